@@ -64,10 +64,10 @@ CaptureSituationDialog::CaptureSituationDialog(QWidget* owner)
 
     auto* texts = new QGridLayout;
     texts->addWidget(new QLabel(QStringLiteral("Title"), this), 0, 0);
-    texts->addWidget(Number(new QLineEdit(this), 1326), 0, 1);
+    texts->addWidget(Number(new QLineEdit(this), TitleEdit), 0, 1);
     texts->addWidget(new QLabel(QStringLiteral("Description"), this), 1, 0, Qt::AlignTop);
-    texts->addWidget(Number(MakeMultiLineEdit(this), 1325), 1, 1);
-    auto* infoBox = Number(new QPushButton(QStringLiteral("Info box >>"), this), 1022);
+    texts->addWidget(Number(MakeMultiLineEdit(this), DescriptionEdit), 1, 1);
+    auto* infoBox = Number(new QPushButton(QStringLiteral("Info box >>"), this), InfoBoxButton);
     // A push-like check box: it stays down while the information box is the description.
     infoBox->setCheckable(true);
     infoBox->setAutoDefault(false);
@@ -81,19 +81,19 @@ CaptureSituationDialog::CaptureSituationDialog(QWidget* owner)
     QRadioButton* typeButtons[3];
     for (int i = 0; i < 3; ++i)
     {
-        typeButtons[i] = Number(new QRadioButton(QString::fromUtf8(typeNames[i]), typeBox), 1004 + i);
+        typeButtons[i] = Number(new QRadioButton(QString::fromUtf8(typeNames[i]), typeBox), ImageRadio + i);
         typeColumn->addWidget(typeButtons[i]);
     }
     middle->addWidget(typeBox);
 
     auto* sizeBox = new QGroupBox(QStringLiteral("Image size"), this);
     auto* sizeGrid = new QGridLayout(sizeBox);
-    sizeGrid->addWidget(Number(new QLabel(QStringLiteral("Width"), sizeBox), 1331), 0, 0);
-    auto* width = Number(new QLineEdit(sizeBox), 1327);
+    sizeGrid->addWidget(Number(new QLabel(QStringLiteral("Width"), sizeBox), WidthLabel), 0, 0);
+    auto* width = Number(new QLineEdit(sizeBox), WidthEdit);
     sizeGrid->addWidget(width, 0, 1);
-    sizeGrid->addWidget(Number(new QLabel(QStringLiteral("Height"), sizeBox), 1332), 1, 0);
-    sizeGrid->addWidget(Number(new QLineEdit(sizeBox), 1328), 1, 1);
-    auto* keepAspect = Number(new QCheckBox(QStringLiteral("Keep aspect ratio"), sizeBox), 1021);
+    sizeGrid->addWidget(Number(new QLabel(QStringLiteral("Height"), sizeBox), HeightLabel), 1, 0);
+    sizeGrid->addWidget(Number(new QLineEdit(sizeBox), HeightEdit), 1, 1);
+    auto* keepAspect = Number(new QCheckBox(QStringLiteral("Keep aspect ratio"), sizeBox), KeepAspectCheck);
     sizeGrid->addWidget(keepAspect, 2, 0, 1, 2);
     middle->addWidget(sizeBox);
     layout->addLayout(middle);
@@ -105,7 +105,9 @@ CaptureSituationDialog::CaptureSituationDialog(QWidget* owner)
     {
         const char* label;
         int labelId, swatchId;
-    } colours[] = {{"Background color", 1333, 1329}, {"Mesh color", 1323, 1330}, {"Text color", 1324, 1334}};
+    } colours[] = {{"Background color", BackgroundLabel, BackgroundSwatch},
+                   {"Mesh color", MeshLabel, MeshSwatch},
+                   {"Text color", TextLabel, TextSwatch}};
     for (int i = 0; i < 3; ++i)
     {
         colourGrid->addWidget(Number(new QLabel(QString::fromUtf8(colours[i].label), colourBox), colours[i].labelId),
@@ -116,15 +118,15 @@ CaptureSituationDialog::CaptureSituationDialog(QWidget* owner)
     lower->addWidget(colourBox);
     auto* showBox = new QGroupBox(QStringLiteral("Show"), this);
     auto* showColumn = new QVBoxLayout(showBox);
-    showColumn->addWidget(Number(new QCheckBox(QStringLiteral("Navigation cube"), showBox), 1018));
-    showColumn->addWidget(Number(new QCheckBox(QStringLiteral("Color legend"), showBox), 1020));
-    showColumn->addWidget(Number(new QCheckBox(QStringLiteral("Information box"), showBox), 1019));
+    showColumn->addWidget(Number(new QCheckBox(QStringLiteral("Navigation cube"), showBox), NavigationCubeCheck));
+    showColumn->addWidget(Number(new QCheckBox(QStringLiteral("Color legend"), showBox), ColourLegendCheck));
+    showColumn->addWidget(Number(new QCheckBox(QStringLiteral("Information box"), showBox), InfoBoxCheck));
     lower->addWidget(showBox);
     layout->addLayout(lower);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    QPushButton* ok = AddButton(OkButton, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -197,23 +199,23 @@ void CaptureSituationDialog::showEvent(QShowEvent* event)
     if (!m_graphAvailable && m_captureType == kGraph)
         m_captureType = k3DModel;
     Exchange(false);
-    EnableControl(1006, m_graphAvailable);
+    EnableControl(GraphRadio, m_graphAvailable);
     RefreshControls();
 }
 
 bool CaptureSituationDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Text(1326, m_title);
-    ExchangeMultiLineText(exchange, *this, 1325, m_description);
-    exchange.Radio(1004, 3, m_captureType);
-    exchange.Int(1327, m_width, 0, kMaxSize);
-    exchange.Int(1328, m_height, 0, kMaxSize);
-    exchange.Check(1019, m_showInfoBox);
-    exchange.Check(1021, m_keepAspectRatio);
-    exchange.Check(1020, m_showColourLegend);
-    exchange.Check(1018, m_showNavigationCube);
-    exchange.Check(1022, m_infoBoxAsDescription);
+    exchange.Text(TitleEdit, m_title);
+    ExchangeMultiLineText(exchange, *this, DescriptionEdit, m_description);
+    exchange.Radio(ImageRadio, 3, m_captureType);
+    exchange.Int(WidthEdit, m_width, 0, kMaxSize);
+    exchange.Int(HeightEdit, m_height, 0, kMaxSize);
+    exchange.Check(InfoBoxCheck, m_showInfoBox);
+    exchange.Check(KeepAspectCheck, m_keepAspectRatio);
+    exchange.Check(ColourLegendCheck, m_showColourLegend);
+    exchange.Check(NavigationCubeCheck, m_showNavigationCube);
+    exchange.Check(InfoBoxButton, m_infoBoxAsDescription);
     return !exchange.Failed();
 }
 
@@ -225,23 +227,23 @@ void CaptureSituationDialog::RefreshControls()
         auto* button = FindControl<QAbstractButton>(id);
         return button && button->isChecked();
     };
-    m_keepAspectRatio = checked(1021);
-    m_infoBoxAsDescription = checked(1022);
+    m_keepAspectRatio = checked(KeepAspectCheck);
+    m_infoBoxAsDescription = checked(InfoBoxButton);
     for (int i = 0; i < 3; ++i)
-        if (checked(1004 + i))
+        if (checked(ImageRadio + i))
             m_captureType = i;
     const bool imageOrGraph = m_captureType == kImage || m_captureType == kGraph;
     const bool imageOr3D = m_captureType == kImage || m_captureType == k3DModel;
 
-    for (int id : {1021, 1331, 1332, 1327})
+    for (int id : {KeepAspectCheck, WidthLabel, HeightLabel, WidthEdit})
         EnableControl(id, imageOrGraph);
-    EnableControl(1328, imageOrGraph && !m_keepAspectRatio);
-    for (int id : {1018, 1020, 1019, 1330, 1323, 1334, 1324})
+    EnableControl(HeightEdit, imageOrGraph && !m_keepAspectRatio);
+    for (int id : {NavigationCubeCheck, ColourLegendCheck, InfoBoxCheck, MeshSwatch, MeshLabel, TextSwatch, TextLabel})
         EnableControl(id, imageOr3D);
-    for (int id : {1329, 1333})
+    for (int id : {BackgroundSwatch, BackgroundLabel})
         EnableControl(id, imageOr3D || m_captureType == kGraph);
 
-    if (auto* description = FindControl<QPlainTextEdit>(1325))
+    if (auto* description = FindControl<QPlainTextEdit>(DescriptionEdit))
     {
         if (m_infoBoxAsDescription)
         {
@@ -259,15 +261,15 @@ void CaptureSituationDialog::WidthEdited()
     if (!m_keepAspectRatio)
         return;
     int width = 0;
-    if (!ReadDecimalInt(GetControlText(1327), width))
+    if (!ReadDecimalInt(GetControlText(WidthEdit), width))
         return;
     const int clamped = ClampSize(width);
     const double height = std::trunc(double(clamped) * double(m_aspectRatio));
     m_width = clamped;
     m_height = ClampSize(height > double(kMaxSize) ? kMaxSize : int(height));
     if (clamped != width)
-        SetControlText(1327, PZString::FromFormat("%d", m_width));
-    SetControlText(1328, PZString::FromFormat("%d", m_height));
+        SetControlText(WidthEdit, PZString::FromFormat("%d", m_width));
+    SetControlText(HeightEdit, PZString::FromFormat("%d", m_height));
 }
 
 void CaptureSituationDialog::ChooseColour(PZColorByte& colour)

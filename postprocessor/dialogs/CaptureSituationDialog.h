@@ -19,6 +19,31 @@ class CaptureSituationDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        TitleEdit = 1326,
+        DescriptionEdit = 1325,
+        InfoBoxButton = 1022,
+        ImageRadio = 1004,
+        ModelRadio = 1005,
+        GraphRadio = 1006,
+        WidthLabel = 1331,
+        WidthEdit = 1327,
+        HeightLabel = 1332,
+        HeightEdit = 1328,
+        KeepAspectCheck = 1021,
+        BackgroundLabel = 1333,
+        BackgroundSwatch = 1329,
+        MeshLabel = 1323,
+        MeshSwatch = 1330,
+        TextLabel = 1324,
+        TextSwatch = 1334,
+        NavigationCubeCheck = 1018,
+        ColourLegendCheck = 1020,
+        InfoBoxCheck = 1019,
+    };
+
     explicit CaptureSituationDialog(QWidget* owner = nullptr);
 
     void SetTexts(const PZString& title, const PZString& description);

@@ -19,7 +19,7 @@ HYAnimMaxFPSDialog::HYAnimMaxFPSDialog(QWidget* owner)
     setWindowTitle(QStringLiteral("Maximum number of frames per second"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Max FPS:"), this), 0, 0);
-    grid->addWidget(Number(new QLineEdit(this), 1287), 0, 1);
+    grid->addWidget(Number(new QLineEdit(this), MaxFpsEdit), 0, 1);
     grid->addLayout(MakeOkCancelRow([this] { return Exchange(true); }), 1, 0, 1, 2);
 }
 
@@ -33,7 +33,7 @@ bool HYAnimMaxFPSDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
     float fps = float(m_fps);
-    exchange.Float(1287, fps, 1e-10, 1e9);
+    exchange.Float(MaxFpsEdit, fps, 1e-10, 1e9);
     if (save && !exchange.Failed())
         m_fps = fps;
     return !exchange.Failed();

@@ -13,6 +13,12 @@ class HYAnimMaxFPSDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        MaxFpsEdit = 1287,
+    };
+
     explicit HYAnimMaxFPSDialog(QWidget* owner = nullptr);
 
     void SetMaxFps(double fps) { m_fps = fps; }

@@ -16,9 +16,9 @@ HYCaptureTableDialog::HYCaptureTableDialog(QWidget* owner)
     setWindowTitle(QStringLiteral("Capture Table"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Title"), this), 0, 0);
-    grid->addWidget(Number(new QLineEdit(this), 1338), 0, 1);
+    grid->addWidget(Number(new QLineEdit(this), TitleEdit), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Description"), this), 1, 0, Qt::AlignTop);
-    grid->addWidget(Number(MakeMultiLineEdit(this), 1339), 1, 1);
+    grid->addWidget(Number(MakeMultiLineEdit(this), DescriptionEdit), 1, 1);
     grid->addLayout(MakeOkCancelRow([this] { return Exchange(true); }), 2, 0, 1, 2);
 }
 
@@ -31,7 +31,7 @@ void HYCaptureTableDialog::showEvent(QShowEvent* event)
 bool HYCaptureTableDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Text(1338, m_title);
-    ExchangeMultiLineText(exchange, *this, 1339, m_description);
+    exchange.Text(TitleEdit, m_title);
+    ExchangeMultiLineText(exchange, *this, DescriptionEdit, m_description);
     return !exchange.Failed();
 }

@@ -10,6 +10,13 @@ class HYCaptureTableDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        TitleEdit = 1338,
+        DescriptionEdit = 1339,
+    };
+
     explicit HYCaptureTableDialog(QWidget* owner = nullptr);
 
     PZString m_title;

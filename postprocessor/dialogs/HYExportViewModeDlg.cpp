@@ -17,13 +17,13 @@ HYExportViewModeDlg::HYExportViewModeDlg(QWidget* owner, const PZYarroDatabaseMa
         int id;
         const char* text;
         int result;
-    } buttons[] = {{3, "Export With &White Background", 1},
-                   {4, "Export in &Black&&White Mode", 2},
-                   {1, "&Export As Is", 0},
-                   {2, "&Cancel", 3}};
+    } buttons[] = {{WhiteBackgroundButton, "Export With &White Background", 1},
+                   {BlackAndWhiteButton, "Export in &Black&&White Mode", 2},
+                   {AsIsButton, "&Export As Is", 0},
+                   {CancelButton, "&Cancel", 3}};
     for (const auto& b : buttons)
     {
-        QPushButton* button = AddButton(b.id, QString::fromUtf8(b.text), b.id == 3);
+        QPushButton* button = AddButton(b.id, QString::fromUtf8(b.text), b.id == WhiteBackgroundButton);
         layout->addWidget(button);
         const int result = b.result;
         connect(button, &QPushButton::clicked, this, [this, result] { done(result); });

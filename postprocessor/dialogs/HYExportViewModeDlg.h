@@ -11,6 +11,14 @@ class HYExportViewModeDlg : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        AsIsButton = 1,
+        WhiteBackgroundButton = 3,
+        BlackAndWhiteButton = 4,
+    };
+
     // manager: the document's database manager (null: none), only asked whether there is one.
     HYExportViewModeDlg(QWidget* owner, const PZYarroDatabaseManager* manager);
 

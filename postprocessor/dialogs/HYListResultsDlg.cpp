@@ -23,13 +23,14 @@ HYListResultsDlg::HYListResultsDlg(QWidget* owner, DatabaseManagerSource manager
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     auto* controls = new QGridLayout;
-    auto* cases = Number(new QCheckBox(QStringLiteral("All result cases"), this), 1018);
-    auto* components = Number(new QCheckBox(QStringLiteral("All components"), this), 1019);
-    auto* coordinates = Number(new QCheckBox(QStringLiteral("Coordinates (within 1st level superelement)"), this), 1020);
-    QPushButton* capture = AddButton(1259, QStringLiteral("Capture"));
-    QPushButton* save = AddButton(1256, QStringLiteral("Save to file..."));
-    QPushButton* reload = AddButton(1300, QStringLiteral("Reload"));
-    QPushButton* close = AddButton(8, QStringLiteral("Close"), true);
+    auto* cases = Number(new QCheckBox(QStringLiteral("All result cases"), this), AllResultCasesCheck);
+    auto* components = Number(new QCheckBox(QStringLiteral("All components"), this), AllComponentsCheck);
+    auto* coordinates =
+        Number(new QCheckBox(QStringLiteral("Coordinates (within 1st level superelement)"), this), CoordinatesCheck);
+    QPushButton* capture = AddButton(CaptureButton, QStringLiteral("Capture"));
+    QPushButton* save = AddButton(SaveButton, QStringLiteral("Save to file..."));
+    QPushButton* reload = AddButton(ReloadButton, QStringLiteral("Reload"));
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"), true);
     controls->addWidget(cases, 0, 0);
     controls->addWidget(components, 1, 0);
     controls->addWidget(coordinates, 2, 0);
@@ -40,7 +41,7 @@ HYListResultsDlg::HYListResultsDlg(QWidget* owner, DatabaseManagerSource manager
     controls->setColumnStretch(0, 1);
     layout->addLayout(controls);
     layout->addSpacing(10);
-    m_text = Number(new PZListingTextView(this), 1257);
+    m_text = Number(new PZListingTextView(this), ListingText);
     // The fixed-pitch face of the listing, 7.5 points.
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setStyleHint(QFont::Monospace);
@@ -69,9 +70,9 @@ bool HYListResultsDlg::Checked(int id) const
 
 void HYListResultsDlg::SetOptions(bool coordinates, bool allComponents, bool allResultCases)
 {
-    FindControl<QCheckBox>(1020)->setChecked(coordinates);
-    FindControl<QCheckBox>(1019)->setChecked(allComponents);
-    FindControl<QCheckBox>(1018)->setChecked(allResultCases);
+    FindControl<QCheckBox>(CoordinatesCheck)->setChecked(coordinates);
+    FindControl<QCheckBox>(AllComponentsCheck)->setChecked(allComponents);
+    FindControl<QCheckBox>(AllResultCasesCheck)->setChecked(allResultCases);
     UpdateCapture();
 }
 
@@ -89,7 +90,8 @@ void HYListResultsDlg::Reload()
     if (m_text)
         m_text->Clear();
     PZString text;
-    if (!ListResults(Manager(), &text, nullptr, Checked(1020), Checked(1019), Checked(1018)))
+    if (!ListResults(Manager(), &text, nullptr, Checked(CoordinatesCheck), Checked(AllComponentsCheck),
+                     Checked(AllResultCasesCheck)))
         text = "";
     ShowText(text);
 }
@@ -103,8 +105,9 @@ void HYListResultsDlg::Refresh()
 
 void HYListResultsDlg::UpdateCapture()
 {
-    if (QWidget* capture = FindControl(1259))
-        capture->setEnabled(!Checked(1018) && !Checked(1019) && !Checked(1020));
+    if (QWidget* capture = FindControl(CaptureButton))
+        capture->setEnabled(!Checked(AllResultCasesCheck) && !Checked(AllComponentsCheck) &&
+                            !Checked(CoordinatesCheck));
 }
 
 void HYListResultsDlg::SaveToFile()
@@ -120,7 +123,8 @@ void HYListResultsDlg::SaveToFile()
     if (path.IsBlank())
         return;
     PZSetFileExtension(path, PZString("txt"), true);
-    session->result.ResultSave(path, Checked(1020), Checked(1019), Checked(1018));
+    session->result.ResultSave(path, Checked(CoordinatesCheck), Checked(AllComponentsCheck),
+                               Checked(AllResultCasesCheck));
 }
 
 void HYListResultsDlg::Capture()

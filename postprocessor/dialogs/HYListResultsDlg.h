@@ -14,6 +14,19 @@ class HYListResultsDlg : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        AllResultCasesCheck = 1018,
+        AllComponentsCheck = 1019,
+        CoordinatesCheck = 1020,
+        CaptureButton = 1259,
+        SaveButton = 1256,
+        ReloadButton = 1300,
+        CloseButton = 8,
+        ListingText = 1257,
+    };
+
     // managers: the document's current database manager, asked at each use.
     HYListResultsDlg(QWidget* owner, DatabaseManagerSource managers);
 

@@ -45,14 +45,14 @@ HYModalList::HYModalList(QWidget* owner) : PZDialog(347, owner)
 {
     setWindowTitle(QStringLiteral("Select list item"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Number(new QLabel(QStringLiteral("Select desired item:"), this), 1211));
-    layout->addWidget(Number(new QComboBox(this), 1212));
+    layout->addWidget(Number(new QLabel(QStringLiteral("Select desired item:"), this), PromptLabel));
+    layout->addWidget(Number(new QComboBox(this), ItemList));
     AddOkCancel(*this, layout, QStringLiteral("OK"), QStringLiteral("Cancel"), [this] { OnOK(); });
 }
 
 int HYModalList::DoModal()
 {
-    auto* list = FindControl<QComboBox>(1212);
+    auto* list = FindControl<QComboBox>(ItemList);
     list->clear();
     for (int i = 0; i < m_items.GetCount(); ++i)
         list->addItem(ToQt(m_items[i]));
@@ -62,7 +62,7 @@ int HYModalList::DoModal()
 
 void HYModalList::OnOK()
 {
-    const int index = FindControl<QComboBox>(1212)->currentIndex();
+    const int index = FindControl<QComboBox>(ItemList)->currentIndex();
     if (index >= 0 && index < m_items.GetCount())
         m_chosen = index;
     done(kOK);
@@ -74,7 +74,7 @@ HYModalListBoxDlg::HYModalListBoxDlg(QWidget* owner) : PZDialog(373, owner)
 {
     setWindowTitle(QStringLiteral("Select one or more items"));
     auto* layout = new QVBoxLayout(this);
-    auto* list = Number(new QListWidget(this), 1120);
+    auto* list = Number(new QListWidget(this), ItemsList);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(list);
     AddOkCancel(*this, layout, QStringLiteral("OK"), QStringLiteral("Cancel"), [this] { OnOK(); });
@@ -82,7 +82,7 @@ HYModalListBoxDlg::HYModalListBoxDlg(QWidget* owner) : PZDialog(373, owner)
 
 int HYModalListBoxDlg::DoModal()
 {
-    auto* list = FindControl<QListWidget>(1120);
+    auto* list = FindControl<QListWidget>(ItemsList);
     list->clear();
     for (int i = 0; i < m_items.GetCount(); ++i)
         list->addItem(ToQt(m_items[i]));
@@ -94,7 +94,7 @@ int HYModalListBoxDlg::DoModal()
 
 void HYModalListBoxDlg::OnOK()
 {
-    auto* list = FindControl<QListWidget>(1120);
+    auto* list = FindControl<QListWidget>(ItemsList);
     PZIntArray selected;
     for (int row = 0; row < list->count(); ++row)
         if (list->item(row)->isSelected())
@@ -117,7 +117,7 @@ HYModalFloatRangeDlg::HYModalFloatRangeDlg(bool showCheckBoxes, QWidget* owner)
         const char* label;
         int edit, check;
         const char* checkText;
-    } rows[] = {{"Max:", 1292, 1018, "&Enable"}, {"Min:", 1291, 1019, "E&nable"}};
+    } rows[] = {{"Max:", MaximumEdit, MaximumCheck, "&Enable"}, {"Min:", MinimumEdit, MinimumCheck, "E&nable"}};
     int row = 0;
     for (const auto& r : rows)
     {
@@ -139,10 +139,10 @@ void HYModalFloatRangeDlg::Exchange(bool save, bool& ok)
     PZDataExchange exchange(*this, save);
     float minimum = m_minimum, maximum = m_maximum;
     bool minimumOn = m_minimumEnabled, maximumOn = m_maximumEnabled;
-    exchange.Float(1291, minimum);
-    exchange.Float(1292, maximum);
-    exchange.Check(1018, maximumOn);
-    exchange.Check(1019, minimumOn);
+    exchange.Float(MinimumEdit, minimum);
+    exchange.Float(MaximumEdit, maximum);
+    exchange.Check(MaximumCheck, maximumOn);
+    exchange.Check(MinimumCheck, minimumOn);
     ok = !exchange.Failed();
     if (save && ok)
     {
@@ -157,8 +157,8 @@ int HYModalFloatRangeDlg::DoModal()
 {
     bool ok = true;
     Exchange(false, ok);
-    EnableControl(1292, !m_showCheckBoxes || m_maximumEnabled);
-    EnableControl(1291, !m_showCheckBoxes || m_minimumEnabled);
+    EnableControl(MaximumEdit, !m_showCheckBoxes || m_maximumEnabled);
+    EnableControl(MinimumEdit, !m_showCheckBoxes || m_minimumEnabled);
     return PZDialog::DoModal();
 }
 
@@ -192,7 +192,8 @@ HYModalCoordinateRangesDlg::HYModalCoordinateRangesDlg(QWidget* owner) : PZDialo
     {
         const char* label;
         int minimum, maximum;
-    } rows[] = {{"X:", 1297, 1298}, {"Y:", 1293, 1294}, {"Z:", 1295, 1296}};
+    } rows[] = {
+        {"X:", XMinimumEdit, XMaximumEdit}, {"Y:", YMinimumEdit, YMaximumEdit}, {"Z:", ZMinimumEdit, ZMaximumEdit}};
     int row = 1;
     for (const auto& r : rows)
     {
@@ -208,7 +209,7 @@ HYModalCoordinateRangesDlg::HYModalCoordinateRangesDlg(QWidget* owner) : PZDialo
 bool HYModalCoordinateRangesDlg::Exchange(bool save)
 {
     float values[6] = {m_xMin, m_yMin, m_zMin, m_xMax, m_yMax, m_zMax};
-    const int ids[6] = {1297, 1293, 1295, 1298, 1294, 1296};
+    const int ids[6] = {XMinimumEdit, YMinimumEdit, ZMinimumEdit, XMaximumEdit, YMaximumEdit, ZMaximumEdit};
     PZDataExchange exchange(*this, save);
     for (int i = 0; i < 6; ++i)
         exchange.Float(ids[i], values[i]);

@@ -16,6 +16,13 @@ class HYModalList : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        PromptLabel = 1211,
+        ItemList = 1212,
+    };
+
     explicit HYModalList(QWidget* owner = nullptr);
     int DoModal();
 
@@ -33,6 +40,12 @@ class HYModalListBoxDlg : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ItemsList = 1120,
+    };
+
     explicit HYModalListBoxDlg(QWidget* owner = nullptr);
     int DoModal();
 
@@ -50,6 +63,15 @@ class HYModalFloatRangeDlg : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        MaximumEdit = 1292,
+        MaximumCheck = 1018,
+        MinimumEdit = 1291,
+        MinimumCheck = 1019,
+    };
+
     HYModalFloatRangeDlg(bool showCheckBoxes, QWidget* owner = nullptr);
     int DoModal();
 
@@ -73,6 +95,17 @@ class HYModalCoordinateRangesDlg : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        XMinimumEdit = 1297,
+        XMaximumEdit = 1298,
+        YMinimumEdit = 1293,
+        YMaximumEdit = 1294,
+        ZMinimumEdit = 1295,
+        ZMaximumEdit = 1296,
+    };
+
     explicit HYModalCoordinateRangesDlg(QWidget* owner = nullptr);
     int DoModal();
 

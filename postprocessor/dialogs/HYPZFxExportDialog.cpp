@@ -33,38 +33,38 @@ HYPZFxExportDialog::HYPZFxExportDialog(QWidget* owner)
 
     auto* nameBox = new QGroupBox(QStringLiteral("Filename"), this);
     auto* nameRow = new QHBoxLayout(nameBox);
-    nameRow->addWidget(Number(new QLineEdit(nameBox), 1251), 1);
-    QPushButton* browse = AddButton(1010, QStringLiteral("..."));
+    nameRow->addWidget(Number(new QLineEdit(nameBox), FileNameEdit), 1);
+    QPushButton* browse = AddButton(BrowseButton, QStringLiteral("..."));
     nameRow->addWidget(browse);
     layout->addWidget(nameBox);
 
     auto* settingsBox = new QGroupBox(QStringLiteral("Settings"), this);
     auto* settingsColumn = new QVBoxLayout(settingsBox);
-    settingsColumn->addWidget(
-        Number(new QCheckBox(QStringLiteral("Start animation when the file is opened"), settingsBox), 1019));
+    settingsColumn->addWidget(Number(
+        new QCheckBox(QStringLiteral("Start animation when the file is opened"), settingsBox), StartAnimationCheck));
     layout->addWidget(settingsBox);
 
     auto* previewBox = new QGroupBox(QStringLiteral("Preview image"), this);
     auto* previewRow = new QHBoxLayout(previewBox);
-    previewRow->addWidget(Number(new QCheckBox(QStringLiteral("Save preview image"), previewBox), 1299));
+    previewRow->addWidget(Number(new QCheckBox(QStringLiteral("Save preview image"), previewBox), SavePreviewCheck));
     previewRow->addWidget(new QLabel(QStringLiteral("Image size:"), previewBox));
-    previewRow->addWidget(Number(new QLineEdit(previewBox), 1007));
+    previewRow->addWidget(Number(new QLineEdit(previewBox), PreviewWidthEdit));
     previewRow->addWidget(new QLabel(QStringLiteral("x"), previewBox));
-    previewRow->addWidget(Number(new QLineEdit(previewBox), 1008));
+    previewRow->addWidget(Number(new QLineEdit(previewBox), PreviewHeightEdit));
     layout->addWidget(previewBox);
 
     auto* caseBox = new QGroupBox(QStringLiteral("Case info"), this);
     auto* caseGrid = new QGridLayout(caseBox);
     caseGrid->addWidget(new QLabel(QStringLiteral("Case name"), caseBox), 0, 0);
-    caseGrid->addWidget(Number(new QLineEdit(caseBox), 1009), 0, 1);
+    caseGrid->addWidget(Number(new QLineEdit(caseBox), CaseNameEdit), 0, 1);
     caseGrid->addWidget(new QLabel(QStringLiteral("Case description"), caseBox), 1, 0, Qt::AlignTop);
-    caseGrid->addWidget(Number(MakeMultiLineEdit(caseBox), 1012), 1, 1);
+    caseGrid->addWidget(Number(MakeMultiLineEdit(caseBox), CaseDescriptionEdit), 1, 1);
     layout->addWidget(caseBox);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* append = AddButton(3, QStringLiteral("Append"), true);
-    QPushButton* save = AddButton(1, QStringLiteral("Save"));
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    QPushButton* append = AddButton(AppendButton, QStringLiteral("Append"), true);
+    QPushButton* save = AddButton(SaveButton, QStringLiteral("Save"));
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     buttons->addStretch();
     buttons->addWidget(append);
     buttons->addWidget(save);
@@ -89,13 +89,13 @@ bool HYPZFxExportDialog::Create()
 bool HYPZFxExportDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Text(1009, m_caseName);
-    ExchangeMultiLineText(exchange, *this, 1012, m_caseDescription);
-    exchange.Int(1007, m_previewWidth, 0, 2000);
-    exchange.Int(1008, m_previewHeight, 0, 2000);
-    exchange.Text(1251, m_fileName);
-    exchange.Check(1019, m_startAnimation);
-    exchange.Check(1299, m_savePreviewImage);
+    exchange.Text(CaseNameEdit, m_caseName);
+    ExchangeMultiLineText(exchange, *this, CaseDescriptionEdit, m_caseDescription);
+    exchange.Int(PreviewWidthEdit, m_previewWidth, 0, 2000);
+    exchange.Int(PreviewHeightEdit, m_previewHeight, 0, 2000);
+    exchange.Text(FileNameEdit, m_fileName);
+    exchange.Check(StartAnimationCheck, m_startAnimation);
+    exchange.Check(SavePreviewCheck, m_savePreviewImage);
     return !exchange.Failed();
 }
 
@@ -112,7 +112,7 @@ void HYPZFxExportDialog::Browse()
     PZSetFileExtension(path, PZString("pzfx"), true);
     // Only the name changes: what the user typed into the other controls stays as it is.
     m_fileName = path;
-    SetControlText(1251, path);
+    SetControlText(FileNameEdit, path);
 }
 
 void HYPZFxExportDialog::Save()

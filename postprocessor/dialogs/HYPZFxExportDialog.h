@@ -12,6 +12,21 @@ class HYPZFxExportDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        SaveButton = 1,
+        AppendButton = 3,
+        FileNameEdit = 1251,
+        BrowseButton = 1010,
+        StartAnimationCheck = 1019,
+        SavePreviewCheck = 1299,
+        PreviewWidthEdit = 1007,
+        PreviewHeightEdit = 1008,
+        CaseNameEdit = 1009,
+        CaseDescriptionEdit = 1012,
+    };
+
     explicit HYPZFxExportDialog(QWidget* owner);
 
     // Sets the first preview size and file name, fills the controls and shows the window.

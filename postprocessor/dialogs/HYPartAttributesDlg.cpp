@@ -27,6 +27,8 @@
 
 namespace {
 
+using Dialog = HYPartAttributesDlg;
+
 // The nine boxes in toggle order: number, caption, the record's per-part flag.
 struct ToggleBox
 {
@@ -35,17 +37,17 @@ struct ToggleBox
     bool (PZYarroViewAttributes::*get)(int) const;
 };
 constexpr ToggleBox kBoxes[] = {
-    {1222, "Visible", &PZYarroViewAttributes::GetModel},
-    {1223, "Smooth", &PZYarroViewAttributes::GetSmoothShading},
-    {1224, "Deformed", &PZYarroViewAttributes::GetDeformed},
-    {1225, "Contours", &PZYarroViewAttributes::GetContours},
-    {1023, "Vectors", &PZYarroViewAttributes::GetVectors},
-    {1226, "Mesh", &PZYarroViewAttributes::GetMesh},
-    {1227, "Outline mesh", &PZYarroViewAttributes::GetOutlineMesh},
-    {1231, "Expanded", &PZYarroViewAttributes::GetExpanded},
-    {1228, "Transparent", &PZYarroViewAttributes::GetTransparency},
+    {Dialog::VisibleCheck, "Visible", &PZYarroViewAttributes::GetModel},
+    {Dialog::SmoothCheck, "Smooth", &PZYarroViewAttributes::GetSmoothShading},
+    {Dialog::DeformedCheck, "Deformed", &PZYarroViewAttributes::GetDeformed},
+    {Dialog::ContoursCheck, "Contours", &PZYarroViewAttributes::GetContours},
+    {Dialog::VectorsCheck, "Vectors", &PZYarroViewAttributes::GetVectors},
+    {Dialog::MeshCheck, "Mesh", &PZYarroViewAttributes::GetMesh},
+    {Dialog::OutlineMeshCheck, "Outline mesh", &PZYarroViewAttributes::GetOutlineMesh},
+    {Dialog::ExpandedCheck, "Expanded", &PZYarroViewAttributes::GetExpanded},
+    {Dialog::TransparentCheck, "Transparent", &PZYarroViewAttributes::GetTransparency},
 };
-constexpr int kFirstStyle = 1217;   // "Surface" .. "Hidden lines": 1217 to 1221
+constexpr int kFirstStyle = Dialog::SurfaceRadio;   // "Surface" .. "Hidden lines": 1217 to 1221
 constexpr const char* kStyles[5] = {"Surface", "Lines", "Points", "Outline", "Hidden lines"};
 
 PZFrameSet* ActiveFrameSet()
@@ -108,10 +110,10 @@ HYPartAttributesDlg::HYPartAttributesDlg(QWidget* owner, DatabaseManagerSource m
     setWindowTitle(QStringLiteral("Part attributes"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    auto* list = Number(new QListWidget(this), 1021);
+    auto* list = Number(new QListWidget(this), PartsList);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     left->addWidget(list);
-    QPushButton* all = AddButton(1010, QStringLiteral("Select all parts"));
+    QPushButton* all = AddButton(SelectAllButton, QStringLiteral("Select all parts"));
     left->addWidget(all);
     layout->addLayout(left);
 
@@ -139,14 +141,14 @@ HYPartAttributesDlg::HYPartAttributesDlg(QWidget* owner, DatabaseManagerSource m
     right->addLayout(boxes);
     auto* alpha = new QHBoxLayout;
     alpha->addWidget(new QLabel(QStringLiteral("Alpha:"), this));
-    alpha->addWidget(Number(new QLineEdit(this), 1229));
+    alpha->addWidget(Number(new QLineEdit(this), AlphaEdit));
     right->addLayout(alpha);
-    auto* autoApply = Number(new QCheckBox(QStringLiteral("Auto apply"), this), 1230);
+    auto* autoApply = Number(new QCheckBox(QStringLiteral("Auto apply"), this), AutoApplyCheck);
     right->addWidget(autoApply);
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(3, QStringLiteral("&Apply"), true);
-    QPushButton* close = AddButton(8, QStringLiteral("&Close"));
-    QPushButton* colour = AddButton(1011, QStringLiteral("Co&lor..."));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("&Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("&Close"));
+    QPushButton* colour = AddButton(ColourButton, QStringLiteral("Co&lor..."));
     buttons->addWidget(apply);
     buttons->addWidget(close);
     buttons->addWidget(colour);
@@ -175,7 +177,7 @@ QCheckBox* HYPartAttributesDlg::Box(int toggle) const { return FindControl<QChec
 std::vector<int> HYPartAttributesDlg::SelectedParts() const
 {
     std::vector<int> rows;
-    auto* list = FindControl<QListWidget>(1021);
+    auto* list = FindControl<QListWidget>(PartsList);
     for (int row = 0; row < list->count(); ++row)
         if (list->item(row)->isSelected())
             rows.push_back(row);
@@ -187,7 +189,7 @@ void HYPartAttributesDlg::Refresh()
     PZFrameSet* frameSet = ActiveFrameSet();
     if (!GetActiveViewAttributes() || !frameSet)
         return;
-    auto* list = FindControl<QListWidget>(1021);
+    auto* list = FindControl<QListWidget>(PartsList);
     const int oldCount = list->count();
     const std::vector<int> selected = SelectedParts();
     {
@@ -225,7 +227,7 @@ void HYPartAttributesDlg::ShowSelection()
             Box(i)->setCheckState(i == kVisible ? Qt::Checked : Qt::Unchecked);
         m_toggles[kVisible] = 1;
         FindControl<QRadioButton>(kFirstStyle)->setChecked(true);
-        SetControlText(1229, PZString("150"));
+        SetControlText(AlphaEdit, PZString("150"));
         UpdateEnabling();
         return;
     }
@@ -254,7 +256,7 @@ void HYPartAttributesDlg::ShowSelection()
         sameStyle = sameStyle && record->GetDrawStyle(part) == style;
     if (sameStyle && style >= 0 && style < 5)
         FindControl<QRadioButton>(kFirstStyle + style)->setChecked(true);
-    SetControlText(1229, PZString::FromFormat("%d", int(record->GetAlpha(first))));
+    SetControlText(AlphaEdit, PZString::FromFormat("%d", int(record->GetAlpha(first))));
     UpdateEnabling();
 }
 
@@ -278,7 +280,7 @@ void HYPartAttributesDlg::ToggleClicked(int toggle)
 
 void HYPartAttributesDlg::AutoApply()
 {
-    if (FindControl<QCheckBox>(1230)->isChecked())
+    if (FindControl<QCheckBox>(AutoApplyCheck)->isChecked())
         Apply();
 }
 
@@ -297,7 +299,7 @@ void HYPartAttributesDlg::Apply()
                 style = i;
         // The boxes' states count, not their enabling: a disabled box still sends its state.
         const auto state3 = [this](int toggle) { return Box(toggle)->checkState(); };
-        const PZString alphaText = GetControlText(1229);
+        const PZString alphaText = GetControlText(AlphaEdit);
         for (int row : SelectedParts())
         {
             const int p = row + 1;

@@ -17,6 +17,32 @@ class HYPartAttributesDlg : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 3,
+        CloseButton = 8,
+        ColourButton = 1011,
+        PartsList = 1021,
+        SelectAllButton = 1010,
+        SurfaceRadio = 1217,
+        LinesRadio = 1218,
+        PointsRadio = 1219,
+        OutlineRadio = 1220,
+        HiddenLinesRadio = 1221,
+        VisibleCheck = 1222,
+        SmoothCheck = 1223,
+        DeformedCheck = 1224,
+        ContoursCheck = 1225,
+        VectorsCheck = 1023,
+        MeshCheck = 1226,
+        OutlineMeshCheck = 1227,
+        ExpandedCheck = 1231,
+        TransparentCheck = 1228,
+        AlphaEdit = 1229,
+        AutoApplyCheck = 1230,
+    };
+
     // managers: the document's current database manager, asked at each use.
     HYPartAttributesDlg(QWidget* owner, DatabaseManagerSource managers);
 

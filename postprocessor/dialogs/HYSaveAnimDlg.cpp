@@ -35,22 +35,22 @@ HYSaveAnimDlg::HYSaveAnimDlg(QWidget* owner)
 
     auto* nameBox = new QGroupBox(QStringLiteral("Filename"), this);
     auto* nameRow = new QHBoxLayout(nameBox);
-    nameRow->addWidget(Number(new QLineEdit(nameBox), 1251), 1);
-    QPushButton* browse = AddButton(1010, QStringLiteral("Browse..."));
+    nameRow->addWidget(Number(new QLineEdit(nameBox), FileNameEdit), 1);
+    QPushButton* browse = AddButton(BrowseButton, QStringLiteral("Browse..."));
     nameRow->addWidget(browse);
     layout->addWidget(nameBox);
 
     auto* formatBox = new QGroupBox(QStringLiteral("File format and size"), this);
     auto* formatGrid = new QGridLayout(formatBox);
-    auto* types = Number(new QComboBox(formatBox), 1003);
+    auto* types = Number(new QComboBox(formatBox), FileTypeList);
     for (int i = 0; i < kAnimationFileTypeCount; ++i)
         types->addItem(QString::fromUtf8(GetAnimationFileTypeName(i)));
     formatGrid->addWidget(types, 0, 0, 1, 4);
     formatGrid->addWidget(new QLabel(QStringLiteral("X Size"), formatBox), 1, 0);
-    formatGrid->addWidget(Number(new QLineEdit(formatBox), 1262), 1, 1);
+    formatGrid->addWidget(Number(new QLineEdit(formatBox), XSizeEdit), 1, 1);
     formatGrid->addWidget(new QLabel(QStringLiteral("Y Size"), formatBox), 1, 2);
-    formatGrid->addWidget(Number(new QLineEdit(formatBox), 1016), 1, 3);
-    auto* useViewSize = Number(new QCheckBox(QStringLiteral("Use view size"), formatBox), 1018);
+    formatGrid->addWidget(Number(new QLineEdit(formatBox), YSizeEdit), 1, 3);
+    auto* useViewSize = Number(new QCheckBox(QStringLiteral("Use view size"), formatBox), UseViewSizeCheck);
     formatGrid->addWidget(useViewSize, 2, 0, 1, 4);
     layout->addWidget(formatBox);
 
@@ -59,11 +59,11 @@ HYSaveAnimDlg::HYSaveAnimDlg(QWidget* owner)
     {
         const char* label;
         int id;
-    } edits[] = {{"Frame repeat:", 1263},
-                 {"First frame repeat:", 1264},
-                 {"Last frame repeat:", 1265},
-                 {"Framerate:", 1266},
-                 {"Number of loops:", 1267}};
+    } edits[] = {{"Frame repeat:", FrameRepeatEdit},
+                 {"First frame repeat:", FirstFrameRepeatEdit},
+                 {"Last frame repeat:", LastFrameRepeatEdit},
+                 {"Framerate:", FrameRateEdit},
+                 {"Number of loops:", LoopsEdit}};
     int row = 0;
     for (const auto& edit : edits)
     {
@@ -71,19 +71,19 @@ HYSaveAnimDlg::HYSaveAnimDlg(QWidget* owner)
         framesGrid->addWidget(Number(new QLineEdit(this), edit.id), row, 1);
         ++row;
     }
-    auto* loopForever = Number(new QCheckBox(QStringLiteral("Loop forever"), this), 1020);
+    auto* loopForever = Number(new QCheckBox(QStringLiteral("Loop forever"), this), LoopForeverCheck);
     framesGrid->addWidget(loopForever, row - 1, 2);
-    framesGrid->addWidget(Number(new QCheckBox(QStringLiteral("Cycle animation"), this), 1019), row, 0, 1, 2);
+    framesGrid->addWidget(Number(new QCheckBox(QStringLiteral("Cycle animation"), this), CycleCheck), row, 0, 1, 2);
     layout->addLayout(framesGrid);
 
     auto* gifBox = new QGroupBox(QStringLiteral("GIF options"), this);
     auto* gifRow = new QHBoxLayout(gifBox);
-    gifRow->addWidget(Number(new QCheckBox(QStringLiteral("Transparent"), gifBox), 1021));
+    gifRow->addWidget(Number(new QCheckBox(QStringLiteral("Transparent"), gifBox), TransparentCheck));
     layout->addWidget(gifBox);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    QPushButton* ok = AddButton(OkButton, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -132,37 +132,37 @@ void HYSaveAnimDlg::showEvent(QShowEvent* event)
 bool HYSaveAnimDlg::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.ListIndex(1003, m_fileType);
-    exchange.Text(1251, m_fileName);
-    exchange.Int(1262, m_xSize, -1, 10000);
-    exchange.Int(1016, m_ySize, -1, 10000);
-    exchange.Check(1018, m_useViewSize);
-    exchange.Int(1267, m_loops);
-    exchange.Check(1020, m_loopForever);
-    exchange.Check(1021, m_transparent);
-    exchange.Int(1263, m_frameRepeat, 1, 100);
-    exchange.Int(1264, m_firstFrameRepeat, 0, 100);
-    exchange.Int(1265, m_lastFrameRepeat, 0, 100);
-    exchange.Float(1266, m_frameRate, -1.0, 100.0);
-    exchange.Check(1019, m_cycle);
+    exchange.ListIndex(FileTypeList, m_fileType);
+    exchange.Text(FileNameEdit, m_fileName);
+    exchange.Int(XSizeEdit, m_xSize, -1, 10000);
+    exchange.Int(YSizeEdit, m_ySize, -1, 10000);
+    exchange.Check(UseViewSizeCheck, m_useViewSize);
+    exchange.Int(LoopsEdit, m_loops);
+    exchange.Check(LoopForeverCheck, m_loopForever);
+    exchange.Check(TransparentCheck, m_transparent);
+    exchange.Int(FrameRepeatEdit, m_frameRepeat, 1, 100);
+    exchange.Int(FirstFrameRepeatEdit, m_firstFrameRepeat, 0, 100);
+    exchange.Int(LastFrameRepeatEdit, m_lastFrameRepeat, 0, 100);
+    exchange.Float(FrameRateEdit, m_frameRate, -1.0, 100.0);
+    exchange.Check(CycleCheck, m_cycle);
     return !exchange.Failed();
 }
 
 void HYSaveAnimDlg::EnableForType()
 {
     const bool gif = m_fileType == 0;
-    EnableControl(1262, !m_useViewSize);
-    EnableControl(1016, !m_useViewSize);
-    EnableControl(1267, gif && !m_loopForever);
-    EnableControl(1020, gif);
-    EnableControl(1021, gif);
+    EnableControl(XSizeEdit, !m_useViewSize);
+    EnableControl(YSizeEdit, !m_useViewSize);
+    EnableControl(LoopsEdit, gif && !m_loopForever);
+    EnableControl(LoopForeverCheck, gif);
+    EnableControl(TransparentCheck, gif);
 }
 
 void HYSaveAnimDlg::TypeChanged(int index)
 {
     m_fileType = index;
     EnableForType();
-    PZString name = GetControlText(1251);
+    PZString name = GetControlText(FileNameEdit);
     // Only an extension the name has is replaced: a name without one is the user's to finish.
     const char* extension = GetAnimationFileTypeExtension(index);
     const PZString typed = PZGetFileExtension(name);
@@ -172,7 +172,7 @@ void HYSaveAnimDlg::TypeChanged(int index)
         if (typed.ToUpper() == ~PZString(extension).ToUpper())
             return;
         PZSetFileExtension(name, PZString(extension), true);
-        SetControlText(1251, name);
+        SetControlText(FileNameEdit, name);
     }
 }
 
@@ -181,20 +181,20 @@ void HYSaveAnimDlg::Browse()
     PZYarroShellLink* link = GetShellLink();
     if (!link)
         return;
-    int filterIndex = FindControl<QComboBox>(1003)->currentIndex() + 1;
+    int filterIndex = FindControl<QComboBox>(FileTypeList)->currentIndex() + 1;
     const PZString path = link->AskFileName(true, PZString("Save animation"), PZString(kAnimationFilter),
-                                            GetControlText(1251), filterIndex, false);
+                                            GetControlText(FileNameEdit), filterIndex, false);
     if (path.IsBlank())
         return;
     m_fileName = path;
-    SetControlText(1251, path);
+    SetControlText(FileNameEdit, path);
 }
 
 void HYSaveAnimDlg::LoopForeverClicked()
 {
-    m_loopForever = FindControl<QCheckBox>(1020)->isChecked();
+    m_loopForever = FindControl<QCheckBox>(LoopForeverCheck)->isChecked();
     int typed = 0;
-    if (ReadDecimalInt(GetControlText(1267), typed))
+    if (ReadDecimalInt(GetControlText(LoopsEdit), typed))
         m_loops = typed;
     if (m_loopForever)
         m_loops = 0;
@@ -204,18 +204,18 @@ void HYSaveAnimDlg::LoopForeverClicked()
         m_loops = saved > 0 ? saved : 1;
     }
     EnableForType();
-    SetControlText(1267, PZString::FromFormat("%d", m_loops));
+    SetControlText(LoopsEdit, PZString::FromFormat("%d", m_loops));
 }
 
 void HYSaveAnimDlg::UseViewSizeClicked()
 {
-    m_useViewSize = FindControl<QCheckBox>(1018)->isChecked();
+    m_useViewSize = FindControl<QCheckBox>(UseViewSizeCheck)->isChecked();
     int viewWidth = 0, viewHeight = 0;
     GetViewSize(viewWidth, viewHeight);
     int typed = 0;
-    if (ReadDecimalInt(GetControlText(1262), typed))
+    if (ReadDecimalInt(GetControlText(XSizeEdit), typed))
         m_xSize = typed;
-    if (ReadDecimalInt(GetControlText(1016), typed))
+    if (ReadDecimalInt(GetControlText(YSizeEdit), typed))
         m_ySize = typed;
     if (m_useViewSize)
     {
@@ -231,8 +231,8 @@ void HYSaveAnimDlg::UseViewSizeClicked()
             m_ySize = saved.imageHeight > 0 ? saved.imageHeight : viewHeight;
     }
     EnableForType();
-    SetControlText(1262, PZString::FromFormat("%d", m_xSize));
-    SetControlText(1016, PZString::FromFormat("%d", m_ySize));
+    SetControlText(XSizeEdit, PZString::FromFormat("%d", m_xSize));
+    SetControlText(YSizeEdit, PZString::FromFormat("%d", m_ySize));
 }
 
 void HYSaveAnimDlg::Accept()

@@ -13,6 +13,25 @@ class HYSaveAnimDlg : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        FileTypeList = 1003,
+        FileNameEdit = 1251,
+        BrowseButton = 1010,
+        XSizeEdit = 1262,
+        YSizeEdit = 1016,
+        UseViewSizeCheck = 1018,
+        FrameRepeatEdit = 1263,
+        FirstFrameRepeatEdit = 1264,
+        LastFrameRepeatEdit = 1265,
+        FrameRateEdit = 1266,
+        LoopsEdit = 1267,
+        LoopForeverCheck = 1020,
+        CycleCheck = 1019,
+        TransparentCheck = 1021,
+    };
+
     explicit HYSaveAnimDlg(QWidget* owner = nullptr);
 
     int m_fileType = -1;   // 0 animated GIF, 1 AVI film, -1 none chosen

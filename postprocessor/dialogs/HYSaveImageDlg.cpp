@@ -41,22 +41,22 @@ HYSaveImageDlg::HYSaveImageDlg(QWidget* owner, DatabaseManagerSource managers)
 
     auto* nameBox = new QGroupBox(QStringLiteral("Filename"), this);
     auto* nameRow = new QHBoxLayout(nameBox);
-    nameRow->addWidget(Number(new QLineEdit(nameBox), 1251), 1);
-    QPushButton* browse = AddButton(1010, QStringLiteral("Browse..."));
+    nameRow->addWidget(Number(new QLineEdit(nameBox), FileNameEdit), 1);
+    QPushButton* browse = AddButton(BrowseButton, QStringLiteral("Browse..."));
     nameRow->addWidget(browse);
     layout->addWidget(nameBox);
 
     auto* formatBox = new QGroupBox(QStringLiteral("Format and size"), this);
     auto* formatGrid = new QGridLayout(formatBox);
-    auto* types = Number(new QComboBox(formatBox), 1252);
+    auto* types = Number(new QComboBox(formatBox), FileTypeList);
     for (int i = 0; i < ImageTypeTable::GetCount(); ++i)
         types->addItem(QString::fromUtf8(ImageTypeTable::GetRow(i)->displayName));
     formatGrid->addWidget(types, 0, 0, 1, 4);
     formatGrid->addWidget(new QLabel(QStringLiteral("X size:"), formatBox), 1, 0);
-    formatGrid->addWidget(Number(new QLineEdit(formatBox), 1007), 1, 1);
+    formatGrid->addWidget(Number(new QLineEdit(formatBox), XSizeEdit), 1, 1);
     formatGrid->addWidget(new QLabel(QStringLiteral("Y size:"), formatBox), 1, 2);
-    formatGrid->addWidget(Number(new QLineEdit(formatBox), 1008), 1, 3);
-    QPushButton* currentSize = AddButton(1011, QStringLiteral("Get current size"));
+    formatGrid->addWidget(Number(new QLineEdit(formatBox), YSizeEdit), 1, 3);
+    QPushButton* currentSize = AddButton(CurrentSizeButton, QStringLiteral("Get current size"));
     formatGrid->addWidget(currentSize, 2, 0, 1, 4);
     layout->addWidget(formatBox);
 
@@ -65,7 +65,7 @@ HYSaveImageDlg::HYSaveImageDlg(QWidget* owner, DatabaseManagerSource managers)
     {
         const char* title;
         int text, alignment;
-    } bands[] = {{"Header", 1270, 1271}, {"Footer", 1272, 1273}};
+    } bands[] = {{"Header", HeaderEdit, HeaderAlignmentList}, {"Footer", FooterEdit, FooterAlignmentList}};
     for (const auto& band : bands)
     {
         auto* box = new QGroupBox(QString::fromUtf8(band.title), this);
@@ -76,11 +76,11 @@ HYSaveImageDlg::HYSaveImageDlg(QWidget* owner, DatabaseManagerSource managers)
         layout->addWidget(box);
     }
 
-    auto* plotAll = Number(new QCheckBox(QStringLiteral("Plot all visible views"), this), 1018);
+    auto* plotAll = Number(new QCheckBox(QStringLiteral("Plot all visible views"), this), PlotAllCheck);
     layout->addWidget(plotAll);
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(3, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addStretch();
     buttons->addWidget(apply);
     buttons->addWidget(close);
@@ -110,15 +110,15 @@ bool HYSaveImageDlg::Create()
 bool HYSaveImageDlg::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.ListIndex(1252, m_fileType);
-    exchange.Text(1251, m_fileName);
-    exchange.Int(1007, m_xSize, 1, 10000);
-    exchange.Int(1008, m_ySize, 1, 10000);
-    exchange.Text(1270, m_header);
-    exchange.ListIndex(1271, m_headerAlignment);
-    exchange.Text(1272, m_footer);
-    exchange.ListIndex(1273, m_footerAlignment);
-    exchange.Check(1018, m_plotAll);
+    exchange.ListIndex(FileTypeList, m_fileType);
+    exchange.Text(FileNameEdit, m_fileName);
+    exchange.Int(XSizeEdit, m_xSize, 1, 10000);
+    exchange.Int(YSizeEdit, m_ySize, 1, 10000);
+    exchange.Text(HeaderEdit, m_header);
+    exchange.ListIndex(HeaderAlignmentList, m_headerAlignment);
+    exchange.Text(FooterEdit, m_footer);
+    exchange.ListIndex(FooterAlignmentList, m_footerAlignment);
+    exchange.Check(PlotAllCheck, m_plotAll);
     return !exchange.Failed();
 }
 
@@ -138,9 +138,9 @@ void HYSaveImageDlg::Browse()
     PZYarroShellLink* link = GetShellLink();
     if (!link)
         return;
-    int filterIndex = FindControl<QComboBox>(1252)->currentIndex() + 1;
+    int filterIndex = FindControl<QComboBox>(FileTypeList)->currentIndex() + 1;
     const PZString path =
-        link->AskFileName(true, PZString("Plot"), PZString(kFilter), GetControlText(1251), filterIndex, false);
+        link->AskFileName(true, PZString("Plot"), PZString(kFilter), GetControlText(FileNameEdit), filterIndex, false);
     if (path.IsBlank())
         return;
     Exchange(true);
@@ -156,8 +156,8 @@ void HYSaveImageDlg::PlotAllClicked()
 
 void HYSaveImageDlg::EnableHeaderAndFooter()
 {
-    const bool plotAll = FindControl<QCheckBox>(1018)->isChecked();
-    for (int id = 1270; id <= 1273; ++id)
+    const bool plotAll = FindControl<QCheckBox>(PlotAllCheck)->isChecked();
+    for (int id = HeaderEdit; id <= FooterAlignmentList; ++id)
         EnableControl(id, !plotAll);
 }
 

@@ -11,6 +11,24 @@ class HYSaveImageDlg : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 3,
+        CloseButton = 2,
+        FileNameEdit = 1251,
+        BrowseButton = 1010,
+        FileTypeList = 1252,
+        XSizeEdit = 1007,
+        YSizeEdit = 1008,
+        CurrentSizeButton = 1011,
+        HeaderEdit = 1270,
+        HeaderAlignmentList = 1271,
+        FooterEdit = 1272,
+        FooterAlignmentList = 1273,
+        PlotAllCheck = 1018,
+    };
+
     // managers: the document's current database manager, asked at each use.
     HYSaveImageDlg(QWidget* owner, DatabaseManagerSource managers);
 

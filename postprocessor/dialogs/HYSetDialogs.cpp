@@ -19,15 +19,6 @@
 namespace
 {
 
-constexpr int kOK = 1;
-constexpr int kCancel = 2;
-constexpr int kModels = 1031;
-constexpr int kFirstRadio = 1004;
-constexpr int kElement = 1285;
-constexpr int kRangeStart = 1286;
-constexpr int kRangeEnd = 1149;
-constexpr int kApplyElement = 5;
-constexpr int kApplyRange = 6;
 // The edits are read up to this many characters, as the set commands take them.
 constexpr int kMaxText = 1023;
 
@@ -40,35 +31,35 @@ PZSetNameDialog::PZSetNameDialog(QWidget* owner) : PZDialog(283, owner)
     setWindowTitle(QStringLiteral("Name and description of set"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Name:"), this));
-    layout->addWidget(Number(new QLineEdit(this), 1032));
+    layout->addWidget(Number(new QLineEdit(this), NameEdit));
     layout->addWidget(new QLabel(QStringLiteral("Description:"), this));
-    layout->addWidget(Number(new QLineEdit(this), 1017));
+    layout->addWidget(Number(new QLineEdit(this), DescriptionEdit));
     auto* row = new QHBoxLayout;
     row->addStretch();
-    QPushButton* ok = AddButton(kOK, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(kCancel, QStringLiteral("Cancel"));
+    QPushButton* ok = AddButton(OkButton, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     row->addWidget(ok);
     row->addWidget(cancel);
     layout->addLayout(row);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { done(kCancel); });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(CancelButton); });
 }
 
 int PZSetNameDialog::DoModal()
 {
     PZDataExchange exchange(*this, false);
-    exchange.Text(1032, m_name);
-    exchange.Text(1017, m_description);
+    exchange.Text(NameEdit, m_name);
+    exchange.Text(DescriptionEdit, m_description);
     return PZDialog::DoModal();
 }
 
 void PZSetNameDialog::OnOK()
 {
     PZDataExchange exchange(*this, true);
-    exchange.Text(1032, m_name);
-    exchange.Text(1017, m_description);
+    exchange.Text(NameEdit, m_name);
+    exchange.Text(DescriptionEdit, m_description);
     if (!exchange.Failed())
-        done(kOK);
+        done(OkButton);
 }
 
 // --- the element set operation dialog's rules ---
@@ -117,7 +108,7 @@ HYElementSetOperationDialog::HYElementSetOperationDialog(QWidget* owner) : PZDia
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Models:"), this));
-    auto* models = Number(new QListWidget(this), kModels);
+    auto* models = Number(new QListWidget(this), ModelsList);
     models->setSortingEnabled(true);
     left->addWidget(models);
     layout->addLayout(left);
@@ -127,26 +118,26 @@ HYElementSetOperationDialog::HYElementSetOperationDialog(QWidget* owner) : PZDia
     auto* radios = new QVBoxLayout(group);
     const char* texts[3] = {"Union", "Subtract", "Intersect"};
     for (int i = 0; i < 3; ++i)
-        radios->addWidget(Number(new QRadioButton(QString::fromUtf8(texts[i]), group), kFirstRadio + i));
+        radios->addWidget(Number(new QRadioButton(QString::fromUtf8(texts[i]), group), UnionRadio + i));
     right->addWidget(group);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Element:"), this), 0, 0);
-    grid->addWidget(Number(new QLineEdit(this), kElement), 0, 1);
-    QPushButton* applyElement = AddButton(kApplyElement, QStringLiteral("Apply"));
+    grid->addWidget(Number(new QLineEdit(this), ElementEdit), 0, 1);
+    QPushButton* applyElement = AddButton(ApplyElementButton, QStringLiteral("Apply"));
     grid->addWidget(applyElement, 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("Element range:"), this), 1, 0);
-    grid->addWidget(Number(new QLineEdit(this), kRangeStart), 1, 1);
+    grid->addWidget(Number(new QLineEdit(this), RangeStartEdit), 1, 1);
     auto* to = new QHBoxLayout;
     to->addWidget(new QLabel(QStringLiteral("to"), this));
-    to->addWidget(Number(new QLineEdit(this), kRangeEnd));
+    to->addWidget(Number(new QLineEdit(this), RangeEndEdit));
     grid->addLayout(to, 1, 2);
-    QPushButton* applyRange = AddButton(kApplyRange, QStringLiteral("Apply"));
+    QPushButton* applyRange = AddButton(ApplyRangeButton, QStringLiteral("Apply"));
     grid->addWidget(applyRange, 1, 3);
     right->addLayout(grid);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
-    QPushButton* close = AddButton(kCancel, QStringLiteral("Close"));
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     bottom->addWidget(close);
     right->addLayout(bottom);
     layout->addLayout(right);
@@ -154,26 +145,26 @@ HYElementSetOperationDialog::HYElementSetOperationDialog(QWidget* owner) : PZDia
     applyElement->setEnabled(false);
     applyRange->setEnabled(false);
     connect(models, &QListWidget::itemSelectionChanged, this, &HYElementSetOperationDialog::UpdateApplyButtons);
-    for (int id : {kElement, kRangeStart, kRangeEnd})
+    for (int id : {ElementEdit, RangeStartEdit, RangeEndEdit})
         connect(FindControl<QLineEdit>(id), &QLineEdit::textChanged, this,
                 &HYElementSetOperationDialog::UpdateApplyButtons);
     connect(applyElement, &QPushButton::clicked, this, &HYElementSetOperationDialog::ApplyElement);
     connect(applyRange, &QPushButton::clicked, this, &HYElementSetOperationDialog::ApplyRange);
-    connect(close, &QPushButton::clicked, this, [this] { done(kCancel); });
+    connect(close, &QPushButton::clicked, this, [this] { done(CloseButton); });
 }
 
 void HYElementSetOperationDialog::SetOperation(int operation)
 {
     m_operationIndex = RadioIndexForOperation(operation, m_operationIndex);
     PZDataExchange exchange(*this, false);
-    exchange.Radio(kFirstRadio, 3, m_operationIndex);
+    exchange.Radio(UnionRadio, 3, m_operationIndex);
 }
 
 int HYElementSetOperationDialog::GetOperation() const { return OperationForRadioIndex(m_operationIndex); }
 
 void HYElementSetOperationDialog::FillModels(const PZYarroDatabaseManager* manager)
 {
-    auto* models = FindControl<QListWidget>(kModels);
+    auto* models = FindControl<QListWidget>(ModelsList);
     models->clear();
     PZStringArray names;
     if (manager)
@@ -188,7 +179,7 @@ int HYElementSetOperationDialog::DoModal(const PZYarroDatabaseManager* manager)
 {
     FillModels(manager);
     PZDataExchange exchange(*this, false);
-    exchange.Radio(kFirstRadio, 3, m_operationIndex);
+    exchange.Radio(UnionRadio, 3, m_operationIndex);
     UpdateApplyButtons();
     return PZDialog::DoModal();
 }
@@ -203,19 +194,19 @@ PZString HYElementSetOperationDialog::Trimmed(int id) const
 
 void HYElementSetOperationDialog::UpdateApplyButtons()
 {
-    auto* models = FindControl<QListWidget>(kModels);
+    auto* models = FindControl<QListWidget>(ModelsList);
     const bool selected = models && !models->selectedItems().isEmpty();
     const PZApplyButtonStates states =
-        ComputeApplyButtons(selected, Trimmed(kElement), Trimmed(kRangeStart), Trimmed(kRangeEnd));
-    EnableControl(kApplyElement, states.element);
-    EnableControl(kApplyRange, states.range);
+        ComputeApplyButtons(selected, Trimmed(ElementEdit), Trimmed(RangeStartEdit), Trimmed(RangeEndEdit));
+    EnableControl(ApplyElementButton, states.element);
+    EnableControl(ApplyRangeButton, states.range);
 }
 
 void HYElementSetOperationDialog::Issue(const PZString& idText)
 {
     PZDataExchange exchange(*this, true);
-    exchange.Radio(kFirstRadio, 3, m_operationIndex);
-    auto* models = FindControl<QListWidget>(kModels);
+    exchange.Radio(UnionRadio, 3, m_operationIndex);
+    auto* models = FindControl<QListWidget>(ModelsList);
     const QList<QListWidgetItem*> chosen = models->selectedItems();
     CommandSession* session = GetCommandSession();
     if (exchange.Failed() || chosen.isEmpty() || !session)
@@ -224,6 +215,6 @@ void HYElementSetOperationDialog::Issue(const PZString& idText)
     session->set.CombineElements(GetOperation(), model, idText, true);
 }
 
-void HYElementSetOperationDialog::ApplyElement() { Issue(Trimmed(kElement)); }
+void HYElementSetOperationDialog::ApplyElement() { Issue(Trimmed(ElementEdit)); }
 
-void HYElementSetOperationDialog::ApplyRange() { Issue(Trimmed(kRangeStart) + "-" + Trimmed(kRangeEnd)); }
+void HYElementSetOperationDialog::ApplyRange() { Issue(Trimmed(RangeStartEdit) + "-" + Trimmed(RangeEndEdit)); }

@@ -14,6 +14,13 @@ class PZSetNameDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        NameEdit = 1032,
+        DescriptionEdit = 1017,
+    };
+
     explicit PZSetNameDialog(QWidget* owner = nullptr);
     int DoModal();
 
@@ -48,6 +55,21 @@ class HYElementSetOperationDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        CloseButton = 2,
+        ModelsList = 1031,
+        UnionRadio = 1004,
+        SubtractRadio = 1005,
+        IntersectRadio = 1006,
+        ElementEdit = 1285,
+        RangeStartEdit = 1286,
+        RangeEndEdit = 1149,
+        ApplyElementButton = 5,
+        ApplyRangeButton = 6,
+    };
+
     explicit HYElementSetOperationDialog(QWidget* owner = nullptr);
 
     void SetOperation(int operation);

@@ -16,11 +16,10 @@
 namespace {
 
 constexpr int kIdOk = 1;
-constexpr int kCancel = 1314;
 
 // The controls that the check box enables, 1301 to 1312.
-constexpr int kFirstUnitControl = 1301;
-constexpr int kLastUnitControl = 1312;
+constexpr int kFirstUnitControl = HYUnitsDialog::LengthFileList;
+constexpr int kLastUnitControl = HYUnitsDialog::ForceGroup;
 
 }  // namespace
 
@@ -30,17 +29,19 @@ HYUnitsDialog::HYUnitsDialog(const UnitConversion& setting, QWidget* owner)
     m_conversion.Reset();
     m_conversion.CopyFrom(setting);
     setWindowTitle(QStringLiteral("Unit conversion"));
-    SetCancelResult(kCancel);
+    SetCancelResult(CancelButton);
 
     auto* layout = new QVBoxLayout(this);
-    auto* enable = Number(new QCheckBox(QStringLiteral("Enable unit conversion"), this), 1018);
+    auto* enable = Number(new QCheckBox(QStringLiteral("Enable unit conversion"), this), EnableCheck);
     layout->addWidget(enable);
     // One group per quantity: its two lists and its factor label.
     const struct
     {
         int group, fileLabel, fileList, shownLabel, shownList, factor;
         const char* title;
-    } groups[] = {{1311, 1310, 1301, 1309, 1302, 1305, "Length"}, {1312, 1307, 1303, 1308, 1304, 1306, "Force"}};
+    } groups[] = {
+        {LengthGroup, LengthFileLabel, LengthFileList, LengthShownLabel, LengthShownList, LengthFactorLabel, "Length"},
+        {ForceGroup, ForceFileLabel, ForceFileList, ForceShownLabel, ForceShownList, ForceFactorLabel, "Force"}};
     for (const auto& g : groups)
     {
         auto* box = Number(new QGroupBox(QString::fromUtf8(g.title), this), g.group);
@@ -59,8 +60,8 @@ HYUnitsDialog::HYUnitsDialog(const UnitConversion& setting, QWidget* owner)
     note->setWordWrap(true);
     layout->addWidget(note);
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(1116, QStringLiteral("Apply"), true);
-    QPushButton* cancel = AddButton(kCancel, QStringLiteral("Cancel"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     buttons->addStretch();
     buttons->addWidget(apply);
     buttons->addWidget(cancel);
@@ -74,17 +75,17 @@ HYUnitsDialog::HYUnitsDialog(const UnitConversion& setting, QWidget* owner)
     ForceChanged();
 
     connect(enable, &QCheckBox::clicked, this, &HYUnitsDialog::EnableChanged);
-    for (int id : {1301, 1302})
+    for (int id : {LengthFileList, LengthShownList})
         connect(FindControl<QComboBox>(id), &QComboBox::activated, this, &HYUnitsDialog::LengthChanged);
-    for (int id : {1303, 1304})
+    for (int id : {ForceFileList, ForceShownList})
         connect(FindControl<QComboBox>(id), &QComboBox::activated, this, &HYUnitsDialog::ForceChanged);
     connect(apply, &QPushButton::clicked, this, [this] { done(kIdOk); });
-    connect(cancel, &QPushButton::clicked, this, [this] { done(kCancel); });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(CancelButton); });
 }
 
 void HYUnitsDialog::FillLists()
 {
-    for (int id : {1301, 1302, 1303, 1304})
+    for (int id : {LengthFileList, LengthShownList, ForceFileList, ForceShownList})
         FindControl<QComboBox>(id)->clear();
     m_lengthUnits.clear();
     m_forceUnits.clear();
@@ -95,14 +96,14 @@ void HYUnitsDialog::FillLists()
         if (unit.kind == kUnitKindLength)
         {
             m_lengthUnits.push_back(unit.identifier);
-            FindControl<QComboBox>(1301)->addItem(text);
-            FindControl<QComboBox>(1302)->addItem(text);
+            FindControl<QComboBox>(LengthFileList)->addItem(text);
+            FindControl<QComboBox>(LengthShownList)->addItem(text);
         }
         else if (unit.kind == kUnitKindForce)
         {
             m_forceUnits.push_back(unit.identifier);
-            FindControl<QComboBox>(1303)->addItem(text);
-            FindControl<QComboBox>(1304)->addItem(text);
+            FindControl<QComboBox>(ForceFileList)->addItem(text);
+            FindControl<QComboBox>(ForceShownList)->addItem(text);
         }
     }
     const auto position = [](const std::vector<int>& units, int unit) {
@@ -111,10 +112,14 @@ void HYUnitsDialog::FillLists()
                 return int(i);
         return -1;
     };
-    FindControl<QComboBox>(1301)->setCurrentIndex(position(m_lengthUnits, m_conversion.GetLengthPair().GetFromUnit()));
-    FindControl<QComboBox>(1302)->setCurrentIndex(position(m_lengthUnits, m_conversion.GetLengthPair().GetToUnit()));
-    FindControl<QComboBox>(1303)->setCurrentIndex(position(m_forceUnits, m_conversion.GetForcePair().GetFromUnit()));
-    FindControl<QComboBox>(1304)->setCurrentIndex(position(m_forceUnits, m_conversion.GetForcePair().GetToUnit()));
+    FindControl<QComboBox>(LengthFileList)
+        ->setCurrentIndex(position(m_lengthUnits, m_conversion.GetLengthPair().GetFromUnit()));
+    FindControl<QComboBox>(LengthShownList)
+        ->setCurrentIndex(position(m_lengthUnits, m_conversion.GetLengthPair().GetToUnit()));
+    FindControl<QComboBox>(ForceFileList)
+        ->setCurrentIndex(position(m_forceUnits, m_conversion.GetForcePair().GetFromUnit()));
+    FindControl<QComboBox>(ForceShownList)
+        ->setCurrentIndex(position(m_forceUnits, m_conversion.GetForcePair().GetToUnit()));
 }
 
 int HYUnitsDialog::SelectedUnit(int control, const std::vector<int>& units) const
@@ -125,14 +130,17 @@ int HYUnitsDialog::SelectedUnit(int control, const std::vector<int>& units) cons
 
 void HYUnitsDialog::LengthChanged()
 {
-    m_conversion.SetLengthUnits(SelectedUnit(1301, m_lengthUnits), SelectedUnit(1302, m_lengthUnits));
-    SetControlText(1305, PZString::FromFormat("Conversion factor: %g", double(m_conversion.GetLengthPair().GetFactor())));
+    m_conversion.SetLengthUnits(SelectedUnit(LengthFileList, m_lengthUnits),
+                                SelectedUnit(LengthShownList, m_lengthUnits));
+    SetControlText(LengthFactorLabel,
+                   PZString::FromFormat("Conversion factor: %g", double(m_conversion.GetLengthPair().GetFactor())));
 }
 
 void HYUnitsDialog::ForceChanged()
 {
-    m_conversion.SetForceUnits(SelectedUnit(1303, m_forceUnits), SelectedUnit(1304, m_forceUnits));
-    SetControlText(1306, PZString::FromFormat("Conversion factor: %g", double(m_conversion.GetForcePair().GetFactor())));
+    m_conversion.SetForceUnits(SelectedUnit(ForceFileList, m_forceUnits), SelectedUnit(ForceShownList, m_forceUnits));
+    SetControlText(ForceFactorLabel,
+                   PZString::FromFormat("Conversion factor: %g", double(m_conversion.GetForcePair().GetFactor())));
 }
 
 void HYUnitsDialog::EnableChanged(bool on)

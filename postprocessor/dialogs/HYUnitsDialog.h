@@ -14,6 +14,26 @@ class HYUnitsDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        EnableCheck = 1018,
+        LengthGroup = 1311,
+        LengthFileLabel = 1310,
+        LengthFileList = 1301,
+        LengthShownLabel = 1309,
+        LengthShownList = 1302,
+        LengthFactorLabel = 1305,
+        ForceGroup = 1312,
+        ForceFileLabel = 1307,
+        ForceFileList = 1303,
+        ForceShownLabel = 1308,
+        ForceShownList = 1304,
+        ForceFactorLabel = 1306,
+        ApplyButton = 1116,
+        CancelButton = 1314,
+    };
+
     HYUnitsDialog(const UnitConversion& setting, QWidget* owner = nullptr);
 
     // 1 (IDOK) after "Apply" or Enter, 1314 after "Cancel", Escape or the close box.

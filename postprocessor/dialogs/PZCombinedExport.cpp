@@ -20,6 +20,8 @@
 
 namespace {
 
+using Dialog = PZCombinedExport;
+
 const char kPZFxFilter[] = "PZFx Files (*.pzfx)|*.pzfx||";
 
 // The colour swatch, the colour label and the draw-style label and radio pair of one model kind.
@@ -27,8 +29,10 @@ struct ModelControls
 {
     int box, colourLabel, styleLabel, swatch, surface;
 };
-const ModelControls kGlobal = {1319, 1322, 1323, 1316, 1006};
-const ModelControls kSubmodel = {1318, 1320, 1321, 1317, 1008};
+const ModelControls kGlobal = {Dialog::GlobalGroup, Dialog::GlobalColourLabel, Dialog::GlobalStyleLabel,
+                               Dialog::GlobalSwatch, Dialog::GlobalSurfaceRadio};
+const ModelControls kSubmodel = {Dialog::SubmodelGroup, Dialog::SubmodelColourLabel, Dialog::SubmodelStyleLabel,
+                                 Dialog::SubmodelSwatch, Dialog::SubmodelSurfaceRadio};
 
 }  // namespace
 
@@ -40,15 +44,15 @@ PZCombinedExport::PZCombinedExport(QWidget* owner)
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Filename"), this));
-    nameRow->addWidget(Number(new QLineEdit(this), 1251), 1);
-    QPushButton* browse = AddButton(1010, QStringLiteral("..."));
+    nameRow->addWidget(Number(new QLineEdit(this), FileNameEdit), 1);
+    QPushButton* browse = AddButton(BrowseButton, QStringLiteral("..."));
     nameRow->addWidget(browse);
     layout->addLayout(nameRow);
 
     auto* typeBox = new QGroupBox(QStringLiteral("Model type"), this);
     auto* typeRow = new QHBoxLayout(typeBox);
-    auto* global = Number(new QRadioButton(QStringLiteral("Global model"), typeBox), 1004);
-    auto* submodel = Number(new QRadioButton(QStringLiteral("Submodel"), typeBox), 1005);
+    auto* global = Number(new QRadioButton(QStringLiteral("Global model"), typeBox), GlobalModelRadio);
+    auto* submodel = Number(new QRadioButton(QStringLiteral("Submodel"), typeBox), SubmodelRadio);
     typeRow->addWidget(global);
     typeRow->addWidget(submodel);
     layout->addWidget(typeBox);
@@ -74,10 +78,10 @@ PZCombinedExport::PZCombinedExport(QWidget* owner)
     }
     layout->addLayout(modelsRow);
 
-    layout->addWidget(Number(new QCheckBox(QStringLiteral("Launch Hadra Yarro Viewer"), this), 1018));
+    layout->addWidget(Number(new QCheckBox(QStringLiteral("Launch Hadra Yarro Viewer"), this), LaunchViewerCheck));
     auto* buttons = new QHBoxLayout;
-    QPushButton* exportButton = AddButton(1315, QStringLiteral("Export"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    QPushButton* exportButton = AddButton(ExportButton, QStringLiteral("Export"), true);
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     buttons->addStretch();
     buttons->addWidget(exportButton);
     buttons->addWidget(cancel);
@@ -106,11 +110,11 @@ void PZCombinedExport::showEvent(QShowEvent* event)
 bool PZCombinedExport::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Text(1251, m_fileName);
-    exchange.Radio(1004, 2, m_modelType);
-    exchange.Radio(1006, 2, m_globalDrawStyle);
-    exchange.Radio(1008, 2, m_submodelDrawStyle);
-    exchange.Check(1018, m_launchViewer);
+    exchange.Text(FileNameEdit, m_fileName);
+    exchange.Radio(GlobalModelRadio, 2, m_modelType);
+    exchange.Radio(GlobalSurfaceRadio, 2, m_globalDrawStyle);
+    exchange.Radio(SubmodelSurfaceRadio, 2, m_submodelDrawStyle);
+    exchange.Check(LaunchViewerCheck, m_launchViewer);
     return !exchange.Failed();
 }
 
@@ -157,7 +161,7 @@ void PZCombinedExport::Browse()
         return;
     PZSetFileExtension(path, PZString("pzfx"), true);
     m_fileName = path;
-    SetControlText(1251, path);
+    SetControlText(FileNameEdit, path);
 }
 
 void PZCombinedExport::Export()

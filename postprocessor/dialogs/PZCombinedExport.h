@@ -16,6 +16,29 @@ class PZCombinedExport : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ExportButton = 1315,
+        FileNameEdit = 1251,
+        BrowseButton = 1010,
+        GlobalModelRadio = 1004,
+        SubmodelRadio = 1005,
+        GlobalGroup = 1319,
+        GlobalColourLabel = 1322,
+        GlobalStyleLabel = 1323,
+        GlobalSwatch = 1316,
+        GlobalSurfaceRadio = 1006,
+        GlobalWireframeRadio = 1007,
+        SubmodelGroup = 1318,
+        SubmodelColourLabel = 1320,
+        SubmodelStyleLabel = 1321,
+        SubmodelSwatch = 1317,
+        SubmodelSurfaceRadio = 1008,
+        SubmodelWireframeRadio = 1009,
+        LaunchViewerCheck = 1018,
+    };
+
     explicit PZCombinedExport(QWidget* owner = nullptr);
 
     PZString m_fileName = PZString("combinedexport.pzfx");

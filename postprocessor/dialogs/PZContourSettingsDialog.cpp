@@ -32,9 +32,11 @@ enum Mode
     kDatum = 3,
 };
 
+using Page = PZContourSettingsDialog;
+
 // Label and edit of the four rows.
-constexpr int kRowLabels[4] = {1112, 1113, 1114, 1117};
-constexpr int kRowEdits[4] = {1001, 1015, 1017, 1002};
+constexpr int kRowLabels[4] = {Page::Row1Label, Page::Row2Label, Page::Row3Label, Page::Row4Label};
+constexpr int kRowEdits[4] = {Page::Row1Edit, Page::Row2Edit, Page::Row3Edit, Page::Row4Edit};
 
 }  // namespace
 
@@ -49,7 +51,10 @@ PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent, DatabaseManage
     {
         int id, mode;
         const char* text;
-    } modeRadios[] = {{1127, kMinMax, "Min-max"}, {1125, kLevels, "Levels"}, {1126, kValues, "Values"}, {1124, kDatum, "Datum"}};
+    } modeRadios[] = {{MinMaxRadio, kMinMax, "Min-max"},
+                      {LevelsRadio, kLevels, "Levels"},
+                      {ValuesRadio, kValues, "Values"},
+                      {DatumRadio, kDatum, "Datum"}};
     for (const auto& m : modeRadios)
     {
         auto* radio = Number(new QRadioButton(QString::fromUtf8(m.text), modes), m.id);
@@ -73,44 +78,47 @@ PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent, DatabaseManage
     auto* stepsOrLevels = new QWidget(this);
     auto* stepsRow = new QHBoxLayout(stepsOrLevels);
     stepsRow->setContentsMargins(0, 0, 0, 0);
-    for (const auto& radio : {std::pair<int, const char*>{1118, "Steps"}, std::pair<int, const char*>{1119, "Levels"}})
+    for (const auto& radio :
+         {std::pair<int, const char*>{UseStepsRadio, "Steps"}, std::pair<int, const char*>{UseLevelsRadio, "Levels"}})
     {
         auto* button = Number(new QRadioButton(QString::fromUtf8(radio.second), stepsOrLevels), radio.first);
         stepsRow->addWidget(button);
         connect(button, &QRadioButton::clicked, this, &PZContourSettingsDialog::StepsOrLevelsClicked);
     }
     rows->addWidget(stepsOrLevels, 4, 0, 1, 2);
-    QPushButton* reset = AddButton(1010, QStringLiteral("Reset range"));
+    QPushButton* reset = AddButton(ResetRangeButton, QStringLiteral("Reset range"));
     rows->addWidget(reset, 5, 0, 1, 2);
     rows->setRowStretch(6, 1);
     body->addLayout(rows);
 
     auto* valueButtons = new QVBoxLayout;
-    QPushButton* add = AddButton(1057, QStringLiteral("--->"));
-    QPushButton* remove = AddButton(1058, QStringLiteral("Delete"));
+    QPushButton* add = AddButton(AddValueButton, QStringLiteral("--->"));
+    QPushButton* remove = AddButton(DeleteValueButton, QStringLiteral("Delete"));
     valueButtons->addWidget(add);
     valueButtons->addWidget(remove);
     valueButtons->addStretch();
     body->addLayout(valueButtons);
-    body->addWidget(Number(new QListWidget(this), 1120));
+    body->addWidget(Number(new QListWidget(this), ValuesList));
     layout->addLayout(body);
 
     auto* type = new QGroupBox(QStringLiteral("Type"), this);
     auto* typeRow = new QHBoxLayout(type);
-    auto* filled = Number(new QRadioButton(QStringLiteral("Filled"), type), 1208);
-    auto* lines = Number(new QRadioButton(QStringLiteral("Lines"), type), 1209);
+    auto* filled = Number(new QRadioButton(QStringLiteral("Filled"), type), FilledRadio);
+    auto* lines = Number(new QRadioButton(QStringLiteral("Lines"), type), LinesRadio);
     typeRow->addWidget(filled);
     typeRow->addWidget(lines);
     layout->addWidget(type);
 
     // Never shown: range limits the contour commands do not take.
-    auto* limits = Number(new QGroupBox(QStringLiteral("Limit range to"), this), 1128);
+    auto* limits = Number(new QGroupBox(QStringLiteral("Limit range to"), this), LimitRangeGroup);
     auto* limitRows = new QVBoxLayout(limits);
     const struct
     {
         int id;
         const char* text;
-    } limitChecks[] = {{1129, "Visible items"}, {1130, "Selected result points"}, {1131, "Selected element types"}};
+    } limitChecks[] = {{VisibleItemsCheck, "Visible items"},
+                       {SelectedResultPointsCheck, "Selected result points"},
+                       {SelectedElementTypesCheck, "Selected element types"}};
     for (const auto& c : limitChecks)
         limitRows->addWidget(Number(new QCheckBox(QString::fromUtf8(c.text), limits), c.id));
     layout->addWidget(limits);
@@ -122,8 +130,8 @@ PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent, DatabaseManage
     });
     connect(add, &QPushButton::clicked, this, &PZContourSettingsDialog::AddValue);
     connect(remove, &QPushButton::clicked, this, &PZContourSettingsDialog::DeleteValue);
-    connect(filled, &QRadioButton::clicked, this, [this] { m_contour.filled = IsChecked(1208); });
-    connect(lines, &QRadioButton::clicked, this, [this] { m_contour.filled = IsChecked(1208); });
+    connect(filled, &QRadioButton::clicked, this, [this] { m_contour.filled = IsChecked(FilledRadio); });
+    connect(lines, &QRadioButton::clicked, this, [this] { m_contour.filled = IsChecked(FilledRadio); });
 }
 
 bool PZContourSettingsDialog::eventFilter(QObject* watched, QEvent* event)
@@ -146,10 +154,10 @@ void PZContourSettingsDialog::Refresh()
     m_contour = record->contour;
     if (m_contour.userRange.IsUndefined())
         ResetRange();
-    for (int id : {1127, 1125, 1126, 1124})
+    for (int id : {MinMaxRadio, LevelsRadio, ValuesRadio, DatumRadio})
         SetRadio(id, false);
-    SetRadio(m_contour.filled ? 1208 : 1209, true);
-    SetRadio(m_contour.filled ? 1209 : 1208, false);
+    SetRadio(m_contour.filled ? FilledRadio : LinesRadio, true);
+    SetRadio(m_contour.filled ? LinesRadio : FilledRadio, false);
     FillAndLayOut();
 }
 
@@ -184,7 +192,11 @@ void PZContourSettingsDialog::FillAndLayOut()
     const int mode = m_contour.mode;
     if (mode < kMinMax || mode > kDatum)
         return;
-    SetRadio(mode == kMinMax ? 1127 : mode == kLevels ? 1125 : mode == kValues ? 1126 : 1124, true);
+    SetRadio(mode == kMinMax   ? MinMaxRadio
+             : mode == kLevels ? LevelsRadio
+             : mode == kValues ? ValuesRadio
+                               : DatumRadio,
+             true);
     const PZString none("");
     auto integer = [](int value) { return PZString::FromFormat("%d", value); };
     bool useLevels = true;
@@ -216,17 +228,17 @@ void PZContourSettingsDialog::FillAndLayOut()
             SetRow(kRowLabels[row], kRowEdits[row], "", none, false);
     if (mode != kMinMax)
         SetRow(kRowLabels[1], kRowEdits[1], "", none, false);
-    FindControl(1118)->setVisible(ranged);
-    FindControl(1119)->setVisible(ranged);
+    FindControl(UseStepsRadio)->setVisible(ranged);
+    FindControl(UseLevelsRadio)->setVisible(ranged);
     if (ranged)
     {
-        SetRadio(1118, !useLevels);
-        SetRadio(1119, useLevels);
+        SetRadio(UseStepsRadio, !useLevels);
+        SetRadio(UseLevelsRadio, useLevels);
     }
-    FindControl(1010)->setVisible(mode == kMinMax);
-    for (int id : {1057, 1058, 1120})
+    FindControl(ResetRangeButton)->setVisible(mode == kMinMax);
+    for (int id : {AddValueButton, DeleteValueButton, ValuesList})
         FindControl(id)->setVisible(mode == kValues);
-    auto* list = FindControl<QListWidget>(1120);
+    auto* list = FindControl<QListWidget>(ValuesList);
     list->clear();
     if (mode == kValues)
         for (float value : m_contour.levels)
@@ -244,7 +256,7 @@ void PZContourSettingsDialog::ReadRows()
         m_contour.userRange.min = readFloat(1);
         m_contour.rangeStep = readFloat(2);
         m_contour.rangeCount = readInt(3);
-        m_contour.rangeUseCount = IsChecked(1119);
+        m_contour.rangeUseCount = IsChecked(UseLevelsRadio);
         break;
     case kLevels:
         m_contour.autoCount = readInt(0);
@@ -260,7 +272,7 @@ void PZContourSettingsDialog::ReadRows()
         m_contour.start = readFloat(0);
         m_contour.startStep = readFloat(2);
         m_contour.startCount = readInt(3);
-        m_contour.startUseCount = IsChecked(1119);
+        m_contour.startUseCount = IsChecked(UseLevelsRadio);
         break;
     default:
         break;
@@ -276,15 +288,15 @@ void PZContourSettingsDialog::ModeClicked(int mode)
 void PZContourSettingsDialog::StepsOrLevelsClicked()
 {
     if (m_contour.mode == kMinMax)
-        m_contour.rangeUseCount = IsChecked(1119);
+        m_contour.rangeUseCount = IsChecked(UseLevelsRadio);
     else if (m_contour.mode == kDatum)
-        m_contour.startUseCount = IsChecked(1119);
+        m_contour.startUseCount = IsChecked(UseLevelsRadio);
     FillAndLayOut();
 }
 
 void PZContourSettingsDialog::ListValues(PZFloatArray& values) const
 {
-    const auto* list = FindControl<QListWidget>(1120);
+    const auto* list = FindControl<QListWidget>(ValuesList);
     for (int i = 0; i < list->count(); ++i)
         values.AddGrow(ReadEditFloat(PZString(list->item(i)->text().toUtf8().constData())));
 }
@@ -304,7 +316,7 @@ void PZContourSettingsDialog::AddValue()
     }
     // The working copy follows the list, so a change of mode does not lose the value.
     m_contour.levels.assign(values.GetData(), values.GetData() + values.GetCount());
-    auto* list = FindControl<QListWidget>(1120);
+    auto* list = FindControl<QListWidget>(ValuesList);
     list->clear();
     for (int i = 0; i < values.GetCount(); ++i)
         list->addItem(QString::fromUtf8(~Format(values[i])));
@@ -314,7 +326,7 @@ void PZContourSettingsDialog::DeleteValue()
 {
     if (m_contour.mode != kValues)
         return;
-    auto* list = FindControl<QListWidget>(1120);
+    auto* list = FindControl<QListWidget>(ValuesList);
     const int row = list->currentRow();
     if (row < 0 || !list->item(row)->isSelected())
         return;

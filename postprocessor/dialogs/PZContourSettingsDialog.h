@@ -17,6 +17,35 @@ class PZContourSettingsDialog : public PZResultSettingsPage
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        MinMaxRadio = 1127,
+        LevelsRadio = 1125,
+        ValuesRadio = 1126,
+        DatumRadio = 1124,
+        Row1Label = 1112,
+        Row2Label = 1113,
+        Row3Label = 1114,
+        Row4Label = 1117,
+        Row1Edit = 1001,
+        Row2Edit = 1015,
+        Row3Edit = 1017,
+        Row4Edit = 1002,
+        UseStepsRadio = 1118,
+        UseLevelsRadio = 1119,
+        ResetRangeButton = 1010,
+        AddValueButton = 1057,
+        DeleteValueButton = 1058,
+        ValuesList = 1120,
+        FilledRadio = 1208,
+        LinesRadio = 1209,
+        LimitRangeGroup = 1128,
+        VisibleItemsCheck = 1129,
+        SelectedResultPointsCheck = 1130,
+        SelectedElementTypesCheck = 1131,
+    };
+
     // managers: the document's current database manager, asked when the range is reset.
     PZContourSettingsDialog(QWidget* parent, DatabaseManagerSource managers);
 

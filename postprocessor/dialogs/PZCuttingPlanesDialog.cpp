@@ -24,11 +24,16 @@
 
 namespace {
 
-constexpr int kSliders[3] = {1125, 1126, 1127};
-constexpr int kEdits[3] = {1119, 1120, 1121};
-constexpr int kSpins[3] = {1130, 1131, 1132};
+using Dialog = PZCuttingPlanesDialog;
+
+constexpr int kSliders[3] = {Dialog::XSlider, Dialog::YSlider, Dialog::ZSlider};
+constexpr int kEdits[3] = {Dialog::XEdit, Dialog::YEdit, Dialog::ZEdit};
+constexpr int kSpins[3] = {Dialog::XSpinButton, Dialog::YSpinButton, Dialog::ZSpinButton};
 // What the plane controls are: enabled only while a plane is listed.
-constexpr int kPlaneControls[] = {1125, 1126, 1127, 1119, 1120, 1121, 1130, 1131, 1132, 1122, 1128, 1138};
+constexpr int kPlaneControls[] = {Dialog::XSlider,     Dialog::YSlider,        Dialog::ZSlider,
+                                  Dialog::XEdit,       Dialog::YEdit,          Dialog::ZEdit,
+                                  Dialog::XSpinButton, Dialog::YSpinButton,    Dialog::ZSpinButton,
+                                  Dialog::NormalEdit,  Dialog::HidePlaneCheck, Dialog::DeletePlaneButton};
 
 float AxisMin(const PZBoundingBox& box, int axis) { return axis == 0 ? box.min.x : axis == 1 ? box.min.y : box.min.z; }
 float AxisMax(const PZBoundingBox& box, int axis) { return axis == 0 ? box.max.x : axis == 1 ? box.max.y : box.max.z; }
@@ -59,22 +64,22 @@ PZCuttingPlanesDialog::PZCuttingPlanesDialog(QWidget* owner)
     setWindowTitle(QStringLiteral("View section"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    auto* list = Number(new QListWidget(this), 1139);
+    auto* list = Number(new QListWidget(this), PlanesList);
     left->addWidget(list);
     auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(AddButton(1137, QStringLiteral("Add")));
-    listButtons->addWidget(AddButton(1138, QStringLiteral("Del")));
-    listButtons->addWidget(AddButton(1124, QStringLiteral("Clear")));
+    listButtons->addWidget(AddButton(AddPlaneButton, QStringLiteral("Add")));
+    listButtons->addWidget(AddButton(DeletePlaneButton, QStringLiteral("Del")));
+    listButtons->addWidget(AddButton(ClearPlanesButton, QStringLiteral("Clear")));
     left->addLayout(listButtons);
     layout->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    auto* point = Number(new QGroupBox(QStringLiteral("Point in the plane"), this), 1192);
+    auto* point = Number(new QGroupBox(QStringLiteral("Point in the plane"), this), PointGroup);
     auto* grid = new QGridLayout(point);
     const char* const axes[3] = {"X", "Y", "Z"};
     for (int axis = 0; axis < 3; ++axis)
     {
-        grid->addWidget(Number(new QLabel(QString::fromUtf8(axes[axis]), point), 1194 + axis), axis, 0);
+        grid->addWidget(Number(new QLabel(QString::fromUtf8(axes[axis]), point), XLabel + axis), axis, 0);
         auto* slider = Number(new PZSlider(point), kSliders[axis]);
         slider->setRange(1, 100);
         grid->addWidget(slider, axis, 1);
@@ -97,25 +102,25 @@ PZCuttingPlanesDialog::PZCuttingPlanesDialog(QWidget* owner)
     }
     right->addWidget(point);
     auto* normal = new QHBoxLayout;
-    normal->addWidget(Number(new QLabel(QStringLiteral("Normal:"), this), 1193));
-    normal->addWidget(Number(new QLineEdit(this), 1122));
+    normal->addWidget(Number(new QLabel(QStringLiteral("Normal:"), this), NormalLabel));
+    normal->addWidget(Number(new QLineEdit(this), NormalEdit));
     right->addLayout(normal);
-    auto* hide = Number(new QCheckBox(QStringLiteral("Hide plane"), this), 1128);
+    auto* hide = Number(new QCheckBox(QStringLiteral("Hide plane"), this), HidePlaneCheck);
     right->addWidget(hide);
-    right->addWidget(Number(new QCheckBox(QStringLiteral("Auto apply"), this), 1123));
+    right->addWidget(Number(new QCheckBox(QStringLiteral("Auto apply"), this), AutoApplyCheck));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* apply = AddButton(3, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addWidget(apply);
     buttons->addWidget(close);
     right->addLayout(buttons);
     layout->addLayout(right);
 
     connect(list, &QListWidget::currentRowChanged, this, [this] { ShowSelectedPlane(); });
-    connect(FindControl<QPushButton>(1137), &QPushButton::clicked, this, &PZCuttingPlanesDialog::Add);
-    connect(FindControl<QPushButton>(1138), &QPushButton::clicked, this, &PZCuttingPlanesDialog::Delete);
-    connect(FindControl<QPushButton>(1124), &QPushButton::clicked, this, &PZCuttingPlanesDialog::Clear);
+    connect(FindControl<QPushButton>(AddPlaneButton), &QPushButton::clicked, this, &PZCuttingPlanesDialog::Add);
+    connect(FindControl<QPushButton>(DeletePlaneButton), &QPushButton::clicked, this, &PZCuttingPlanesDialog::Delete);
+    connect(FindControl<QPushButton>(ClearPlanesButton), &QPushButton::clicked, this, &PZCuttingPlanesDialog::Clear);
     connect(hide, &QCheckBox::clicked, this, &PZCuttingPlanesDialog::HideClicked);
     connect(apply, &QPushButton::clicked, this, &PZCuttingPlanesDialog::Apply);
     connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
@@ -144,7 +149,7 @@ bool PZCuttingPlanesDialog::ModelBox(PZBoundingBox& box)
 
 int PZCuttingPlanesDialog::SelectedId() const
 {
-    const int row = FindControl<QListWidget>(1139)->currentRow();
+    const int row = FindControl<QListWidget>(PlanesList)->currentRow();
     return row >= 0 && row < int(m_planeIds.size()) ? m_planeIds[size_t(row)] : -1;
 }
 
@@ -159,7 +164,7 @@ void PZCuttingPlanesDialog::Refresh()
     PZCutPlaneManager* planes = Planes();
     if (!planes)
         return;
-    auto* list = FindControl<QListWidget>(1139);
+    auto* list = FindControl<QListWidget>(PlanesList);
     {
         const QSignalBlocker quiet(list);
         m_planeIds.clear();
@@ -179,7 +184,7 @@ void PZCuttingPlanesDialog::Refresh()
     }
     EnablePlaneControls(!m_planeIds.empty());
     ShowSelectedPlane();
-    FindControl<QCheckBox>(1123)->setChecked(true);
+    FindControl<QCheckBox>(AutoApplyCheck)->setChecked(true);
 }
 
 void PZCuttingPlanesDialog::ShowSelectedPlane()
@@ -194,9 +199,9 @@ void PZCuttingPlanesDialog::ShowSelectedPlane()
         return;
     }
     const PZCutPlanePartAttributes* attributes = planes->GetPartAttributes(index);
-    FindControl<QCheckBox>(1128)->setChecked(attributes && !attributes->m_general.visible);
+    FindControl<QCheckBox>(HidePlaneCheck)->setChecked(attributes && !attributes->m_general.visible);
     const PZVector& normal = planes->GetNormal(index);
-    SetControlText(1122, PZString::FromFormat("%g %g %g", double(normal.x), double(normal.y), double(normal.z)));
+    SetControlText(NormalEdit, PZString::FromFormat("%g %g %g", double(normal.x), double(normal.y), double(normal.z)));
     const PZVector& position = planes->GetPosition(index);
     const float coordinates[3] = {position.x, position.y, position.z};
     for (int axis = 0; axis < 3; ++axis)
@@ -234,7 +239,7 @@ void PZCuttingPlanesDialog::EditFromSlider(int axis)
 
 void PZCuttingPlanesDialog::AfterMove()
 {
-    if (FindControl<QCheckBox>(1123)->isChecked())
+    if (FindControl<QCheckBox>(AutoApplyCheck)->isChecked())
         Apply();
 }
 
@@ -250,7 +255,7 @@ void PZCuttingPlanesDialog::Apply()
     if (id < 0)
         return;
     float normal[3];
-    ReadNormal(GetControlText(1122), normal);
+    ReadNormal(GetControlText(NormalEdit), normal);
     session->section.SectionDefine(id, point, normal);
 }
 
@@ -274,7 +279,7 @@ void PZCuttingPlanesDialog::Add()
         session->section.SectionDefine(id, point, normal);
     }
     m_planeIds.push_back(id);
-    auto* list = FindControl<QListWidget>(1139);
+    auto* list = FindControl<QListWidget>(PlanesList);
     auto* item = new QListWidgetItem(QString::fromUtf8(~PZString::FromFormat("Plane %d", id + 1)), list);
     item->setData(Qt::UserRole, id);
     {
@@ -288,7 +293,7 @@ void PZCuttingPlanesDialog::Add()
 void PZCuttingPlanesDialog::Delete()
 {
     CommandSession* session = GetCommandSession();
-    auto* list = FindControl<QListWidget>(1139);
+    auto* list = FindControl<QListWidget>(PlanesList);
     const int row = list->currentRow();
     if (!Planes() || !session || row < 0 || row >= int(m_planeIds.size()))
         return;
@@ -310,7 +315,7 @@ void PZCuttingPlanesDialog::Clear()
     if (!Planes() || !session)
         return;
     session->section.SectionDelete(-1, true);
-    auto* list = FindControl<QListWidget>(1139);
+    auto* list = FindControl<QListWidget>(PlanesList);
     {
         const QSignalBlocker quiet(list);
         list->clear();

@@ -17,6 +17,34 @@ class PZCuttingPlanesDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 3,
+        CloseButton = 2,
+        PlanesList = 1139,
+        AddPlaneButton = 1137,
+        DeletePlaneButton = 1138,
+        ClearPlanesButton = 1124,
+        PointGroup = 1192,
+        XLabel = 1194,
+        YLabel = 1195,
+        ZLabel = 1196,
+        XSlider = 1125,
+        YSlider = 1126,
+        ZSlider = 1127,
+        XEdit = 1119,
+        YEdit = 1120,
+        ZEdit = 1121,
+        XSpinButton = 1130,
+        YSpinButton = 1131,
+        ZSpinButton = 1132,
+        NormalLabel = 1193,
+        NormalEdit = 1122,
+        HidePlaneCheck = 1128,
+        AutoApplyCheck = 1123,
+    };
+
     explicit PZCuttingPlanesDialog(QWidget* owner);
 
     bool Create() override;

@@ -37,8 +37,8 @@ QPushButton* PZDialog::AddButton(int id, const QString& text, bool isDefault)
 QHBoxLayout* PZDialog::MakeOkCancelRow(std::function<bool()> accept)
 {
     auto* row = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    QPushButton* ok = AddButton(OkButton, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     row->addStretch();
     row->addWidget(ok);
     row->addWidget(cancel);

@@ -1,9 +1,10 @@
 // The common frame of the postprocessor's dialogs on Qt Widgets. Every control that the code
 // addresses carries its control number as its object name, so the code and the tests find it by
-// that number. Enter presses the default button only (a dialog without one swallows it); Escape
-// and the close box run OnCancel. A modal run (DoModal) returns the number that the dialog ends
-// with. Message boxes go through the shell link, so tests script them and batch runs answer with
-// the default. GUI thread only.
+// that number; each dialog names its numbers in an enum Control of its own class. Enter presses
+// the default button only (a dialog without one swallows it); Escape and the close box run
+// OnCancel. A modal run (DoModal) returns the number that the dialog ends with. Message boxes go
+// through the shell link, so tests script them and batch runs answer with the default. GUI
+// thread only.
 #pragma once
 
 #include "core/PZOString.h"
@@ -21,6 +22,13 @@ class PZDialog : public QDialog
     Q_OBJECT
 
 public:
+    // The numbers of the buttons that MakeOkCancelRow makes.
+    enum StandardButton : int
+    {
+        OkButton = 1,
+        CancelButton = 2,
+    };
+
     // templateId: the dialog's template number (kept for its object name "dialog<n>").
     PZDialog(int templateId, QWidget* owner);
     ~PZDialog() override;

@@ -24,6 +24,8 @@
 
 namespace {
 
+using Dialog = PZDisplayInformationDialog;
+
 constexpr int kTextLimit = 1024;
 
 // The check boxes: number, caption, the record's flag; the first nine fill "Contents of info
@@ -35,20 +37,20 @@ struct Box
     bool PZYarroInfoBoxFlags::*flag;
 };
 constexpr Box kBoxes[14] = {
-    {1032, "Name", &PZYarroInfoBoxFlags::showName},
-    {1033, "User-defined text", &PZYarroInfoBoxFlags::showUserText},
-    {1034, "Creation date", &PZYarroInfoBoxFlags::showCreationDate},
-    {1082, "Current date and time", &PZYarroInfoBoxFlags::showDateTime},
-    {1023, "Type of display", &PZYarroInfoBoxFlags::showDisplayType},
-    {1083, "Result case", &PZYarroInfoBoxFlags::showResultCase},
-    {1049, "Attribute", &PZYarroInfoBoxFlags::showAttribute},
-    {1050, "Viewport number", &PZYarroInfoBoxFlags::showViewport},
-    {1051, "Length and force units", &PZYarroInfoBoxFlags::showUnits},
-    {1085, "Info box", &PZYarroInfoBoxFlags::showInfoBox},
-    {1086, "Model coordinate system", &PZYarroInfoBoxFlags::showModelAxes},
-    {1088, "Axes in the origin", &PZYarroInfoBoxFlags::showOriginAxes},
-    {1087, "Legend", &PZYarroInfoBoxFlags::showLegend},
-    {1089, "Navigation cube", &PZYarroInfoBoxFlags::showNavigationCube},
+    {Dialog::NameCheck, "Name", &PZYarroInfoBoxFlags::showName},
+    {Dialog::UserTextCheck, "User-defined text", &PZYarroInfoBoxFlags::showUserText},
+    {Dialog::CreationDateCheck, "Creation date", &PZYarroInfoBoxFlags::showCreationDate},
+    {Dialog::DateTimeCheck, "Current date and time", &PZYarroInfoBoxFlags::showDateTime},
+    {Dialog::DisplayTypeCheck, "Type of display", &PZYarroInfoBoxFlags::showDisplayType},
+    {Dialog::ResultCaseCheck, "Result case", &PZYarroInfoBoxFlags::showResultCase},
+    {Dialog::AttributeCheck, "Attribute", &PZYarroInfoBoxFlags::showAttribute},
+    {Dialog::ViewportCheck, "Viewport number", &PZYarroInfoBoxFlags::showViewport},
+    {Dialog::UnitsCheck, "Length and force units", &PZYarroInfoBoxFlags::showUnits},
+    {Dialog::InfoBoxCheck, "Info box", &PZYarroInfoBoxFlags::showInfoBox},
+    {Dialog::ModelAxesCheck, "Model coordinate system", &PZYarroInfoBoxFlags::showModelAxes},
+    {Dialog::OriginAxesCheck, "Axes in the origin", &PZYarroInfoBoxFlags::showOriginAxes},
+    {Dialog::LegendCheck, "Legend", &PZYarroInfoBoxFlags::showLegend},
+    {Dialog::NavigationCubeCheck, "Navigation cube", &PZYarroInfoBoxFlags::showNavigationCube},
 };
 enum
 {
@@ -77,11 +79,11 @@ PZDisplayInformationDialog::PZDisplayInformationDialog(QWidget* owner, DatabaseM
     auto* layout = new QVBoxLayout(this);
     auto* texts = new QGridLayout;
     texts->addWidget(new QLabel(QStringLiteral("Name"), this), 0, 0);
-    auto* name = Number(new QLineEdit(this), 1080);
+    auto* name = Number(new QLineEdit(this), NameEdit);
     name->setEnabled(false);
     texts->addWidget(name, 0, 1);
     texts->addWidget(new QLabel(QStringLiteral("User-defined text"), this), 1, 0);
-    texts->addWidget(Number(new QLineEdit(this), 1081), 1, 1);
+    texts->addWidget(Number(new QLineEdit(this), UserTextEdit), 1, 1);
     layout->addLayout(texts);
     auto* contents = new QGroupBox(QStringLiteral("Contents of info box"), this);
     auto* contentsLayout = new QVBoxLayout(contents);
@@ -99,9 +101,9 @@ PZDisplayInformationDialog::PZDisplayInformationDialog(QWidget* owner, DatabaseM
     layout->addLayout(groups);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
-    QPushButton* reset = AddButton(3, QStringLiteral("Default"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
+    QPushButton* reset = AddButton(DefaultButton, QStringLiteral("Default"));
     buttons->addWidget(apply);
     buttons->addWidget(close);
     buttons->addWidget(reset);
@@ -140,8 +142,8 @@ bool PZDisplayInformationDialog::Load()
 bool PZDisplayInformationDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Text(1080, m_name, kTextLimit);
-    exchange.Text(1081, m_userText, kTextLimit);
+    exchange.Text(NameEdit, m_name, kTextLimit);
+    exchange.Text(UserTextEdit, m_userText, kTextLimit);
     for (int i = 0; i < 14; ++i)
         exchange.Check(kBoxes[i].id, m_flags[i]);
     return !exchange.Failed();

@@ -11,6 +11,30 @@ class PZDisplayInformationDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 2,
+        DefaultButton = 3,
+        NameEdit = 1080,
+        UserTextEdit = 1081,
+        NameCheck = 1032,
+        UserTextCheck = 1033,
+        CreationDateCheck = 1034,
+        DateTimeCheck = 1082,
+        DisplayTypeCheck = 1023,
+        ResultCaseCheck = 1083,
+        AttributeCheck = 1049,
+        ViewportCheck = 1050,
+        UnitsCheck = 1051,
+        InfoBoxCheck = 1085,
+        ModelAxesCheck = 1086,
+        OriginAxesCheck = 1088,
+        LegendCheck = 1087,
+        NavigationCubeCheck = 1089,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZDisplayInformationDialog(QWidget* owner, DatabaseManagerSource managers);
 

@@ -31,9 +31,9 @@ PZDisplaySettingsDialog::PZDisplaySettingsDialog(QWidget* owner, DatabaseManager
     {
         const char* label;
         int edit, spin;
-    } fields[] = {{"Number of significant digits:", 1069, 1136},
-                  {"Element shrink factor:", 1070, 1101},
-                  {"Font size:", 1071, 1102}};
+    } fields[] = {{"Number of significant digits:", DigitsEdit, DigitsSpinButton},
+                  {"Element shrink factor:", ShrinkEdit, ShrinkSpinButton},
+                  {"Font size:", FontSizeEdit, FontSizeSpinButton}};
     int row = 0;
     for (const auto& field : fields)
     {
@@ -48,9 +48,9 @@ PZDisplaySettingsDialog::PZDisplaySettingsDialog(QWidget* owner, DatabaseManager
     {
         const char* label;
         int swatch, labelId;
-    } swatches[] = {{"Undeformed wireframe", 1201, -1},
-                    {"Background (top or single)", 1191, -1},
-                    {"Background (bottom)", 1192, 1203}};
+    } swatches[] = {{"Undeformed wireframe", WireframeSwatch, -1},
+                    {"Background (top or single)", TopSwatch, -1},
+                    {"Background (bottom)", BottomSwatch, BottomLabel}};
     for (const auto& entry : swatches)
     {
         auto* label = new QLabel(QString::fromUtf8(entry.label), this);
@@ -62,14 +62,14 @@ PZDisplaySettingsDialog::PZDisplaySettingsDialog(QWidget* owner, DatabaseManager
         connect(swatch, &PZColourSwatch::Clicked, this, [this, id = entry.swatch] { ChooseColour(id); });
         ++row;
     }
-    auto* topAndBottom = Number(new QCheckBox(QStringLiteral("Top and bottom"), this), 1202);
+    auto* topAndBottom = Number(new QCheckBox(QStringLiteral("Top and bottom"), this), TopAndBottomCheck);
     grid->addWidget(topAndBottom, row, 0, 1, 2);
-    connect(topAndBottom, &QCheckBox::clicked, this, [this](bool on) { EnableControl(1203, on); });
+    connect(topAndBottom, &QCheckBox::clicked, this, [this](bool on) { EnableControl(BottomLabel, on); });
     layout->addLayout(grid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addWidget(apply);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -104,7 +104,7 @@ void PZDisplaySettingsDialog::Refresh()
         m_digits = state->significantDigits;
     ShowSwatches();
     Exchange(false);
-    EnableControl(1203, m_topAndBottom);
+    EnableControl(BottomLabel, m_topAndBottom);
 }
 
 void PZDisplaySettingsDialog::ShowSwatches()
@@ -113,18 +113,18 @@ void PZDisplaySettingsDialog::ShowSwatches()
         if (auto* swatch = FindControl<PZColourSwatch>(id))
             swatch->SetColour(colour.red, colour.green, colour.blue);
     };
-    show(1191, m_top);
-    show(1192, m_bottom);
-    show(1201, m_wireframe);
+    show(TopSwatch, m_top);
+    show(BottomSwatch, m_bottom);
+    show(WireframeSwatch, m_wireframe);
 }
 
 bool PZDisplaySettingsDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Int(1069, m_digits, 1, 10);
-    exchange.Float(1070, m_shrink, 0.0, 1.0);
-    exchange.Int(1071, m_fontSize, 2, 100);
-    exchange.Check(1202, m_topAndBottom);
+    exchange.Int(DigitsEdit, m_digits, 1, 10);
+    exchange.Float(ShrinkEdit, m_shrink, 0.0, 1.0);
+    exchange.Int(FontSizeEdit, m_fontSize, 2, 100);
+    exchange.Check(TopAndBottomCheck, m_topAndBottom);
     return !exchange.Failed();
 }
 
@@ -132,14 +132,14 @@ void PZDisplaySettingsDialog::Spin(int edit, int delta)
 {
     Exchange(true);
     // The counts are unsigned: a step below zero wraps to the top of their range.
-    if (edit == 1069)
+    if (edit == DigitsEdit)
     {
         const int next = m_digits + delta;
         m_digits = next == 0 ? 1 : (next < 0 || next > 10) ? 10 : next;
     }
-    else if (edit == 1070)
+    else if (edit == ShrinkEdit)
         m_shrink = std::clamp(float((std::lround(m_shrink * 10.0f) + delta) * 0.1), 0.0f, 1.0f);
-    else if (edit == 1071)
+    else if (edit == FontSizeEdit)
     {
         const int next = m_fontSize + delta;
         m_fontSize = (next < 0 || next > 100) ? 100 : next < 2 ? 2 : next;
@@ -150,7 +150,7 @@ void PZDisplaySettingsDialog::Spin(int edit, int delta)
 void PZDisplaySettingsDialog::ChooseColour(int swatch)
 {
     m_colourDialogUsed = true;
-    PZColorByte& colour = swatch == 1191 ? m_top : swatch == 1192 ? m_bottom : m_wireframe;
+    PZColorByte& colour = swatch == TopSwatch ? m_top : swatch == BottomSwatch ? m_bottom : m_wireframe;
     unsigned char rgb[3] = {colour.red, colour.green, colour.blue};
     PZYarroShellLink* link = GetShellLink();
     if (!link || !link->AskColour(rgb))

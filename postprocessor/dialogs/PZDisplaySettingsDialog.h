@@ -13,6 +13,24 @@ class PZDisplaySettingsDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 2,
+        DigitsEdit = 1069,
+        DigitsSpinButton = 1136,
+        ShrinkEdit = 1070,
+        ShrinkSpinButton = 1101,
+        FontSizeEdit = 1071,
+        FontSizeSpinButton = 1102,
+        WireframeSwatch = 1201,
+        TopSwatch = 1191,
+        BottomSwatch = 1192,
+        BottomLabel = 1203,
+        TopAndBottomCheck = 1202,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZDisplaySettingsDialog(QWidget* owner, DatabaseManagerSource managers);
 

@@ -14,10 +14,10 @@ PZEditCurveName::PZEditCurveName(PZEditLegendDialog* owner)
     setWindowTitle(QStringLiteral("New curve name"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("New curve name:"), this));
-    layout->addWidget(Number(new QLineEdit(this), 1001));
+    layout->addWidget(Number(new QLineEdit(this), NameEdit));
     auto* buttons = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    QPushButton* ok = AddButton(OkButton, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -28,13 +28,13 @@ PZEditCurveName::PZEditCurveName(PZEditLegendDialog* owner)
 
 void PZEditCurveName::SetName(const PZString& text)
 {
-    if (auto* edit = FindControl<QLineEdit>(1001))
+    if (auto* edit = FindControl<QLineEdit>(NameEdit))
         edit->insert(QString::fromUtf8(text.IsEmpty() ? "" : ~text));
 }
 
 PZString PZEditCurveName::GetName() const
 {
-    const auto* edit = FindControl<QLineEdit>(1001);
+    const auto* edit = FindControl<QLineEdit>(NameEdit);
     const QString text = edit ? edit->text() : QString();
     return PZString(text.section(QLatin1Char('\n'), 0, 0).toUtf8().constData());
 }

@@ -12,6 +12,12 @@ class PZEditCurveName : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        NameEdit = 1001,
+    };
+
     explicit PZEditCurveName(PZEditLegendDialog* owner);
 
     // Puts text into the field at the caret, in place of the field's selection.

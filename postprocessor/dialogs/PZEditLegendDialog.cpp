@@ -18,13 +18,13 @@ PZEditLegendDialog::PZEditLegendDialog(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     auto* box = new QGroupBox(QStringLiteral("Curves in plot"), this);
     auto* column = new QVBoxLayout(box);
-    m_curves = Number(new QListWidget(box), 1021);
+    m_curves = Number(new QListWidget(box), CurvesList);
     column->addWidget(m_curves);
     layout->addWidget(box);
     auto* buttons = new QHBoxLayout;
-    QPushButton* rename = AddButton(1011, QStringLiteral("Rename"));
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(1269, QStringLiteral("Close"));
+    QPushButton* rename = AddButton(RenameButton, QStringLiteral("Rename"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addWidget(rename);
     buttons->addStretch();
     buttons->addWidget(apply);

@@ -15,6 +15,15 @@ class PZEditLegendDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 1269,
+        CurvesList = 1021,
+        RenameButton = 1011,
+    };
+
     explicit PZEditLegendDialog(QWidget* owner);
 
     // Fills the list; false (the dialog closed) when the active viewport has no graph.

@@ -30,10 +30,15 @@
 
 namespace {
 
+using Dialog = PZEvaluationDialog;
+
 // The radio of each evaluation kind 0..6.
-constexpr int kKindRadio[7] = {1046, 1044, 1041, 1043, 1045, 1047, 1042};
+constexpr int kKindRadio[7] = {Dialog::GivePhaseRadio,   Dialog::MagnitudeRadio,  Dialog::RealRadio,
+                               Dialog::ImaginaryRadio,   Dialog::PhaseShiftRadio, Dialog::MaximumRadio,
+                               Dialog::MaximumPhaseRadio};
 // The phase controls: slider, edit, spin button, group and the two end labels.
-constexpr int kPhaseControls[6] = {1040, 1038, 1039, 1105, 1106, 1107};
+constexpr int kPhaseControls[6] = {Dialog::PhaseSlider, Dialog::PhaseEdit,     Dialog::PhaseSpinButton,
+                                   Dialog::PhaseGroup,  Dialog::PhaseMinLabel, Dialog::PhaseMaxLabel};
 
 }  // namespace
 
@@ -84,37 +89,37 @@ PZEvaluationDialog::PZEvaluationDialog(QWidget* owner, DatabaseManagerSource man
 {
     setWindowTitle(QStringLiteral("Complex evaluation"));
     auto* layout = new QVBoxLayout(this);
-    auto* parts = Number(new QGroupBox(QStringLiteral("Part of complex number"), this), 1141);
+    auto* parts = Number(new QGroupBox(QStringLiteral("Part of complex number"), this), PartGroup);
     auto* radios = new QVBoxLayout(parts);
     const struct
     {
         int id;
         const char* text;
-    } radioTexts[] = {{1041, "Real (R)"},
-                      {1043, "Imaginary (I)"},
-                      {1044, "Magnitude = SQRT(R**2 + I**2)"},
-                      {1045, "Phase shift = ATAN(I/R)"},
-                      {1046, "Give phase"},
-                      {1047, "Maximum through cycle"},
-                      {1042, "Phase angle of maximum"}};
+    } radioTexts[] = {{RealRadio, "Real (R)"},
+                      {ImaginaryRadio, "Imaginary (I)"},
+                      {MagnitudeRadio, "Magnitude = SQRT(R**2 + I**2)"},
+                      {PhaseShiftRadio, "Phase shift = ATAN(I/R)"},
+                      {GivePhaseRadio, "Give phase"},
+                      {MaximumRadio, "Maximum through cycle"},
+                      {MaximumPhaseRadio, "Phase angle of maximum"}};
     for (const auto& r : radioTexts)
     {
         auto* radio = Number(new QRadioButton(QString::fromUtf8(r.text), parts), r.id);
         radios->addWidget(radio);
-        const bool givePhase = r.id == 1046;
+        const bool givePhase = r.id == GivePhaseRadio;
         connect(radio, &QRadioButton::clicked, this, [this, givePhase] { EnablePhaseControls(givePhase); });
     }
     layout->addWidget(parts);
 
-    auto* phase = Number(new QGroupBox(QStringLiteral("Phase"), this), 1105);
+    auto* phase = Number(new QGroupBox(QStringLiteral("Phase"), this), PhaseGroup);
     auto* phaseGrid = new QGridLayout(phase);
-    auto* slider = Number(new PZSlider(phase), 1040);
-    phaseGrid->addWidget(Number(new QLabel(QStringLiteral("0"), phase), 1106), 0, 0);
+    auto* slider = Number(new PZSlider(phase), PhaseSlider);
+    phaseGrid->addWidget(Number(new QLabel(QStringLiteral("0"), phase), PhaseMinLabel), 0, 0);
     phaseGrid->addWidget(slider, 0, 1);
-    phaseGrid->addWidget(Number(new QLabel(QStringLiteral("360"), phase), 1107), 0, 2);
+    phaseGrid->addWidget(Number(new QLabel(QStringLiteral("360"), phase), PhaseMaxLabel), 0, 2);
     auto* editRow = new QHBoxLayout;
-    auto* edit = Number(new QLineEdit(phase), 1038);
-    auto* spin = Number(new PZSpinButton(phase), 1039);
+    auto* edit = Number(new QLineEdit(phase), PhaseEdit);
+    auto* spin = Number(new PZSpinButton(phase), PhaseSpinButton);
     editRow->addWidget(edit);
     editRow->addWidget(spin);
     editRow->addStretch();
@@ -122,8 +127,8 @@ PZEvaluationDialog::PZEvaluationDialog(QWidget* owner, DatabaseManagerSource man
     layout->addWidget(phase);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addStretch();
     buttons->addWidget(apply);
     buttons->addWidget(close);
@@ -148,7 +153,7 @@ bool PZEvaluationDialog::Create()
 
 bool PZEvaluationDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && watched == FindControl(1038))
+    if (event->type() == QEvent::FocusOut && watched == FindControl(PhaseEdit))
         EditLeft();
     return PZModelessDialog::eventFilter(watched, event);
 }
@@ -178,14 +183,14 @@ void PZEvaluationDialog::EnablePhaseControls(bool on)
 void PZEvaluationDialog::ShowPhase(bool writeEdit)
 {
     const int position = int(m_phaseDegrees);
-    FindControl<PZSlider>(1040)->setValue(position);
+    FindControl<PZSlider>(PhaseSlider)->setValue(position);
     if (writeEdit)
-        SetControlText(1038, PZString::FromFormat("%.2f", double(m_phaseDegrees)));
+        SetControlText(PhaseEdit, PZString::FromFormat("%.2f", double(m_phaseDegrees)));
 }
 
 void PZEvaluationDialog::Refresh()
 {
-    FindControl<PZSlider>(1040)->setRange(0, 360);
+    FindControl<PZSlider>(PhaseSlider)->setRange(0, 360);
     PZView* view = GetView(0);
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (!view || !view->GetCurrentFrameSet() || !Manager() || !record)
@@ -196,7 +201,7 @@ void PZEvaluationDialog::Refresh()
         for (QObject* child : findChildren<QObject*>())
             if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->objectName().isEmpty())
                 widget->setEnabled(false);
-        EnableControl(2, true);
+        EnableControl(CloseButton, true);
         return;
     }
     for (QObject* child : findChildren<QObject*>())
@@ -247,11 +252,11 @@ void PZEvaluationDialog::SliderMoved(int value, bool thumbDrag)
     if (!thumbDrag)
     {
         // Only a drag of the thumb sets the phase: a click into the channel or a key keeps it.
-        FindControl<PZSlider>(1040)->setValue(int(m_phaseDegrees));
+        FindControl<PZSlider>(PhaseSlider)->setValue(int(m_phaseDegrees));
         return;
     }
     m_phaseDegrees = float(value);
-    SetControlText(1038, PZString::FromFormat("%.2f", double(m_phaseDegrees)));
+    SetControlText(PhaseEdit, PZString::FromFormat("%.2f", double(m_phaseDegrees)));
 }
 
 void PZEvaluationDialog::SpinNotched(int delta)
@@ -262,13 +267,13 @@ void PZEvaluationDialog::SpinNotched(int delta)
 
 void PZEvaluationDialog::EditChanged()
 {
-    m_phaseDegrees = ReadEditFloat(GetControlText(1038));
+    m_phaseDegrees = ReadEditFloat(GetControlText(PhaseEdit));
     ShowPhase(false);
 }
 
 void PZEvaluationDialog::EditLeft()
 {
-    m_phaseDegrees = NormalisePhase(ReadEditFloat(GetControlText(1038)));
+    m_phaseDegrees = NormalisePhase(ReadEditFloat(GetControlText(PhaseEdit)));
     ShowPhase(true);
 }
 
@@ -299,7 +304,7 @@ void PZEvaluationDialog::Apply()
             *field = kind;
             break;
         }
-    m_phaseDegrees = NormalisePhase(ReadEditFloat(PZString(GetControlText(1038).Left(254))));
+    m_phaseDegrees = NormalisePhase(ReadEditFloat(PZString(GetControlText(PhaseEdit).Left(254))));
     ShowPhase(true);
     const float phase = m_phaseDegrees;
     session->result.Evaluation(*field, &phase);

@@ -24,6 +24,27 @@ class PZEvaluationDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 2,
+        RealRadio = 1041,
+        ImaginaryRadio = 1043,
+        MagnitudeRadio = 1044,
+        PhaseShiftRadio = 1045,
+        GivePhaseRadio = 1046,
+        MaximumRadio = 1047,
+        MaximumPhaseRadio = 1042,
+        PartGroup = 1141,
+        PhaseGroup = 1105,
+        PhaseSlider = 1040,
+        PhaseEdit = 1038,
+        PhaseSpinButton = 1039,
+        PhaseMinLabel = 1106,
+        PhaseMaxLabel = 1107,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZEvaluationDialog(QWidget* owner, DatabaseManagerSource managers);
 

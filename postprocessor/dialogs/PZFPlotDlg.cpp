@@ -54,26 +54,26 @@ PZFPlotDlg::PZFPlotDlg(QWidget* owner, DatabaseManagerSource managers)
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Filename"), this), 0, 0);
-    auto* name = Number(new QLineEdit(this), 1251);
+    auto* name = Number(new QLineEdit(this), FileNameEdit);
     name->setReadOnly(true);
     top->addWidget(name, 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Plot Blocks"), this), 1, 0);
-    m_blocks = Number(new QComboBox(this), 1266);
+    m_blocks = Number(new QComboBox(this), BlocksList);
     top->addWidget(m_blocks, 1, 1);
     layout->addLayout(top);
 
     auto* lists = new QHBoxLayout;
     auto* availableBox = new QGroupBox(QStringLiteral("Available series"), this);
     auto* availableColumn = new QVBoxLayout(availableBox);
-    m_available = Number(new QListWidget(availableBox), 1031);
+    m_available = Number(new QListWidget(availableBox), AvailableList);
     m_available->setSelectionMode(QAbstractItemView::ExtendedSelection);
     availableColumn->addWidget(m_available);
     lists->addWidget(availableBox);
 
     auto* middle = new QVBoxLayout;
-    QPushButton* selectAll = AddButton(1022, QStringLiteral("Select All"));
-    QPushButton* add = AddButton(1010, QStringLiteral("Add"));
-    QPushButton* remove = AddButton(1011, QStringLiteral("Remove"));
+    QPushButton* selectAll = AddButton(SelectAllButton, QStringLiteral("Select All"));
+    QPushButton* add = AddButton(AddSeriesButton, QStringLiteral("Add"));
+    QPushButton* remove = AddButton(RemoveSeriesButton, QStringLiteral("Remove"));
     middle->addStretch();
     middle->addWidget(selectAll);
     middle->addWidget(add);
@@ -83,18 +83,18 @@ PZFPlotDlg::PZFPlotDlg(QWidget* owner, DatabaseManagerSource managers)
 
     auto* selectedBox = new QGroupBox(QStringLiteral("Selected series"), this);
     auto* selectedColumn = new QVBoxLayout(selectedBox);
-    m_selected = Number(new QListWidget(selectedBox), 1009);
+    m_selected = Number(new QListWidget(selectedBox), SelectedList);
     m_selected->setSelectionMode(QAbstractItemView::ExtendedSelection);
     selectedColumn->addWidget(m_selected);
     lists->addWidget(selectedBox);
     layout->addLayout(lists);
 
-    auto* autoApply = Number(new QCheckBox(QStringLiteral("Auto apply"), this), 1018);
+    auto* autoApply = Number(new QCheckBox(QStringLiteral("Auto apply"), this), AutoApplyCheck);
     layout->addWidget(autoApply);
     auto* buttons = new QHBoxLayout;
-    QPushButton* closeFile = AddButton(1023, QStringLiteral("Close file"));
-    QPushButton* apply = AddButton(1267, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(1268, QStringLiteral("Close"));
+    QPushButton* closeFile = AddButton(CloseFileButton, QStringLiteral("Close file"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addWidget(closeFile);
     buttons->addStretch();
     buttons->addWidget(apply);
@@ -160,7 +160,7 @@ bool PZFPlotDlg::Fill()
     }
     PZString fileName;
     plot->GetFileName(fileName);
-    SetControlText(1251, fileName);
+    SetControlText(FileNameEdit, fileName);
     {
         const QSignalBlocker quiet(m_blocks);
         m_blocks->clear();

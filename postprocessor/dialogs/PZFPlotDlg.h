@@ -14,6 +14,22 @@ class PZFPlotDlg : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        FileNameEdit = 1251,
+        BlocksList = 1266,
+        AvailableList = 1031,
+        SelectedList = 1009,
+        SelectAllButton = 1022,
+        AddSeriesButton = 1010,
+        RemoveSeriesButton = 1011,
+        AutoApplyCheck = 1018,
+        CloseFileButton = 1023,
+        ApplyButton = 1267,
+        CloseButton = 1268,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZFPlotDlg(QWidget* owner, DatabaseManagerSource managers);
 

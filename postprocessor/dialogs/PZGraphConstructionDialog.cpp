@@ -96,7 +96,9 @@ PZGraphConstructionDialog::PZGraphConstructionDialog(QWidget* owner, DatabaseMan
         int id;
         const char* text;
         ItemType type;
-    } types[] = {{1142, "Nodes", ItemType::Nodes}, {1143, "Beams", ItemType::Beams}, {1144, "Occurrences", ItemType::Occurrences}};
+    } types[] = {{NodesRadio, "Nodes", ItemType::Nodes},
+                 {BeamsRadio, "Beams", ItemType::Beams},
+                 {OccurrencesRadio, "Occurrences", ItemType::Occurrences}};
     for (const auto& type : types)
     {
         auto* radio = Number(new QRadioButton(QString::fromUtf8(type.text), typeBox), type.id);
@@ -108,29 +110,29 @@ PZGraphConstructionDialog::PZGraphConstructionDialog(QWidget* owner, DatabaseMan
     top->addWidget(typeBox);
     auto* options = new QVBoxLayout;
     options->addWidget(new QLabel(QStringLiteral("Curve name"), this));
-    auto* name = Number(new QLineEdit(this), 1186);
+    auto* name = Number(new QLineEdit(this), CurveNameEdit);
     name->setMaxLength(256);
     options->addWidget(name);
-    options->addWidget(Number(new QCheckBox(QStringLiteral("Leave old curves"), this), 1148));
-    options->addWidget(Number(new QCheckBox(QStringLiteral("Expand selection"), this), 1151));
+    options->addWidget(Number(new QCheckBox(QStringLiteral("Leave old curves"), this), LeaveOldCurvesCheck));
+    options->addWidget(Number(new QCheckBox(QStringLiteral("Expand selection"), this), ExpandSelectionCheck));
     top->addLayout(options);
     layout->addLayout(top);
 
     auto* lists = new QGridLayout;
     lists->addWidget(new QLabel(QStringLiteral("Occurrences:"), this), 0, 0);
-    m_occurrences = Number(new QComboBox(this), 1149);
+    m_occurrences = Number(new QComboBox(this), OccurrencesList);
     lists->addWidget(m_occurrences, 0, 1);
     lists->addWidget(new QLabel(QStringLiteral("Result attribute:"), this), 1, 0);
-    m_attributes = Number(new QComboBox(this), 1146);
+    m_attributes = Number(new QComboBox(this), AttributesList);
     lists->addWidget(m_attributes, 1, 1);
     lists->addWidget(new QLabel(QStringLiteral("Component:"), this), 2, 0);
-    m_components = Number(new QComboBox(this), 1150);
+    m_components = Number(new QComboBox(this), ComponentsList);
     lists->addWidget(m_components, 2, 1);
-    lists->addWidget(Number(new QCheckBox(QStringLiteral("All occurrences"), this), 1018), 3, 1);
+    lists->addWidget(Number(new QCheckBox(QStringLiteral("All occurrences"), this), AllOccurrencesCheck), 3, 1);
     layout->addLayout(lists);
 
     layout->addWidget(new QLabel(QStringLiteral("Selected items:"), this));
-    m_items = Number(new QTreeWidget(this), 1147);
+    m_items = Number(new QTreeWidget(this), ItemsList);
     m_items->setRootIsDecorated(false);
     m_items->setAllColumnsShowFocus(true);
     m_items->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -138,10 +140,10 @@ PZGraphConstructionDialog::PZGraphConstructionDialog(QWidget* owner, DatabaseMan
     layout->addWidget(m_items);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* clearItem = AddButton(1145, QStringLiteral("Clear item"));
-    QPushButton* clear = AddButton(1141, QStringLiteral("Clear"));
-    QPushButton* create = AddButton(3, QStringLiteral("Create"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* clearItem = AddButton(ClearItemButton, QStringLiteral("Clear item"));
+    QPushButton* clear = AddButton(ClearButton, QStringLiteral("Clear"));
+    QPushButton* create = AddButton(CreateButton, QStringLiteral("Create"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addWidget(clearItem);
     buttons->addWidget(clear);
     buttons->addStretch();
@@ -153,7 +155,7 @@ PZGraphConstructionDialog::PZGraphConstructionDialog(QWidget* owner, DatabaseMan
     connect(m_attributes, &QComboBox::activated, this, [this] { AttributeChanged(); });
     connect(name, &QLineEdit::editingFinished, this, [this] { m_nameEdited = true; });
     connect(m_items, &QTreeWidget::itemSelectionChanged, this,
-            [this] { EnableControl(1145, !m_items->selectedItems().isEmpty()); });
+            [this] { EnableControl(ClearItemButton, !m_items->selectedItems().isEmpty()); });
     connect(clearItem, &QPushButton::clicked, this, &PZGraphConstructionDialog::ClearItem);
     connect(clear, &QPushButton::clicked, this, &PZGraphConstructionDialog::Clear);
     connect(create, &QPushButton::clicked, this, &PZGraphConstructionDialog::Create3);
@@ -165,11 +167,11 @@ PZGraphConstructionDialog::~PZGraphConstructionDialog() = default;
 bool PZGraphConstructionDialog::Create()
 {
     OpenDialog() = this;
-    EnableControl(1145, false);
+    EnableControl(ClearItemButton, false);
     Reset(true);
-    if (auto* all = FindControl<QCheckBox>(1018))
+    if (auto* all = FindControl<QCheckBox>(AllOccurrencesCheck))
         all->setChecked(true);
-    EnableControl(1018, false);
+    EnableControl(AllOccurrencesCheck, false);
     m_nameEdited = false;
     return PZModelessDialog::Create();
 }
@@ -199,11 +201,11 @@ bool PZGraphConstructionDialog::IsChecked(int id) const
 
 PZGraphConstructionDialog::ItemType PZGraphConstructionDialog::CurrentType() const
 {
-    if (IsChecked(1142))
+    if (IsChecked(NodesRadio))
         return ItemType::Nodes;
-    if (IsChecked(1143))
+    if (IsChecked(BeamsRadio))
         return ItemType::Beams;
-    if (IsChecked(1144))
+    if (IsChecked(OccurrencesRadio))
         return ItemType::Occurrences;
     return ItemType::None;
 }
@@ -220,7 +222,7 @@ void PZGraphConstructionDialog::ClearCombos()
 
 void PZGraphConstructionDialog::Reset(bool refill)
 {
-    for (int id : {1142, 1143, 1144})
+    for (int id : {NodesRadio, BeamsRadio, OccurrencesRadio})
         if (auto* radio = FindControl<QAbstractButton>(id))
             radio->setChecked(false);
     ClearCombos();
@@ -261,7 +263,7 @@ void PZGraphConstructionDialog::SetColumns(const std::vector<std::pair<const cha
 
 void PZGraphConstructionDialog::SetItemType(ItemType type)
 {
-    const int ids[3] = {1142, 1143, 1144};
+    const int ids[3] = {NodesRadio, BeamsRadio, OccurrencesRadio};
     const int chosen = type == ItemType::Nodes ? 0 : type == ItemType::Beams ? 1 : 2;
     for (int k = 0; k < 3; ++k)
         if (auto* radio = FindControl<QAbstractButton>(ids[k]))
@@ -271,7 +273,7 @@ void PZGraphConstructionDialog::SetItemType(ItemType type)
     PZSelectionManager* selection = ActiveSelection();
     if (type == ItemType::Occurrences)
     {
-        EnableControl(1018, true);
+        EnableControl(AllOccurrencesCheck, true);
         SetColumns({{"Occurrence", 200}, {"Value", 80}});
         if (selection)
         {
@@ -286,7 +288,7 @@ void PZGraphConstructionDialog::SetItemType(ItemType type)
     }
     if (session)
         session->graph.GraphClearSelection();
-    EnableControl(1018, false);
+    EnableControl(AllOccurrencesCheck, false);
     if (type == ItemType::Beams)
         SetColumns({{"Superelement", 80}, {"Beam ID", 100}, {"Beam type", 100}});
     else
@@ -436,7 +438,7 @@ void PZGraphConstructionDialog::FillComponents()
 void PZGraphConstructionDialog::DefaultCurveName()
 {
     if (!m_nameEdited && CurrentType() != ItemType::Occurrences)
-        SetControlText(1186, PZString(m_occurrences->currentText().toUtf8().constData()));
+        SetControlText(CurveNameEdit, PZString(m_occurrences->currentText().toUtf8().constData()));
 }
 
 void PZGraphConstructionDialog::AttributeChanged()
@@ -529,7 +531,7 @@ void PZGraphConstructionDialog::OnPick(const PZPickResult* pick, PZView* /*view*
         return;
     // In occurrence mode a pick replaces the selection, so only the one node already chosen
     // counts as held: a node picked before in node mode may become the occurrence node.
-    const bool exclusive = IsChecked(1144);
+    const bool exclusive = IsChecked(OccurrencesRadio);
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
     if (record && (!exclusive || record->GetNumGraphItems() == 1))
     {
@@ -541,7 +543,7 @@ void PZGraphConstructionDialog::OnPick(const PZPickResult* pick, PZView* /*view*
                 return;
         }
     }
-    session->graph.SelectPickedItem(*item, exclusive, IsChecked(1151));
+    session->graph.SelectPickedItem(*item, exclusive, IsChecked(ExpandSelectionCheck));
 }
 
 void PZGraphConstructionDialog::UpdateSelectedItems()
@@ -553,7 +555,7 @@ void PZGraphConstructionDialog::UpdateSelectedItems()
         return;
     const ItemType type = CurrentType();
     if (type == ItemType::Occurrences && record->GetNumGraphItems() > 0 && !m_nameEdited)
-        SetControlText(1186, PZString::FromFormat("Node %d", record->GetGraphItem(0)->number));
+        SetControlText(CurveNameEdit, PZString::FromFormat("Node %d", record->GetGraphItem(0)->number));
     PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
     for (int i = m_items->topLevelItemCount(); i < record->GetNumGraphItems(); ++i)
     {
@@ -598,7 +600,7 @@ void PZGraphConstructionDialog::RemoveItemRows(const std::vector<int>& rows)
     for (auto row = rows.rbegin(); row != rows.rend(); ++row)
         if (*row >= 0 && *row < m_items->topLevelItemCount())
             delete m_items->takeTopLevelItem(*row);
-    EnableControl(1145, !m_items->selectedItems().isEmpty());
+    EnableControl(ClearItemButton, !m_items->selectedItems().isEmpty());
 }
 
 void PZGraphConstructionDialog::Create3()
@@ -619,8 +621,8 @@ void PZGraphConstructionDialog::Create3()
     int position = -1, attributeNumber = -1, componentNumber = -1;
     UnpackResultKey(m_componentKeys[size_t(component)], nullptr, &position, &attributeNumber, &componentNumber);
     const int key = PackResultKey(m_occurrenceIds[size_t(entry)], position, attributeNumber, componentNumber);
-    const bool add = IsChecked(1148);
-    const PZString name = GetControlText(1186);
+    const bool add = IsChecked(LeaveOldCurvesCheck);
+    const PZString name = GetControlText(CurveNameEdit);
     if (name.IsBlank())
     {
         MessageBox(PZString("Please specify a curve name."), PZString("Insufficient information for graph"), kPZBoxOK,
@@ -631,7 +633,7 @@ void PZGraphConstructionDialog::Create3()
     {
         PZIntArray occurrences;
         const int rows = m_items->topLevelItemCount();
-        if (IsChecked(1018) && rows > 0)
+        if (IsChecked(AllOccurrencesCheck) && rows > 0)
             state->GetResultCaseList().GetCaseOccurrenceIDs(m_items->topLevelItem(0)->data(0, Qt::UserRole).toInt(),
                                                             occurrences);
         if (occurrences.GetCount() == 0)
@@ -656,7 +658,7 @@ void PZGraphConstructionDialog::Clear()
         if (CommandSession* session = GetCommandSession())
             session->graph.GraphClearSelection();
     m_items->clear();
-    EnableControl(1145, false);
+    EnableControl(ClearItemButton, false);
 }
 
 void PZGraphConstructionDialog::ClearItem()

@@ -22,6 +22,26 @@ class PZGraphConstructionDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        CreateButton = 3,
+        CloseButton = 2,
+        ClearButton = 1141,
+        NodesRadio = 1142,
+        BeamsRadio = 1143,
+        OccurrencesRadio = 1144,
+        CurveNameEdit = 1186,
+        LeaveOldCurvesCheck = 1148,
+        ExpandSelectionCheck = 1151,
+        OccurrencesList = 1149,
+        AttributesList = 1146,
+        ComponentsList = 1150,
+        AllOccurrencesCheck = 1018,
+        ItemsList = 1147,
+        ClearItemButton = 1145,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZGraphConstructionDialog(QWidget* owner, DatabaseManagerSource managers);
     ~PZGraphConstructionDialog() override;

@@ -18,15 +18,19 @@
 
 namespace {
 
+using Dialog = PZGraphOptionsDialog;
+
 // The six scale fields in the settings' order (x min, max, unit, y min, max, unit): the number
 // field and its "Auto" box.
 struct ScaleField
 {
     int edit, autoBox;
 };
-constexpr ScaleField kScaleFields[6] = {{1150, 1149}, {1152, 1151}, {1154, 1153},
-                                        {1156, 1155}, {1158, 1157}, {1160, 1159}};
-constexpr int kTitleFields[3] = {1161, 1162, 1163};
+constexpr ScaleField kScaleFields[6] = {
+    {Dialog::XMinEdit, Dialog::XMinAutoCheck},   {Dialog::XMaxEdit, Dialog::XMaxAutoCheck},
+    {Dialog::XUnitEdit, Dialog::XUnitAutoCheck}, {Dialog::YMinEdit, Dialog::YMinAutoCheck},
+    {Dialog::YMaxEdit, Dialog::YMaxAutoCheck},   {Dialog::YUnitEdit, Dialog::YUnitAutoCheck}};
+constexpr int kTitleFields[3] = {Dialog::GraphTitleEdit, Dialog::XTitleEdit, Dialog::YTitleEdit};
 
 PZString FormatNumber(float value)
 {
@@ -78,19 +82,19 @@ PZGraphOptionsDialog::PZGraphOptionsDialog(QWidget* owner)
     {
         int id;
         const char* text;
-    } checks[] = {{1164, "Curve legend"},
-                  {1169, "Show min/max on axes"},
-                  {1167, "Show grid lines"},
-                  {1166, "Transparent plot"},
-                  {1168, "Use stippled lines"}};
+    } checks[] = {{LegendCheck, "Curve legend"},
+                  {MinMaxCheck, "Show min/max on axes"},
+                  {GridCheck, "Show grid lines"},
+                  {TransparentCheck, "Transparent plot"},
+                  {StippledCheck, "Use stippled lines"}};
     for (const auto& check : checks)
         layout->addWidget(Number(new QCheckBox(QString::fromUtf8(check.text), this), check.id));
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* background = AddButton(1170, QStringLiteral("Background..."));
-    QPushButton* legend = AddButton(1010, QStringLiteral("Edit Legend"));
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* background = AddButton(BackgroundButton, QStringLiteral("Background..."));
+    QPushButton* legend = AddButton(EditLegendButton, QStringLiteral("Edit Legend"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addWidget(background);
     buttons->addWidget(legend);
     buttons->addStretch();
@@ -121,9 +125,9 @@ void PZGraphOptionsDialog::Refresh()
     if (!record)
         return;
     const PZYarroGraphSettings& graph = record->graph;
-    SetControlText(1161, graph.title);
-    SetControlText(1162, graph.xTitle);
-    SetControlText(1163, graph.yTitle);
+    SetControlText(GraphTitleEdit, graph.title);
+    SetControlText(XTitleEdit, graph.xTitle);
+    SetControlText(YTitleEdit, graph.yTitle);
     const float numbers[6] = {graph.xMin, graph.xMax, graph.xUnit, graph.yMin, graph.yMax, graph.yUnit};
     const bool automatic[6] = {graph.xMinAuto, graph.xMaxAuto, graph.xUnitAuto,
                                graph.yMinAuto, graph.yMaxAuto, graph.yUnitAuto};
@@ -137,8 +141,8 @@ void PZGraphOptionsDialog::Refresh()
     {
         int id;
         bool on;
-    } flags[] = {{1164, graph.legend}, {1169, graph.minMax}, {1167, graph.grid},
-                 {1166, graph.transparent}, {1168, graph.stippled}};
+    } flags[] = {{LegendCheck, graph.legend}, {MinMaxCheck, graph.minMax}, {GridCheck, graph.grid},
+                 {TransparentCheck, graph.transparent}, {StippledCheck, graph.stippled}};
     for (const auto& flag : flags)
         if (auto* box = FindControl<QCheckBox>(flag.id))
             box->setChecked(flag.on);
@@ -154,16 +158,16 @@ void PZGraphOptionsDialog::Apply()
         return box && box->isChecked();
     };
     GraphCommands& graph = session->graph;
-    const bool grid = checked(1167), legend = checked(1164), minMax = checked(1169);
-    const bool transparent = checked(1166), stippled = checked(1168);
+    const bool grid = checked(GridCheck), legend = checked(LegendCheck), minMax = checked(MinMaxCheck);
+    const bool transparent = checked(TransparentCheck), stippled = checked(StippledCheck);
     graph.GraphGrid(&grid);
     graph.GraphLegend(&legend);
     graph.GraphMinMax(&minMax);
     graph.GraphTransparent(&transparent);
     graph.GraphStippled(&stippled);
-    graph.GraphTitle(GetControlText(1161));
-    graph.GraphXTitle(GetControlText(1162));
-    graph.GraphYTitle(GetControlText(1163));
+    graph.GraphTitle(GetControlText(GraphTitleEdit));
+    graph.GraphXTitle(GetControlText(XTitleEdit));
+    graph.GraphYTitle(GetControlText(YTitleEdit));
 
     // A text that is no number counts as 0; a checked "Auto" box sends no value.
     float numbers[6];

@@ -43,52 +43,54 @@ PZLabelingDialog::PZLabelingDialog(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
 
     auto* labels = new QHBoxLayout;
-    labels->addWidget(Number(new QCheckBox(QStringLiteral("Nodes"), this), 1077));
-    labels->addWidget(Number(new QCheckBox(QStringLiteral("Elements"), this), 1078));
+    labels->addWidget(Number(new QCheckBox(QStringLiteral("Nodes"), this), NodesCheck));
+    labels->addWidget(Number(new QCheckBox(QStringLiteral("Elements"), this), ElementsCheck));
     // The two kinds of element label exclude each other, apart from the other radio groups.
     auto* kind = new QWidget(this);
     auto* kindLayout = new QHBoxLayout(kind);
     kindLayout->setContentsMargins(0, 0, 0, 0);
-    kindLayout->addWidget(Number(new QRadioButton(QStringLiteral("Element ID"), kind), 1213));
-    kindLayout->addWidget(Number(new QRadioButton(QStringLiteral("Material"), kind), 1214));
+    kindLayout->addWidget(Number(new QRadioButton(QStringLiteral("Element ID"), kind), ElementIdRadio));
+    kindLayout->addWidget(Number(new QRadioButton(QStringLiteral("Material"), kind), MaterialRadio));
     labels->addWidget(kind);
     layout->addLayout(labels);
 
     auto* axes = new QGroupBox(QStringLiteral("Local coordinate systems"), this);
     auto* axesLayout = new QVBoxLayout(axes);
-    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("X axes (red arrows)"), axes), 1074));
-    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("Y axes (green arrows)"), axes), 1075));
-    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("Z axes (blue arrows)"), axes), 1076));
+    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("X axes (red arrows)"), axes), XAxesCheck));
+    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("Y axes (green arrows)"), axes), YAxesCheck));
+    axesLayout->addWidget(Number(new QCheckBox(QStringLiteral("Z axes (blue arrows)"), axes), ZAxesCheck));
     layout->addWidget(axes);
 
     auto* filter = new QGroupBox(QStringLiteral("Filtering of labels (also applies to result values)"), this);
     auto* filterLayout = new QHBoxLayout(filter);
-    auto* showAll = Number(new QRadioButton(QStringLiteral("Show all"), filter), 1207);
-    auto* showMax = Number(new QRadioButton(QStringLiteral("Show max"), filter), 1106);
+    auto* showAll = Number(new QRadioButton(QStringLiteral("Show all"), filter), ShowAllRadio);
+    auto* showMax = Number(new QRadioButton(QStringLiteral("Show max"), filter), ShowMaxRadio);
     filterLayout->addWidget(showAll);
     filterLayout->addWidget(showMax);
-    filterLayout->addWidget(Number(new QLineEdit(filter), 1210));
+    filterLayout->addWidget(Number(new QLineEdit(filter), MaxLabelsEdit));
     filterLayout->addWidget(new QLabel(QStringLiteral("labels"), filter));
     layout->addWidget(filter);
     for (QRadioButton* button : {showAll, showMax})
-        connect(button, &QRadioButton::clicked, this, [this, showMax] { EnableControl(1210, showMax->isChecked()); });
+        connect(button, &QRadioButton::clicked, this,
+                [this, showMax] { EnableControl(MaxLabelsEdit, showMax->isChecked()); });
 
     auto* lift = new QGroupBox(QStringLiteral("Lift factor"), this);
     auto* liftLayout = new QHBoxLayout(lift);
-    auto* liftEdit = Number(new QLineEdit(lift), 1233);
+    auto* liftEdit = Number(new QLineEdit(lift), LiftEdit);
     liftLayout->addWidget(liftEdit);
-    auto* liftSpin = Number(new PZSpinButton(lift), 1234);
+    auto* liftSpin = Number(new PZSpinButton(lift), LiftSpinButton);
     liftLayout->addWidget(liftSpin);
-    liftLayout->addWidget(Number(new QCheckBox(QStringLiteral("Auto apply"), lift), 1235));
+    liftLayout->addWidget(Number(new QCheckBox(QStringLiteral("Auto apply"), lift), AutoApplyCheck));
     layout->addWidget(lift);
     connect(liftSpin, &PZSpinButton::Notched, this, &PZLabelingDialog::LiftSpin);
     liftEdit->installEventFilter(this);
 
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
     auto* optionsLayout = new QGridLayout(options);
-    optionsLayout->addWidget(Number(new QCheckBox(QStringLiteral("Draw background box"), options), 1018), 0, 0, 1, 2);
+    optionsLayout->addWidget(Number(new QCheckBox(QStringLiteral("Draw background box"), options), BackgroundBoxCheck),
+                             0, 0, 1, 2);
     optionsLayout->addWidget(new QLabel(QStringLiteral("Label marker size:"), options), 1, 0);
-    auto* marker = Number(new QComboBox(options), 1284);
+    auto* marker = Number(new QComboBox(options), MarkerSizeList);
     for (int size = 1; size <= 10; ++size)
         marker->addItem(QString::number(size));
     optionsLayout->addWidget(marker, 1, 1);
@@ -100,15 +102,17 @@ PZLabelingDialog::PZLabelingDialog(QWidget* owner)
     {
         const char* label;
         int show, prefix;
-    } rows[] = {{"Run:", 1019, 1278}, {"Result case:", 1020, 1279}, {"Occurrence:", 1282, 1280},
-                {"Phase:", 1021, 1281}};
+    } rows[] = {{"Run:", ShowRunCheck, RunPrefixEdit},
+                {"Result case:", ShowCaseCheck, CasePrefixEdit},
+                {"Occurrence:", OccurrenceCombo, OccurrencePrefixEdit},
+                {"Phase:", ShowPhaseCheck, PhasePrefixEdit}};
     int row = 0;
     for (const auto& entry : rows)
     {
         scanLayout->addWidget(new QLabel(QString::fromUtf8(entry.label), scan), row, 0);
-        if (entry.show == 1282)
+        if (entry.show == OccurrenceCombo)
         {
-            auto* occurrence = Number(new QComboBox(scan), 1282);
+            auto* occurrence = Number(new QComboBox(scan), OccurrenceCombo);
             occurrence->setEditable(true);
             for (const char* mode : kOccurrenceModes)
                 occurrence->addItem(QString::fromUtf8(mode));
@@ -120,22 +124,23 @@ PZLabelingDialog::PZLabelingDialog(QWidget* owner)
         scanLayout->addWidget(Number(new QLineEdit(scan), entry.prefix), row, 3);
         ++row;
     }
-    scanLayout->addWidget(
-        Number(new QCheckBox(QStringLiteral("Show SCANINDEX together with result label"), scan), 1022), row++, 0, 1, 4);
+    scanLayout->addWidget(Number(new QCheckBox(QStringLiteral("Show SCANINDEX together with result label"), scan),
+                                 ScanIndexWithResultCheck),
+                          row++, 0, 1, 4);
     auto* presets = new QHBoxLayout;
-    presets->addWidget(AddButton(1283, QStringLiteral("Default")));
-    presets->addWidget(AddButton(1011, QStringLiteral("Min. static results")));
-    presets->addWidget(AddButton(1012, QStringLiteral("Min. complex results")));
+    presets->addWidget(AddButton(DefaultPresetButton, QStringLiteral("Default")));
+    presets->addWidget(AddButton(MinStaticPresetButton, QStringLiteral("Min. static results")));
+    presets->addWidget(AddButton(MinComplexPresetButton, QStringLiteral("Min. complex results")));
     scanLayout->addLayout(presets, row, 0, 1, 4);
     layout->addWidget(scan);
-    connect(FindControl<QPushButton>(1283), &QPushButton::clicked, this, [this] { Preset(0); });
-    connect(FindControl<QPushButton>(1011), &QPushButton::clicked, this, [this] { Preset(1); });
-    connect(FindControl<QPushButton>(1012), &QPushButton::clicked, this, [this] { Preset(2); });
+    connect(FindControl<QPushButton>(DefaultPresetButton), &QPushButton::clicked, this, [this] { Preset(0); });
+    connect(FindControl<QPushButton>(MinStaticPresetButton), &QPushButton::clicked, this, [this] { Preset(1); });
+    connect(FindControl<QPushButton>(MinComplexPresetButton), &QPushButton::clicked, this, [this] { Preset(2); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addWidget(apply);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -176,22 +181,22 @@ void PZLabelingDialog::Refresh()
     m_scanIndexWithResult = labels.showScanIndex;
     m_lift = record->labelLift;
 
-    FindControl<QRadioButton>(1213)->setChecked(m_elementIds || !m_materials);
-    FindControl<QRadioButton>(1214)->setChecked(m_materials && !m_elementIds);
-    FindControl<QCheckBox>(1078)->setChecked(m_elementIds || m_materials);
-    EnableControl(1210, m_filter == 1);
+    FindControl<QRadioButton>(ElementIdRadio)->setChecked(m_elementIds || !m_materials);
+    FindControl<QRadioButton>(MaterialRadio)->setChecked(m_materials && !m_elementIds);
+    FindControl<QCheckBox>(ElementsCheck)->setChecked(m_elementIds || m_materials);
+    EnableControl(MaxLabelsEdit, m_filter == 1);
     Exchange(false);
 }
 
 bool PZLabelingDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Check(1077, m_nodes);
-    exchange.Check(1074, m_axes[0]);
-    exchange.Check(1075, m_axes[1]);
-    exchange.Check(1076, m_axes[2]);
-    auto* showAll = FindControl<QRadioButton>(1207);
-    auto* showMax = FindControl<QRadioButton>(1106);
+    exchange.Check(NodesCheck, m_nodes);
+    exchange.Check(XAxesCheck, m_axes[0]);
+    exchange.Check(YAxesCheck, m_axes[1]);
+    exchange.Check(ZAxesCheck, m_axes[2]);
+    auto* showAll = FindControl<QRadioButton>(ShowAllRadio);
+    auto* showMax = FindControl<QRadioButton>(ShowMaxRadio);
     if (save)
         m_filter = showMax->isChecked() ? 1 : showAll->isChecked() ? 0 : -1;
     else
@@ -199,27 +204,27 @@ bool PZLabelingDialog::Exchange(bool save)
         showAll->setChecked(m_filter == 0);
         showMax->setChecked(m_filter == 1);
     }
-    exchange.Int(1210, m_maxLabels);
-    exchange.Check(1235, m_autoApply);
-    exchange.Float(1233, m_lift);
-    exchange.Check(1018, m_backgroundBox);
-    exchange.ListIndex(1284, m_markerIndex);
+    exchange.Int(MaxLabelsEdit, m_maxLabels);
+    exchange.Check(AutoApplyCheck, m_autoApply);
+    exchange.Float(LiftEdit, m_lift);
+    exchange.Check(BackgroundBoxCheck, m_backgroundBox);
+    exchange.ListIndex(MarkerSizeList, m_markerIndex);
     if (!exchange.Failed())
     {
-        auto* occurrence = FindControl<QComboBox>(1282);
+        auto* occurrence = FindControl<QComboBox>(OccurrenceCombo);
         if (save)
             m_occurrence = PZString(occurrence->currentText().toUtf8().constData());
         else
             occurrence->setEditText(QString::fromUtf8(m_occurrence.IsEmpty() ? "" : ~m_occurrence));
     }
-    exchange.Text(1278, m_runPrefix);
-    exchange.Text(1279, m_casePrefix);
-    exchange.Text(1280, m_occurrencePrefix);
-    exchange.Text(1281, m_phasePrefix);
-    exchange.Check(1019, m_showRun);
-    exchange.Check(1020, m_showCase);
-    exchange.Check(1021, m_showPhase);
-    exchange.Check(1022, m_scanIndexWithResult);
+    exchange.Text(RunPrefixEdit, m_runPrefix);
+    exchange.Text(CasePrefixEdit, m_casePrefix);
+    exchange.Text(OccurrencePrefixEdit, m_occurrencePrefix);
+    exchange.Text(PhasePrefixEdit, m_phasePrefix);
+    exchange.Check(ShowRunCheck, m_showRun);
+    exchange.Check(ShowCaseCheck, m_showCase);
+    exchange.Check(ShowPhaseCheck, m_showPhase);
+    exchange.Check(ScanIndexWithResultCheck, m_scanIndexWithResult);
     return !exchange.Failed();
 }
 
@@ -230,9 +235,9 @@ void PZLabelingDialog::Apply()
     CommandSession* session = GetCommandSession();
     if (!session)
         return;
-    const bool elements = FindControl<QCheckBox>(1078)->isChecked();
-    m_elementIds = elements && FindControl<QRadioButton>(1213)->isChecked();
-    m_materials = elements && FindControl<QRadioButton>(1214)->isChecked();
+    const bool elements = FindControl<QCheckBox>(ElementsCheck)->isChecked();
+    m_elementIds = elements && FindControl<QRadioButton>(ElementIdRadio)->isChecked();
+    m_materials = elements && FindControl<QRadioButton>(MaterialRadio)->isChecked();
     DisplayCommands& display = session->display;
     display.DisplaySettingsCoordSyst(true, false, false, m_axes[0]);
     display.DisplaySettingsCoordSyst(false, true, false, m_axes[1]);
@@ -297,7 +302,7 @@ void PZLabelingDialog::LiftSpin(int delta)
 
 void PZLabelingDialog::LiftLeft()
 {
-    if (!FindControl<QCheckBox>(1235)->isChecked() || !Exchange(true))
+    if (!FindControl<QCheckBox>(AutoApplyCheck)->isChecked() || !Exchange(true))
         return;
     if (CommandSession* session = GetCommandSession())
         session->display.DisplayLabelLift(m_lift);
@@ -307,7 +312,7 @@ bool PZLabelingDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Focus that goes to another window (the message box of a bad lift among them) is not
     // leaving the field.
-    if (event->type() == QEvent::FocusOut && watched == FindControl(1233) && !IsClosing() &&
+    if (event->type() == QEvent::FocusOut && watched == FindControl(LiftEdit) && !IsClosing() &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         LiftLeft();

@@ -12,6 +12,40 @@ class PZLabelingDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 2,
+        NodesCheck = 1077,
+        ElementsCheck = 1078,
+        ElementIdRadio = 1213,
+        MaterialRadio = 1214,
+        XAxesCheck = 1074,
+        YAxesCheck = 1075,
+        ZAxesCheck = 1076,
+        ShowAllRadio = 1207,
+        ShowMaxRadio = 1106,
+        MaxLabelsEdit = 1210,
+        LiftEdit = 1233,
+        LiftSpinButton = 1234,
+        AutoApplyCheck = 1235,
+        BackgroundBoxCheck = 1018,
+        MarkerSizeList = 1284,
+        ShowRunCheck = 1019,
+        RunPrefixEdit = 1278,
+        ShowCaseCheck = 1020,
+        CasePrefixEdit = 1279,
+        OccurrenceCombo = 1282,
+        OccurrencePrefixEdit = 1280,
+        ShowPhaseCheck = 1021,
+        PhasePrefixEdit = 1281,
+        ScanIndexWithResultCheck = 1022,
+        DefaultPresetButton = 1283,
+        MinStaticPresetButton = 1011,
+        MinComplexPresetButton = 1012,
+    };
+
     explicit PZLabelingDialog(QWidget* owner);
 
     bool Create() override;

@@ -27,8 +27,11 @@
 
 namespace {
 
+using Page = PZMiscResultSettingsDialog;
+
 // The five controls the check box "Show result labels for selected resultpoints only" enables.
-constexpr int kPointControls[5] = {1010, 1011, 1022, 1237, 1238};
+constexpr int kPointControls[5] = {Page::AddPointButton, Page::DeletePointButton, Page::DeleteAllPointsButton,
+                                   Page::ResultPointsList, Page::ResultPointEdit};
 
 // Edits whose text becomes their field on every change and on focus loss.
 class FieldEdit : public QLineEdit
@@ -68,11 +71,12 @@ PZMiscResultSettingsDialog::PZMiscResultSettingsDialog(QWidget* parent)
         const char* text;
         const char* unit;
     } rows[] = {
-        {1101, 1103, &m_angularDeviation, 0.0f, 180.0f,
+        {AngularDeviationEdit, AngularDeviationSpinButton, &m_angularDeviation, 0.0f, 180.0f,
          "Maximum angular deviation between adjacent coordinate systems to allow node averaging:", "degrees"},
-        {1104, 1105, &m_thicknessDeviation, 0.0f, FLT_MAX,
+        {ThicknessDeviationEdit, ThicknessDeviationSpinButton, &m_thicknessDeviation, 0.0f, FLT_MAX,
          "Maximum thickness difference between adjacent elements to allow node averaging:", "percent"},
-        {1102, 1094, &m_scanStep, 0.0f, 360.0f, "Step angle for scanning complex results:", "degrees"},
+        {ScanStepEdit, ScanStepSpinButton, &m_scanStep, 0.0f, 360.0f,
+         "Step angle for scanning complex results:", "degrees"},
     };
     int row = 0;
     for (const auto& r : rows)
@@ -93,17 +97,18 @@ PZMiscResultSettingsDialog::PZMiscResultSettingsDialog(QWidget* parent)
     }
     layout->addLayout(grid);
 
-    auto* only = Number(new QCheckBox(QStringLiteral("Show result labels for selected resultpoints only"), this), 1236);
+    auto* only = Number(new QCheckBox(QStringLiteral("Show result labels for selected resultpoints only"), this),
+                        SelectedPointsOnlyCheck);
     layout->addWidget(only);
     auto* points = new QHBoxLayout;
-    auto* list = Number(new PZTextSortedList(this), 1237);
+    auto* list = Number(new PZTextSortedList(this), ResultPointsList);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     points->addWidget(list);
     auto* side = new QVBoxLayout;
-    side->addWidget(Number(new QLineEdit(this), 1238));
-    QPushButton* add = AddButton(1010, QStringLiteral("Add"));
-    QPushButton* remove = AddButton(1011, QStringLiteral("Del"));
-    QPushButton* removeAll = AddButton(1022, QStringLiteral("Del all"));
+    side->addWidget(Number(new QLineEdit(this), ResultPointEdit));
+    QPushButton* add = AddButton(AddPointButton, QStringLiteral("Add"));
+    QPushButton* remove = AddButton(DeletePointButton, QStringLiteral("Del"));
+    QPushButton* removeAll = AddButton(DeleteAllPointsButton, QStringLiteral("Del all"));
     side->addWidget(add);
     side->addWidget(remove);
     side->addWidget(removeAll);
@@ -139,9 +144,9 @@ void PZMiscResultSettingsDialog::Refresh()
     const float scanStep = YarroRadiansToDegrees(settings.scanStep);
     const float angularDeviation = YarroRadiansToDegrees(settings.coordinateDeviation);
     const float thicknessDeviation = settings.thicknessDeviation;
-    SetControlText(1101, Format(angularDeviation));
-    SetControlText(1104, Format(thicknessDeviation));
-    SetControlText(1102, Format(scanStep));
+    SetControlText(AngularDeviationEdit, Format(angularDeviation));
+    SetControlText(ThicknessDeviationEdit, Format(thicknessDeviation));
+    SetControlText(ScanStepEdit, Format(scanStep));
     m_angularDeviation = angularDeviation;
     m_thicknessDeviation = thicknessDeviation;
     m_scanStep = scanStep;
@@ -151,9 +156,9 @@ void PZMiscResultSettingsDialog::Refresh()
     const PZFrameSetPartAttributes* first =
         frameSet && frameSet->GetNumPartAttributes() > 0 ? frameSet->GetPartAttributes(0) : nullptr;
     const PZIntArray* selected = first ? first->m_resultPoints.resultPoints : nullptr;
-    auto* list = FindControl<PZTextSortedList>(1237);
+    auto* list = FindControl<PZTextSortedList>(ResultPointsList);
     list->clear();
-    FindControl<QCheckBox>(1236)->setChecked(selected != nullptr);
+    FindControl<QCheckBox>(SelectedPointsOnlyCheck)->setChecked(selected != nullptr);
     EnablePointControls(selected != nullptr);
     if (selected)
         for (int i = 0; i < selected->GetCount(); ++i)
@@ -162,12 +167,12 @@ void PZMiscResultSettingsDialog::Refresh()
 
 void PZMiscResultSettingsDialog::AddPoint()
 {
-    const QString text = QString::fromUtf8(~GetControlText(1238)).left(14).trimmed();
-    SetControlText(1238, PZString(""));
+    const QString text = QString::fromUtf8(~GetControlText(ResultPointEdit)).left(14).trimmed();
+    SetControlText(ResultPointEdit, PZString(""));
     int point = 0;
     if (!ReadDecimalInt(PZString(text.toUtf8().constData()), point) || point <= 0)
         return;
-    auto* list = FindControl<PZTextSortedList>(1237);
+    auto* list = FindControl<PZTextSortedList>(ResultPointsList);
     const QString entry = QString::number(point);
     if (list->findItems(entry, Qt::MatchExactly).isEmpty())
         list->AddText(entry);
@@ -175,7 +180,7 @@ void PZMiscResultSettingsDialog::AddPoint()
 
 void PZMiscResultSettingsDialog::DeleteSelectedPoints()
 {
-    auto* list = FindControl<PZTextSortedList>(1237);
+    auto* list = FindControl<PZTextSortedList>(ResultPointsList);
     for (int i = list->count() - 1; i >= 0; --i)
         if (list->item(i)->isSelected())
             delete list->takeItem(i);
@@ -190,12 +195,12 @@ void PZMiscResultSettingsDialog::Apply()
     result.ResultMaxCoordDev(m_angularDeviation);
     result.ResultMaxThicknessDev(m_thicknessDeviation);
     result.ResultScanStepAngle(m_scanStep);
-    if (!FindControl<QCheckBox>(1236)->isChecked())
+    if (!FindControl<QCheckBox>(SelectedPointsOnlyCheck)->isChecked())
     {
         result.ResultResultPoints(nullptr);
         return;
     }
-    const auto* list = FindControl<PZTextSortedList>(1237);
+    const auto* list = FindControl<PZTextSortedList>(ResultPointsList);
     PZIntArray points;
     for (int i = 0; i < list->count(); ++i)
         points.AddGrow(ReadEditInt(PZString(list->item(i)->text().toUtf8().constData())) - 1);

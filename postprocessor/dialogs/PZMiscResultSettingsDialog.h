@@ -11,6 +11,23 @@ class PZMiscResultSettingsDialog : public PZResultSettingsPage
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        AngularDeviationEdit = 1101,
+        AngularDeviationSpinButton = 1103,
+        ThicknessDeviationEdit = 1104,
+        ThicknessDeviationSpinButton = 1105,
+        ScanStepEdit = 1102,
+        ScanStepSpinButton = 1094,
+        SelectedPointsOnlyCheck = 1236,
+        ResultPointsList = 1237,
+        ResultPointEdit = 1238,
+        AddPointButton = 1010,
+        DeletePointButton = 1011,
+        DeleteAllPointsButton = 1022,
+    };
+
     explicit PZMiscResultSettingsDialog(QWidget* parent = nullptr);
 
     void Refresh() override;

@@ -17,7 +17,7 @@ PZModeShapeAnimationDialog::PZModeShapeAnimationDialog(QWidget* owner)
     setWindowTitle(QStringLiteral("Mode shape animation setup"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Number of frames:"), this), 0, 0);
-    grid->addWidget(Number(new QLineEdit(this), 1205), 0, 1);
+    grid->addWidget(Number(new QLineEdit(this), FramesEdit), 0, 1);
     grid->addLayout(MakeOkCancelRow([this] { return Exchange(true); }), 1, 0, 1, 2);
 }
 
@@ -30,7 +30,7 @@ void PZModeShapeAnimationDialog::showEvent(QShowEvent* event)
 bool PZModeShapeAnimationDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Int(1205, m_frames, 1, 1000000);
+    exchange.Int(FramesEdit, m_frames, 1, 1000000);
     return !exchange.Failed();
 }
 

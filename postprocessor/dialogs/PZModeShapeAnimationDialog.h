@@ -9,6 +9,12 @@ class PZModeShapeAnimationDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        FramesEdit = 1205,
+    };
+
     explicit PZModeShapeAnimationDialog(QWidget* owner = nullptr);
 
     int m_frames = 10;

@@ -31,7 +31,7 @@ PZModelListingDialog::PZModelListingDialog(QWidget* owner, DatabaseManagerSource
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     m_table = new PZModelListingTable(this);
-    m_view = Number(new QTableView(this), 105);
+    m_view = Number(new QTableView(this), ListingTable);
     m_view->setModel(m_table);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -44,11 +44,11 @@ PZModelListingDialog::PZModelListingDialog(QWidget* owner, DatabaseManagerSource
     layout->addWidget(m_view, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* nodes = Number(new QRadioButton(QStringLiteral("Nodes"), this), 1134);
-    auto* elements = Number(new QRadioButton(QStringLiteral("Elements"), this), 1133);
-    QPushButton* reload = AddButton(4, QStringLiteral("Reload"));
-    QPushButton* save = AddButton(3, QStringLiteral("Save to file..."));
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    auto* nodes = Number(new QRadioButton(QStringLiteral("Nodes"), this), NodesRadio);
+    auto* elements = Number(new QRadioButton(QStringLiteral("Elements"), this), ElementsRadio);
+    QPushButton* reload = AddButton(ReloadButton, QStringLiteral("Reload"));
+    QPushButton* save = AddButton(SaveButton, QStringLiteral("Save to file..."));
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addWidget(nodes);
     buttons->addWidget(elements);
     buttons->addStretch();
@@ -69,12 +69,12 @@ bool PZModelListingDialog::Create()
 {
     if (m_nodesChosen)
     {
-        FindControl<QRadioButton>(1134)->setChecked(true);
+        FindControl<QRadioButton>(NodesRadio)->setChecked(true);
         ListNodes();
     }
     else if (m_elementsChosen)
     {
-        FindControl<QRadioButton>(1133)->setChecked(true);
+        FindControl<QRadioButton>(ElementsRadio)->setChecked(true);
         ListElements();
     }
     else
@@ -88,13 +88,13 @@ bool PZModelListingDialog::Create()
 void PZModelListingDialog::ChooseNodes()
 {
     m_nodesChosen = true, m_elementsChosen = false;
-    FindControl<QRadioButton>(1134)->setChecked(true);
+    FindControl<QRadioButton>(NodesRadio)->setChecked(true);
 }
 
 void PZModelListingDialog::ChooseElements()
 {
     m_elementsChosen = true, m_nodesChosen = false;
-    FindControl<QRadioButton>(1133)->setChecked(true);
+    FindControl<QRadioButton>(ElementsRadio)->setChecked(true);
 }
 
 bool PZModelListingDialog::ListNodes() { return List(false); }
@@ -156,6 +156,6 @@ void PZModelListingDialog::SaveToFile()
     if (path.IsBlank())
         return;
     PZSetFileExtension(path, PZString("txt"), true);
-    const bool nodes = FindControl<QRadioButton>(1134)->isChecked();
+    const bool nodes = FindControl<QRadioButton>(NodesRadio)->isChecked();
     session->model.ModelSave(PZString(nodes ? "NODES" : "ELEMENTS"), path);
 }

@@ -14,6 +14,17 @@ class PZModelListingDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ListingTable = 105,
+        NodesRadio = 1134,
+        ElementsRadio = 1133,
+        ReloadButton = 4,
+        SaveButton = 3,
+        CloseButton = 2,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZModelListingDialog(QWidget* owner, DatabaseManagerSource managers);
 

@@ -32,23 +32,24 @@ PZResTransformDlg::PZResTransformDlg(QWidget* parent)
     : PZResultSettingsPage(374, parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* enable = Number(new QCheckBox(QStringLiteral("Enable result transformations"), this), 1018);
+    auto* enable = Number(new QCheckBox(QStringLiteral("Enable result transformations"), this), EnableCheck);
     layout->addWidget(enable);
-    auto* rotation = Number(new QCheckBox(QStringLiteral("Rotation aound the surface normal"), this), 1019);
+    auto* rotation = Number(new QCheckBox(QStringLiteral("Rotation aound the surface normal"), this), RotationCheck);
     layout->addWidget(rotation);
     auto* angleRow = new QGridLayout;
     angleRow->addWidget(new QLabel(QStringLiteral("Rotation angle: "), this), 0, 0);
-    angleRow->addWidget(Number(new QLineEdit(this), 1288), 0, 1);
+    angleRow->addWidget(Number(new QLineEdit(this), RotationAngleEdit), 0, 1);
     layout->addLayout(angleRow);
     auto* axisBox = new QGroupBox(QStringLiteral("Specify new X or Y axis"), this);
     auto* axisRows = new QGridLayout(axisBox);
-    auto* choice = Number(new QComboBox(axisBox), 1289);
+    auto* choice = Number(new QComboBox(axisBox), AxisChoiceCombo);
     choice->addItems({QStringLiteral("X-Axis"), QStringLiteral("Y-Axis")});
     axisRows->addWidget(choice, 0, 0);
-    axisRows->addWidget(Number(new QLineEdit(axisBox), 1290), 0, 1);
+    axisRows->addWidget(Number(new QLineEdit(axisBox), AxisVectorEdit), 0, 1);
     axisRows->addWidget(
-        Number(new QCheckBox(QStringLiteral("Vector is in the 1st level superelement coord system"), axisBox), 1020), 1,
-        0, 1, 2);
+        Number(new QCheckBox(QStringLiteral("Vector is in the 1st level superelement coord system"), axisBox),
+               FirstLevelSystemCheck),
+        1, 0, 1, 2);
     layout->addWidget(axisBox);
     layout->addStretch();
 
@@ -59,22 +60,22 @@ PZResTransformDlg::PZResTransformDlg(QWidget* parent)
 bool PZResTransformDlg::Exchange(bool save)
 {
     PZDataExchange dx(*this, save);
-    dx.Check(1018, m_enabled);
-    dx.Check(1019, m_rotation);
-    dx.Float(1288, m_angleDegrees);
-    dx.ListIndex(1289, m_axisChoice);
-    dx.Text(1290, m_axisText);
-    dx.Check(1020, m_firstLevel);
+    dx.Check(EnableCheck, m_enabled);
+    dx.Check(RotationCheck, m_rotation);
+    dx.Float(RotationAngleEdit, m_angleDegrees);
+    dx.ListIndex(AxisChoiceCombo, m_axisChoice);
+    dx.Text(AxisVectorEdit, m_axisText);
+    dx.Check(FirstLevelSystemCheck, m_firstLevel);
     return !dx.Failed();
 }
 
 void PZResTransformDlg::EnableControls()
 {
-    const bool enabled = IsChecked(1018);
-    const bool rotation = IsChecked(1019);
-    EnableControl(1019, enabled);
-    EnableControl(1288, enabled && rotation);
-    for (int id : {1020, 1290, 1289})
+    const bool enabled = IsChecked(EnableCheck);
+    const bool rotation = IsChecked(RotationCheck);
+    EnableControl(RotationCheck, enabled);
+    EnableControl(RotationAngleEdit, enabled && rotation);
+    for (int id : {FirstLevelSystemCheck, AxisVectorEdit, AxisChoiceCombo})
         EnableControl(id, enabled && !rotation);
 }
 

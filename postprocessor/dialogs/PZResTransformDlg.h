@@ -17,6 +17,17 @@ class PZResTransformDlg : public PZResultSettingsPage
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        EnableCheck = 1018,
+        RotationCheck = 1019,
+        RotationAngleEdit = 1288,
+        AxisChoiceCombo = 1289,
+        AxisVectorEdit = 1290,
+        FirstLevelSystemCheck = 1020,
+    };
+
     explicit PZResTransformDlg(QWidget* parent = nullptr);
 
     void Refresh() override;

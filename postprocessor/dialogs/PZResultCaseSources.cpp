@@ -165,7 +165,7 @@ QVBoxLayout* MakeSourceColumn(PZDialog& dialog, QListWidget*& sources)
 {
     auto* column = new QVBoxLayout;
     column->addWidget(new QLabel(QStringLiteral("Source result cases"), &dialog));
-    sources = dialog.Number(new QListWidget(&dialog), 1050);
+    sources = dialog.Number(new QListWidget(&dialog), ResultCaseSourceControls::SourceCasesList);
     sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
     column->addWidget(sources, 1);
     return column;
@@ -174,14 +174,17 @@ QVBoxLayout* MakeSourceColumn(PZDialog& dialog, QListWidget*& sources)
 PhaseControls AddPhaseControls(PZDialog& dialog, QWidget* box, QGridLayout* grid, int row)
 {
     PhaseControls controls;
-    controls.slider = dialog.Number(new PZSlider(box), 1094);
+    controls.slider = dialog.Number(new PZSlider(box), ResultCaseSourceControls::PhaseSlider);
     controls.slider->setRange(0, 360);
-    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("0"), box), 1145), row, 0);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("0"), box), ResultCaseSourceControls::PhaseMinLabel),
+                    row, 0);
     grid->addWidget(controls.slider, row, 1, 1, 2);
-    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("360"), box), 1146), row++, 3);
-    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("Phase"), box), 1144), row, 0);
-    controls.text = dialog.Number(new QLineEdit(box), 1092);
-    controls.spin = dialog.Number(new PZSpinButton(box), 1093);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("360"), box), ResultCaseSourceControls::PhaseMaxLabel),
+                    row++, 3);
+    grid->addWidget(dialog.Number(new QLabel(QStringLiteral("Phase"), box), ResultCaseSourceControls::PhaseLabel),
+                    row, 0);
+    controls.text = dialog.Number(new QLineEdit(box), ResultCaseSourceControls::PhaseEdit);
+    controls.spin = dialog.Number(new PZSpinButton(box), ResultCaseSourceControls::PhaseSpinButton);
     grid->addWidget(controls.text, row, 1, 1, 2);
     grid->addWidget(controls.spin, row, 3);
     return controls;

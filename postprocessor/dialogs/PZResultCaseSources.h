@@ -57,6 +57,21 @@ bool IsComplexSourceCase(const PZYarroDatabaseManager* manager, int caseId);
 // unselects the entries and the other way round.
 void ClearSelectionQuietly(QListWidget* list);
 
+// The numbers of the source list and the phase controls, the same in every dialog that has them.
+struct ResultCaseSourceControls
+{
+    enum : int
+    {
+        SourceCasesList = 1050,
+        PhaseSlider = 1094,
+        PhaseMinLabel = 1145,
+        PhaseMaxLabel = 1146,
+        PhaseLabel = 1144,
+        PhaseEdit = 1092,
+        PhaseSpinButton = 1093,
+    };
+};
+
 // The source list (1050, several rows selectable) under its title, a column of its own.
 QVBoxLayout* MakeSourceColumn(PZDialog& dialog, QListWidget*& sources);
 // The phase of a complex source, in the evaluation box's grid from row on: the slider (1094,

@@ -44,9 +44,17 @@ struct KindRadio
 {
     int id, kind;
 };
-constexpr KindRadio kKindRadios[] = {{1091, 5}, {1090, 8}, {1013, 7}, {1012, 9}, {1089, 0}};
-constexpr int kPhaseControls[] = {1094, 1144, 1092, 1093, 1145, 1146};
-constexpr int kResultLabels[] = {1276, 1149, 1277, 1142, 1150, 1143};
+using Dialog = PZResultCombinationDialog;
+constexpr KindRadio kKindRadios[] = {{Dialog::TrueMaximumRadio, 5},
+                                     {Dialog::TrueMinimumRadio, 8},
+                                     {Dialog::AbsoluteMaximumRadio, 7},
+                                     {Dialog::AbsoluteMinimumRadio, 9},
+                                     {Dialog::PhaseRadio, 0}};
+constexpr int kPhaseControls[] = {Dialog::PhaseSlider,     Dialog::PhaseLabel,    Dialog::PhaseEdit,
+                                  Dialog::PhaseSpinButton, Dialog::PhaseMinLabel, Dialog::PhaseMaxLabel};
+constexpr int kResultLabels[] = {Dialog::PositionTitleLabel,  Dialog::PositionLabel,
+                                 Dialog::AttributeTitleLabel, Dialog::AttributeLabel,
+                                 Dialog::ComponentTitleLabel, Dialog::ComponentLabel};
 
 QString Qt8(const PZString& text) { return QString::fromUtf8(~text); }
 
@@ -59,20 +67,20 @@ PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner, DatabaseMan
     auto* layout = new QGridLayout(this);
 
     layout->addLayout(MakeSourceColumn(*this, m_sources), 0, 0, 2, 1);
-    QPushButton* add = AddButton(1057, QStringLiteral("--->"));
+    QPushButton* add = AddButton(AddSourcesButton, QStringLiteral("--->"));
     layout->addWidget(add, 0, 1, Qt::AlignCenter);
 
     auto* entryBox = new QGroupBox(QStringLiteral("Combination result cases"), this);
     auto* entryLayout = new QVBoxLayout(entryBox);
-    m_list = Number(new QListWidget(entryBox), 1088);
+    m_list = Number(new QListWidget(entryBox), EntriesList);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     entryLayout->addWidget(m_list, 1);
-    QPushButton* remove = AddButton(1058, QStringLiteral("Delete"));
+    QPushButton* remove = AddButton(DeleteButton, QStringLiteral("Delete"));
     entryLayout->addWidget(remove);
     auto* factorRow = new QHBoxLayout;
     factorRow->addWidget(new QLabel(QStringLiteral("Scaling factor"), entryBox));
-    auto* factor = Number(new QLineEdit(entryBox), 1051);
-    auto* factorSpin = Number(new PZSpinButton(entryBox), 1100);
+    auto* factor = Number(new QLineEdit(entryBox), FactorEdit);
+    auto* factorSpin = Number(new PZSpinButton(entryBox), FactorSpinButton);
     factorRow->addWidget(factor, 1);
     factorRow->addWidget(factorSpin);
     entryLayout->addLayout(factorRow);
@@ -80,14 +88,14 @@ PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner, DatabaseMan
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Name of combination"), this));
-    nameRow->addWidget(Number(new QLineEdit(this), 1032), 1);
+    nameRow->addWidget(Number(new QLineEdit(this), NameEdit), 1);
     layout->addLayout(nameRow, 2, 0, 1, 3);
 
-    auto* type = Number(new QComboBox(this), 1275);
+    auto* type = Number(new QComboBox(this), TypeCombo);
     type->addItem(QStringLiteral("Normal sum"), 1);
     type->addItem(QStringLiteral("Square root of sum-of-squares"), 2);
     type->setCurrentIndex(0);
-    auto* all = Number(new QCheckBox(QStringLiteral("&All results"), this), 1018);
+    auto* all = Number(new QCheckBox(QStringLiteral("&All results"), this), AllResultsCheck);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(type, 1);
     typeRow->addWidget(all);
@@ -102,17 +110,18 @@ PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner, DatabaseMan
     }
     layout->addLayout(resultGrid, 4, 0, 1, 3);
 
-    auto* evaluation = Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), 1147);
+    auto* evaluation =
+        Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), EvaluationGroup);
     auto* evaluationLayout = new QGridLayout(evaluation);
     const struct
     {
         int id;
         const char* text;
-    } radios[] = {{1090, "True minimum of component"},
-                  {1091, "True maximum of component"},
-                  {1012, "Absolute minimum of component"},
-                  {1013, "Absolute maximum of component"},
-                  {1089, "Phase"}};
+    } radios[] = {{TrueMinimumRadio, "True minimum of component"},
+                  {TrueMaximumRadio, "True maximum of component"},
+                  {AbsoluteMinimumRadio, "Absolute minimum of component"},
+                  {AbsoluteMaximumRadio, "Absolute maximum of component"},
+                  {PhaseRadio, "Phase"}};
     int row = 0;
     for (const auto& radio : radios)
     {
@@ -134,8 +143,8 @@ PZResultCombinationDialog::PZResultCombinationDialog(QWidget* owner, DatabaseMan
     layout->addWidget(evaluation, 5, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addStretch();
     buttons->addWidget(apply);
     buttons->addWidget(close);
@@ -175,9 +184,9 @@ void PZResultCombinationDialog::FullRefresh()
         m_sources->clear();
         m_list->clear();
     }
-    SetControlText(1092, PZString("0"));
-    SetControlText(1051, PZString("1"));
-    FindControl<PZSlider>(1094)->setRange(0, 360);
+    SetControlText(PhaseEdit, PZString("0"));
+    SetControlText(FactorEdit, PZString("1"));
+    FindControl<PZSlider>(PhaseSlider)->setRange(0, 360);
     CheckKind(5);
     ButtonRule();
     PZYarroDisplayState* state = GetDisplayState();
@@ -212,13 +221,13 @@ void PZResultCombinationDialog::ReadResultTree(int& position, int& attribute, in
 
 void PZResultCombinationDialog::UpdateResultLabels()
 {
-    auto* componentTitle = FindControl(1150);
-    if (FindControl<QCheckBox>(1018)->isChecked())
+    auto* componentTitle = FindControl(ComponentTitleLabel);
+    if (FindControl<QCheckBox>(AllResultsCheck)->isChecked())
     {
-        for (int id : {1149, 1142, 1143})
+        for (int id : {PositionLabel, AttributeLabel, ComponentLabel})
             SetControlText(id, PZString("All"));
         componentTitle->show();
-        FindControl(1143)->show();
+        FindControl(ComponentLabel)->show();
         return;
     }
     int position = -1, attribute = -1, component = -1;
@@ -240,11 +249,11 @@ void PZResultCombinationDialog::UpdateResultLabels()
             }
         }
     }
-    SetControlText(1149, positionText);
-    SetControlText(1142, attributeText);
-    SetControlText(1143, componentText);
+    SetControlText(PositionLabel, positionText);
+    SetControlText(AttributeLabel, attributeText);
+    SetControlText(ComponentLabel, componentText);
     componentTitle->setVisible(showComponent);
-    FindControl(1143)->setVisible(showComponent);
+    FindControl(ComponentLabel)->setVisible(showComponent);
 }
 
 void PZResultCombinationDialog::ComboRule()
@@ -252,24 +261,24 @@ void PZResultCombinationDialog::ComboRule()
     int position = -1, attribute = -1, component = -1;
     bool hasCase = false;
     ReadResultTree(position, attribute, component, hasCase);
-    auto* type = FindControl<QComboBox>(1275);
+    auto* type = FindControl<QComboBox>(TypeCombo);
     const bool srssPossible = position == 2 && (attribute == 1 || attribute == 5);
     type->setEnabled(srssPossible);
     if (!srssPossible)
         type->setCurrentIndex(0);
-    EnableControl(1018, type->currentIndex() == 0);
+    EnableControl(AllResultsCheck, type->currentIndex() == 0);
 }
 
 void PZResultCombinationDialog::AllResultsRule()
 {
-    const bool all = FindControl<QCheckBox>(1018)->isChecked();
+    const bool all = FindControl<QCheckBox>(AllResultsCheck)->isChecked();
     const std::vector<int> selected = SelectedEntries();
     if (selected.size() == 1 && IsComplexSourceCase(Manager(), m_entries[size_t(selected[0])].caseId))
     {
         if (all)
         {
             EnableKinds(false);
-            EnableControl(1089, true);
+            EnableControl(PhaseRadio, true);
             EnablePhaseControls(true);
             CheckKind(0);
         }
@@ -284,7 +293,7 @@ void PZResultCombinationDialog::AllResultsRule()
 void PZResultCombinationDialog::ButtonRule()
 {
     const bool any = !SelectedEntries().empty();
-    for (int id : {1058, 1051, 1100})
+    for (int id : {DeleteButton, FactorEdit, FactorSpinButton})
         EnableControl(id, any);
 }
 
@@ -310,14 +319,14 @@ void PZResultCombinationDialog::EnablePhaseControls(bool enable)
 
 void PZResultCombinationDialog::SetPhaseShown(float degrees)
 {
-    SetControlText(1092, FormatDecimalFloat(degrees));
-    FindControl<PZSlider>(1094)->setValue(int(degrees + 0.5f));
+    SetControlText(PhaseEdit, FormatDecimalFloat(degrees));
+    FindControl<PZSlider>(PhaseSlider)->setValue(int(degrees + 0.5f));
 }
 
 void PZResultCombinationDialog::SourceSelectionChanged()
 {
     ClearSelectionQuietly(m_list);
-    EnableControl(1057, !SelectedSourcesIncludeSRSS(Manager(), m_sources));
+    EnableControl(AddSourcesButton, !SelectedSourcesIncludeSRSS(Manager(), m_sources));
     ButtonRule();
 }
 
@@ -367,25 +376,25 @@ void PZResultCombinationDialog::ShowSelectionValues()
     const bool common = std::all_of(selected.begin(), selected.end(),
                                     [&](int row) { return m_entries[size_t(row)].factor == first; });
     // As typed text would: the shown factor becomes the current one, a blank one undefined.
-    SetControlText(1051, common ? FormatDecimalFloat(first) : PZString());
+    SetControlText(FactorEdit, common ? FormatDecimalFloat(first) : PZString());
     m_factor = common ? first : kUndefinedFactor;
     const Entry* single = selected.size() == 1 ? &m_entries[size_t(selected[0])] : nullptr;
     if (single && IsComplexSourceCase(Manager(), single->caseId))
     {
         EnableKinds(true);
         EnablePhaseControls(single->kind == 0);
-        FindControl(1150)->setVisible(single->kind != 0);
-        FindControl(1143)->setVisible(single->kind != 0);
+        FindControl(ComponentTitleLabel)->setVisible(single->kind != 0);
+        FindControl(ComponentLabel)->setVisible(single->kind != 0);
         CheckKind(single->kind);
         m_kind = single->kind;
         SetPhaseShown(single->kind == 0 ? single->phase : 0.0f);
     }
     else
     {
-        FindControl(1150)->hide();
-        FindControl(1143)->hide();
-        SetControlText(1092, PZString("0"));
-        FindControl<PZSlider>(1094)->setValue(0);
+        FindControl(ComponentTitleLabel)->hide();
+        FindControl(ComponentLabel)->hide();
+        SetControlText(PhaseEdit, PZString("0"));
+        FindControl<PZSlider>(PhaseSlider)->setValue(0);
         EnableKinds(false);
         EnablePhaseControls(false);
     }
@@ -411,7 +420,7 @@ void PZResultCombinationDialog::ApplyToSelected()
 
 void PZResultCombinationDialog::FactorEdited()
 {
-    const PZString text = GetControlText(1051);
+    const PZString text = GetControlText(FactorEdit);
     float value = 0.0f;
     if (text.IsBlank())
         m_factor = kUndefinedFactor;
@@ -425,24 +434,24 @@ void PZResultCombinationDialog::FactorNotched(int delta)
     if (m_factor == kUndefinedFactor)
         return;
     m_factor += 0.1f * float(delta);
-    SetControlText(1051, FormatDecimalFloat(m_factor));
+    SetControlText(FactorEdit, FormatDecimalFloat(m_factor));
     ApplyToSelected();
 }
 
 void PZResultCombinationDialog::PhaseEdited()
 {
     float value = 0.0f;
-    if (!ReadDecimalFloat(GetControlText(1092), value))
+    if (!ReadDecimalFloat(GetControlText(PhaseEdit), value))
         value = 0.0f;
     m_phase = std::clamp(value, 0.0f, 360.0f);
-    FindControl<PZSlider>(1094)->setValue(int(m_phase + 0.5f));
+    FindControl<PZSlider>(PhaseSlider)->setValue(int(m_phase + 0.5f));
     ApplyToSelected();
 }
 
 void PZResultCombinationDialog::PhaseFinished()
 {
     PhaseEdited();
-    SetControlText(1092, FormatDecimalFloat(m_phase));
+    SetControlText(PhaseEdit, FormatDecimalFloat(m_phase));
 }
 
 void PZResultCombinationDialog::PhaseNotched(int delta)
@@ -455,7 +464,7 @@ void PZResultCombinationDialog::PhaseNotched(int delta)
 void PZResultCombinationDialog::SliderMoved(int value)
 {
     m_phase = float(value);
-    SetControlText(1092, FormatDecimalFloat(m_phase));
+    SetControlText(PhaseEdit, FormatDecimalFloat(m_phase));
     ApplyToSelected();
 }
 
@@ -488,13 +497,13 @@ void PZResultCombinationDialog::Apply()
     PZView* view = GetView(0);
     if (!view || !view->GetCurrentFrameSet())
         return;
-    const bool all = FindControl<QCheckBox>(1018)->isChecked();
+    const bool all = FindControl<QCheckBox>(AllResultsCheck)->isChecked();
     if (!all && (m_resultKey == -1 || m_resultKey == 0))
     {
         MessageBox(PZString(kNoComponent), PZString(kCaption), kPZBoxOK, kPZIconNone);
         return;
     }
-    const PZString name = GetControlText(1032).Left(254);
+    const PZString name = GetControlText(NameEdit).Left(254);
     if (name.IsBlank())
     {
         MessageBox(PZString("Please specify a name."), PZString(kCaption), kPZBoxOK, kPZIconNone);
@@ -536,7 +545,7 @@ void PZResultCombinationDialog::Apply()
         phase = entry.phase;
         break;
     }
-    const int type = FindControl<QComboBox>(1275)->currentData().toInt();
+    const int type = FindControl<QComboBox>(TypeCombo)->currentData().toInt();
     PZIntArray caseIds;
     PZFloatArray factors;
     for (const Entry& entry : m_entries)

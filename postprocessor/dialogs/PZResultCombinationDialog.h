@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dialogs/PZModelessDialog.h"
+#include "dialogs/PZResultCaseSources.h"
 
 #include <vector>
 
@@ -17,6 +18,40 @@ class PZResultCombinationDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 2,
+        SourceCasesList = ResultCaseSourceControls::SourceCasesList,
+        AddSourcesButton = 1057,
+        EntriesList = 1088,
+        DeleteButton = 1058,
+        FactorEdit = 1051,
+        FactorSpinButton = 1100,
+        NameEdit = 1032,
+        TypeCombo = 1275,
+        AllResultsCheck = 1018,
+        PositionTitleLabel = 1276,
+        PositionLabel = 1149,
+        AttributeTitleLabel = 1277,
+        AttributeLabel = 1142,
+        ComponentTitleLabel = 1150,
+        ComponentLabel = 1143,
+        EvaluationGroup = 1147,
+        TrueMinimumRadio = 1090,
+        TrueMaximumRadio = 1091,
+        AbsoluteMinimumRadio = 1012,
+        AbsoluteMaximumRadio = 1013,
+        PhaseRadio = 1089,
+        PhaseSlider = ResultCaseSourceControls::PhaseSlider,
+        PhaseMinLabel = ResultCaseSourceControls::PhaseMinLabel,
+        PhaseMaxLabel = ResultCaseSourceControls::PhaseMaxLabel,
+        PhaseLabel = ResultCaseSourceControls::PhaseLabel,
+        PhaseEdit = ResultCaseSourceControls::PhaseEdit,
+        PhaseSpinButton = ResultCaseSourceControls::PhaseSpinButton,
+    };
+
     // One combination entry, in the order of the entry list.
     struct Entry
     {

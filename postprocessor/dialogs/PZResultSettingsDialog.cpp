@@ -20,7 +20,7 @@ PZResultSettingsDialog::PZResultSettingsDialog(QWidget* owner, DatabaseManagerSo
     // The pages show one viewport's settings: without an active view there is nothing to show.
     if (GetView(0))
     {
-        m_tabs = Number(new QTabWidget(this), 59648);
+        m_tabs = Number(new QTabWidget(this), TabWindow);
         m_contour = new PZContourSettingsDialog(m_tabs, Managers());
         m_vector = new PZVectorSettingsDialog(m_tabs);
         m_transform = new PZResTransformDlg(m_tabs);
@@ -33,8 +33,8 @@ PZResultSettingsDialog::PZResultSettingsDialog(QWidget* owner, DatabaseManagerSo
         layout->addWidget(m_tabs);
     }
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(3, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addStretch();
     buttons->addWidget(apply);
     buttons->addWidget(close);

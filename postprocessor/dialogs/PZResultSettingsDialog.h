@@ -18,6 +18,14 @@ class PZResultSettingsDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 3,
+        CloseButton = 2,
+        TabWindow = 59648,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZResultSettingsDialog(QWidget* owner, DatabaseManagerSource managers);
 

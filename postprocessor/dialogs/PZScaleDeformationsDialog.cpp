@@ -22,14 +22,14 @@ PZScaleDeformationsDialog::PZScaleDeformationsDialog(QWidget* owner)
     auto* group = new QGroupBox(QStringLiteral("Scale factors"), this);
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("Absolute scaling:"), group), 0, 0);
-    grid->addWidget(Number(new QLineEdit(group), 1153), 0, 1);
-    grid->addWidget(Number(new QCheckBox(QStringLiteral("Automatic scaling:"), group), 1152), 1, 0);
-    grid->addWidget(Number(new QLineEdit(group), 1154), 1, 1);
+    grid->addWidget(Number(new QLineEdit(group), FactorEdit), 0, 1);
+    grid->addWidget(Number(new QCheckBox(QStringLiteral("Automatic scaling:"), group), AutomaticCheck), 1, 0);
+    grid->addWidget(Number(new QLineEdit(group), FractionEdit), 1, 1);
     layout->addWidget(group);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* apply = AddButton(3, QStringLiteral("&Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("&Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("&Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("&Close"));
     buttons->addWidget(apply);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -57,9 +57,9 @@ void PZScaleDeformationsDialog::Refresh()
 bool PZScaleDeformationsDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Float(1154, m_fraction, 1e-10, 1.0);
-    exchange.Check(1152, m_automatic);
-    exchange.Float(1153, m_factor, 1e-20, 1e20);
+    exchange.Float(FractionEdit, m_fraction, 1e-10, 1.0);
+    exchange.Check(AutomaticCheck, m_automatic);
+    exchange.Float(FactorEdit, m_factor, 1e-20, 1e20);
     return !exchange.Failed();
 }
 

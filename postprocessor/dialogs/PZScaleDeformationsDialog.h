@@ -10,6 +10,16 @@ class PZScaleDeformationsDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 3,
+        CloseButton = 2,
+        FactorEdit = 1153,
+        AutomaticCheck = 1152,
+        FractionEdit = 1154,
+    };
+
     explicit PZScaleDeformationsDialog(QWidget* owner);
 
     bool Create() override;

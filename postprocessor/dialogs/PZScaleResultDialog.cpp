@@ -21,20 +21,20 @@ PZScaleResultDialog::PZScaleResultDialog(QWidget* owner, DatabaseManagerSource m
     setWindowTitle(QStringLiteral("Scale complex result case"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Complex result case"), this));
-    auto* cases = Number(new QComboBox(this), 1004);
+    auto* cases = Number(new QComboBox(this), ComplexCaseList);
     layout->addWidget(cases);
     layout->addWidget(new QLabel(QStringLiteral("Scaling factor"), this));
     auto* factorRow = new QHBoxLayout;
-    auto* factor = Number(new QLineEdit(this), 1099);
-    auto* spin = Number(new PZSpinButton(this), 1100);
+    auto* factor = Number(new QLineEdit(this), FactorEdit);
+    auto* spin = Number(new PZSpinButton(this), FactorSpinButton);
     factorRow->addWidget(factor, 1);
     factorRow->addWidget(spin);
     layout->addLayout(factorRow);
     layout->addWidget(new QLabel(QStringLiteral("Name of scaled result case"), this));
-    layout->addWidget(Number(new QLineEdit(this), 1032));
+    layout->addWidget(Number(new QLineEdit(this), NameEdit));
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addStretch();
     buttons->addWidget(apply);
     buttons->addWidget(close);
@@ -51,8 +51,8 @@ PZScaleResultDialog::PZScaleResultDialog(QWidget* owner, DatabaseManagerSource m
 void PZScaleResultDialog::Fill()
 {
     // Through the edit's change handler, which sets the factor.
-    SetControlText(1099, PZString("1.00"));
-    auto* cases = FindControl<QComboBox>(1004);
+    SetControlText(FactorEdit, PZString("1.00"));
+    auto* cases = FindControl<QComboBox>(ComplexCaseList);
     cases->clear();
     for (const PZResultCaseSource& source : CollectResultCaseSources(Manager(), true))
     {
@@ -75,25 +75,25 @@ void PZScaleResultDialog::Fill()
 
 void PZScaleResultDialog::Refresh()
 {
-    if (!SourcesMatch(FindControl<QComboBox>(1004), CollectResultCaseSources(Manager(), true)))
+    if (!SourcesMatch(FindControl<QComboBox>(ComplexCaseList), CollectResultCaseSources(Manager(), true)))
         Fill();
 }
 
 void PZScaleResultDialog::FactorEdited()
 {
     float value = 0.0f;
-    m_factor = ReadDecimalFloat(GetControlText(1099), value) ? value : 0.0f;
+    m_factor = ReadDecimalFloat(GetControlText(FactorEdit), value) ? value : 0.0f;
 }
 
 void PZScaleResultDialog::FactorNotched(int delta)
 {
     // The rewritten text comes back through the change handler, as typed text would.
-    SetControlText(1099, PZString::FromFormat("%.2f", double(m_factor + 0.1f * float(delta))));
+    SetControlText(FactorEdit, PZString::FromFormat("%.2f", double(m_factor + 0.1f * float(delta))));
 }
 
 void PZScaleResultDialog::Apply()
 {
-    const PZString name = GetControlText(1032).Left(254);
+    const PZString name = GetControlText(NameEdit).Left(254);
     if (name.IsBlank())
     {
         MessageBox(PZString("Please specify a name."), PZString("Insufficient information for scaling"), kPZBoxOK,
@@ -103,7 +103,7 @@ void PZScaleResultDialog::Apply()
     CommandSession* session = GetCommandSession();
     if (!session)
         return;
-    auto* cases = FindControl<QComboBox>(1004);
+    auto* cases = FindControl<QComboBox>(ComplexCaseList);
     const int caseId = cases->currentIndex() >= 0 ? cases->currentData().toInt() : -1;
     session->result.CreateScaledCase(caseId, name, m_factor);
 }

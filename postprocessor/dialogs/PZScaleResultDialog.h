@@ -11,6 +11,17 @@ class PZScaleResultDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 2,
+        ComplexCaseList = 1004,
+        FactorEdit = 1099,
+        FactorSpinButton = 1100,
+        NameEdit = 1032,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZScaleResultDialog(QWidget* owner, DatabaseManagerSource managers);
 

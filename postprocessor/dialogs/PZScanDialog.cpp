@@ -34,10 +34,14 @@ namespace {
 
 const char kCaption[] = "Insufficient information for scan";
 const char kNoComponent[] = "Please select a component in the result treeview and try again.";
-constexpr int kPhaseControls[] = {1094, 1144, 1092, 1093, 1145, 1146};
+using Dialog = PZScanDialog;
+constexpr int kPhaseControls[] = {Dialog::PhaseSlider,     Dialog::PhaseLabel,    Dialog::PhaseEdit,
+                                  Dialog::PhaseSpinButton, Dialog::PhaseMinLabel, Dialog::PhaseMaxLabel};
 // The group box itself stays enabled: disabling it would disable every control inside it, and
 // the phase controls must follow their own rule.
-constexpr int kComplexControls[] = {1151, 1089, 1094, 1144, 1092, 1093, 1145, 1146};
+constexpr int kComplexControls[] = {Dialog::ScanCriterionRadio, Dialog::PhaseRadio,     Dialog::PhaseSlider,
+                                    Dialog::PhaseLabel,         Dialog::PhaseEdit,      Dialog::PhaseSpinButton,
+                                    Dialog::PhaseMinLabel,      Dialog::PhaseMaxLabel};
 
 QString Qt8(const PZString& text) { return QString::fromUtf8(~text); }
 
@@ -59,20 +63,20 @@ PZScanDialog::PZScanDialog(QWidget* owner, DatabaseManagerSource managers)
     auto* layout = new QGridLayout(this);
 
     layout->addLayout(MakeSourceColumn(*this, m_sources), 0, 0);
-    QPushButton* add = AddButton(1057, QStringLiteral("--->"));
+    QPushButton* add = AddButton(AddSourcesButton, QStringLiteral("--->"));
     layout->addWidget(add, 0, 1, Qt::AlignCenter);
 
     auto* entryBox = new QGroupBox(QStringLiteral("Selected source result cases"), this);
     auto* entryLayout = new QVBoxLayout(entryBox);
-    m_list = Number(new QListWidget(entryBox), 1052);
+    m_list = Number(new QListWidget(entryBox), EntriesList);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     entryLayout->addWidget(m_list, 1);
-    QPushButton* remove = AddButton(1058, QStringLiteral("Delete"));
+    QPushButton* remove = AddButton(DeleteButton, QStringLiteral("Delete"));
     entryLayout->addWidget(remove);
     auto* factorRow = new QHBoxLayout;
-    factorRow->addWidget(Number(new QLabel(QStringLiteral("Scaling factor:"), entryBox), 1284));
-    auto* factor = Number(new QLineEdit(entryBox), 1051);
-    auto* factorSpin = Number(new PZSpinButton(entryBox), 1100);
+    factorRow->addWidget(Number(new QLabel(QStringLiteral("Scaling factor:"), entryBox), FactorLabel));
+    auto* factor = Number(new QLineEdit(entryBox), FactorEdit);
+    auto* factorSpin = Number(new PZSpinButton(entryBox), FactorSpinButton);
     factorRow->addWidget(factor, 1);
     factorRow->addWidget(factorSpin);
     entryLayout->addLayout(factorRow);
@@ -80,13 +84,13 @@ PZScanDialog::PZScanDialog(QWidget* owner, DatabaseManagerSource managers)
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Name of scan result case"), this));
-    nameRow->addWidget(Number(new QLineEdit(this), 1032), 1);
+    nameRow->addWidget(Number(new QLineEdit(this), NameEdit), 1);
     layout->addLayout(nameRow, 1, 0, 1, 3);
 
     auto* criterionRow = new QHBoxLayout;
-    auto* max = Number(new QRadioButton(QStringLiteral("Max"), this), 1054);
-    auto* min = Number(new QRadioButton(QStringLiteral("Min"), this), 1055);
-    auto* absolute = Number(new QCheckBox(QStringLiteral("Absolute"), this), 1056);
+    auto* max = Number(new QRadioButton(QStringLiteral("Max"), this), MaxRadio);
+    auto* min = Number(new QRadioButton(QStringLiteral("Min"), this), MinRadio);
+    auto* absolute = Number(new QCheckBox(QStringLiteral("Absolute"), this), AbsoluteCheck);
     criterionRow->addWidget(max);
     criterionRow->addWidget(min);
     criterionRow->addWidget(absolute);
@@ -98,7 +102,7 @@ PZScanDialog::PZScanDialog(QWidget* owner, DatabaseManagerSource managers)
     {
         const char* title;
         int value;
-    } labels[] = {{"Position:", 1149}, {"Attribute:", 1142}, {"Component:", 1143}};
+    } labels[] = {{"Position:", PositionLabel}, {"Attribute:", AttributeLabel}, {"Component:", ComponentLabel}};
     int row = 0;
     for (const auto& label : labels)
     {
@@ -107,10 +111,11 @@ PZScanDialog::PZScanDialog(QWidget* owner, DatabaseManagerSource managers)
     }
     layout->addLayout(resultGrid, 3, 0, 1, 3);
 
-    auto* evaluation = Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), 1147);
+    auto* evaluation =
+        Number(new QGroupBox(QStringLiteral("Evaluation of complex result case"), this), EvaluationGroup);
     auto* evaluationLayout = new QGridLayout(evaluation);
-    auto* byCriterion = Number(new QRadioButton(QStringLiteral("Scan criterion"), evaluation), 1151);
-    auto* byPhase = Number(new QRadioButton(QStringLiteral("Phase"), evaluation), 1089);
+    auto* byCriterion = Number(new QRadioButton(QStringLiteral("Scan criterion"), evaluation), ScanCriterionRadio);
+    auto* byPhase = Number(new QRadioButton(QStringLiteral("Phase"), evaluation), PhaseRadio);
     // "Neither" is a state of its own (a mixed selection): the dialog keeps the pair in step.
     byCriterion->setAutoExclusive(false);
     byPhase->setAutoExclusive(false);
@@ -123,8 +128,8 @@ PZScanDialog::PZScanDialog(QWidget* owner, DatabaseManagerSource managers)
     layout->addWidget(evaluation, 4, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addStretch();
     buttons->addWidget(apply);
     buttons->addWidget(close);
@@ -160,15 +165,15 @@ void PZScanDialog::FullRefresh()
         m_sources->clear();
         m_list->clear();
     }
-    SetControlText(1092, PZString("0"));
-    SetControlText(1051, PZString("1"));
-    FindControl<PZSlider>(1094)->setRange(0, 360);
+    SetControlText(PhaseEdit, PZString("0"));
+    SetControlText(FactorEdit, PZString("1"));
+    FindControl<PZSlider>(PhaseSlider)->setRange(0, 360);
     EntryRule();
     if (!HasMainWindow())
         return;
-    FindControl<QRadioButton>(1054)->setChecked(true);
-    FindControl<QRadioButton>(1055)->setChecked(false);
-    FindControl<QCheckBox>(1056)->setChecked(false);
+    FindControl<QRadioButton>(MaxRadio)->setChecked(true);
+    FindControl<QRadioButton>(MinRadio)->setChecked(false);
+    FindControl<QCheckBox>(AbsoluteCheck)->setChecked(false);
     // What the buttons show is what Apply sends.
     m_criterion = 5;
     if (!GetDisplayState())
@@ -189,8 +194,8 @@ void PZScanDialog::Refresh()
 
 void PZScanDialog::WriteChoice()
 {
-    FindControl<QRadioButton>(1151)->setChecked(m_choice == 0);
-    FindControl<QRadioButton>(1089)->setChecked(m_choice == 1);
+    FindControl<QRadioButton>(ScanCriterionRadio)->setChecked(m_choice == 0);
+    FindControl<QRadioButton>(PhaseRadio)->setChecked(m_choice == 1);
 }
 
 void PZScanDialog::UpdateResultLabels()
@@ -211,9 +216,9 @@ void PZScanDialog::UpdateResultLabels()
                 componentText = manager->GetComponentName(attribute, component);
         }
     }
-    SetControlText(1149, positionText);
-    SetControlText(1142, attributeText);
-    SetControlText(1143, componentText);
+    SetControlText(PositionLabel, positionText);
+    SetControlText(AttributeLabel, attributeText);
+    SetControlText(ComponentLabel, componentText);
 }
 
 std::vector<int> PZScanDialog::SelectedEntries() const { return SelectedEntryRows(m_list, m_entries.size()); }
@@ -221,7 +226,7 @@ std::vector<int> PZScanDialog::SelectedEntries() const { return SelectedEntryRow
 void PZScanDialog::EntryRule()
 {
     const std::vector<int> selected = SelectedEntries();
-    for (int id : {1051, 1100, 1284, 1058})
+    for (int id : {FactorEdit, FactorSpinButton, FactorLabel, DeleteButton})
         EnableControl(id, !selected.empty());
     const bool complex = std::any_of(selected.begin(), selected.end(),
                                      [&](int row) { return IsComplexSourceCase(Manager(), m_entries[size_t(row)].caseId); });
@@ -241,7 +246,7 @@ void PZScanDialog::ShowSelectionValues()
         const float first = m_entries[size_t(selected[0])].factor;
         const bool common = std::all_of(selected.begin(), selected.end(),
                                         [&](int row) { return m_entries[size_t(row)].factor == first; });
-        SetControlText(1051, common ? FormatDecimalFloat(first) : PZString());
+        SetControlText(FactorEdit, common ? FormatDecimalFloat(first) : PZString());
     }
     std::vector<float> phases;
     int atPhase = 0, byCriterion = 0;
@@ -260,13 +265,13 @@ void PZScanDialog::ShowSelectionValues()
     }
     if (phases.empty())
     {
-        SetControlText(1092, PZString());
-        FindControl<PZSlider>(1094)->setValue(0);
+        SetControlText(PhaseEdit, PZString());
+        FindControl<PZSlider>(PhaseSlider)->setValue(0);
     }
     else if (std::all_of(phases.begin(), phases.end(), [&](float p) { return p == phases[0]; }))
     {
-        SetControlText(1092, FormatDecimalFloat(phases[0]));
-        FindControl<PZSlider>(1094)->setValue(int(std::clamp(phases[0], 0.0f, 360.0f) + 0.5f));
+        SetControlText(PhaseEdit, FormatDecimalFloat(phases[0]));
+        FindControl<PZSlider>(PhaseSlider)->setValue(int(std::clamp(phases[0], 0.0f, 360.0f) + 0.5f));
     }
     m_choice = atPhase > 0 && byCriterion == 0 ? 1 : (atPhase == 0 ? 0 : -1);
     WriteChoice();
@@ -274,12 +279,12 @@ void PZScanDialog::ShowSelectionValues()
 
 void PZScanDialog::ApplyToSelected()
 {
-    const std::optional<float> factor = ReadGiven(GetControlText(1051));
-    const std::optional<float> phase = ReadGiven(GetControlText(1092));
+    const std::optional<float> factor = ReadGiven(GetControlText(FactorEdit));
+    const std::optional<float> phase = ReadGiven(GetControlText(PhaseEdit));
     std::optional<int> evaluation;
-    if (FindControl<QRadioButton>(1151)->isChecked())
+    if (FindControl<QRadioButton>(ScanCriterionRadio)->isChecked())
         evaluation = m_criterion;
-    else if (FindControl<QRadioButton>(1089)->isChecked())
+    else if (FindControl<QRadioButton>(PhaseRadio)->isChecked())
         evaluation = 0;
     for (int row : SelectedEntries())
     {
@@ -300,7 +305,7 @@ void PZScanDialog::ApplyToSelected()
 void PZScanDialog::SourceSelectionChanged()
 {
     ClearSelectionQuietly(m_list);
-    EnableControl(1057, !SelectedSourcesIncludeSRSS(Manager(), m_sources));
+    EnableControl(AddSourcesButton, !SelectedSourcesIncludeSRSS(Manager(), m_sources));
     EntryRule();
 }
 
@@ -353,46 +358,46 @@ void PZScanDialog::DeleteSelected()
 
 void PZScanDialog::FactorNotched(int delta)
 {
-    const PZString text = GetControlText(1051);
+    const PZString text = GetControlText(FactorEdit);
     if (text.IsBlank())
         return;
     float value = 0.0f;
     if (!ReadDecimalFloat(text, value))
         value = 0.0f;
-    SetControlText(1051, FormatDecimalFloat(value + 0.1f * float(delta)));
+    SetControlText(FactorEdit, FormatDecimalFloat(value + 0.1f * float(delta)));
     ApplyToSelected();
 }
 
 void PZScanDialog::PhaseEdited()
 {
     float value = 0.0f;
-    if (!ReadDecimalFloat(GetControlText(1092), value))
+    if (!ReadDecimalFloat(GetControlText(PhaseEdit), value))
         value = 0.0f;
-    FindControl<PZSlider>(1094)->setValue(int(std::clamp(value, 0.0f, 360.0f) + 0.5f));
+    FindControl<PZSlider>(PhaseSlider)->setValue(int(std::clamp(value, 0.0f, 360.0f) + 0.5f));
     ApplyToSelected();
 }
 
 void PZScanDialog::PhaseNotched(int delta)
 {
     float value = 0.0f;
-    if (!ReadDecimalFloat(GetControlText(1092), value))
+    if (!ReadDecimalFloat(GetControlText(PhaseEdit), value))
         value = 0.0f;
     value = std::clamp(value + 0.1f * float(delta), 0.0f, 360.0f);
-    SetControlText(1092, FormatDecimalFloat(value));
-    FindControl<PZSlider>(1094)->setValue(int(value + 0.5f));
+    SetControlText(PhaseEdit, FormatDecimalFloat(value));
+    FindControl<PZSlider>(PhaseSlider)->setValue(int(value + 0.5f));
     ApplyToSelected();
 }
 
 void PZScanDialog::SliderMoved(int value)
 {
-    SetControlText(1092, FormatDecimalFloat(value));
+    SetControlText(PhaseEdit, FormatDecimalFloat(value));
     ApplyToSelected();
 }
 
 void PZScanDialog::CriterionChanged()
 {
-    const bool absolute = FindControl<QCheckBox>(1056)->isChecked();
-    const bool min = FindControl<QRadioButton>(1055)->isChecked();
+    const bool absolute = FindControl<QCheckBox>(AbsoluteCheck)->isChecked();
+    const bool min = FindControl<QRadioButton>(MinRadio)->isChecked();
     m_criterion = absolute ? (min ? 9 : 7) : (min ? 8 : 5);
     ApplyToSelected();
 }
@@ -411,7 +416,7 @@ void PZScanDialog::Apply()
     PZView* view = GetView(0);
     if (!view || !view->GetCurrentFrameSet())
         return;
-    const PZString name = GetControlText(1032).Left(254);
+    const PZString name = GetControlText(NameEdit).Left(254);
     if (name.IsBlank())
     {
         MessageBox(PZString("Please specify a name."), PZString(kCaption), kPZBoxOK, kPZIconNone);

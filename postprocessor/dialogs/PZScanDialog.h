@@ -6,6 +6,7 @@
 #pragma once
 
 #include "dialogs/PZModelessDialog.h"
+#include "dialogs/PZResultCaseSources.h"
 
 #include <vector>
 
@@ -16,6 +17,36 @@ class PZScanDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 2,
+        SourceCasesList = ResultCaseSourceControls::SourceCasesList,
+        AddSourcesButton = 1057,
+        EntriesList = 1052,
+        DeleteButton = 1058,
+        FactorLabel = 1284,
+        FactorEdit = 1051,
+        FactorSpinButton = 1100,
+        NameEdit = 1032,
+        MaxRadio = 1054,
+        MinRadio = 1055,
+        AbsoluteCheck = 1056,
+        PositionLabel = 1149,
+        AttributeLabel = 1142,
+        ComponentLabel = 1143,
+        EvaluationGroup = 1147,
+        ScanCriterionRadio = 1151,
+        PhaseRadio = 1089,
+        PhaseSlider = ResultCaseSourceControls::PhaseSlider,
+        PhaseMinLabel = ResultCaseSourceControls::PhaseMinLabel,
+        PhaseMaxLabel = ResultCaseSourceControls::PhaseMaxLabel,
+        PhaseLabel = ResultCaseSourceControls::PhaseLabel,
+        PhaseEdit = ResultCaseSourceControls::PhaseEdit,
+        PhaseSpinButton = ResultCaseSourceControls::PhaseSpinButton,
+    };
+
     struct Entry
     {
         float factor = 1.0f;

@@ -100,14 +100,14 @@ PZSurfaceAndLayerDialog::PZSurfaceAndLayerDialog(QWidget* owner, DatabaseManager
     auto* layout = new QVBoxLayout(this);
     auto* surface = new QGroupBox(QStringLiteral("Shell surface"), this);
     auto* surfaceRow = new QHBoxLayout(surface);
-    surfaceRow->addWidget(Number(new QRadioButton(QStringLiteral("Upper"), surface), 1137));
-    surfaceRow->addWidget(Number(new QRadioButton(QStringLiteral("Lower"), surface), 1138));
+    surfaceRow->addWidget(Number(new QRadioButton(QStringLiteral("Upper"), surface), UpperRadio));
+    surfaceRow->addWidget(Number(new QRadioButton(QStringLiteral("Lower"), surface), LowerRadio));
     layout->addWidget(surface);
     layout->addWidget(new QLabel(QStringLiteral("Layer:"), this));
-    layout->addWidget(Number(new QComboBox(this), 1139));
+    layout->addWidget(Number(new QComboBox(this), LayerList));
     auto* buttons = new QHBoxLayout;
-    QPushButton* apply = AddButton(1, QStringLiteral("Apply"), true);
-    QPushButton* close = AddButton(2, QStringLiteral("Close"));
+    QPushButton* apply = AddButton(ApplyButton, QStringLiteral("Apply"), true);
+    QPushButton* close = AddButton(CloseButton, QStringLiteral("Close"));
     buttons->addStretch();
     buttons->addWidget(apply);
     buttons->addWidget(close);
@@ -127,7 +127,7 @@ bool PZSurfaceAndLayerDialog::Create()
 bool PZSurfaceAndLayerDialog::Exchange(bool save)
 {
     PZDataExchange dx(*this, save);
-    dx.Radio(1137, 2, m_surface);
+    dx.Radio(UpperRadio, 2, m_surface);
     return !dx.Failed();
 }
 
@@ -139,7 +139,7 @@ void PZSurfaceAndLayerDialog::Refresh()
     const PZYarroEvaluationSettings& settings = shown.record->evaluation;
     m_surface = settings.shellSurface == 1 ? 1 : 0;
     const int layers = shown.manager->GetMaxLayerCount(shown.modelId);
-    auto* list = FindControl<QComboBox>(1139);
+    auto* list = FindControl<QComboBox>(LayerList);
     list->clear();
     for (int layer = 1; layer <= layers; ++layer)
         list->addItem(QStringLiteral("Layer %1").arg(layer));
@@ -147,9 +147,9 @@ void PZSurfaceAndLayerDialog::Refresh()
     const ShellChoiceEffect effect =
         GetShellControlEffect(shown.record->resultKey, shown.manager->HasShellElements(shown.modelId),
                               shown.manager->HasLayeredShellElements(shown.modelId), layers);
-    EnableControl(1137, effect.surface);
-    EnableControl(1138, effect.surface);
-    EnableControl(1139, effect.layer);
+    EnableControl(UpperRadio, effect.surface);
+    EnableControl(LowerRadio, effect.surface);
+    EnableControl(LayerList, effect.layer);
     Exchange(false);
 }
 
@@ -166,7 +166,7 @@ void PZSurfaceAndLayerDialog::Apply()
     const bool surfaceChanged = surface != settings.shellSurface;
     if (surfaceChanged)
         settings.shellSurface = surface;
-    const auto* list = FindControl<QComboBox>(1139);
+    const auto* list = FindControl<QComboBox>(LayerList);
     const int layer = list->currentIndex();
     const bool layerChanged = list->count() > 0 && layer >= 0 && layer < layers && layer != settings.shellLayer;
     if (layerChanged)

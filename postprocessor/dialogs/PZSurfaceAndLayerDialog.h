@@ -30,6 +30,16 @@ class PZSurfaceAndLayerDialog : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        ApplyButton = 1,
+        CloseButton = 2,
+        UpperRadio = 1137,
+        LowerRadio = 1138,
+        LayerList = 1139,
+    };
+
     // managers: the document's current database manager, asked at each use.
     PZSurfaceAndLayerDialog(QWidget* owner, DatabaseManagerSource managers);
 

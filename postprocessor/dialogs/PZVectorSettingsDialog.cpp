@@ -16,19 +16,20 @@ PZVectorSettingsDialog::PZVectorSettingsDialog(QWidget* parent)
 {
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Absolute scaling:"), this), 0, 0);
-    grid->addWidget(Number(new QLineEdit(this), 1187), 0, 1);
+    grid->addWidget(Number(new QLineEdit(this), AbsoluteScaleEdit), 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Autoscaling:"), this), 1, 0);
-    grid->addWidget(Number(new QLineEdit(this), 1104), 1, 1);
-    auto* autoScaling = Number(new QCheckBox(QStringLiteral("Use autoscaling"), this), 1102);
+    grid->addWidget(Number(new QLineEdit(this), AutoScaleEdit), 1, 1);
+    auto* autoScaling = Number(new QCheckBox(QStringLiteral("Use autoscaling"), this), UseAutoScalingCheck);
     grid->addWidget(autoScaling, 2, 0, 1, 2);
-    grid->addWidget(Number(new QCheckBox(QStringLiteral("Scale P-stress vectors according to value"), this), 1103), 3, 0,
-                    1, 2);
+    grid->addWidget(
+        Number(new QCheckBox(QStringLiteral("Scale P-stress vectors according to value"), this), ScalePStressCheck), 3,
+        0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Arrow head size:"), this), 4, 0);
-    grid->addWidget(Number(new QLineEdit(this), 1101), 4, 1);
-    auto* arrowHeads = Number(new QCheckBox(QStringLiteral("Draw arrow heads"), this), 1188);
+    grid->addWidget(Number(new QLineEdit(this), ArrowHeadSizeEdit), 4, 1);
+    auto* arrowHeads = Number(new QCheckBox(QStringLiteral("Draw arrow heads"), this), ArrowHeadsCheck);
     grid->addWidget(arrowHeads, 5, 0, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Color:"), this), 6, 0);
-    auto* swatch = Number(new PZColourSwatch(this), 1190);
+    auto* swatch = Number(new PZColourSwatch(this), ColourSwatch);
     grid->addWidget(swatch, 6, 1);
     grid->setRowStretch(7, 1);
 
@@ -43,20 +44,20 @@ PZVectorSettingsDialog::PZVectorSettingsDialog(QWidget* parent)
 bool PZVectorSettingsDialog::Exchange(bool save)
 {
     PZDataExchange dx(*this, save);
-    dx.Float(1187, m_absoluteScale);
-    dx.Float(1104, m_autoScale);
-    dx.Check(1102, m_autoScaling);
-    dx.Check(1103, m_scalePStress);
-    dx.Float(1101, m_arrowSize, 0.0, 100.0);
-    dx.Check(1188, m_arrowHeads);
+    dx.Float(AbsoluteScaleEdit, m_absoluteScale);
+    dx.Float(AutoScaleEdit, m_autoScale);
+    dx.Check(UseAutoScalingCheck, m_autoScaling);
+    dx.Check(ScalePStressCheck, m_scalePStress);
+    dx.Float(ArrowHeadSizeEdit, m_arrowSize, 0.0, 100.0);
+    dx.Check(ArrowHeadsCheck, m_arrowHeads);
     return !dx.Failed();
 }
 
 void PZVectorSettingsDialog::EnableControls()
 {
-    EnableControl(1101, m_arrowHeads);
-    EnableControl(1187, !m_autoScaling);
-    EnableControl(1104, m_autoScaling);
+    EnableControl(ArrowHeadSizeEdit, m_arrowHeads);
+    EnableControl(AbsoluteScaleEdit, !m_autoScaling);
+    EnableControl(AutoScaleEdit, m_autoScaling);
 }
 
 void PZVectorSettingsDialog::Refresh()
@@ -75,7 +76,7 @@ void PZVectorSettingsDialog::Refresh()
     m_arrowHeads = vectors.arrowHeads;
     m_scalePStress = record->evaluation.scalePrincipalVectors;
     Exchange(false);
-    FindControl<PZColourSwatch>(1190)->SetColour(m_colour[0], m_colour[1], m_colour[2]);
+    FindControl<PZColourSwatch>(ColourSwatch)->SetColour(m_colour[0], m_colour[1], m_colour[2]);
     EnableControls();
 }
 
@@ -88,7 +89,7 @@ void PZVectorSettingsDialog::PickColour()
         return;
     for (int i = 0; i < 3; ++i)
         m_colour[i] = chosen[i];
-    FindControl<PZColourSwatch>(1190)->SetColour(m_colour[0], m_colour[1], m_colour[2]);
+    FindControl<PZColourSwatch>(ColourSwatch)->SetColour(m_colour[0], m_colour[1], m_colour[2]);
 }
 
 void PZVectorSettingsDialog::Apply()

@@ -11,6 +11,18 @@ class PZVectorSettingsDialog : public PZResultSettingsPage
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        AbsoluteScaleEdit = 1187,
+        AutoScaleEdit = 1104,
+        UseAutoScalingCheck = 1102,
+        ScalePStressCheck = 1103,
+        ArrowHeadSizeEdit = 1101,
+        ArrowHeadsCheck = 1188,
+        ColourSwatch = 1190,
+    };
+
     explicit PZVectorSettingsDialog(QWidget* parent = nullptr);
 
     void Refresh() override;

@@ -12,6 +12,48 @@ class PZViewbox : public PZModelessDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        CloseButton = 2,
+        RotateUpButton = 1155,
+        RotateLeftButton = 1010,
+        RotateDownButton = 1156,
+        RotateRightButton = 1011,
+        SpinLeftButton = 1012,
+        SpinRightButton = 1013,
+        RotateToButton = 1167,
+        RotateDefaultButton = 1176,
+        RotateByEdit = 1158,
+        RotateBySpinButton = 1157,
+        RotateToXEdit = 1168,
+        RotateToXSpinButton = 1179,
+        RotateToYEdit = 1169,
+        RotateToYSpinButton = 1180,
+        RotateToZEdit = 1170,
+        RotateToZSpinButton = 1181,
+        PanUpButton = 1159,
+        PanLeftButton = 1014,
+        PanDownButton = 1160,
+        PanRightButton = 1161,
+        PanToButton = 1171,
+        PanDefaultButton = 1177,
+        PanByEdit = 1162,
+        PanBySpinButton = 1018,
+        PanToXEdit = 1172,
+        PanToXSpinButton = 1020,
+        PanToYEdit = 1173,
+        PanToYSpinButton = 1019,
+        ZoomInButton = 1164,
+        ZoomOutButton = 1165,
+        ZoomToButton = 1174,
+        ZoomDefaultButton = 1178,
+        ZoomByEdit = 1166,
+        ZoomBySpinButton = 1027,
+        ZoomToEdit = 1175,
+        ZoomToSpinButton = 1028,
+    };
+
     explicit PZViewbox(QWidget* owner);
 
     bool Create() override;

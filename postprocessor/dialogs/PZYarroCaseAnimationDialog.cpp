@@ -28,14 +28,14 @@ PZYarroCaseAnimationDialog::PZYarroCaseAnimationDialog(QWidget* owner)
     auto* grid = new QGridLayout(box);
     grid->addWidget(new QLabel(QStringLiteral("Occurrences:"), box), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Except:"), box), 0, 2);
-    auto* occurrences = Number(new QListWidget(box), 1022);
-    auto* except = Number(new QListWidget(box), 1021);
+    auto* occurrences = Number(new QListWidget(box), OccurrencesList);
+    auto* except = Number(new QListWidget(box), ExceptList);
     for (QListWidget* list : {occurrences, except})
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->addWidget(occurrences, 1, 0);
     auto* middle = new QVBoxLayout;
-    QPushButton* add = AddButton(1057, QStringLiteral("--->"));
-    QPushButton* remove = AddButton(1058, QStringLiteral("Del"));
+    QPushButton* add = AddButton(AddExceptButton, QStringLiteral("--->"));
+    QPushButton* remove = AddButton(DeleteExceptButton, QStringLiteral("Del"));
     middle->addStretch();
     middle->addWidget(add);
     middle->addWidget(remove);
@@ -46,12 +46,12 @@ PZYarroCaseAnimationDialog::PZYarroCaseAnimationDialog(QWidget* owner)
 
     auto* stepRow = new QHBoxLayout;
     stepRow->addWidget(new QLabel(QStringLiteral("Step by:"), this));
-    stepRow->addWidget(Number(new QLineEdit(this), 1198));
+    stepRow->addWidget(Number(new QLineEdit(this), StepEdit));
     stepRow->addStretch();
     layout->addLayout(stepRow);
     auto* buttons = new QHBoxLayout;
-    QPushButton* ok = AddButton(1, QStringLiteral("OK"), true);
-    QPushButton* cancel = AddButton(2, QStringLiteral("Cancel"));
+    QPushButton* ok = AddButton(OkButton, QStringLiteral("OK"), true);
+    QPushButton* cancel = AddButton(CancelButton, QStringLiteral("Cancel"));
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -75,7 +75,7 @@ void PZYarroCaseAnimationDialog::showEvent(QShowEvent* event)
     m_filled = true;
     PZYarroDisplayState* state = GetDisplayState();
     const PZYarroViewAttributes* record = GetActiveViewAttributes();
-    auto* occurrences = FindControl<QListWidget>(1022);
+    auto* occurrences = FindControl<QListWidget>(OccurrencesList);
     if (state && record && occurrences)
     {
         const int count = state->GetResultCaseList().GetNumOccurrences(record->runIndex, record->caseIndex);
@@ -88,13 +88,13 @@ void PZYarroCaseAnimationDialog::showEvent(QShowEvent* event)
 bool PZYarroCaseAnimationDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Int(1198, m_step, 1, 1000000);
+    exchange.Int(StepEdit, m_step, 1, 1000000);
     return !exchange.Failed();
 }
 
 void PZYarroCaseAnimationDialog::AddSelected()
 {
-    auto* occurrences = FindControl<QListWidget>(1022);
+    auto* occurrences = FindControl<QListWidget>(OccurrencesList);
     if (!occurrences)
         return;
     std::vector<int> except(m_except.GetData(), m_except.GetData() + m_except.GetCount());
@@ -110,7 +110,7 @@ void PZYarroCaseAnimationDialog::AddSelected()
 
 void PZYarroCaseAnimationDialog::DeleteSelected()
 {
-    auto* list = FindControl<QListWidget>(1021);
+    auto* list = FindControl<QListWidget>(ExceptList);
     if (!list)
         return;
     for (int row = list->count() - 1; row >= 0; --row)
@@ -121,7 +121,7 @@ void PZYarroCaseAnimationDialog::DeleteSelected()
 
 void PZYarroCaseAnimationDialog::FillExceptList()
 {
-    auto* list = FindControl<QListWidget>(1021);
+    auto* list = FindControl<QListWidget>(ExceptList);
     if (!list)
         return;
     list->clear();

@@ -12,6 +12,16 @@ class PZYarroCaseAnimationDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        OccurrencesList = 1022,
+        ExceptList = 1021,
+        AddExceptButton = 1057,
+        DeleteExceptButton = 1058,
+        StepEdit = 1198,
+    };
+
     explicit PZYarroCaseAnimationDialog(QWidget* owner = nullptr);
 
     int m_step = 1;   // 1..1000000

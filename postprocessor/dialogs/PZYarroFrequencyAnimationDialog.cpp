@@ -20,7 +20,7 @@ PZYarroFrequencyAnimationDialog::PZYarroFrequencyAnimationDialog(QWidget* owner)
     {
         const char* label;
         int id;
-    } fields[] = {{"Start angle:", 1197}, {"Stop angle:", 1198}, {"Skip by:", 1199}};
+    } fields[] = {{"Start angle:", StartAngleEdit}, {"Stop angle:", StopAngleEdit}, {"Skip by:", SkipByEdit}};
     int row = 0;
     for (const auto& field : fields)
     {
@@ -40,9 +40,9 @@ void PZYarroFrequencyAnimationDialog::showEvent(QShowEvent* event)
 bool PZYarroFrequencyAnimationDialog::Exchange(bool save)
 {
     PZDataExchange exchange(*this, save);
-    exchange.Float(1197, m_startAngle, 0.0, 360.0);
-    exchange.Float(1198, m_stopAngle, 0.0, 360.0);
-    exchange.Float(1199, m_skipBy, 0.0, 360.0);
+    exchange.Float(StartAngleEdit, m_startAngle, 0.0, 360.0);
+    exchange.Float(StopAngleEdit, m_stopAngle, 0.0, 360.0);
+    exchange.Float(SkipByEdit, m_skipBy, 0.0, 360.0);
     return !exchange.Failed();
 }
 

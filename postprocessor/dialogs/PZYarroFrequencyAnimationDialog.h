@@ -10,6 +10,14 @@ class PZYarroFrequencyAnimationDialog : public PZDialog
     Q_OBJECT
 
 public:
+    // The numbers of the controls the code addresses, each control's object name.
+    enum Control : int
+    {
+        StartAngleEdit = 1197,
+        StopAngleEdit = 1198,
+        SkipByEdit = 1199,
+    };
+
     explicit PZYarroFrequencyAnimationDialog(QWidget* owner = nullptr);
 
     float m_startAngle = 0.0f;

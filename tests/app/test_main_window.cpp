@@ -9,6 +9,9 @@
 #include "app/View.h"
 #include "app/ViewInteraction.h"
 #include "dialogs/CaptureSituationDialog.h"
+#include "dialogs/HYAnimMaxFPSDialog.h"
+#include "dialogs/PZCombinedExport.h"
+#include "dialogs/PZYarroFrequencyAnimationDialog.h"
 #include "dialogs/PZEditCurveName.h"
 #include "dialogs/PZEditLegendDialog.h"
 #include "dialogs/PZGraphConstructionDialog.h"
@@ -38,6 +41,8 @@
 #include "data/PZODataSets.h"
 #include "core/PZOStringArray.h"
 #include "dialogs/HYTabulateResCaseDlg.h"
+#include "dialogs/HYModalPickers.h"
+#include "dialogs/HYPZFxExportDialog.h"
 #include "dialogs/HYSetDialogs.h"
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
@@ -633,27 +638,27 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     const std::string combined = TheProgram().Folder() + "combined.pzfx";
     std::string failedShown;
     WhenModalShows([&](QWidget* dialog) {
-        click(dialog, 1005);
-        type(dialog, 1251, TheProgram().Folder() + "missing.pzfx");
-        click(dialog, 1315);
+        click(dialog, PZCombinedExport::SubmodelRadio);
+        type(dialog, PZCombinedExport::FileNameEdit, TheProgram().Folder() + "missing.pzfx");
+        click(dialog, PZCombinedExport::ExportButton);
         failedShown = dialog->isVisible() ? "open" : "closed";
-        click(dialog, 2);
+        click(dialog, PZCombinedExport::CancelButton);
     });
     frame->OnCombinedExport();
     EXPECT_EQ(failedShown, "open");
     EXPECT_TRUE(frame->GetLastCombinedExportName().IsEmpty());
     WhenModalShows([&](QWidget* dialog) {
-        EXPECT_EQ(text(dialog, 1251), "combinedexport.pzfx");
-        type(dialog, 1251, combined);
-        click(dialog, 1315);
+        EXPECT_EQ(text(dialog, PZCombinedExport::FileNameEdit), "combinedexport.pzfx");
+        type(dialog, PZCombinedExport::FileNameEdit, combined);
+        click(dialog, PZCombinedExport::ExportButton);
     });
     frame->OnCombinedExport();
     EXPECT_TRUE(std::filesystem::exists(combined));
     EXPECT_STREQ(~frame->GetLastCombinedExportName(), combined.c_str());
     std::string offered;
     WhenModalShows([&](QWidget* dialog) {
-        offered = text(dialog, 1251);
-        click(dialog, 2);
+        offered = text(dialog, PZCombinedExport::FileNameEdit);
+        click(dialog, PZCombinedExport::CancelButton);
     });
     frame->OnCombinedExport();
     EXPECT_EQ(offered, combined);
@@ -673,11 +678,11 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     View* view = frame->GetViewForViewport(0);
     std::string title, height;
     WhenModalShows([&](QWidget* dialog) {
-        title = text(dialog, 1326);
-        type(dialog, 1327, "");
-        QTest::keyClicks(control(dialog, 1327), "1000");
-        height = text(dialog, 1328);
-        click(dialog, 2);
+        title = text(dialog, CaptureSituationDialog::TitleEdit);
+        type(dialog, CaptureSituationDialog::WidthEdit, "");
+        QTest::keyClicks(control(dialog, CaptureSituationDialog::WidthEdit), "1000");
+        height = text(dialog, CaptureSituationDialog::HeightEdit);
+        click(dialog, CaptureSituationDialog::CancelButton);
     });
     frame->OnCaptureSituation();
     ASSERT_NE(frame->GetCaptureDialog(), nullptr);
@@ -689,14 +694,14 @@ TEST_F(YarroWindow, ExportCaptureAndAnimationMenus)
     frame->GetViewForViewport(0)->GetLibraryView()->GetAnimationControl()->SetFrameChangeDelay(40);
     std::string rate, stop;
     WhenModalShows([&](QWidget* dialog) {
-        rate = text(dialog, 1287);
-        click(dialog, 2);
+        rate = text(dialog, HYAnimMaxFPSDialog::MaxFpsEdit);
+        click(dialog, HYAnimMaxFPSDialog::CancelButton);
     });
     frame->OnMaxFps();
     EXPECT_EQ(rate, "25");
     WhenModalShows([&](QWidget* dialog) {
-        stop = text(dialog, 1198);
-        click(dialog, 2);
+        stop = text(dialog, PZYarroFrequencyAnimationDialog::StopAngleEdit);
+        click(dialog, PZYarroFrequencyAnimationDialog::CancelButton);
     });
     frame->OnFrequencyAnimation();
     EXPECT_EQ(stop, "359");
@@ -779,7 +784,7 @@ TEST_F(YarroWindow, ModelListingFollowsTheFileOpenedAfterIt)
 
     ASSERT_NO_FATAL_FAILURE(openAndShow("larger.pzf"));
     ASSERT_EQ(frame->GetDialog(MainFrame::Dialog::ModelListing), listing.data());
-    auto* reload = listing->findChild<QAbstractButton*>("4");
+    auto* reload = listing->findChild<QAbstractButton*>(QString::number(PZModelListingDialog::ReloadButton));
     ASSERT_NE(reload, nullptr);
     QTest::mouseClick(reload, Qt::LeftButton);
     QTest::qWait(10);
@@ -1695,9 +1700,9 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
     auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
     ASSERT_NE(dialog, nullptr);
-    auto* attributes = dialog->FindControl<QComboBox>(1146);
-    auto* components = dialog->FindControl<QComboBox>(1150);
-    auto* items = dialog->FindControl<QTreeWidget>(1147);
+    auto* attributes = dialog->FindControl<QComboBox>(PZGraphConstructionDialog::AttributesList);
+    auto* components = dialog->FindControl<QComboBox>(PZGraphConstructionDialog::ComponentsList);
+    auto* items = dialog->FindControl<QTreeWidget>(PZGraphConstructionDialog::ItemsList);
     ASSERT_TRUE(attributes && components && items);
     EXPECT_EQ(attributes->currentText(), "SCALARS (Nodal)");
     EXPECT_EQ(components->currentText(), "stress");
@@ -1723,7 +1728,7 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
 
     // Create draws the curve into the upper right quadrant of the viewport.
     before = Journal();
-    QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+    QTest::mouseClick(dialog->FindControl<QPushButton>(PZGraphConstructionDialog::CreateButton), Qt::LeftButton);
     QTest::qWait(200);
     EXPECT_EQ(Journal().substr(before.size()).rfind("graph nodes \"", 0), 0u) << Journal().substr(before.size());
     EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("Curve drawn."), -1);
@@ -1754,20 +1759,22 @@ TEST_F(YarroWindow, GraphFromTheMenuPickedDrawnExportedAndReported)
     QTest::qWait(20);
     auto* legend = options->findChild<PZEditLegendDialog*>();
     ASSERT_NE(legend, nullptr);
-    auto* curves = legend->FindControl<QListWidget>(1021);
+    auto* curves = legend->FindControl<QListWidget>(PZEditLegendDialog::CurvesList);
     ASSERT_TRUE(curves && curves->count() == 1);
-    EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(1186).IsEmpty() ? "" : ~dialog->GetControlText(1186));
+    EXPECT_EQ(curves->item(0)->text(), dialog->GetControlText(PZGraphConstructionDialog::CurveNameEdit).IsEmpty()
+                                           ? ""
+                                           : ~dialog->GetControlText(PZGraphConstructionDialog::CurveNameEdit));
     // Renamed there, the curve carries the new name into the graph and its export.
     curves->setCurrentRow(0);
-    QTest::mouseClick(legend->FindControl<QPushButton>(1011), Qt::LeftButton);
+    QTest::mouseClick(legend->FindControl<QPushButton>(PZEditLegendDialog::RenameButton), Qt::LeftButton);
     PZEditCurveName* nameBox = legend->GetCurveNameBox();
     ASSERT_NE(nameBox, nullptr);
-    auto* nameEdit = nameBox->FindControl<QLineEdit>(1001);
+    auto* nameEdit = nameBox->FindControl<QLineEdit>(PZEditCurveName::NameEdit);
     ASSERT_NE(nameEdit, nullptr);
     nameEdit->selectAll();
     QTest::keyClicks(nameEdit, "renamed curve");
-    QTest::mouseClick(nameBox->FindControl<QPushButton>(1), Qt::LeftButton);
-    QTest::mouseClick(legend->FindControl<QPushButton>(1), Qt::LeftButton);
+    QTest::mouseClick(nameBox->FindControl<QPushButton>(PZEditCurveName::OkButton), Qt::LeftButton);
+    QTest::mouseClick(legend->FindControl<QPushButton>(PZEditLegendDialog::ApplyButton), Qt::LeftButton);
     QTest::qWait(20);
     Type("graph export renamed.txt");
     EXPECT_NE(ReadText(TheProgram().Folder() + "renamed.txt").find("Curve 1 of 1: \"renamed curve\""), std::string::npos)
@@ -1808,9 +1815,9 @@ TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
     ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
     auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
     ASSERT_NE(dialog, nullptr);
-    auto* occurrenceMode = dialog->FindControl<QAbstractButton>(1144);
-    auto* occurrences = dialog->FindControl<QComboBox>(1149);
-    auto* items = dialog->FindControl<QTreeWidget>(1147);
+    auto* occurrenceMode = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::OccurrencesRadio);
+    auto* occurrences = dialog->FindControl<QComboBox>(PZGraphConstructionDialog::OccurrencesList);
+    auto* items = dialog->FindControl<QTreeWidget>(PZGraphConstructionDialog::ItemsList);
     ASSERT_TRUE(occurrenceMode && occurrences && items);
     QTest::mouseClick(occurrenceMode, Qt::LeftButton);
     QTest::qWait(20);
@@ -1843,7 +1850,7 @@ TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
         EXPECT_NEAR(items->topLevelItem(row)->text(1).toFloat(), first * float(row + 1), 1e-4) << row;
 
     before = Journal();
-    QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+    QTest::mouseClick(dialog->FindControl<QPushButton>(PZGraphConstructionDialog::CreateButton), Qt::LeftButton);
     QTest::qWait(200);
     EXPECT_EQ(Journal().substr(before.size()).rfind("graph occurrences \"", 0), 0u) << Journal().substr(before.size());
     EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("Curve drawn."), -1);
@@ -1926,9 +1933,9 @@ TEST_F(YarroWindow, GraphDialogListsCtrlClickedNodesOfAnInterfaceFile)
         ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
         auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
         ASSERT_NE(dialog, nullptr);
-        auto* items = dialog->FindControl<QTreeWidget>(1147);
-        auto* occurrenceMode = dialog->FindControl<QAbstractButton>(1144);
-        auto* occurrences = dialog->FindControl<QComboBox>(1149);
+        auto* items = dialog->FindControl<QTreeWidget>(PZGraphConstructionDialog::ItemsList);
+        auto* occurrenceMode = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::OccurrencesRadio);
+        auto* occurrences = dialog->FindControl<QComboBox>(PZGraphConstructionDialog::OccurrencesList);
         ASSERT_TRUE(items && occurrenceMode && occurrences);
         // Moved aside, as a user drags it off the model.
         dialog->move(view->mapToGlobal(QPoint(view->width() + 20, 0)));
@@ -1986,10 +1993,11 @@ TEST_F(YarroWindow, GraphDialogListsCtrlClickedNodesOfAnInterfaceFile)
         for (int occurrence : {1, 2})
             EXPECT_FLOAT_EQ(items->topLevelItem(occurrence - 1)->text(1).toFloat(),
                             listed.displacementX.at({superelement, node, occurrence}));
-        if (auto* all = dialog->FindControl<QAbstractButton>(1018); all && all->isChecked())
+        if (auto* all = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::AllOccurrencesCheck);
+            all && all->isChecked())
             QTest::mouseClick(all, Qt::LeftButton);
         before = Journal();
-        QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+        QTest::mouseClick(dialog->FindControl<QPushButton>(PZGraphConstructionDialog::CreateButton), Qt::LeftButton);
         QTest::qWait(100);
         EXPECT_EQ(Journal().substr(before.size()).rfind("graph occurrences \"", 0), 0u) << Journal().substr(before.size());
         Type("graph export occurrences.txt");
@@ -2460,7 +2468,7 @@ TEST_F(YarroWindow, MoreMenuItemsThroughTheirDialogs)
     mark = Journal();
     {
         ModalAnswers answers([&shownName](QWidget* modal) {
-            auto* name = modal->findChild<QLineEdit*>("1032");
+            auto* name = modal->findChild<QLineEdit*>(QString::number(PZSetNameDialog::NameEdit));
             if (!name)
                 return;
             shownName = name->text();
@@ -3753,10 +3761,11 @@ TEST_F(YarroWindow, PZFxExportDialogJournalWithAnEmptyDescriptionReplaysInBatch)
     frame->OnExportPZFx();
     QWidget* dialog = frame->GetDialog(MainFrame::Dialog::PZFxExport);
     ASSERT_NE(dialog, nullptr);
-    auto* file = dialog->findChild<QLineEdit*>("1251");
-    auto* caseName = dialog->findChild<QLineEdit*>("1009");
-    auto* description = dialog->findChild<QPlainTextEdit*>("1012");
-    auto* save = dialog->findChild<QPushButton*>("1");
+    using Export = HYPZFxExportDialog;
+    auto* file = dialog->findChild<QLineEdit*>(QString::number(Export::FileNameEdit));
+    auto* caseName = dialog->findChild<QLineEdit*>(QString::number(Export::CaseNameEdit));
+    auto* description = dialog->findChild<QPlainTextEdit*>(QString::number(Export::CaseDescriptionEdit));
+    auto* save = dialog->findChild<QPushButton*>(QString::number(Export::SaveButton));
     ASSERT_TRUE(file && caseName && description && save);
     EXPECT_TRUE(description->toPlainText().isEmpty());
     file->selectAll();
@@ -3955,7 +3964,7 @@ TEST_F(YarroWindow, SetsOfMaterialsAndBeamSectionsChosenFromTheirLists)
     // Clicks the named items of the list window that opens, then OK; the names it offered.
     auto choose = [](std::vector<std::string> names, std::vector<std::string>* offered) {
         return [names, offered](QWidget* modal) {
-            auto* list = modal->findChild<QListWidget*>("1120");
+            auto* list = modal->findChild<QListWidget*>(QString::number(HYModalListBoxDlg::ItemsList));
             if (!list)
                 return;
             offered->clear();

@@ -441,17 +441,18 @@ TEST_F(ViewOperations, ElementSetOperationDialog)
     std::string model;
     const size_t mark = Mark();
     WhenModalShows([&](QWidget* modal) {
-        subtract = modal->findChild<QAbstractButton*>("1005")->isChecked();
-        auto* models = modal->findChild<QListWidget*>("1031");
+        using Dialog = HYElementSetOperationDialog;
+        subtract = modal->findChild<QAbstractButton*>(QString::number(Dialog::SubtractRadio))->isChecked();
+        auto* models = modal->findChild<QListWidget*>(QString::number(Dialog::ModelsList));
         if (models->currentItem())
             model = models->currentItem()->text().toStdString();
-        ClickOn(modal, 1006);
-        TypeInto(modal, 1285, " 2 ");
-        ClickOn(modal, 5);
-        TypeInto(modal, 1286, "1");
-        TypeInto(modal, 1149, "3");
-        ClickOn(modal, 6);
-        ClickOn(modal, 2);
+        ClickOn(modal, Dialog::IntersectRadio);
+        TypeInto(modal, Dialog::ElementEdit, " 2 ");
+        ClickOn(modal, Dialog::ApplyElementButton);
+        TypeInto(modal, Dialog::RangeStartEdit, "1");
+        TypeInto(modal, Dialog::RangeEndEdit, "3");
+        ClickOn(modal, Dialog::ApplyRangeButton);
+        ClickOn(modal, Dialog::CloseButton);
     });
     dialog.DoModal(manager.get());
     EXPECT_TRUE(subtract);

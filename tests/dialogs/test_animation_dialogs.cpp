@@ -38,13 +38,14 @@ TEST_F(AnimationDialogs, FrequencyAnglesAreChecked)
     bool stayed = false;
     WhenModalShows([&](QWidget*) {
         PZDialog* dialog = ModalDialog();
-        for (int id : {1197, 1198, 1199})
+        for (int id : {PZYarroFrequencyAnimationDialog::StartAngleEdit, PZYarroFrequencyAnimationDialog::StopAngleEdit,
+                       PZYarroFrequencyAnimationDialog::SkipByEdit})
             first.push_back(Text(dialog, id));
-        Type(dialog, 1197, "361");
-        Click(dialog, 1);
+        Type(dialog, PZYarroFrequencyAnimationDialog::StartAngleEdit, "361");
+        Click(dialog, PZYarroFrequencyAnimationDialog::OkButton);
         stayed = dialog->isVisible();
-        Type(dialog, 1197, "30");
-        Click(dialog, 1);
+        Type(dialog, PZYarroFrequencyAnimationDialog::StartAngleEdit, "30");
+        Click(dialog, PZYarroFrequencyAnimationDialog::OkButton);
     });
     RunFrequencyAnimation(frame.get());
     EXPECT_EQ(first, (std::vector<std::string>{"0", "359", "10"}));
@@ -53,7 +54,7 @@ TEST_F(AnimationDialogs, FrequencyAnglesAreChecked)
     EXPECT_EQ(link.shown[0].text, "Please enter a number between 0 and 360.");
 
     // Cancel issues nothing.
-    ClickInModal(2);
+    ClickInModal(PZYarroFrequencyAnimationDialog::CancelButton);
     EXPECT_EQ(RunFrequencyAnimation(frame.get()), -1);
 }
 
@@ -68,25 +69,25 @@ TEST_F(AnimationDialogs, ExceptListIsAscendingAndHoldsEachOnce)
     PZYarroCaseAnimationDialog dialog(frame.get());
     std::vector<std::string> afterAdds, afterDelete;
     WhenModalShows([&](QWidget*) {
-        auto* occurrences = Find<QListWidget>(&dialog, 1022);
-        auto* except = Find<QListWidget>(&dialog, 1021);
+        auto* occurrences = Find<QListWidget>(&dialog, PZYarroCaseAnimationDialog::OccurrencesList);
+        auto* except = Find<QListWidget>(&dialog, PZYarroCaseAnimationDialog::ExceptList);
         // The fixture's viewport has no result case: the occurrences a case would list.
         for (int i = 1; i <= 6; ++i)
             occurrences->addItem(QString::number(i));
         for (int row : {4, 1})
             occurrences->item(row)->setSelected(true);
-        Click(&dialog, 1057);
+        Click(&dialog, PZYarroCaseAnimationDialog::AddExceptButton);
         occurrences->clearSelection();
         for (int row : {1, 0, 5})
             occurrences->item(row)->setSelected(true);
-        Click(&dialog, 1057);
+        Click(&dialog, PZYarroCaseAnimationDialog::AddExceptButton);
         afterAdds = rows(except);
         except->item(1)->setSelected(true);
         except->item(3)->setSelected(true);
-        Click(&dialog, 1058);
+        Click(&dialog, PZYarroCaseAnimationDialog::DeleteExceptButton);
         afterDelete = rows(except);
-        Type(&dialog, 1198, "2");
-        Click(&dialog, 1);
+        Type(&dialog, PZYarroCaseAnimationDialog::StepEdit, "2");
+        Click(&dialog, PZYarroCaseAnimationDialog::OkButton);
     });
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(afterAdds, (std::vector<std::string>{"1", "2", "5", "6"}));
@@ -99,9 +100,9 @@ TEST_F(AnimationDialogs, ExceptListIsAscendingAndHoldsEachOnce)
     // The step is checked.
     PZModeShapeAnimationDialog frames(frame.get());
     WhenModalShows([&](QWidget*) {
-        EXPECT_EQ(Text(&frames, 1205), "10");
-        Type(&frames, 1205, "0");
-        Click(&frames, 1);
+        EXPECT_EQ(Text(&frames, PZModeShapeAnimationDialog::FramesEdit), "10");
+        Type(&frames, PZModeShapeAnimationDialog::FramesEdit, "0");
+        Click(&frames, PZModeShapeAnimationDialog::OkButton);
         Key(&frames, Qt::Key_Escape);
     });
     link.shown.clear();
@@ -119,9 +120,9 @@ TEST_F(AnimationDialogs, MaxFpsShowsTheRateOfTheFrameInterval)
     view->GetAnimationControl()->SetFrameChangeDelay(40);
     std::string shown;
     WhenModalShows([&](QWidget*) {
-        shown = Text(ModalDialog(), 1287);
-        Type(ModalDialog(), 1287, "12.5");
-        Click(ModalDialog(), 1);
+        shown = Text(ModalDialog(), HYAnimMaxFPSDialog::MaxFpsEdit);
+        Type(ModalDialog(), HYAnimMaxFPSDialog::MaxFpsEdit, "12.5");
+        Click(ModalDialog(), HYAnimMaxFPSDialog::OkButton);
     });
     const size_t mark = Mark();
     EXPECT_EQ(RunMaxFps(frame.get(), manager.get()), 0);
@@ -141,20 +142,20 @@ TEST_F(AnimationDialogs, TypeChangeReplacesOnlyAnExistingExtension)
     bool loopsEnabled = true, transparentEnabled = true;
     WhenModalShows([&](QWidget*) {
         // Before any save: AVI, the view's size, loops forever.
-        names.push_back(Text(&dialog, 1003));
-        names.push_back(Text(&dialog, 1262) + "x" + Text(&dialog, 1016));
+        names.push_back(Text(&dialog, HYSaveAnimDlg::FileTypeList));
+        names.push_back(Text(&dialog, HYSaveAnimDlg::XSizeEdit) + "x" + Text(&dialog, HYSaveAnimDlg::YSizeEdit));
         for (const char* name : {"x.gif", "noext", "dir.d/name", "dir.d\\name"})
         {
-            Choose(&dialog, 1003, 0);
-            Type(&dialog, 1251, name);
-            Choose(&dialog, 1003, 1);
-            names.push_back(Text(&dialog, 1251));
+            Choose(&dialog, HYSaveAnimDlg::FileTypeList, 0);
+            Type(&dialog, HYSaveAnimDlg::FileNameEdit, name);
+            Choose(&dialog, HYSaveAnimDlg::FileTypeList, 1);
+            names.push_back(Text(&dialog, HYSaveAnimDlg::FileNameEdit));
         }
-        loopsEnabled = Find(&dialog, 1020)->isEnabled();
-        transparentEnabled = Find(&dialog, 1021)->isEnabled();
+        loopsEnabled = Find(&dialog, HYSaveAnimDlg::LoopForeverCheck)->isEnabled();
+        transparentEnabled = Find(&dialog, HYSaveAnimDlg::TransparentCheck)->isEnabled();
         link.files.push_back("/tmp/chosen.avi");
-        Click(&dialog, 1010);
-        names.push_back(Text(&dialog, 1251));
+        Click(&dialog, HYSaveAnimDlg::BrowseButton);
+        names.push_back(Text(&dialog, HYSaveAnimDlg::FileNameEdit));
         Key(&dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), 2);
@@ -172,15 +173,15 @@ TEST_F(AnimationDialogs, OkIssuesTheSettingCommands)
     // AVI with the view's size and frame rate -1: no transparency or loop command.
     HYSaveAnimDlg avi(frame.get());
     WhenModalShows([&](QWidget*) {
-        Type(&avi, 1251, Path("film.avi"));
-        Click(&avi, 1018);   // off: the sizes can be typed
-        EXPECT_TRUE(Find(&avi, 1262)->isEnabled());
-        Type(&avi, 1262, "321");
-        Click(&avi, 1018);   // on again: the view's size whatever the fields hold
-        EXPECT_EQ(Text(&avi, 1262), "80");
-        EXPECT_FALSE(Find(&avi, 1262)->isEnabled());
-        Type(&avi, 1266, "-1");
-        Click(&avi, 1);
+        Type(&avi, HYSaveAnimDlg::FileNameEdit, Path("film.avi"));
+        Click(&avi, HYSaveAnimDlg::UseViewSizeCheck);   // off: the sizes can be typed
+        EXPECT_TRUE(Find(&avi, HYSaveAnimDlg::XSizeEdit)->isEnabled());
+        Type(&avi, HYSaveAnimDlg::XSizeEdit, "321");
+        Click(&avi, HYSaveAnimDlg::UseViewSizeCheck);   // on again: the view's size whatever the fields hold
+        EXPECT_EQ(Text(&avi, HYSaveAnimDlg::XSizeEdit), "80");
+        EXPECT_FALSE(Find(&avi, HYSaveAnimDlg::XSizeEdit)->isEnabled());
+        Type(&avi, HYSaveAnimDlg::FrameRateEdit, "-1");
+        Click(&avi, HYSaveAnimDlg::OkButton);
     });
     size_t mark = Mark();
     EXPECT_EQ(avi.DoModal(), 1);
@@ -193,20 +194,20 @@ TEST_F(AnimationDialogs, OkIssuesTheSettingCommands)
     {
         HYSaveAnimDlg gif(frame.get());
         WhenModalShows([&](QWidget*) {
-            Choose(&gif, 1003, 0);
-            Type(&gif, 1251, Path("anim.gif"));
-            EXPECT_TRUE(Find<QCheckBox>(&gif, 1020)->isChecked());
-            EXPECT_FALSE(Find(&gif, 1267)->isEnabled());
+            Choose(&gif, HYSaveAnimDlg::FileTypeList, 0);
+            Type(&gif, HYSaveAnimDlg::FileNameEdit, Path("anim.gif"));
+            EXPECT_TRUE(Find<QCheckBox>(&gif, HYSaveAnimDlg::LoopForeverCheck)->isChecked());
+            EXPECT_FALSE(Find(&gif, HYSaveAnimDlg::LoopsEdit)->isEnabled());
             if (!endless)
             {
-                Click(&gif, 1020);
-                EXPECT_EQ(Text(&gif, 1267), "1");
-                EXPECT_TRUE(Find(&gif, 1267)->isEnabled());
-                Type(&gif, 1267, "3");
+                Click(&gif, HYSaveAnimDlg::LoopForeverCheck);
+                EXPECT_EQ(Text(&gif, HYSaveAnimDlg::LoopsEdit), "1");
+                EXPECT_TRUE(Find(&gif, HYSaveAnimDlg::LoopsEdit)->isEnabled());
+                Type(&gif, HYSaveAnimDlg::LoopsEdit, "3");
             }
-            if (!Find<QCheckBox>(&gif, 1021)->isChecked())
-                Click(&gif, 1021);
-            Click(&gif, 1);
+            if (!Find<QCheckBox>(&gif, HYSaveAnimDlg::TransparentCheck)->isChecked())
+                Click(&gif, HYSaveAnimDlg::TransparentCheck);
+            Click(&gif, HYSaveAnimDlg::OkButton);
         });
         mark = Mark();
         EXPECT_EQ(gif.DoModal(), 1);
@@ -227,19 +228,19 @@ TEST_F(AnimationDialogs, SaveLoopMessages)
     WhenModalShows([&](QWidget*) {
         ++shows;
         PZDialog* dialog = ModalDialog();
-        Type(dialog, 1251, "");
-        Click(dialog, 1);
+        Type(dialog, HYSaveAnimDlg::FileNameEdit, "");
+        Click(dialog, HYSaveAnimDlg::OkButton);
         stayed = dialog->isVisible();
         // No file type: the handler says so and shows a fresh dialog.
-        Type(dialog, 1251, Path("none.avi"));
-        Find<QComboBox>(dialog, 1003)->setCurrentIndex(-1);
-        Click(dialog, 1);
+        Type(dialog, HYSaveAnimDlg::FileNameEdit, Path("none.avi"));
+        Find<QComboBox>(dialog, HYSaveAnimDlg::FileTypeList)->setCurrentIndex(-1);
+        Click(dialog, HYSaveAnimDlg::OkButton);
         WhenModalShows([&](QWidget*) {
             ++shows;
             PZDialog* fresh = ModalDialog();
-            EXPECT_EQ(Text(fresh, 1003), "Windows AVI File");
-            Type(fresh, 1251, Path("film.avi"));
-            Click(fresh, 1);
+            EXPECT_EQ(Text(fresh, HYSaveAnimDlg::FileTypeList), "Windows AVI File");
+            Type(fresh, HYSaveAnimDlg::FileNameEdit, Path("film.avi"));
+            Click(fresh, HYSaveAnimDlg::OkButton);
         });
     });
     const bool reporting = PZGetErrorReporting();

@@ -64,14 +64,14 @@ TEST_F(CaptureDialogs, HeightFollowsTheWidthInTheViewsAspect)
     bool heightEnabled = true;
     EXPECT_EQ(Run(dialog,
                   [&] {
-                      Type(&dialog, 1327, "1000");
-                      height = Text(&dialog, 1328);
-                      heightEnabled = Enabled(&dialog, 1328);
+                      Type(&dialog, CaptureSituationDialog::WidthEdit, "1000");
+                      height = Text(&dialog, CaptureSituationDialog::HeightEdit);
+                      heightEnabled = Enabled(&dialog, CaptureSituationDialog::HeightEdit);
                       // Without the aspect kept the height is the user's.
-                      Click(&dialog, 1021);
-                      EXPECT_TRUE(Enabled(&dialog, 1328));
-                      Type(&dialog, 1327, "400");
-                      EXPECT_EQ(Text(&dialog, 1328), "750");
+                      Click(&dialog, CaptureSituationDialog::KeepAspectCheck);
+                      EXPECT_TRUE(Enabled(&dialog, CaptureSituationDialog::HeightEdit));
+                      Type(&dialog, CaptureSituationDialog::WidthEdit, "400");
+                      EXPECT_EQ(Text(&dialog, CaptureSituationDialog::HeightEdit), "750");
                       Key(&dialog, Qt::Key_Escape);
                   }),
               2);
@@ -82,8 +82,8 @@ TEST_F(CaptureDialogs, HeightFollowsTheWidthInTheViewsAspect)
     CaptureSituationDialog flat(frame.get());
     flat.SetViewSize(0, 600);
     Run(flat, [&] {
-        Type(&flat, 1327, "300");
-        height = Text(&flat, 1328);
+        Type(&flat, CaptureSituationDialog::WidthEdit, "300");
+        height = Text(&flat, CaptureSituationDialog::HeightEdit);
         Key(&flat, Qt::Key_Escape);
     });
     EXPECT_EQ(height, "300");
@@ -94,9 +94,18 @@ TEST_F(CaptureDialogs, CaptureTypeDecidesWhatIsEnabled)
 {
     CaptureSituationDialog dialog(frame.get());
     dialog.SetGraphAvailable(true);
-    const std::vector<int> sizes = {1327, 1328, 1021, 1331, 1332};
-    const std::vector<int> shows = {1018, 1020, 1019, 1330, 1323, 1334, 1324};
-    const std::vector<int> background = {1329, 1333};
+    const std::vector<int> sizes = {CaptureSituationDialog::WidthEdit, CaptureSituationDialog::HeightEdit,
+                                    CaptureSituationDialog::KeepAspectCheck, CaptureSituationDialog::WidthLabel,
+                                    CaptureSituationDialog::HeightLabel};
+    const std::vector<int> shows = {CaptureSituationDialog::NavigationCubeCheck,
+                                    CaptureSituationDialog::ColourLegendCheck,
+                                    CaptureSituationDialog::InfoBoxCheck,
+                                    CaptureSituationDialog::MeshSwatch,
+                                    CaptureSituationDialog::MeshLabel,
+                                    CaptureSituationDialog::TextSwatch,
+                                    CaptureSituationDialog::TextLabel};
+    const std::vector<int> background = {CaptureSituationDialog::BackgroundSwatch,
+                                         CaptureSituationDialog::BackgroundLabel};
     struct Seen
     {
         std::vector<bool> sizes, shows, background;
@@ -111,15 +120,15 @@ TEST_F(CaptureDialogs, CaptureTypeDecidesWhatIsEnabled)
             s.shows.push_back(Enabled(&dialog, id));
         for (int id : background)
             s.background.push_back(Enabled(&dialog, id));
-        s.mesh = Find<PZColourSwatch>(&dialog, 1330)->GetColour();
+        s.mesh = Find<PZColourSwatch>(&dialog, CaptureSituationDialog::MeshSwatch)->GetColour();
         seen.push_back(s);
     };
     Run(dialog, [&] {
-        Click(&dialog, 1021);   // aspect off: the height is enabled for an image
+        Click(&dialog, CaptureSituationDialog::KeepAspectCheck);   // aspect off: the height is enabled for an image
         look();
-        Click(&dialog, 1005);
+        Click(&dialog, CaptureSituationDialog::ModelRadio);
         look();
-        Click(&dialog, 1006);
+        Click(&dialog, CaptureSituationDialog::GraphRadio);
         look();
         Key(&dialog, Qt::Key_Escape);
     });
@@ -153,8 +162,8 @@ TEST_F(CaptureDialogs, WithoutAGraphTheGraphChoiceIsA3DModel)
 
     bool graphEnabled = true, modelChecked = false;
     Run(dialog, [&] {
-        graphEnabled = Enabled(&dialog, 1006);
-        modelChecked = Find<QRadioButton>(&dialog, 1005)->isChecked();
+        graphEnabled = Enabled(&dialog, CaptureSituationDialog::GraphRadio);
+        modelChecked = Find<QRadioButton>(&dialog, CaptureSituationDialog::ModelRadio)->isChecked();
         Key(&dialog, Qt::Key_Escape);
     });
     EXPECT_FALSE(graphEnabled);
@@ -175,11 +184,13 @@ TEST_F(CaptureDialogs, InformationBoxAsTheDescription)
     const size_t mark = Mark();
     EXPECT_EQ(Run(dialog,
                   [&] {
-                      Click(&dialog, 1022);
-                      shown = Find<QPlainTextEdit>(&dialog, 1325)->toPlainText().toStdString();
-                      locked = !Enabled(&dialog, 1325);
-                      Type(&dialog, 1327, "64");
-                      Click(&dialog, 1);
+                      Click(&dialog, CaptureSituationDialog::InfoBoxButton);
+                      shown = Find<QPlainTextEdit>(&dialog, CaptureSituationDialog::DescriptionEdit)
+                                  ->toPlainText()
+                                  .toStdString();
+                      locked = !Enabled(&dialog, CaptureSituationDialog::DescriptionEdit);
+                      Type(&dialog, CaptureSituationDialog::WidthEdit, "64");
+                      Click(&dialog, CaptureSituationDialog::OkButton);
                   }),
               1);
     EXPECT_EQ(shown, "Stress\nCase 1");
@@ -190,10 +201,10 @@ TEST_F(CaptureDialogs, InformationBoxAsTheDescription)
     EXPECT_EQ(builder.messages, 1);
     // The box off again: the description can be edited and what it holds is sent.
     Run(dialog, [&] {
-        Click(&dialog, 1022);
-        EXPECT_TRUE(Enabled(&dialog, 1325));
-        Click(&dialog, 1005);
-        Click(&dialog, 1);
+        Click(&dialog, CaptureSituationDialog::InfoBoxButton);
+        EXPECT_TRUE(Enabled(&dialog, CaptureSituationDialog::DescriptionEdit));
+        Click(&dialog, CaptureSituationDialog::ModelRadio);
+        Click(&dialog, CaptureSituationDialog::OkButton);
     });
     // The typed lines go to the command; the journal keeps the line break on its one line.
     const std::string written = ReadFile(journal).substr(mark);
@@ -209,9 +220,9 @@ TEST_F(CaptureDialogs, SizesOutOfRangeSendNothing)
         const size_t mark = Mark();
         bool open = false;
         Run(dialog, [&] {
-            Click(&dialog, 1021);   // aspect off: the width is taken as typed
-            Type(&dialog, 1327, width);
-            Click(&dialog, 1);
+            Click(&dialog, CaptureSituationDialog::KeepAspectCheck);   // aspect off: the width is taken as typed
+            Type(&dialog, CaptureSituationDialog::WidthEdit, width);
+            Click(&dialog, CaptureSituationDialog::OkButton);
             open = dialog.isVisible();
             Key(&dialog, Qt::Key_Escape);
         });
@@ -232,9 +243,9 @@ TEST_F(CaptureDialogs, ValuesSurviveARestartAndQuickCaptureUsesThem)
         first.LoadCaptureSettings(settings.Capture());
         first.SetViewSize(80, 60);
         Run(first, [&] {
-            Click(&first, 1018);   // navigation cube off
-            Type(&first, 1327, "200");
-            Click(&first, 2);
+            Click(&first, CaptureSituationDialog::NavigationCubeCheck);   // navigation cube off
+            Type(&first, CaptureSituationDialog::WidthEdit, "200");
+            Click(&first, CaptureSituationDialog::CancelButton);
         });
         first.SaveCaptureSettings(settings.Capture());
         ASSERT_TRUE(settings.Write());
@@ -288,20 +299,20 @@ TEST_F(CaptureDialogs, CaptureTableKeepsTheTextsOnlyOnOK)
     EXPECT_EQ(table.windowTitle().toStdString(), "Capture Table");
     EXPECT_EQ(Run(table,
                   [&] {
-                      Type(&table, 1338, "Dropped");
+                      Type(&table, HYCaptureTableDialog::TitleEdit, "Dropped");
                       Key(&table, Qt::Key_Escape);
                   }),
               2);
     EXPECT_TRUE(table.m_title.IsEmpty());
     EXPECT_EQ(Run(table,
                   [&] {
-                      Type(&table, 1338, "Listing");
-                      auto* description = Find<QPlainTextEdit>(&table, 1339);
+                      Type(&table, HYCaptureTableDialog::TitleEdit, "Listing");
+                      auto* description = Find<QPlainTextEdit>(&table, HYCaptureTableDialog::DescriptionEdit);
                       description->setFocus();
                       QTest::keyClicks(description, "a");
                       QTest::keyClick(description, Qt::Key_Return);
                       QTest::keyClicks(description, "b");
-                      Click(&table, 1);
+                      Click(&table, HYCaptureTableDialog::OkButton);
                   }),
               1);
     EXPECT_EQ(~table.m_title, std::string("Listing"));

@@ -29,17 +29,30 @@ namespace {
 class FieldsDialog : public PZModelessDialog
 {
 public:
+    enum Control : int
+    {
+        ApplyButton = 3,
+        CloseButton = 2,
+        WholeEdit = 101,
+        RangedEdit = 102,
+        CountEdit = 103,
+        NumberEdit = 104,
+        FractionEdit = 105,
+        NameEdit = 106,
+        FlagCheck = 107,
+    };
+
     explicit FieldsDialog(QWidget* owner)
         : PZModelessDialog(900, owner)
     {
         auto* layout = new QVBoxLayout(this);
-        for (int id : {101, 102, 103, 104, 105, 106})
+        for (int id : {WholeEdit, RangedEdit, CountEdit, NumberEdit, FractionEdit, NameEdit})
             layout->addWidget(Number(new QLineEdit(this), id));
-        layout->addWidget(Number(new QCheckBox(QStringLiteral("flag"), this), 107));
-        layout->addWidget(AddButton(3, QStringLiteral("Apply"), true));
-        layout->addWidget(AddButton(2, QStringLiteral("Close")));
-        connect(FindControl<QPushButton>(3), &QPushButton::clicked, this, [this] { Apply(); });
-        connect(FindControl<QPushButton>(2), &QPushButton::clicked, this, [this] { Close(); });
+        layout->addWidget(Number(new QCheckBox(QStringLiteral("flag"), this), FlagCheck));
+        layout->addWidget(AddButton(ApplyButton, QStringLiteral("Apply"), true));
+        layout->addWidget(AddButton(CloseButton, QStringLiteral("Close")));
+        connect(FindControl<QPushButton>(ApplyButton), &QPushButton::clicked, this, [this] { Apply(); });
+        connect(FindControl<QPushButton>(CloseButton), &QPushButton::clicked, this, [this] { Close(); });
     }
     bool Create() override
     {
@@ -49,13 +62,13 @@ public:
     bool Exchange(bool save)
     {
         PZDataExchange exchange(*this, save);
-        exchange.Int(101, whole);
-        exchange.Int(102, ranged, 1, 10000);
-        exchange.UnsignedInt(103, count);
-        exchange.Float(104, number);
-        exchange.Float(105, fraction, 0.0, 1.5);
-        exchange.Text(106, name, 4);
-        exchange.Check(107, flag);
+        exchange.Int(WholeEdit, whole);
+        exchange.Int(RangedEdit, ranged, 1, 10000);
+        exchange.UnsignedInt(CountEdit, count);
+        exchange.Float(NumberEdit, number);
+        exchange.Float(FractionEdit, fraction, 0.0, 1.5);
+        exchange.Text(NameEdit, name, 4);
+        exchange.Check(FlagCheck, flag);
         return !exchange.Failed();
     }
     void Apply()
@@ -76,13 +89,19 @@ public:
 class ViewerDialog : public PZModelessDialog
 {
 public:
+    enum Control : int
+    {
+        CloseButton = 2,
+        TextEdit = 101,
+    };
+
     explicit ViewerDialog(QWidget* owner)
         : PZModelessDialog(901, owner)
     {
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(Number(new QLineEdit(this), 101));
-        layout->addWidget(AddButton(2, QStringLiteral("Close")));
-        connect(FindControl<QPushButton>(2), &QPushButton::clicked, this, [this] { Close(); });
+        layout->addWidget(Number(new QLineEdit(this), TextEdit));
+        layout->addWidget(AddButton(CloseButton, QStringLiteral("Close")));
+        connect(FindControl<QPushButton>(CloseButton), &QPushButton::clicked, this, [this] { Close(); });
     }
 };
 
@@ -100,7 +119,7 @@ TEST_F(DialogFrame, OpenActivateCloseAndReopen)
     } ways[] = {
         {"close box", [](FieldsDialog* d) { d->close(); }},
         {"Escape", [](FieldsDialog* d) { Key(d, Qt::Key_Escape); }},
-        {"Close button", [](FieldsDialog* d) { Click(d, 2); }},
+        {"Close button", [](FieldsDialog* d) { Click(d, FieldsDialog::CloseButton); }},
     };
     QPointer<FieldsDialog> member;
     for (const auto& way : ways)
@@ -110,8 +129,8 @@ TEST_F(DialogFrame, OpenActivateCloseAndReopen)
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->parentWidget(), frame.get());
         // Reopening has the defaults, whatever the last one held.
-        EXPECT_EQ(Text(dialog, 101), "7") << way.way;
-        Type(dialog, 101, "99");
+        EXPECT_EQ(Text(dialog, FieldsDialog::WholeEdit), "7") << way.way;
+        Type(dialog, FieldsDialog::WholeEdit, "99");
         // The menu again activates the open dialog; no second one appears.
         EXPECT_EQ(ActivateOrCreateDialog(member, frame.get()), dialog) << way.way;
         EXPECT_EQ(frame->findChildren<FieldsDialog*>().size(), 1) << way.way;
@@ -139,13 +158,13 @@ TEST_F(DialogFrame, EnterPressesTheDefaultButtonOnly)
     QPointer<FieldsDialog> member;
     FieldsDialog* dialog = ActivateOrCreateDialog(member, frame.get());
     ASSERT_NE(dialog, nullptr);
-    Find<QLineEdit>(dialog, 101)->setFocus();
+    Find<QLineEdit>(dialog, FieldsDialog::WholeEdit)->setFocus();
     Key(dialog, Qt::Key_Return);
     EXPECT_EQ(dialog->applied, 1);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(member, dialog);
     // With the Close button focused Enter still applies: no button takes over the default.
-    Find<QPushButton>(dialog, 2)->setFocus();
+    Find<QPushButton>(dialog, FieldsDialog::CloseButton)->setFocus();
     Key(dialog, Qt::Key_Enter);
     EXPECT_EQ(dialog->applied, 2);
     EXPECT_EQ(member, dialog);
@@ -180,29 +199,29 @@ TEST_F(DialogFrame, DataExchangeMessagesAndTheFirstFailingField)
         const char* text;
         const char* message;
     } cases[] = {
-        {101, " -12 ", ""},
-        {101, "1.5", "Please enter an integer."},
-        {101, "0x10", "Please enter an integer."},
-        {101, "99999999999", "Please enter an integer."},
-        {101, "", "Please enter an integer."},
-        {102, "10000", ""},
-        {102, "0", "Please enter an integer between 1 and 10000."},
-        {102, "10001", "Please enter an integer between 1 and 10000."},
-        {103, "0", ""},
-        {103, "-1", "Please enter a positive integer."},
-        {104, "-2.5e3", ""},
-        {104, ".5", ""},
-        {104, "nan", "Please enter a number."},
-        {104, "inf", "Please enter a number."},
-        {104, "0x1p3", "Please enter a number."},
-        {104, "1e39", "Please enter a number."},
-        {104, "2,5", "Please enter a number."},
-        {104, "1e", "Please enter a number."},
-        {104, "", "Please enter a number."},
-        {105, "1.5", ""},
-        {105, "1.75", "Please enter a number between 0 and 1.5."},
-        {106, "abcd", ""},
-        {106, "abcde", "Please enter no more than 4 characters."},
+        {FieldsDialog::WholeEdit, " -12 ", ""},
+        {FieldsDialog::WholeEdit, "1.5", "Please enter an integer."},
+        {FieldsDialog::WholeEdit, "0x10", "Please enter an integer."},
+        {FieldsDialog::WholeEdit, "99999999999", "Please enter an integer."},
+        {FieldsDialog::WholeEdit, "", "Please enter an integer."},
+        {FieldsDialog::RangedEdit, "10000", ""},
+        {FieldsDialog::RangedEdit, "0", "Please enter an integer between 1 and 10000."},
+        {FieldsDialog::RangedEdit, "10001", "Please enter an integer between 1 and 10000."},
+        {FieldsDialog::CountEdit, "0", ""},
+        {FieldsDialog::CountEdit, "-1", "Please enter a positive integer."},
+        {FieldsDialog::NumberEdit, "-2.5e3", ""},
+        {FieldsDialog::NumberEdit, ".5", ""},
+        {FieldsDialog::NumberEdit, "nan", "Please enter a number."},
+        {FieldsDialog::NumberEdit, "inf", "Please enter a number."},
+        {FieldsDialog::NumberEdit, "0x1p3", "Please enter a number."},
+        {FieldsDialog::NumberEdit, "1e39", "Please enter a number."},
+        {FieldsDialog::NumberEdit, "2,5", "Please enter a number."},
+        {FieldsDialog::NumberEdit, "1e", "Please enter a number."},
+        {FieldsDialog::NumberEdit, "", "Please enter a number."},
+        {FieldsDialog::FractionEdit, "1.5", ""},
+        {FieldsDialog::FractionEdit, "1.75", "Please enter a number between 0 and 1.5."},
+        {FieldsDialog::NameEdit, "abcd", ""},
+        {FieldsDialog::NameEdit, "abcde", "Please enter no more than 4 characters."},
     };
     for (const auto& c : cases)
     {
@@ -213,7 +232,7 @@ TEST_F(DialogFrame, DataExchangeMessagesAndTheFirstFailingField)
         Find<QLineEdit>(dialog, c.id)->setMaxLength(32767);
         Find<QLineEdit>(dialog, c.id)->setText(QString::fromUtf8(c.text));
         link.shown.clear();
-        Click(dialog, 3);
+        Click(dialog, FieldsDialog::ApplyButton);
         if (*c.message)
         {
             ASSERT_EQ(link.shown.size(), 1u) << c.text;
@@ -236,13 +255,13 @@ TEST_F(DialogFrame, DataExchangeMessagesAndTheFirstFailingField)
     QPointer<FieldsDialog> member;
     FieldsDialog* dialog = ActivateOrCreateDialog(member, frame.get());
     ASSERT_NE(dialog, nullptr);
-    Type(dialog, 101, "42");
-    Type(dialog, 102, "0");
-    Type(dialog, 104, "bad");
-    Type(dialog, 105, "1.25");
-    Find<QCheckBox>(dialog, 107)->setChecked(true);
+    Type(dialog, FieldsDialog::WholeEdit, "42");
+    Type(dialog, FieldsDialog::RangedEdit, "0");
+    Type(dialog, FieldsDialog::NumberEdit, "bad");
+    Type(dialog, FieldsDialog::FractionEdit, "1.25");
+    Find<QCheckBox>(dialog, FieldsDialog::FlagCheck)->setChecked(true);
     link.shown.clear();
-    Click(dialog, 3);
+    Click(dialog, FieldsDialog::ApplyButton);
     ASSERT_EQ(link.shown.size(), 1u);
     EXPECT_EQ(link.shown[0].text, "Please enter an integer between 1 and 10000.");
     EXPECT_EQ(dialog->whole, 42);

@@ -77,7 +77,7 @@ TEST_F(DialogPictures, SaveImage)
 {
     HYSaveImageDlg* dialog = ActivateOrCreateDialog(frame->saveImage, frame.get(), Managers());
     ASSERT_NE(dialog, nullptr);
-    Click(dialog, 1018);
+    Click(dialog, HYSaveImageDlg::PlotAllCheck);
     EXPECT_TRUE(Shows(dialog, "save_image"));
 }
 
@@ -105,7 +105,7 @@ TEST_F(DialogPictures, PartAttributesWithMixedParts)
     HYPartAttributesDlg* dialog = ActivateOrCreateDialog(member, frame.get(), Managers());
     ASSERT_NE(dialog, nullptr);
     // All three parts, of which one shows its mesh: "Mesh" in the third state.
-    dialog->FindControl<QListWidget>(1021)->selectAll();
+    dialog->FindControl<QListWidget>(HYPartAttributesDlg::PartsList)->selectAll();
     EXPECT_TRUE(Shows(dialog, "part_attributes"));
 }
 

@@ -125,15 +125,15 @@ TEST_F(DisplayDialogs, DisplaySettingsApplyInOrder)
     manager->GetDisplayState().significantDigits = 4;
     QPointer<PZDisplaySettingsDialog> member;
     PZDisplaySettingsDialog* dialog = Open(member);
-    EXPECT_EQ(Text(dialog, 1069), "4");
-    EXPECT_EQ(Text(dialog, 1070), "0.75");
-    EXPECT_EQ(Text(dialog, 1071), "12");
+    EXPECT_EQ(Text(dialog, PZDisplaySettingsDialog::DigitsEdit), "4");
+    EXPECT_EQ(Text(dialog, PZDisplaySettingsDialog::ShrinkEdit), "0.75");
+    EXPECT_EQ(Text(dialog, PZDisplaySettingsDialog::FontSizeEdit), "12");
     // A colour chosen on the swatch goes out with Apply.
     own.colours.push_back({200, 100, 50});
-    emit Find<PZColourSwatch>(dialog, 1192)->Clicked();
-    Click(dialog, 1202);
+    emit Find<PZColourSwatch>(dialog, PZDisplaySettingsDialog::BottomSwatch)->Clicked();
+    Click(dialog, PZDisplaySettingsDialog::TopAndBottomCheck);
     const size_t mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZDisplaySettingsDialog::ApplyButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{
                                     "displaysettings bottomcolor 200 100 50",
                                     "displaysettings topcolor 10 20 30",
@@ -152,10 +152,10 @@ TEST_F(DisplayDialogs, DisplaySettingsFieldsAndSpins)
     // Refused digits: the range message, and nothing is sent.
     for (const char* digits : {"0", "11"})
     {
-        Type(dialog, 1069, digits);
+        Type(dialog, PZDisplaySettingsDialog::DigitsEdit, digits);
         own.shown.clear();
         const size_t mark = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZDisplaySettingsDialog::ApplyButton);
         EXPECT_EQ(Boxes(), std::vector<std::string>{"Please enter an integer between 1 and 10."}) << digits;
         EXPECT_TRUE(LinesSince(mark).empty()) << digits;
     }
@@ -167,14 +167,20 @@ TEST_F(DisplayDialogs, DisplaySettingsFieldsAndSpins)
         int delta;
         const char* after;
     } spins[] = {
-        {1069, 1136, "10", 1, "10"}, {1069, 1136, "1", -1, "1"},   {1069, 1136, "5", 1, "6"},
-        {1070, 1101, "0.3", 1, "0.4"}, {1070, 1101, "0.3", -1, "0.2"}, {1070, 1101, "1", 1, "1"},
-        {1070, 1101, "0", -1, "0"},   {1070, 1101, "0.05", 1, "0.2"}, {1071, 1102, "100", 1, "100"},
-        {1071, 1102, "2", -1, "2"},
+        {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "10", 1, "10"},
+        {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "1", -1, "1"},
+        {PZDisplaySettingsDialog::DigitsEdit, PZDisplaySettingsDialog::DigitsSpinButton, "5", 1, "6"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.3", 1, "0.4"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.3", -1, "0.2"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "1", 1, "1"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0", -1, "0"},
+        {PZDisplaySettingsDialog::ShrinkEdit, PZDisplaySettingsDialog::ShrinkSpinButton, "0.05", 1, "0.2"},
+        {PZDisplaySettingsDialog::FontSizeEdit, PZDisplaySettingsDialog::FontSizeSpinButton, "100", 1, "100"},
+        {PZDisplaySettingsDialog::FontSizeEdit, PZDisplaySettingsDialog::FontSizeSpinButton, "2", -1, "2"},
     };
     for (const auto& row : spins)
     {
-        Type(dialog, 1069, "5");
+        Type(dialog, PZDisplaySettingsDialog::DigitsEdit, "5");
         Type(dialog, row.edit, row.before);
         Spin(dialog, row.spin, row.delta);
         EXPECT_EQ(Text(dialog, row.edit), row.after) << row.edit << " " << row.before << " " << row.delta;
@@ -185,17 +191,17 @@ TEST_F(DisplayDialogs, DisplaySettingsKeepsTheChosenColourOverOneActivation)
 {
     QPointer<PZDisplaySettingsDialog> member;
     PZDisplaySettingsDialog* dialog = Open(member);
-    Type(dialog, 1071, "30");
+    Type(dialog, PZDisplaySettingsDialog::FontSizeEdit, "30");
     own.colours.push_back({1, 2, 3});
-    emit Find<PZColourSwatch>(dialog, 1201)->Clicked();
+    emit Find<PZColourSwatch>(dialog, PZDisplaySettingsDialog::WireframeSwatch)->Clicked();
     // The colour chooser closing activates the dialog: the typed size and the colour stay.
     Activate(dialog);
-    EXPECT_EQ(Text(dialog, 1071), "30");
-    EXPECT_EQ(Find<PZColourSwatch>(dialog, 1201)->GetColour(), QColor(1, 2, 3));
+    EXPECT_EQ(Text(dialog, PZDisplaySettingsDialog::FontSizeEdit), "30");
+    EXPECT_EQ(Find<PZColourSwatch>(dialog, PZDisplaySettingsDialog::WireframeSwatch)->GetColour(), QColor(1, 2, 3));
     // The next activation reads the record again.
     Activate(dialog);
-    EXPECT_EQ(Text(dialog, 1071), "10");
-    EXPECT_EQ(Find<PZColourSwatch>(dialog, 1201)->GetColour(), QColor(0, 0, 255));
+    EXPECT_EQ(Text(dialog, PZDisplaySettingsDialog::FontSizeEdit), "10");
+    EXPECT_EQ(Find<PZColourSwatch>(dialog, PZDisplaySettingsDialog::WireframeSwatch)->GetColour(), QColor(0, 0, 255));
 }
 
 // --- display information ---
@@ -207,12 +213,12 @@ TEST_F(DisplayDialogs, DisplayInformationApplyAndDefault)
     record->infoBox.userText = PZString("Load 7");
     QPointer<PZDisplayInformationDialog> member;
     PZDisplayInformationDialog* dialog = Open(member);
-    EXPECT_FALSE(Checked(dialog, 1032));
-    EXPECT_TRUE(Checked(dialog, 1086));
-    EXPECT_EQ(Text(dialog, 1081), "Load 7");
-    Click(dialog, 1033);
+    EXPECT_FALSE(Checked(dialog, PZDisplayInformationDialog::NameCheck));
+    EXPECT_TRUE(Checked(dialog, PZDisplayInformationDialog::ModelAxesCheck));
+    EXPECT_EQ(Text(dialog, PZDisplayInformationDialog::UserTextEdit), "Load 7");
+    Click(dialog, PZDisplayInformationDialog::UserTextCheck);
     size_t mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZDisplayInformationDialog::ApplyButton);
     const std::vector<std::string> lines = LinesSince(mark);
     const std::vector<std::string> expected = {
         "displayinfo name off",        "displayinfo text on \"Load 7\"", "displayinfo creationdate off",
@@ -224,10 +230,10 @@ TEST_F(DisplayDialogs, DisplayInformationApplyAndDefault)
     EXPECT_EQ(lines, expected);
     // "Default" shows the defaults and sends nothing.
     mark = Mark();
-    Click(dialog, 3);
-    EXPECT_TRUE(Checked(dialog, 1032));
-    EXPECT_FALSE(Checked(dialog, 1033));
-    EXPECT_FALSE(Checked(dialog, 1086));
+    Click(dialog, PZDisplayInformationDialog::DefaultButton);
+    EXPECT_TRUE(Checked(dialog, PZDisplayInformationDialog::NameCheck));
+    EXPECT_FALSE(Checked(dialog, PZDisplayInformationDialog::UserTextCheck));
+    EXPECT_FALSE(Checked(dialog, PZDisplayInformationDialog::ModelAxesCheck));
     EXPECT_TRUE(LinesSince(mark).empty());
 }
 
@@ -241,10 +247,10 @@ TEST_F(DisplayDialogs, LabelingApplyAndPresets)
     record->labels.markerSize = 4;
     QPointer<PZLabelingDialog> member;
     PZLabelingDialog* dialog = Open(member);
-    EXPECT_TRUE(Checked(dialog, 1106));
-    EXPECT_EQ(Text(dialog, 1284), "4");
+    EXPECT_TRUE(Checked(dialog, PZLabelingDialog::ShowMaxRadio));
+    EXPECT_EQ(Text(dialog, PZLabelingDialog::MarkerSizeList), "4");
     size_t mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZLabelingDialog::ApplyButton);
     const std::vector<std::string> whole = LinesSince(mark);
     ASSERT_EQ(whole.size(), 12u);
     EXPECT_EQ(whole[0], "label coordsyst X off");
@@ -264,10 +270,12 @@ TEST_F(DisplayDialogs, LabelingApplyAndPresets)
         const char* format;
         const char* withResult;
     } presets[] = {
-        {1011, "label scanindexformat 0 \"\" 1 \"\" n \"\" 0 \"\"", "label resandscanindex on"},
-        {1012, "label scanindexformat 0 \"\" 0 \"\" p \"\" 1 \", phase \"", "label resandscanindex on"},
-        {1283, "label scanindexformat 1 \"Run \" 1 \", Result case \" a \", \" 1 \", phase \"",
-         "label resandscanindex off"},
+        {PZLabelingDialog::MinStaticPresetButton, "label scanindexformat 0 \"\" 1 \"\" n \"\" 0 \"\"",
+         "label resandscanindex on"},
+        {PZLabelingDialog::MinComplexPresetButton, "label scanindexformat 0 \"\" 0 \"\" p \"\" 1 \", phase \"",
+         "label resandscanindex on"},
+        {PZLabelingDialog::DefaultPresetButton,
+         "label scanindexformat 1 \"Run \" 1 \", Result case \" a \", \" 1 \", phase \"", "label resandscanindex off"},
     };
     for (const auto& preset : presets)
     {
@@ -286,15 +294,15 @@ TEST_F(DisplayDialogs, LabelingElementsAndMarkerSize)
     record->labels.markerSize = 0;
     QPointer<PZLabelingDialog> member;
     PZLabelingDialog* dialog = Open(member);
-    EXPECT_TRUE(Checked(dialog, 1078));
-    EXPECT_TRUE(Checked(dialog, 1214));
-    EXPECT_EQ(Find<QComboBox>(dialog, 1284)->currentIndex(), -1);
+    EXPECT_TRUE(Checked(dialog, PZLabelingDialog::ElementsCheck));
+    EXPECT_TRUE(Checked(dialog, PZLabelingDialog::MaterialRadio));
+    EXPECT_EQ(Find<QComboBox>(dialog, PZLabelingDialog::MarkerSizeList)->currentIndex(), -1);
     // "Elements" off sends both kinds off although "Material" is still set; size 0 is sent as 0,
     // which its command refuses (so it has no line).
-    Click(dialog, 1078);
+    Click(dialog, PZLabelingDialog::ElementsCheck);
     own.errors.clear();
     size_t mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZLabelingDialog::ApplyButton);
     std::vector<std::string> lines = LinesSince(mark);
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[4], "label elements off");
@@ -302,13 +310,13 @@ TEST_F(DisplayDialogs, LabelingElementsAndMarkerSize)
     EXPECT_EQ(lines[8], "label backgroundbox on");
     ASSERT_FALSE(own.errors.empty());
     EXPECT_NE(own.errors[0].find("Illegal size: 0."), std::string::npos) << own.errors[0];
-    Choose(dialog, 1284, 1);
+    Choose(dialog, PZLabelingDialog::MarkerSizeList, 1);
     // A typed occurrence text that is none of the entries shows everything.
-    Find<QComboBox>(dialog, 1282)->setEditText(QStringLiteral("some"));
-    Click(dialog, 1078);
-    Click(dialog, 1213);
+    Find<QComboBox>(dialog, PZLabelingDialog::OccurrenceCombo)->setEditText(QStringLiteral("some"));
+    Click(dialog, PZLabelingDialog::ElementsCheck);
+    Click(dialog, PZLabelingDialog::ElementIdRadio);
     mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZLabelingDialog::ApplyButton);
     lines = LinesSince(mark);
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[4], "label elements on");
@@ -322,21 +330,21 @@ TEST_F(DisplayDialogs, LabelingLift)
     record->labelLift = 2.0f;
     QPointer<PZLabelingDialog> member;
     PZLabelingDialog* dialog = Open(member);
-    EXPECT_EQ(Text(dialog, 1233), "2");
+    EXPECT_EQ(Text(dialog, PZLabelingDialog::LiftEdit), "2");
     // Without "Auto apply" a notch only changes the field.
     size_t mark = Mark();
-    Spin(dialog, 1234, 1);
-    EXPECT_EQ(Text(dialog, 1233), "3");
+    Spin(dialog, PZLabelingDialog::LiftSpinButton, 1);
+    EXPECT_EQ(Text(dialog, PZLabelingDialog::LiftEdit), "3");
     EXPECT_TRUE(LinesSince(mark).empty());
-    Click(dialog, 1235);
-    Spin(dialog, 1234, -1);
-    EXPECT_EQ(Text(dialog, 1233), "2");
+    Click(dialog, PZLabelingDialog::AutoApplyCheck);
+    Spin(dialog, PZLabelingDialog::LiftSpinButton, -1);
+    EXPECT_EQ(Text(dialog, PZLabelingDialog::LiftEdit), "2");
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"display labellift 2"});
     // A bad lift stops the notch with its message.
-    Type(dialog, 1233, "x");
+    Type(dialog, PZLabelingDialog::LiftEdit, "x");
     own.shown.clear();
     mark = Mark();
-    Spin(dialog, 1234, 1);
+    Spin(dialog, PZLabelingDialog::LiftSpinButton, 1);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Please enter a number."});
     EXPECT_TRUE(LinesSince(mark).empty());
 }
@@ -359,10 +367,10 @@ TEST_F(DisplayDialogs, ViewboxSendsEvenAfterAFailedExchange)
     };
     for (const auto& row : rows)
     {
-        Type(dialog, 1162, row.panBy);
+        Type(dialog, PZViewbox::PanByEdit, row.panBy);
         own.shown.clear();
         const size_t mark = Mark();
-        Click(dialog, 1014);
+        Click(dialog, PZViewbox::PanLeftButton);
         EXPECT_EQ(Boxes(), row.box ? std::vector<std::string>{row.box} : std::vector<std::string>{}) << row.panBy;
         EXPECT_EQ(LinesSince(mark), std::vector<std::string>{row.line}) << row.panBy;
     }
@@ -372,8 +380,8 @@ TEST_F(DisplayDialogs, ViewboxSpinsAndDefaults)
 {
     QPointer<PZViewbox> member;
     PZViewbox* dialog = Open(member);
-    EXPECT_EQ(Text(dialog, 1158), "10");
-    EXPECT_EQ(Text(dialog, 1175), "0.85");
+    EXPECT_EQ(Text(dialog, PZViewbox::RotateByEdit), "10");
+    EXPECT_EQ(Text(dialog, PZViewbox::ZoomToEdit), "0.85");
     const struct
     {
         int edit, spin;
@@ -381,9 +389,14 @@ TEST_F(DisplayDialogs, ViewboxSpinsAndDefaults)
         int delta;
         const char* after;
     } spins[] = {
-        {1158, 1157, "360", 1, "360"}, {1158, 1157, "0", -1, "0"},     {1158, 1157, "3", -1, "0"},
-        {1158, 1157, "10", 1, "15"},   {1162, 1018, "640", 1, "640"},  {1172, 1020, "-2000", -1, "-2000"},
-        {1166, 1027, "1.5", 1, "1.6"}, {1166, 1027, "1", -1, "1"},
+        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "360", 1, "360"},
+        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "0", -1, "0"},
+        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "3", -1, "0"},
+        {PZViewbox::RotateByEdit, PZViewbox::RotateBySpinButton, "10", 1, "15"},
+        {PZViewbox::PanByEdit, PZViewbox::PanBySpinButton, "640", 1, "640"},
+        {PZViewbox::PanToXEdit, PZViewbox::PanToXSpinButton, "-2000", -1, "-2000"},
+        {PZViewbox::ZoomByEdit, PZViewbox::ZoomBySpinButton, "1.5", 1, "1.6"},
+        {PZViewbox::ZoomByEdit, PZViewbox::ZoomBySpinButton, "1", -1, "1"},
     };
     for (const auto& row : spins)
     {
@@ -391,13 +404,13 @@ TEST_F(DisplayDialogs, ViewboxSpinsAndDefaults)
         Spin(dialog, row.spin, row.delta);
         EXPECT_EQ(Text(dialog, row.edit), row.after) << row.edit << " " << row.before;
     }
-    Type(dialog, 1175, "3");
-    Type(dialog, 1172, "40");
+    Type(dialog, PZViewbox::ZoomToEdit, "3");
+    Type(dialog, PZViewbox::PanToXEdit, "40");
     size_t mark = Mark();
-    Click(dialog, 1178);
-    Click(dialog, 1177);
-    EXPECT_EQ(Text(dialog, 1175), "0.85");
-    EXPECT_EQ(Text(dialog, 1172), "0");
+    Click(dialog, PZViewbox::ZoomDefaultButton);
+    Click(dialog, PZViewbox::PanDefaultButton);
+    EXPECT_EQ(Text(dialog, PZViewbox::ZoomToEdit), "0.85");
+    EXPECT_EQ(Text(dialog, PZViewbox::PanToXEdit), "0");
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"eye zoomdefault ", "eye pandefault "}));
     // Enter does nothing.
     mark = Mark();
@@ -415,20 +428,20 @@ TEST_F(DisplayDialogs, DeformationScaling)
     record->deformationScale = 0.0f;
     QPointer<PZScaleDeformationsDialog> member;
     PZScaleDeformationsDialog* dialog = Open(member);
-    EXPECT_TRUE(Checked(dialog, 1152));
-    EXPECT_EQ(Text(dialog, 1154), "0.1");
+    EXPECT_TRUE(Checked(dialog, PZScaleDeformationsDialog::AutomaticCheck));
+    EXPECT_EQ(Text(dialog, PZScaleDeformationsDialog::FractionEdit), "0.1");
     // The unused absolute factor of 0 is refused all the same.
     size_t mark = Mark();
-    Click(dialog, 3);
+    Click(dialog, PZScaleDeformationsDialog::ApplyButton);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Please enter a number between 1e-20 and 1e+20."});
     EXPECT_TRUE(LinesSince(mark).empty());
-    Type(dialog, 1153, "2");
+    Type(dialog, PZScaleDeformationsDialog::FactorEdit, "2");
     mark = Mark();
-    Click(dialog, 3);
+    Click(dialog, PZScaleDeformationsDialog::ApplyButton);
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"model scaledeformations 0.1 auto"});
-    Click(dialog, 1152);
+    Click(dialog, PZScaleDeformationsDialog::AutomaticCheck);
     mark = Mark();
-    Click(dialog, 3);
+    Click(dialog, PZScaleDeformationsDialog::ApplyButton);
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"model scaledeformations 2"});
 }
 
@@ -439,15 +452,15 @@ TEST_F(DisplayDialogs, PartAttributesListAndSelection)
     record->SetMesh(true, 1, 1);
     QPointer<HYPartAttributesDlg> member;
     HYPartAttributesDlg* dialog = Open(member);
-    auto* list = Find<QListWidget>(dialog, 1021);
+    auto* list = Find<QListWidget>(dialog, HYPartAttributesDlg::PartsList);
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(2)->text().toStdString(), "Hurba 3");
     EXPECT_TRUE(list->item(0)->isSelected());
-    EXPECT_EQ(State(dialog, 1226), Qt::Unchecked);
+    EXPECT_EQ(State(dialog, HYPartAttributesDlg::MeshCheck), Qt::Unchecked);
     // Two parts that differ in mesh show it in the third state.
     list->item(1)->setSelected(true);
-    EXPECT_EQ(State(dialog, 1226), Qt::PartiallyChecked);
-    EXPECT_EQ(State(dialog, 1222), Qt::Checked);
+    EXPECT_EQ(State(dialog, HYPartAttributesDlg::MeshCheck), Qt::PartiallyChecked);
+    EXPECT_EQ(State(dialog, HYPartAttributesDlg::VisibleCheck), Qt::Checked);
     // The selection is kept over an activation while the part count stays.
     Activate(dialog);
     EXPECT_TRUE(list->item(1)->isSelected());
@@ -460,16 +473,16 @@ TEST_F(DisplayDialogs, PartAttributesListAndSelection)
     EXPECT_TRUE(list->item(0)->isSelected());
     // A click on the third state goes to checked, then unchecked, never back.
     list->item(1)->setSelected(true);
-    Click(dialog, 1226);
-    EXPECT_EQ(State(dialog, 1226), Qt::Checked);
-    Click(dialog, 1226);
-    EXPECT_EQ(State(dialog, 1226), Qt::Unchecked);
-    Click(dialog, 1226);
-    EXPECT_EQ(State(dialog, 1226), Qt::Checked);
+    Click(dialog, HYPartAttributesDlg::MeshCheck);
+    EXPECT_EQ(State(dialog, HYPartAttributesDlg::MeshCheck), Qt::Checked);
+    Click(dialog, HYPartAttributesDlg::MeshCheck);
+    EXPECT_EQ(State(dialog, HYPartAttributesDlg::MeshCheck), Qt::Unchecked);
+    Click(dialog, HYPartAttributesDlg::MeshCheck);
+    EXPECT_EQ(State(dialog, HYPartAttributesDlg::MeshCheck), Qt::Checked);
     // Nothing selected: colour is refused with its message.
     list->clearSelection();
     own.shown.clear();
-    Click(dialog, 1011);
+    Click(dialog, HYPartAttributesDlg::ColourButton);
     ASSERT_EQ(own.shown.size(), 1u);
     EXPECT_EQ(own.shown[0].text, "Please select part(s) to set color for");
     EXPECT_EQ(own.shown[0].caption, "No parts selected");
@@ -481,17 +494,17 @@ TEST_F(DisplayDialogs, PartAttributesApply)
     record->SetMesh(true, 1, 1);
     QPointer<HYPartAttributesDlg> member;
     HYPartAttributesDlg* dialog = Open(member);
-    auto* list = Find<QListWidget>(dialog, 1021);
+    auto* list = Find<QListWidget>(dialog, HYPartAttributesDlg::PartsList);
     list->selectAll();
-    ASSERT_EQ(State(dialog, 1226), Qt::PartiallyChecked);
+    ASSERT_EQ(State(dialog, HYPartAttributesDlg::MeshCheck), Qt::PartiallyChecked);
     // "Lines" disables "Smooth", whose state is sent all the same.
-    Click(dialog, 1218);
-    EXPECT_FALSE(Find<QCheckBox>(dialog, 1223)->isEnabled());
+    Click(dialog, HYPartAttributesDlg::LinesRadio);
+    EXPECT_FALSE(Find<QCheckBox>(dialog, HYPartAttributesDlg::SmoothCheck)->isEnabled());
     own.infos.clear();
     own.errors.clear();
     own.calls.clear();
     const size_t mark = Mark();
-    Click(dialog, 3);
+    Click(dialog, HYPartAttributesDlg::ApplyButton);
     const std::vector<std::string> lines = LinesSince(mark);
     // Per part in list order, mesh (third state) left out.
     std::vector<std::string> expected;
@@ -525,7 +538,7 @@ TEST_F(DisplayDialogs, PartAttributesBatchShowsErrorsAndAlpha)
     own.errors.clear();
     own.infos.clear();
     size_t mark = Mark();
-    Click(dialog, 3);
+    Click(dialog, HYPartAttributesDlg::ApplyButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"model undeformed 1 1", "result contours off 1 1",
                                                           "result vectors off 1 1"}));
     // Visible, the surface style, smooth, mesh, outline mesh, expanded and transparent.
@@ -534,7 +547,7 @@ TEST_F(DisplayDialogs, PartAttributesBatchShowsErrorsAndAlpha)
     ASSERT_TRUE(views->SetActiveViewByID(1, false));
 
     // The alpha is the integer at the start of its text, else 0.
-    Click(dialog, 1228);
+    Click(dialog, HYPartAttributesDlg::TransparentCheck);
     const struct
     {
         const char* text;
@@ -542,9 +555,9 @@ TEST_F(DisplayDialogs, PartAttributesBatchShowsErrorsAndAlpha)
     } alphas[] = {{"12abc", "display alpha 12 1 1"}, {"abc", "display alpha 0 1 1"}, {" 40", "display alpha 40 1 1"}};
     for (const auto& alpha : alphas)
     {
-        Type(dialog, 1229, alpha.text);
+        Type(dialog, HYPartAttributesDlg::AlphaEdit, alpha.text);
         mark = Mark();
-        Click(dialog, 3);
+        Click(dialog, HYPartAttributesDlg::ApplyButton);
         const std::vector<std::string> lines = LinesSince(mark);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], "display transparent ON 1 1") << alpha.text;
@@ -556,10 +569,10 @@ TEST_F(DisplayDialogs, PartColour)
 {
     QPointer<HYPartAttributesDlg> member;
     HYPartAttributesDlg* dialog = Open(member);
-    Find<QListWidget>(dialog, 1021)->selectAll();
+    Find<QListWidget>(dialog, HYPartAttributesDlg::PartsList)->selectAll();
     own.colours.push_back({9, 8, 7});
     const size_t mark = Mark();
-    Click(dialog, 1011);
+    Click(dialog, HYPartAttributesDlg::ColourButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"display color 9 8 7 1 1", "display color 9 8 7 2 2",
                                                           "display color 9 8 7 3 3"}));
 }
@@ -574,28 +587,28 @@ TEST_F(DisplayDialogs, CuttingPlanesPositions)
     frameSet->SetUserBoundingBox(box);
     QPointer<PZCuttingPlanesDialog> member;
     PZCuttingPlanesDialog* dialog = Open(member);
-    EXPECT_EQ(Find<QListWidget>(dialog, 1139)->count(), 0);
-    EXPECT_TRUE(Checked(dialog, 1123));
+    EXPECT_EQ(Find<QListWidget>(dialog, PZCuttingPlanesDialog::PlanesList)->count(), 0);
+    EXPECT_TRUE(Checked(dialog, PZCuttingPlanesDialog::AutoApplyCheck));
     size_t mark = Mark();
-    Click(dialog, 1137);
+    Click(dialog, PZCuttingPlanesDialog::AddPlaneButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"section add 0", "section define 0 49.5 5 0 0 0 1"}));
     // The flat y axis sits at 50; x moves by one unit a position.
-    EXPECT_EQ(Find<PZSlider>(dialog, 1126)->value(), 50);
-    EXPECT_EQ(Find<PZSlider>(dialog, 1125)->value(), 50);
+    EXPECT_EQ(Find<PZSlider>(dialog, PZCuttingPlanesDialog::YSlider)->value(), 50);
+    EXPECT_EQ(Find<PZSlider>(dialog, PZCuttingPlanesDialog::XSlider)->value(), 50);
     // With "Auto apply" every move is one definition; the flat axis keeps the box's value.
     mark = Mark();
-    Spin(dialog, 1130, 1);
-    Spin(dialog, 1131, 1);
-    auto* y = Find<PZSlider>(dialog, 1126);
+    Spin(dialog, PZCuttingPlanesDialog::XSpinButton, 1);
+    Spin(dialog, PZCuttingPlanesDialog::YSpinButton, 1);
+    auto* y = Find<PZSlider>(dialog, PZCuttingPlanesDialog::YSlider);
     y->setFocus();
     QTest::keyClick(y, Qt::Key_Right);
     EXPECT_EQ(y->value(), 52);
     const std::string line = "section define 0 50 5 0 0 0 1";
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{line, line, line}));
     // Two numbers in the normal: the third is 0.
-    Find<QLineEdit>(dialog, 1122)->setText(QStringLiteral("1 0"));
+    Find<QLineEdit>(dialog, PZCuttingPlanesDialog::NormalEdit)->setText(QStringLiteral("1 0"));
     mark = Mark();
-    Click(dialog, 3);
+    Click(dialog, PZCuttingPlanesDialog::ApplyButton);
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"section define 0 50 5 0 1 0 0"});
 }
 
@@ -607,26 +620,26 @@ TEST_F(DisplayDialogs, CuttingPlanesListAndIds)
     frameSet->SetUserBoundingBox(box);
     QPointer<PZCuttingPlanesDialog> member;
     PZCuttingPlanesDialog* dialog = Open(member);
-    auto* list = Find<QListWidget>(dialog, 1139);
+    auto* list = Find<QListWidget>(dialog, PZCuttingPlanesDialog::PlanesList);
     for (int i = 0; i < 3; ++i)
-        Click(dialog, 1137);
+        Click(dialog, PZCuttingPlanesDialog::AddPlaneButton);
     ASSERT_EQ(list->count(), 3);
     // "Del" of the last entry selects the new last one.
     EXPECT_EQ(list->currentRow(), 2);
     size_t mark = Mark();
-    Click(dialog, 1138);
+    Click(dialog, PZCuttingPlanesDialog::DeletePlaneButton);
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"section delete 2"});
     EXPECT_EQ(list->count(), 2);
     EXPECT_EQ(list->currentRow(), 1);
     // "Clear" then "Add": the IDs go on from the last one handed out.
     mark = Mark();
-    Click(dialog, 1124);
-    Click(dialog, 1137);
+    Click(dialog, PZCuttingPlanesDialog::ClearPlanesButton);
+    Click(dialog, PZCuttingPlanesDialog::AddPlaneButton);
     const std::vector<std::string> lines = LinesSince(mark);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "section delete all");
     EXPECT_EQ(lines[1], "section add 3");
-    EXPECT_TRUE(Find<QWidget>(dialog, 1138)->isEnabled());
+    EXPECT_TRUE(Find<QWidget>(dialog, PZCuttingPlanesDialog::DeletePlaneButton)->isEnabled());
     // Typed planes show after the next activation, named by position.
     const float point[3] = {0.5f, 0.5f, 0.5f};
     const float normal[3] = {1.0f, 0.0f, 0.0f};
@@ -635,12 +648,12 @@ TEST_F(DisplayDialogs, CuttingPlanesListAndIds)
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text().toStdString(), "Plane 2");
     mark = Mark();
-    Click(dialog, 1137);
+    Click(dialog, PZCuttingPlanesDialog::AddPlaneButton);
     ASSERT_FALSE(LinesSince(mark).empty());
     EXPECT_EQ(LinesSince(mark)[0], "section add 8");
     // "Hide plane" of the selected plane.
     mark = Mark();
-    Click(dialog, 1128);
+    Click(dialog, PZCuttingPlanesDialog::HidePlaneCheck);
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"section hide 8"});
 }
 
@@ -650,7 +663,7 @@ TEST_F(DisplayDialogs, CuttingPlanesWithoutAModel)
     QPointer<PZCuttingPlanesDialog> member;
     PZCuttingPlanesDialog* dialog = Open(member);
     const size_t mark = Mark();
-    Click(dialog, 1137);
-    EXPECT_EQ(Find<QListWidget>(dialog, 1139)->count(), 0);
+    Click(dialog, PZCuttingPlanesDialog::AddPlaneButton);
+    EXPECT_EQ(Find<QListWidget>(dialog, PZCuttingPlanesDialog::PlanesList)->count(), 0);
     EXPECT_TRUE(LinesSince(mark).empty());
 }

@@ -14,7 +14,10 @@ namespace {
 
 // The radios in the window's order: Real, Imaginary, Magnitude, Phase shift, Give phase,
 // Maximum through cycle, Phase angle of maximum.
-constexpr int kRadios[7] = {1041, 1043, 1044, 1045, 1046, 1047, 1042};
+constexpr int kRadios[7] = {PZEvaluationDialog::RealRadio,        PZEvaluationDialog::ImaginaryRadio,
+                            PZEvaluationDialog::MagnitudeRadio,   PZEvaluationDialog::PhaseShiftRadio,
+                            PZEvaluationDialog::GivePhaseRadio,   PZEvaluationDialog::MaximumRadio,
+                            PZEvaluationDialog::MaximumPhaseRadio};
 
 class Evaluation : public ResultDialogTest
 {
@@ -43,7 +46,7 @@ protected:
     std::string Apply(PZDialog* dialog)
     {
         const size_t mark = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZEvaluationDialog::ApplyButton);
         return Joined(LinesSince(mark));
     }
 
@@ -93,11 +96,13 @@ TEST_F(Evaluation, ChoicesFollowTheResultShown)
         EXPECT_EQ(EnabledRadios(dialog), c.enabled) << c.name;
         EXPECT_TRUE(IsComplexResultShown(manager.get())) << c.name;
         EXPECT_EQ(CheckedRadio(dialog), c.checked) << c.name;
-        EXPECT_TRUE(Find(dialog, 1)->isEnabled()) << c.name;
+        EXPECT_TRUE(Find(dialog, PZEvaluationDialog::ApplyButton)->isEnabled()) << c.name;
         // The phase controls go with "Give phase".
-        EXPECT_FALSE(Find(dialog, 1040)->isEnabled()) << c.name;
-        Click(dialog, 1046);
-        for (int id : {1040, 1038, 1039, 1105, 1106, 1107})
+        EXPECT_FALSE(Find(dialog, PZEvaluationDialog::PhaseSlider)->isEnabled()) << c.name;
+        Click(dialog, PZEvaluationDialog::GivePhaseRadio);
+        for (int id :
+             {PZEvaluationDialog::PhaseSlider, PZEvaluationDialog::PhaseEdit, PZEvaluationDialog::PhaseSpinButton,
+              PZEvaluationDialog::PhaseGroup, PZEvaluationDialog::PhaseMinLabel, PZEvaluationDialog::PhaseMaxLabel})
             EXPECT_TRUE(Find(dialog, id)->isEnabled()) << c.name << " " << id;
     }
 
@@ -111,11 +116,12 @@ TEST_F(Evaluation, ChoicesFollowTheResultShown)
         Activate(dialog);
         EXPECT_EQ(EnabledRadios(dialog), "0000000");
         EXPECT_FALSE(IsComplexResultShown(manager.get()));
-        for (int id : {1, 1038, 1040, 1039})
+        for (int id : {PZEvaluationDialog::ApplyButton, PZEvaluationDialog::PhaseEdit, PZEvaluationDialog::PhaseSlider,
+                       PZEvaluationDialog::PhaseSpinButton})
             EXPECT_FALSE(Find(dialog, id)->isEnabled()) << id;
-        EXPECT_TRUE(Find(dialog, 2)->isEnabled());
+        EXPECT_TRUE(Find(dialog, PZEvaluationDialog::CloseButton)->isEnabled());
     }
-    Click(dialog, 2);
+    Click(dialog, PZEvaluationDialog::CloseButton);
     Settle();
     EXPECT_EQ(member, nullptr);
 }
@@ -126,11 +132,11 @@ TEST_F(Evaluation, PhaseInputAndApply)
     PZEvaluationDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     MakeActive(dialog);
-    Click(dialog, 1046);
-    auto* slider = Find<PZSlider>(dialog, 1040);
+    Click(dialog, PZEvaluationDialog::GivePhaseRadio);
+    auto* slider = Find<PZSlider>(dialog, PZEvaluationDialog::PhaseSlider);
     EXPECT_EQ(slider->minimum(), 0);
     EXPECT_EQ(slider->maximum(), 360);
-    EXPECT_EQ(Text(dialog, 1038), "0.00");
+    EXPECT_EQ(Text(dialog, PZEvaluationDialog::PhaseEdit), "0.00");
 
     // Typed: followed as typed, normalised when the edit is left.
     const std::pair<const char*, const char*> typed[] = {
@@ -138,13 +144,13 @@ TEST_F(Evaluation, PhaseInputAndApply)
     };
     for (const auto& t : typed)
     {
-        Type(dialog, 1038, t.first);
-        Find(dialog, 2)->setFocus(Qt::MouseFocusReason);
-        EXPECT_EQ(Text(dialog, 1038), t.second) << t.first;
+        Type(dialog, PZEvaluationDialog::PhaseEdit, t.first);
+        Find(dialog, PZEvaluationDialog::CloseButton)->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(Text(dialog, PZEvaluationDialog::PhaseEdit), t.second) << t.first;
     }
-    Type(dialog, 1038, "100.5");
+    Type(dialog, PZEvaluationDialog::PhaseEdit, "100.5");
     EXPECT_EQ(slider->value(), 100);
-    EXPECT_EQ(Text(dialog, 1038), "100.5");
+    EXPECT_EQ(Text(dialog, PZEvaluationDialog::PhaseEdit), "100.5");
 
     // A click into the slider's channel keeps the phase; a drag of the thumb sets it.
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 3, slider->height() / 2));
@@ -154,34 +160,34 @@ TEST_F(Evaluation, PhaseInputAndApply)
     slider->triggerAction(QAbstractSlider::SliderMove);   // the drag as the slider reports it
     slider->setSliderPosition(200);
     slider->setSliderDown(false);
-    EXPECT_EQ(Text(dialog, 1038), "200.00");
+    EXPECT_EQ(Text(dialog, PZEvaluationDialog::PhaseEdit), "200.00");
     EXPECT_FLOAT_EQ(dialog->GetPhaseDegrees(), 200.0f);
 
     // The spin button moves by one within 0..360.
-    auto* up = Find(dialog, 1039)->findChild<QToolButton*>(QStringLiteral("up"));
+    auto* up = Find(dialog, PZEvaluationDialog::PhaseSpinButton)->findChild<QToolButton*>(QStringLiteral("up"));
     ASSERT_NE(up, nullptr);
     QTest::mouseClick(up, Qt::LeftButton);
-    EXPECT_EQ(Text(dialog, 1038), "201.00");
+    EXPECT_EQ(Text(dialog, PZEvaluationDialog::PhaseEdit), "201.00");
     EXPECT_EQ(slider->value(), 201);
 
-    Type(dialog, 1038, "-90");
+    Type(dialog, PZEvaluationDialog::PhaseEdit, "-90");
     EXPECT_EQ(Apply(dialog), "evaluation PHASE 270");
-    EXPECT_EQ(Text(dialog, 1038), "270.00");
-    Click(dialog, 1047);
-    EXPECT_FALSE(Find(dialog, 1040)->isEnabled());
+    EXPECT_EQ(Text(dialog, PZEvaluationDialog::PhaseEdit), "270.00");
+    Click(dialog, PZEvaluationDialog::MaximumRadio);
+    EXPECT_FALSE(Find(dialog, PZEvaluationDialog::PhaseSlider)->isEnabled());
     EXPECT_EQ(Apply(dialog), "evaluation MAX");
     EXPECT_EQ(record->evaluation.nonLinearKind, 5);
     // Shown again, the window has the viewport's choice.
     Activate(dialog);
     EXPECT_EQ(CheckedRadio(dialog), "Maximum through cycle");
-    EXPECT_EQ(Text(dialog, 1038), "270.00");
+    EXPECT_EQ(Text(dialog, PZEvaluationDialog::PhaseEdit), "270.00");
 
     // A linear component takes its own kinds.
     Show(kComplexCase, kYarroGStress, GetFirstComponentOfAttribute(kYarroGStress));
     Activate(dialog);
-    Click(dialog, 1045);
+    Click(dialog, PZEvaluationDialog::PhaseShiftRadio);
     EXPECT_EQ(Apply(dialog), "evaluation PHASESHIFT");
-    Click(dialog, 1043);
+    Click(dialog, PZEvaluationDialog::ImaginaryRadio);
     EXPECT_EQ(Apply(dialog), "evaluation IMAGINARY");
     EXPECT_EQ(record->evaluation.linearKind, 3);
 }

@@ -72,11 +72,11 @@ TEST_F(ExportDialogs, PZFxExportFirstValues)
     HYPZFxExportDialog* dialog = OpenExport();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Export to PZFx file");
-    EXPECT_EQ(Ui::Text(dialog, 1251), "Yarro.pzfx");
-    EXPECT_EQ(Ui::Text(dialog, 1007), "640");
-    EXPECT_EQ(Ui::Text(dialog, 1008), "480");
-    EXPECT_TRUE(Ui::Find<QCheckBox>(dialog, 1019)->isChecked());
-    EXPECT_TRUE(Ui::Find<QCheckBox>(dialog, 1299)->isChecked());
+    EXPECT_EQ(Ui::Text(dialog, HYPZFxExportDialog::FileNameEdit), "Yarro.pzfx");
+    EXPECT_EQ(Ui::Text(dialog, HYPZFxExportDialog::PreviewWidthEdit), "640");
+    EXPECT_EQ(Ui::Text(dialog, HYPZFxExportDialog::PreviewHeightEdit), "480");
+    EXPECT_TRUE(Ui::Find<QCheckBox>(dialog, HYPZFxExportDialog::StartAnimationCheck)->isChecked());
+    EXPECT_TRUE(Ui::Find<QCheckBox>(dialog, HYPZFxExportDialog::SavePreviewCheck)->isChecked());
     // A second open activates the same window.
     EXPECT_EQ(OpenExport(), dialog);
 }
@@ -87,15 +87,15 @@ TEST_F(ExportDialogs, SaveAsksBeforeReplacingAFile)
     WriteFile(file, "old bytes");
     HYPZFxExportDialog* dialog = OpenExport();
     ASSERT_NE(dialog, nullptr);
-    Ui::Type(dialog, 1251, file);
-    Ui::Type(dialog, 1009, "Case A");
-    Ui::Type(dialog, 1007, "32");
-    Ui::Type(dialog, 1008, "24");
+    Ui::Type(dialog, HYPZFxExportDialog::FileNameEdit, file);
+    Ui::Type(dialog, HYPZFxExportDialog::CaseNameEdit, "Case A");
+    Ui::Type(dialog, HYPZFxExportDialog::PreviewWidthEdit, "32");
+    Ui::Type(dialog, HYPZFxExportDialog::PreviewHeightEdit, "24");
 
     // "No": nothing written, the dialog open with what was typed.
     boxes.answers.push_back(kPZAnswerNo);
     size_t mark = Mark();
-    Ui::Click(dialog, 1);
+    Ui::Click(dialog, HYPZFxExportDialog::SaveButton);
     Settle();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "Destination file " + file + " exists. Do you want to overwrite the file?");
@@ -103,13 +103,13 @@ TEST_F(ExportDialogs, SaveAsksBeforeReplacingAFile)
     EXPECT_EQ(Since(mark), "");
     EXPECT_EQ(ReadFile(file), "old bytes");
     ASSERT_NE(exportDialog, nullptr);
-    EXPECT_EQ(Ui::Text(dialog, 1009), "Case A");
-    EXPECT_EQ(Ui::Text(dialog, 1251), file);
+    EXPECT_EQ(Ui::Text(dialog, HYPZFxExportDialog::CaseNameEdit), "Case A");
+    EXPECT_EQ(Ui::Text(dialog, HYPZFxExportDialog::FileNameEdit), file);
 
     // "Yes": one line, the file replaced, the dialog gone.
     boxes.answers.push_back(kPZAnswerYes);
     mark = Mark();
-    Ui::Click(dialog, 1);
+    Ui::Click(dialog, HYPZFxExportDialog::SaveButton);
     Settle();
     EXPECT_EQ(boxes.shown.size(), 2u);
     const std::string line = Since(mark);
@@ -124,28 +124,29 @@ TEST_F(ExportDialogs, AppendNeverAsksAndClosesOnlyOnSuccess)
     const std::string file = Out("append.pzfx");
     HYPZFxExportDialog* dialog = OpenExport();
     ASSERT_NE(dialog, nullptr);
-    Ui::Type(dialog, 1251, file);
-    Ui::Type(dialog, 1009, "First");
-    auto* description = Ui::Find<QPlainTextEdit>(dialog, 1012);
+    Ui::Type(dialog, HYPZFxExportDialog::FileNameEdit, file);
+    Ui::Type(dialog, HYPZFxExportDialog::CaseNameEdit, "First");
+    auto* description = Ui::Find<QPlainTextEdit>(dialog, HYPZFxExportDialog::CaseDescriptionEdit);
     ASSERT_NE(description, nullptr);
     description->setFocus();
     QTest::keyClicks(description, "two");
     QTest::keyClick(description, Qt::Key_Return);
     QTest::keyClicks(description, "lines");
-    Ui::Click(dialog, 1299);   // no preview image
-    EXPECT_FALSE(dialog->m_savePreviewImage && Ui::Find<QCheckBox>(dialog, 1299)->isChecked());
+    Ui::Click(dialog, HYPZFxExportDialog::SavePreviewCheck);   // no preview image
+    EXPECT_FALSE(dialog->m_savePreviewImage &&
+                 Ui::Find<QCheckBox>(dialog, HYPZFxExportDialog::SavePreviewCheck)->isChecked());
 
     // A model the writer cannot export: the dialog stays with its fields.
     frameSet->GetFrameGenerator()->SetDatabaseID(0);
     const bool reporting = PZGetErrorReporting();
     PZSetErrorReporting(false);
     size_t mark = Mark();
-    Ui::Click(dialog, 3);
+    Ui::Click(dialog, HYPZFxExportDialog::AppendButton);
     Settle();
     PZSetErrorReporting(reporting);
     EXPECT_EQ(Since(mark), "");
     ASSERT_NE(exportDialog, nullptr);
-    EXPECT_EQ(Ui::Text(dialog, 1009), "First");
+    EXPECT_EQ(Ui::Text(dialog, HYPZFxExportDialog::CaseNameEdit), "First");
     EXPECT_EQ(description->toPlainText().toStdString(), "two\nlines");
     EXPECT_EQ(~dialog->m_caseDescription, std::string("two\r\nlines"));
 
@@ -155,10 +156,10 @@ TEST_F(ExportDialogs, AppendNeverAsksAndClosesOnlyOnSuccess)
     {
         HYPZFxExportDialog* open = OpenExport();
         ASSERT_NE(open, nullptr);
-        Ui::Type(open, 1251, file);
-        Ui::Type(open, 1009, round == 0 ? "First" : "Second");
+        Ui::Type(open, HYPZFxExportDialog::FileNameEdit, file);
+        Ui::Type(open, HYPZFxExportDialog::CaseNameEdit, round == 0 ? "First" : "Second");
         if (round == 1)
-            Ui::Click(open, 1299);
+            Ui::Click(open, HYPZFxExportDialog::SavePreviewCheck);
         mark = Mark();
         Ui::Key(open, Qt::Key_Return);
         Settle();
@@ -183,24 +184,24 @@ TEST_F(ExportDialogs, ChosenPathGetsThePZFxExtensionAndSizesAreChecked)
     for (const auto& p : paths)
     {
         boxes.files.push_back(p.chosen);
-        Ui::Click(dialog, 1010);
-        EXPECT_EQ(Ui::Text(dialog, 1251), p.shown) << p.chosen;
+        Ui::Click(dialog, HYPZFxExportDialog::BrowseButton);
+        EXPECT_EQ(Ui::Text(dialog, HYPZFxExportDialog::FileNameEdit), p.shown) << p.chosen;
     }
     ASSERT_FALSE(boxes.fileAsks.empty());
     EXPECT_EQ(boxes.fileAsks[0], "save Select file to export to|PZFx Files (*.pzfx)|*.pzfx|||export.pzfx|1");
     // A cancelled chooser keeps the name.
-    Ui::Click(dialog, 1010);
-    EXPECT_EQ(Ui::Text(dialog, 1251), Out("dir.v2/name.pzfx"));
+    Ui::Click(dialog, HYPZFxExportDialog::BrowseButton);
+    EXPECT_EQ(Ui::Text(dialog, HYPZFxExportDialog::FileNameEdit), Out("dir.v2/name.pzfx"));
 
-    Ui::Type(dialog, 1251, Out("big.pzfx"));
-    for (int id : {1007, 1008})
+    Ui::Type(dialog, HYPZFxExportDialog::FileNameEdit, Out("big.pzfx"));
+    for (int id : {HYPZFxExportDialog::PreviewWidthEdit, HYPZFxExportDialog::PreviewHeightEdit})
     {
-        Ui::Type(dialog, 1007, "32");
-        Ui::Type(dialog, 1008, "24");
+        Ui::Type(dialog, HYPZFxExportDialog::PreviewWidthEdit, "32");
+        Ui::Type(dialog, HYPZFxExportDialog::PreviewHeightEdit, "24");
         Ui::Type(dialog, id, "2001");
         boxes.shown.clear();
         const size_t mark = Mark();
-        Ui::Click(dialog, 3);
+        Ui::Click(dialog, HYPZFxExportDialog::AppendButton);
         Settle();
         ASSERT_EQ(boxes.shown.size(), 1u) << id;
         EXPECT_EQ(boxes.shown[0].text, "Please enter an integer between 0 and 2000.");
@@ -223,20 +224,24 @@ TEST_F(ExportDialogs, CombinedExportDefaultsAndModelTypeSwitch)
             std::vector<bool> enabledGlobal, enabledSub;
             std::vector<bool> afterSwitchGlobal, afterSwitchSub;
         } seen;
-        const int globalIds[] = {1319, 1322, 1323, 1316, 1006, 1007};
-        const int subIds[] = {1318, 1320, 1321, 1317, 1008, 1009};
+        const int globalIds[] = {PZCombinedExport::GlobalGroup,        PZCombinedExport::GlobalColourLabel,
+                                 PZCombinedExport::GlobalStyleLabel,   PZCombinedExport::GlobalSwatch,
+                                 PZCombinedExport::GlobalSurfaceRadio, PZCombinedExport::GlobalWireframeRadio};
+        const int subIds[] = {PZCombinedExport::SubmodelGroup,        PZCombinedExport::SubmodelColourLabel,
+                              PZCombinedExport::SubmodelStyleLabel,   PZCombinedExport::SubmodelSwatch,
+                              PZCombinedExport::SubmodelSurfaceRadio, PZCombinedExport::SubmodelWireframeRadio};
         Ui::WhenModalShows([&](QWidget*) {
-            seen.name = Ui::Text(&dialog, 1251);
-            seen.global = Ui::Find<QRadioButton>(&dialog, 1004)->isChecked();
-            seen.globalSurface = Ui::Find<QRadioButton>(&dialog, 1006)->isChecked();
-            seen.subWireframe = Ui::Find<QRadioButton>(&dialog, 1009)->isChecked();
-            seen.globalColour = Ui::Find<PZColourSwatch>(&dialog, 1316)->GetColour();
-            seen.subColour = Ui::Find<PZColourSwatch>(&dialog, 1317)->GetColour();
+            seen.name = Ui::Text(&dialog, PZCombinedExport::FileNameEdit);
+            seen.global = Ui::Find<QRadioButton>(&dialog, PZCombinedExport::GlobalModelRadio)->isChecked();
+            seen.globalSurface = Ui::Find<QRadioButton>(&dialog, PZCombinedExport::GlobalSurfaceRadio)->isChecked();
+            seen.subWireframe = Ui::Find<QRadioButton>(&dialog, PZCombinedExport::SubmodelWireframeRadio)->isChecked();
+            seen.globalColour = Ui::Find<PZColourSwatch>(&dialog, PZCombinedExport::GlobalSwatch)->GetColour();
+            seen.subColour = Ui::Find<PZColourSwatch>(&dialog, PZCombinedExport::SubmodelSwatch)->GetColour();
             for (int id : globalIds)
                 seen.enabledGlobal.push_back(Ui::Find(&dialog, id)->isEnabled());
             for (int id : subIds)
                 seen.enabledSub.push_back(Ui::Find(&dialog, id)->isEnabled());
-            Ui::Click(&dialog, 1005);
+            Ui::Click(&dialog, PZCombinedExport::SubmodelRadio);
             for (int id : globalIds)
                 seen.afterSwitchGlobal.push_back(Ui::Find(&dialog, id)->isEnabled());
             for (int id : subIds)
@@ -266,20 +271,20 @@ TEST_F(ExportDialogs, CombinedExportStaysOpenAfterAFailure)
     int step = 0;
     std::string afterFailure;
     Ui::WhenModalShows([&](QWidget*) {
-        Ui::Click(&dialog, 1005);
+        Ui::Click(&dialog, PZCombinedExport::SubmodelRadio);
         boxes.files.push_back(Out("missing.txt"));
-        Ui::Click(&dialog, 1010);
+        Ui::Click(&dialog, PZCombinedExport::BrowseButton);
         const bool reporting = PZGetErrorReporting();
         PZSetErrorReporting(false);
-        Ui::Click(&dialog, 1315);
+        Ui::Click(&dialog, PZCombinedExport::ExportButton);
         PZSetErrorReporting(reporting);
-        afterFailure = dialog.isVisible() ? Ui::Text(&dialog, 1251) : "closed";
+        afterFailure = dialog.isVisible() ? Ui::Text(&dialog, PZCombinedExport::FileNameEdit) : "closed";
         // The global model into a new file, wireframe.
-        Ui::Click(&dialog, 1004);
-        Ui::Click(&dialog, 1007);
-        Ui::Type(&dialog, 1251, global);
+        Ui::Click(&dialog, PZCombinedExport::GlobalModelRadio);
+        Ui::Click(&dialog, PZCombinedExport::GlobalWireframeRadio);
+        Ui::Type(&dialog, PZCombinedExport::FileNameEdit, global);
         step = 1;
-        Ui::Click(&dialog, 1315);
+        Ui::Click(&dialog, PZCombinedExport::ExportButton);
     });
     const size_t mark = Mark();
     EXPECT_EQ(dialog.DoModal(), 1);

@@ -156,7 +156,7 @@ protected:
     static std::vector<std::vector<std::string>> Rows(PZDialog* window)
     {
         std::vector<std::vector<std::string>> rows;
-        if (auto* list = Find<QTreeWidget>(window, 1147))
+        if (auto* list = Find<QTreeWidget>(window, PZGraphConstructionDialog::ItemsList))
             for (int r = 0; r < list->topLevelItemCount(); ++r)
             {
                 std::vector<std::string> row;
@@ -189,18 +189,20 @@ TEST_F(GraphConstruction, PickedNodesBecomeRowsAndANodeGraph)
     ASSERT_NE(window, nullptr);
     // Reset clears the selection, and so does the "Nodes" type it starts with.
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph clearselection ", "graph clearselection "}));
-    EXPECT_TRUE(Find<QRadioButton>(window, 1142)->isChecked());
-    EXPECT_FALSE(Find<QWidget>(window, 1018)->isEnabled());
-    EXPECT_FALSE(Find<QWidget>(window, 1145)->isEnabled());
-    EXPECT_EQ(Entries(window, 1149), (std::vector<std::string>{"Result case LC1, <noname>", "Result case LC2, <noname>"}));
-    ASSERT_FALSE(Entries(window, 1146).empty());
-    EXPECT_EQ(Entries(window, 1146)[0], "DISPLACEMENT (Nodal)");
-    EXPECT_EQ(Entries(window, 1150).size(), 2u);
-    EXPECT_EQ(Text(window, 1186), "Result case LC1, <noname>");   // the default curve name
+    EXPECT_TRUE(Find<QRadioButton>(window, PZGraphConstructionDialog::NodesRadio)->isChecked());
+    EXPECT_FALSE(Find<QWidget>(window, PZGraphConstructionDialog::AllOccurrencesCheck)->isEnabled());
+    EXPECT_FALSE(Find<QWidget>(window, PZGraphConstructionDialog::ClearItemButton)->isEnabled());
+    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::OccurrencesList),
+              (std::vector<std::string>{"Result case LC1, <noname>", "Result case LC2, <noname>"}));
+    ASSERT_FALSE(Entries(window, PZGraphConstructionDialog::AttributesList).empty());
+    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::AttributesList)[0], "DISPLACEMENT (Nodal)");
+    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::ComponentsList).size(), 2u);
+    EXPECT_EQ(Text(window, PZGraphConstructionDialog::CurveNameEdit),
+              "Result case LC1, <noname>");   // the default curve name
 
     // "Create" with nothing selected does nothing.
     mark = Mark();
-    Click(window, 3);
+    Click(window, PZGraphConstructionDialog::CreateButton);
     EXPECT_TRUE(LinesSince(mark).empty());
     EXPECT_TRUE(link.shown.empty());
 
@@ -212,28 +214,28 @@ TEST_F(GraphConstruction, PickedNodesBecomeRowsAndANodeGraph)
                                                                     {"Deck", "106", "1", "1", "0"}}));
 
     // A blank name is refused and writes nothing.
-    Type(window, 1186, "   ");
+    Type(window, PZGraphConstructionDialog::CurveNameEdit, "   ");
     mark = Mark();
-    Click(window, 3);
+    Click(window, PZGraphConstructionDialog::CreateButton);
     ASSERT_EQ(link.shown.size(), 1u);
     EXPECT_EQ(link.shown[0].text, "Please specify a curve name.");
     EXPECT_EQ(link.shown[0].caption, "Insufficient information for graph");
     EXPECT_TRUE(LinesSince(mark).empty());
 
-    Type(window, 1186, "Deck line");
-    Click(window, 1148);   // leave old curves
-    Click(window, 3);
+    Type(window, PZGraphConstructionDialog::CurveNameEdit, "Deck line");
+    Click(window, PZGraphConstructionDialog::LeaveOldCurvesCheck);   // leave old curves
+    Click(window, PZGraphConstructionDialog::CreateButton);
     const std::vector<std::string> lines = LinesSince(mark);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind("graph nodes add \"Deck line\" \"1\" \"LC1\"", 0), 0u) << lines[0];
     EXPECT_EQ(plot->GetNumCurves(), 1);
 
     // "Clear item" of the first row: the command removes the item and calls the rows away.
-    auto* list = Find<QTreeWidget>(window, 1147);
+    auto* list = Find<QTreeWidget>(window, PZGraphConstructionDialog::ItemsList);
     list->topLevelItem(0)->setSelected(true);
-    EXPECT_TRUE(Find<QWidget>(window, 1145)->isEnabled());
+    EXPECT_TRUE(Find<QWidget>(window, PZGraphConstructionDialog::ClearItemButton)->isEnabled());
     mark = Mark();
-    Click(window, 1145);
+    Click(window, PZGraphConstructionDialog::ClearItemButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph clearitem 1"}));
     EXPECT_EQ(Rows(window).size(), 1u);
     EXPECT_EQ(Record()->GetNumGraphItems(), 1);
@@ -250,8 +252,9 @@ TEST_F(GraphConstruction, BeamsTakeOnlyBeamElements)
 {
     PZGraphConstructionDialog* window = Open();
     ASSERT_NE(window, nullptr);
-    Click(window, 1143);
-    EXPECT_EQ(Entries(window, 1146), (std::vector<std::string>{"G-FORCE (Element)"}));
+    Click(window, PZGraphConstructionDialog::BeamsRadio);
+    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::AttributesList),
+              (std::vector<std::string>{"G-FORCE (Element)"}));
     const size_t mark = Mark();
     Pick(3, 4, 1, 12);   // the triangle
     EXPECT_TRUE(LinesSince(mark).empty());
@@ -264,28 +267,29 @@ TEST_F(GraphConstruction, OccurrencesNeedANodeAndAValue)
 {
     PZGraphConstructionDialog* window = Open();
     ASSERT_NE(window, nullptr);
-    Click(window, 1144);
-    EXPECT_TRUE(Find<QWidget>(window, 1018)->isEnabled());
-    EXPECT_TRUE(Entries(window, 1149).empty());
+    Click(window, PZGraphConstructionDialog::OccurrencesRadio);
+    EXPECT_TRUE(Find<QWidget>(window, PZGraphConstructionDialog::AllOccurrencesCheck)->isEnabled());
+    EXPECT_TRUE(Entries(window, PZGraphConstructionDialog::OccurrencesList).empty());
 
     // A picked node fills the lists for its superelement and names the curve.
     size_t mark = Mark();
     Pick(2, 1, 0, 101);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph selectnode exclusive Deck 101"}));
-    EXPECT_EQ(Text(window, 1186), "Node 101");
-    EXPECT_EQ(Entries(window, 1149), (std::vector<std::string>{"Result case LC1, <noname>", "Result case LC2, <noname>"}));
+    EXPECT_EQ(Text(window, PZGraphConstructionDialog::CurveNameEdit), "Node 101");
+    EXPECT_EQ(Entries(window, PZGraphConstructionDialog::OccurrencesList),
+              (std::vector<std::string>{"Result case LC1, <noname>", "Result case LC2, <noname>"}));
 
     // The model has no values: choosing an occurrence says so and adds no row.
-    Choose(window, 1149, 1);
+    Choose(window, PZGraphConstructionDialog::OccurrencesList, 1);
     ASSERT_EQ(link.shown.size(), 1u);
     EXPECT_EQ(link.shown[0].text, "The attribute doesn't exist for the selected occurrence.");
     EXPECT_EQ(link.shown[0].caption, "Undefined value");
     EXPECT_TRUE(Rows(window).empty());
 
     // Without a picked node.
-    Click(window, 1141);   // Clear: rows only, the selection stays in occurrence mode
+    Click(window, PZGraphConstructionDialog::ClearButton);   // Clear: rows only, the selection stays in occurrence mode
     Record()->ClearGraphItems();
-    Choose(window, 1149, 0);
+    Choose(window, PZGraphConstructionDialog::OccurrencesList, 0);
     ASSERT_EQ(link.shown.size(), 2u);
     EXPECT_EQ(link.shown[1].text, "Please select a node first.");
     EXPECT_EQ(link.shown[1].caption, "Graph Error");
@@ -295,15 +299,15 @@ TEST_F(GraphConstruction, TypedNameSurvivesAnOccurrenceChangeUntilTheTypeChanges
 {
     PZGraphConstructionDialog* window = Open();
     ASSERT_NE(window, nullptr);
-    Type(window, 1186, "Mine");
-    Find<QLineEdit>(window, 1186)->clearFocus();
-    QTest::keyClick(Find<QLineEdit>(window, 1186), Qt::Key_Tab);
-    emit Find<QLineEdit>(window, 1186)->editingFinished();
-    Choose(window, 1149, 1);
-    EXPECT_EQ(Text(window, 1186), "Mine");
-    Click(window, 1143);   // Beams
-    Click(window, 1142);   // Nodes again: the default name returns
-    EXPECT_EQ(Text(window, 1186), "Result case LC1, <noname>");
+    Type(window, PZGraphConstructionDialog::CurveNameEdit, "Mine");
+    Find<QLineEdit>(window, PZGraphConstructionDialog::CurveNameEdit)->clearFocus();
+    QTest::keyClick(Find<QLineEdit>(window, PZGraphConstructionDialog::CurveNameEdit), Qt::Key_Tab);
+    emit Find<QLineEdit>(window, PZGraphConstructionDialog::CurveNameEdit)->editingFinished();
+    Choose(window, PZGraphConstructionDialog::OccurrencesList, 1);
+    EXPECT_EQ(Text(window, PZGraphConstructionDialog::CurveNameEdit), "Mine");
+    Click(window, PZGraphConstructionDialog::BeamsRadio);   // Beams
+    Click(window, PZGraphConstructionDialog::NodesRadio);   // Nodes again: the default name returns
+    EXPECT_EQ(Text(window, PZGraphConstructionDialog::CurveNameEdit), "Result case LC1, <noname>");
 }
 
 TEST_F(GraphConstruction, ActivationAfterAnotherViewportResets)

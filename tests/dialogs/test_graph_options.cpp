@@ -72,22 +72,22 @@ TEST_F(GraphOptions, ApplySendsTheLookTitlesAndScalesInOrder)
     PZGraphOptionsDialog* window = Open();
     ASSERT_NE(window, nullptr);
     // Filled from the viewport's settings.
-    EXPECT_EQ(Text(window, 1161), "Graph title");
-    EXPECT_EQ(Text(window, 1152), "1");
-    EXPECT_TRUE(Checked(window, 1151));
-    EXPECT_TRUE(Checked(window, 1164));
+    EXPECT_EQ(Text(window, PZGraphOptionsDialog::GraphTitleEdit), "Graph title");
+    EXPECT_EQ(Text(window, PZGraphOptionsDialog::XMaxEdit), "1");
+    EXPECT_TRUE(Checked(window, PZGraphOptionsDialog::XMaxAutoCheck));
+    EXPECT_TRUE(Checked(window, PZGraphOptionsDialog::LegendCheck));
 
     // Typing unchecks its own "Auto" box only; an emptied field sends 0.
-    Type(window, 1152, "25");
-    Type(window, 1156, "");
-    EXPECT_FALSE(Checked(window, 1151));
-    EXPECT_FALSE(Checked(window, 1155));
-    EXPECT_TRUE(Checked(window, 1149));
-    Type(window, 1161, "Deck");
-    Click(window, 1166);   // transparent on
-    Click(window, 1164);   // legend off
+    Type(window, PZGraphOptionsDialog::XMaxEdit, "25");
+    Type(window, PZGraphOptionsDialog::YMinEdit, "");
+    EXPECT_FALSE(Checked(window, PZGraphOptionsDialog::XMaxAutoCheck));
+    EXPECT_FALSE(Checked(window, PZGraphOptionsDialog::YMinAutoCheck));
+    EXPECT_TRUE(Checked(window, PZGraphOptionsDialog::XMinAutoCheck));
+    Type(window, PZGraphOptionsDialog::GraphTitleEdit, "Deck");
+    Click(window, PZGraphOptionsDialog::TransparentCheck);   // transparent on
+    Click(window, PZGraphOptionsDialog::LegendCheck);   // legend off
     const size_t mark = Mark();
-    Click(window, 1);
+    Click(window, PZGraphOptionsDialog::ApplyButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{
                                     "graph grid on",
                                     "graph legend off",
@@ -105,8 +105,8 @@ TEST_F(GraphOptions, ApplySendsTheLookTitlesAndScalesInOrder)
     EXPECT_EQ(record->graph.xMax, 25.0f);
     EXPECT_FALSE(record->graph.legend);
     // Refreshed from what the commands stored.
-    EXPECT_EQ(Text(window, 1156), "0");
-    EXPECT_FALSE(Checked(window, 1155));
+    EXPECT_EQ(Text(window, PZGraphOptionsDialog::YMinEdit), "0");
+    EXPECT_FALSE(Checked(window, PZGraphOptionsDialog::YMinAutoCheck));
 }
 
 TEST_F(GraphOptions, BackgroundIsSentAtOnceAndCancelSendsNothing)
@@ -114,10 +114,10 @@ TEST_F(GraphOptions, BackgroundIsSentAtOnceAndCancelSendsNothing)
     PZGraphOptionsDialog* window = Open();
     ASSERT_NE(window, nullptr);
     size_t mark = Mark();
-    Click(window, 1170);   // cancelled
+    Click(window, PZGraphOptionsDialog::BackgroundButton);   // cancelled
     EXPECT_TRUE(LinesSince(mark).empty());
     link.colours.push_back({10, 20, 30});
-    Click(window, 1170);
+    Click(window, PZGraphOptionsDialog::BackgroundButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph color 10 20 30"}));
 }
 
@@ -126,51 +126,51 @@ TEST_F(GraphOptions, LegendEditorRenamesOnlyOnApply)
     PZGraphOptionsDialog* window = Open();
     ASSERT_NE(window, nullptr);
     // No graph in the viewport: nothing opens, and a later click with a graph opens the editor.
-    Click(window, 1010);
+    Click(window, PZGraphOptionsDialog::EditLegendButton);
     Settle();
     EXPECT_EQ(window->GetLegendEditor(), nullptr);
     link.plot = plot;
-    Click(window, 1010);
+    Click(window, PZGraphOptionsDialog::EditLegendButton);
     PZEditLegendDialog* editor = window->GetLegendEditor();
     ASSERT_NE(editor, nullptr);
-    Click(window, 1010);   // already open: the same one
+    Click(window, PZGraphOptionsDialog::EditLegendButton);   // already open: the same one
     EXPECT_EQ(window->GetLegendEditor(), editor);
-    EXPECT_EQ(Rows(editor, 1021), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Rows(editor, PZEditLegendDialog::CurvesList), (std::vector<std::string>{"A", "B"}));
 
     // Rename the second line; the box starts with the selected name.
-    Find<QListWidget>(editor, 1021)->setCurrentRow(1);
-    Click(editor, 1011);
+    Find<QListWidget>(editor, PZEditLegendDialog::CurvesList)->setCurrentRow(1);
+    Click(editor, PZEditLegendDialog::RenameButton);
     PZEditCurveName* box = editor->GetCurveNameBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Text(box, 1001), "B");
-    Type(box, 1001, "Beam");
-    Click(box, 1);
+    EXPECT_EQ(Text(box, PZEditCurveName::NameEdit), "B");
+    Type(box, PZEditCurveName::NameEdit, "Beam");
+    Click(box, PZEditCurveName::OkButton);
     Settle();
     EXPECT_EQ(editor->GetCurveNameBox(), nullptr);
-    EXPECT_EQ(Rows(editor, 1021), (std::vector<std::string>{"A", "Beam"}));
+    EXPECT_EQ(Rows(editor, PZEditLegendDialog::CurvesList), (std::vector<std::string>{"A", "Beam"}));
     EXPECT_EQ(CurveNames(), (std::vector<std::string>{"A", "B"}));
 
     // A name confirmed with no line selected becomes a last line, which Apply leaves out.
-    Find<QListWidget>(editor, 1021)->setCurrentRow(-1);
-    Find<QListWidget>(editor, 1021)->clearSelection();
-    Click(editor, 1011);
+    Find<QListWidget>(editor, PZEditLegendDialog::CurvesList)->setCurrentRow(-1);
+    Find<QListWidget>(editor, PZEditLegendDialog::CurvesList)->clearSelection();
+    Click(editor, PZEditLegendDialog::RenameButton);
     box = editor->GetCurveNameBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Text(box, 1001), "");
-    Type(box, 1001, "Extra");
-    Click(box, 1);
+    EXPECT_EQ(Text(box, PZEditCurveName::NameEdit), "");
+    Type(box, PZEditCurveName::NameEdit, "Extra");
+    Click(box, PZEditCurveName::OkButton);
     Settle();
-    EXPECT_EQ(Rows(editor, 1021), (std::vector<std::string>{"A", "Beam", "Extra"}));
+    EXPECT_EQ(Rows(editor, PZEditLegendDialog::CurvesList), (std::vector<std::string>{"A", "Beam", "Extra"}));
     const size_t mark = Mark();
-    Click(editor, 1);
+    Click(editor, PZEditLegendDialog::ApplyButton);
     EXPECT_EQ(CurveNames(), (std::vector<std::string>{"A", "Beam"}));
     EXPECT_TRUE(LinesSince(mark).empty());   // renames are no commands
 
     // Cancel in the box drops it; closing the options dialog takes the editor with it.
-    Click(editor, 1011);
+    Click(editor, PZEditLegendDialog::RenameButton);
     QPointer<PZEditCurveName> cancelled = editor->GetCurveNameBox();
     ASSERT_FALSE(cancelled.isNull());
-    Click(cancelled, 2);
+    Click(cancelled, PZEditCurveName::CancelButton);
     Settle();
     EXPECT_TRUE(cancelled.isNull());
     EXPECT_EQ(editor->GetCurveNameBox(), nullptr);

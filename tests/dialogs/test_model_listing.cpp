@@ -128,20 +128,20 @@ TEST_F(ModelListing, PromptUntilAKindIsChosen)
 {
     EXPECT_EQ(dialog->windowTitle().toStdString(), "List model data");
     EXPECT_EQ(Titles(), std::vector<std::string>{"Please select \"Nodes\" or \"Elements\""});
-    EXPECT_EQ(Find<QTableView>(dialog, 105)->horizontalHeader()->sectionSize(0), 413);
+    EXPECT_EQ(Find<QTableView>(dialog, PZModelListingDialog::ListingTable)->horizontalHeader()->sectionSize(0), 413);
     EXPECT_TRUE(Rows().empty());
     // Reload without a choice lists nodes.
-    Click(dialog, 4);
+    Click(dialog, PZModelListingDialog::ReloadButton);
     EXPECT_EQ(Titles().size(), 5u);
 }
 
 TEST_F(ModelListing, NodesOncePerPartAscending)
 {
-    Click(dialog, 1134);
-    Click(dialog, 4);
+    Click(dialog, PZModelListingDialog::NodesRadio);
+    Click(dialog, PZModelListingDialog::ReloadButton);
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Superelement", "Node", "X-Coordinate", "Y-Coordinate",
                                                   "Z-Coordinate"}));
-    EXPECT_EQ(Find<QTableView>(dialog, 105)->horizontalHeader()->sectionSize(2), 89);
+    EXPECT_EQ(Find<QTableView>(dialog, PZModelListingDialog::ListingTable)->horizontalHeader()->sectionSize(2), 89);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"SE1|11|1.500|10.000|-1.250", "SE1|12|2.500|10.000|-1.250",
                                                 "SE1|13|3.500|10.000|-1.250", "SE1|14|0.500|10.000|-1.250",
                                                 "SE1|15|4.500|10.000|-1.250", "|1|1.500|20.000|-1.250",
@@ -150,8 +150,8 @@ TEST_F(ModelListing, NodesOncePerPartAscending)
 
 TEST_F(ModelListing, ElementsByNumberWithTypeAndNodes)
 {
-    Click(dialog, 1133);
-    Click(dialog, 4);
+    Click(dialog, PZModelListingDialog::ElementsRadio);
+    Click(dialog, PZModelListingDialog::ReloadButton);
     const std::string quad = GetElementTypeName(4) ? GetElementTypeName(4) : "";
     const std::string beam = GetElementTypeName(0) ? GetElementTypeName(0) : "";
     EXPECT_EQ(Titles(), (std::vector<std::string>{"Superelement", "Element", "Type", "Type ID", "Nodes"}));
@@ -172,21 +172,21 @@ TEST_F(ModelListing, VisibleSetsRestrictTheRows)
     PZIntArray visible;
     visible.AddGrow(5);
     GetActiveFrameSet()->GetFrameGenerator()->SetVisibleSetIDs(visible);
-    Click(dialog, 1134);
-    Click(dialog, 4);
+    Click(dialog, PZModelListingDialog::NodesRadio);
+    Click(dialog, PZModelListingDialog::ReloadButton);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"SE1|13|3.500|10.000|-1.250", "SE1|15|4.500|10.000|-1.250"}));
-    Click(dialog, 1133);
-    Click(dialog, 4);
+    Click(dialog, PZModelListingDialog::ElementsRadio);
+    Click(dialog, PZModelListingDialog::ReloadButton);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"SE1|3|" + std::string(GetElementTypeName(0) ? GetElementTypeName(0) : "") +
                                                 "|0|13, 15"}));
 }
 
 TEST_F(ModelListing, SaveToFileThroughTheCommand)
 {
-    Click(dialog, 1133);
+    Click(dialog, PZModelListingDialog::ElementsRadio);
     link.files.push_back(Path("model.dat"));
     const size_t mark = Mark();
-    Click(dialog, 3);
+    Click(dialog, PZModelListingDialog::SaveButton);
     ASSERT_EQ(link.fileAsks.size(), 1u);
     EXPECT_EQ(link.fileAsks[0], "save Save model data to file|Text files (*.txt)|*.txt|All files (*.*)|*.*||||1");
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"model save ELEMENTS " + Path("model.txt")});

@@ -90,48 +90,48 @@ TEST_F(PlotSetup, AddRemoveAndApplyWriteTheCurvesOfTheBlock)
     PZFPlotDlg* window = Open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(LinesSince(opened), (std::vector<std::string>{"graph openfile \"" + file + "\""}));
-    EXPECT_EQ(Text(window, 1251), file);
-    auto* blocks = Find<QComboBox>(window, 1266);
+    EXPECT_EQ(Text(window, PZFPlotDlg::FileNameEdit), file);
+    auto* blocks = Find<QComboBox>(window, PZFPlotDlg::BlocksList);
     ASSERT_EQ(blocks->count(), 2);
     EXPECT_EQ(blocks->itemText(1).toStdString(), "Moments");
-    EXPECT_EQ(Rows(window, 1031), (std::vector<std::string>{"Left", "Right", "Left"}));
+    EXPECT_EQ(Rows(window, PZFPlotDlg::AvailableList), (std::vector<std::string>{"Left", "Right", "Left"}));
 
     // Several added at once arrive from the last up.
-    SelectRows(window, 1031, {0, 1});
-    Click(window, 1010);
-    EXPECT_EQ(Rows(window, 1009), (std::vector<std::string>{"Right", "Left"}));
-    EXPECT_EQ(Rows(window, 1031), (std::vector<std::string>{"Left"}));
+    SelectRows(window, PZFPlotDlg::AvailableList, {0, 1});
+    Click(window, PZFPlotDlg::AddSeriesButton);
+    EXPECT_EQ(Rows(window, PZFPlotDlg::SelectedList), (std::vector<std::string>{"Right", "Left"}));
+    EXPECT_EQ(Rows(window, PZFPlotDlg::AvailableList), (std::vector<std::string>{"Left"}));
 
     size_t mark = Mark();
-    Click(window, 1267);
+    Click(window, PZFPlotDlg::ApplyButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph filecurve 1 2", "graph filecurve add 1 1",
                                                           "graph title \"Forces\""}));
     ASSERT_EQ(plot->GetNumCurves(), 2);
     EXPECT_EQ(~plot->GetCurve(0)->GetName(), std::string("Right"));
-    EXPECT_TRUE(Find<QListWidget>(window, 1009)->selectedItems().isEmpty());
+    EXPECT_TRUE(Find<QListWidget>(window, PZFPlotDlg::SelectedList)->selectedItems().isEmpty());
 
     // Removing "Right" rebuilds the available list in series order; a chosen name stands for the
     // first series of that name only, so the second "Left" is available again.
-    SelectRows(window, 1009, {0});
-    Click(window, 1011);
-    EXPECT_EQ(Rows(window, 1009), (std::vector<std::string>{"Left"}));
-    EXPECT_EQ(Rows(window, 1031), (std::vector<std::string>{"Right", "Left"}));
+    SelectRows(window, PZFPlotDlg::SelectedList, {0});
+    Click(window, PZFPlotDlg::RemoveSeriesButton);
+    EXPECT_EQ(Rows(window, PZFPlotDlg::SelectedList), (std::vector<std::string>{"Left"}));
+    EXPECT_EQ(Rows(window, PZFPlotDlg::AvailableList), (std::vector<std::string>{"Right", "Left"}));
 
     // Select All and Add with auto apply: drawn at once; a duplicate name draws the first series.
-    Click(window, 1018);
-    Click(window, 1022);
+    Click(window, PZFPlotDlg::AutoApplyCheck);
+    Click(window, PZFPlotDlg::SelectAllButton);
     mark = Mark();
-    Click(window, 1010);
+    Click(window, PZFPlotDlg::AddSeriesButton);
     EXPECT_EQ(LinesSince(mark), (std::vector<std::string>{"graph filecurve 1 1", "graph filecurve add 1 1",
                                                           "graph filecurve add 1 2", "graph title \"Forces\""}));
 
     // Another block empties the chosen list; a block whose series has no points cannot be drawn.
-    Click(window, 1018);
-    Choose(window, 1266, 1);
-    EXPECT_TRUE(Rows(window, 1009).empty());
-    EXPECT_EQ(Rows(window, 1031), (std::vector<std::string>{"M"}));
+    Click(window, PZFPlotDlg::AutoApplyCheck);
+    Choose(window, PZFPlotDlg::BlocksList, 1);
+    EXPECT_TRUE(Rows(window, PZFPlotDlg::SelectedList).empty());
+    EXPECT_EQ(Rows(window, PZFPlotDlg::AvailableList), (std::vector<std::string>{"M"}));
     mark = Mark();
-    Click(window, 1267);   // nothing chosen: nothing happens
+    Click(window, PZFPlotDlg::ApplyButton);   // nothing chosen: nothing happens
     EXPECT_TRUE(LinesSince(mark).empty());
 }
 
@@ -139,7 +139,7 @@ TEST_F(PlotSetup, CloseKeepsTheFileAndCloseFileDropsIt)
 {
     link.files.push_back(file);
     ASSERT_NE(Open(), nullptr);
-    Click(dialog, 1268);
+    Click(dialog, PZFPlotDlg::CloseButton);
     Settle();
     EXPECT_TRUE(dialog.isNull());
     PlotFileData* data = manager->GetPlotFileData();
@@ -149,10 +149,10 @@ TEST_F(PlotSetup, CloseKeepsTheFileAndCloseFileDropsIt)
     PZFPlotDlg* window = Open();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(link.fileAsks.size(), 1u);
-    EXPECT_EQ(Text(window, 1251), file);
+    EXPECT_EQ(Text(window, PZFPlotDlg::FileNameEdit), file);
 
     const size_t mark = Mark();
-    Click(window, 1023);
+    Click(window, PZFPlotDlg::CloseFileButton);
     Settle();
     EXPECT_TRUE(dialog.isNull());
     EXPECT_FALSE(data->IsOpen());

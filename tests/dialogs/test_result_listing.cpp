@@ -597,11 +597,12 @@ TEST_F(ResultListing, WindowCaptureReloadAndSave)
     HYListResultsDlg* dialog = ActivateOrCreateDialog(window, frame.get(), Managers());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle().toStdString(), "List results data");
-    auto* capture = Find<QPushButton>(dialog, 1259);
+    auto* capture = Find<QPushButton>(dialog, HYListResultsDlg::CaptureButton);
     ASSERT_NE(capture, nullptr);
     // "Capture" only with every box clear.
     EXPECT_TRUE(capture->isEnabled());
-    for (int box : {1018, 1019, 1020})
+    for (int box : {HYListResultsDlg::AllResultCasesCheck, HYListResultsDlg::AllComponentsCheck,
+                    HYListResultsDlg::CoordinatesCheck})
     {
         Click(dialog, box);
         EXPECT_FALSE(capture->isEnabled()) << box;
@@ -610,7 +611,7 @@ TEST_F(ResultListing, WindowCaptureReloadAndSave)
     }
 
     // "Reload" shows the listing from its first line.
-    Click(dialog, 1300);
+    Click(dialog, HYListResultsDlg::ReloadButton);
     PZListingTextView* view = dialog->GetTextView();
     EXPECT_EQ(view->GetLine(0).toStdString(), "Run 1, Result case LC1, <noname>");
     EXPECT_EQ(view->GetLine(6).toStdString(), "SHELLS                101                1");
@@ -626,8 +627,8 @@ TEST_F(ResultListing, WindowCaptureReloadAndSave)
     // "Save to file...": the chosen name with txt in place of its extension, through "result save".
     link.files.push_back(Path("values.dat"));
     const size_t mark = Mark();
-    Click(dialog, 1020);
-    Click(dialog, 1256);
+    Click(dialog, HYListResultsDlg::CoordinatesCheck);
+    Click(dialog, HYListResultsDlg::SaveButton);
     const std::vector<std::string> lines = LinesSince(mark);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "result save \"" + Path("values.txt") + "\" coords");

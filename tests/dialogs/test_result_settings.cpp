@@ -27,6 +27,12 @@
 
 namespace {
 
+// The pages' control names.
+using Contour = PZContourSettingsDialog;
+using Vectors = PZVectorSettingsDialog;
+using Transform = PZResTransformDlg;
+using Misc = PZMiscResultSettingsDialog;
+
 class ResultSettings : public ResultDialogTest
 {
 protected:
@@ -51,14 +57,14 @@ protected:
     std::string Apply()
     {
         const size_t mark = Mark();
-        Click(sheet, 3);
+        Click(sheet, PZResultSettingsDialog::ApplyButton);
         return Joined(LinesSince(mark));
     }
     // Moves the keyboard focus away from an edit, as a click elsewhere does.
     static void Leave(QWidget* page, int edit)
     {
         ASSERT_EQ(QApplication::focusWidget(), page->findChild<QWidget*>(QString::number(edit)));
-        QWidget* elsewhere = page->window()->findChild<QWidget*>(QStringLiteral("2"));
+        QWidget* elsewhere = page->window()->findChild<QWidget*>(QString::number(PZResultSettingsDialog::CloseButton));
         elsewhere->setFocus(Qt::MouseFocusReason);
         ASSERT_NE(QApplication::focusWidget(), page->findChild<QWidget*>(QString::number(edit)));
     }
@@ -104,8 +110,8 @@ TEST_F(ResultSettings, TabsAndRowsByMode)
 
     PZContourSettingsDialog* page = sheet->GetContourPage();
     // The viewport's default: levels mode with 10 levels, filled.
-    EXPECT_TRUE(Find<QAbstractButton>(page, 1125)->isChecked());
-    EXPECT_TRUE(Find<QAbstractButton>(page, 1208)->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>(page, Contour::LevelsRadio)->isChecked());
+    EXPECT_TRUE(Find<QAbstractButton>(page, Contour::FilledRadio)->isChecked());
 
     // What each mode shows: the labels of rows 1 to 4 ("" hidden), Steps/Levels, "Reset range",
     // the values controls.
@@ -117,13 +123,14 @@ TEST_F(ResultSettings, TabsAndRowsByMode)
         bool stepsOrLevels, reset, values;
     };
     const Case cases[] = {
-        {1127, {"Max:", "Min:", "Step size:", "Levels:"}, {"-1e+30", "1e+30", "1", "10"}, true, true, false},
-        {1125, {"Levels:", "", "", ""}, {"10", "", "", ""}, false, false, false},
-        {1126, {"Value:", "", "", ""}, {"", "", "", ""}, false, false, true},
-        {1124, {"Datum:", "", "Step size:", "Levels:"}, {"0", "", "1", "10"}, true, false, false},
+        {Contour::MinMaxRadio, {"Max:", "Min:", "Step size:", "Levels:"}, {"-1e+30", "1e+30", "1", "10"}, true, true,
+         false},
+        {Contour::LevelsRadio, {"Levels:", "", "", ""}, {"10", "", "", ""}, false, false, false},
+        {Contour::ValuesRadio, {"Value:", "", "", ""}, {"", "", "", ""}, false, false, true},
+        {Contour::DatumRadio, {"Datum:", "", "Step size:", "Levels:"}, {"0", "", "1", "10"}, true, false, false},
     };
-    const int labels[4] = {1112, 1113, 1114, 1117};
-    const int edits[4] = {1001, 1015, 1017, 1002};
+    const int labels[4] = {Contour::Row1Label, Contour::Row2Label, Contour::Row3Label, Contour::Row4Label};
+    const int edits[4] = {Contour::Row1Edit, Contour::Row2Edit, Contour::Row3Edit, Contour::Row4Edit};
     for (const Case& c : cases)
     {
         Click(page, c.radio);
@@ -138,21 +145,21 @@ TEST_F(ResultSettings, TabsAndRowsByMode)
                 EXPECT_EQ(Text(page, edits[row]), c.texts[row]) << c.radio << " row " << row;
             }
         }
-        EXPECT_EQ(Shown(page, 1118), c.stepsOrLevels) << c.radio;
-        EXPECT_EQ(Shown(page, 1119), c.stepsOrLevels) << c.radio;
-        EXPECT_EQ(Shown(page, 1010), c.reset) << c.radio;
-        for (int id : {1057, 1058, 1120})
+        EXPECT_EQ(Shown(page, Contour::UseStepsRadio), c.stepsOrLevels) << c.radio;
+        EXPECT_EQ(Shown(page, Contour::UseLevelsRadio), c.stepsOrLevels) << c.radio;
+        EXPECT_EQ(Shown(page, Contour::ResetRangeButton), c.reset) << c.radio;
+        for (int id : {Contour::AddValueButton, Contour::DeleteValueButton, Contour::ValuesList})
             EXPECT_EQ(Shown(page, id), c.values) << c.radio << " control " << id;
         // The range limits are never shown.
-        EXPECT_FALSE(Shown(page, 1128));
+        EXPECT_FALSE(Shown(page, Contour::LimitRangeGroup));
     }
     // In datum mode with levels, the step row is disabled; choosing steps swaps them.
-    EXPECT_TRUE(Find<QAbstractButton>(page, 1119)->isChecked());
-    EXPECT_FALSE(Find(page, 1017)->isEnabled());
-    EXPECT_TRUE(Find(page, 1002)->isEnabled());
-    Click(page, 1118);
-    EXPECT_TRUE(Find(page, 1017)->isEnabled());
-    EXPECT_FALSE(Find(page, 1002)->isEnabled());
+    EXPECT_TRUE(Find<QAbstractButton>(page, Contour::UseLevelsRadio)->isChecked());
+    EXPECT_FALSE(Find(page, Contour::Row3Edit)->isEnabled());
+    EXPECT_TRUE(Find(page, Contour::Row4Edit)->isEnabled());
+    Click(page, Contour::UseStepsRadio);
+    EXPECT_TRUE(Find(page, Contour::Row3Edit)->isEnabled());
+    EXPECT_FALSE(Find(page, Contour::Row4Edit)->isEnabled());
 }
 
 TEST_F(ResultSettings, ContourApplyJournalsTheMode)
@@ -170,19 +177,25 @@ TEST_F(ResultSettings, ContourApplyJournalsTheMode)
     };
     const Case cases[] = {
         {"min-max with steps",
-         {{1127, nullptr}, {1118, nullptr}, {1001, "10"}, {1015, "0"}, {1017, "2.5"}},
+         {{Contour::MinMaxRadio, nullptr}, {Contour::UseStepsRadio, nullptr}, {Contour::Row1Edit, "10"},
+          {Contour::Row2Edit, "0"}, {Contour::Row3Edit, "2.5"}},
          "contour minmax 0 10 step 2.5|contour type filled"},
         {"min-max with levels",
-         {{1127, nullptr}, {1119, nullptr}, {1001, "1"}, {1015, "-1"}, {1002, "5"}},
+         {{Contour::MinMaxRadio, nullptr}, {Contour::UseLevelsRadio, nullptr}, {Contour::Row1Edit, "1"},
+          {Contour::Row2Edit, "-1"}, {Contour::Row4Edit, "5"}},
          "contour minmax -1 1 levels 5|contour type filled"},
-        {"levels", {{1125, nullptr}, {1001, "7"}}, "contour levels 7|contour type filled"},
+        {"levels", {{Contour::LevelsRadio, nullptr}, {Contour::Row1Edit, "7"}}, "contour levels 7|contour type filled"},
         {"datum with levels",
-         {{1124, nullptr}, {1119, nullptr}, {1001, "1.5"}, {1002, "4"}},
+         {{Contour::DatumRadio, nullptr}, {Contour::UseLevelsRadio, nullptr}, {Contour::Row1Edit, "1.5"},
+          {Contour::Row4Edit, "4"}},
          "contour datum 1.5 levels 4|contour type filled"},
         {"datum with steps, lines",
-         {{1124, nullptr}, {1118, nullptr}, {1001, "-2"}, {1017, "0.5"}, {1209, nullptr}},
+         {{Contour::DatumRadio, nullptr}, {Contour::UseStepsRadio, nullptr}, {Contour::Row1Edit, "-2"},
+          {Contour::Row3Edit, "0.5"}, {Contour::LinesRadio, nullptr}},
          "contour datum -2 step 0.5|contour type lines"},
-        {"malformed levels read as 0", {{1125, nullptr}, {1001, "x"}}, "contour levels 0|contour type lines"},
+        {"malformed levels read as 0",
+         {{Contour::LevelsRadio, nullptr}, {Contour::Row1Edit, "x"}},
+         "contour levels 0|contour type lines"},
     };
     PZContourSettingsDialog* page = sheet->GetContourPage();
     for (const Case& c : cases)
@@ -204,9 +217,9 @@ TEST_F(ResultSettings, MinimumNotBelowMaximumIsRefused)
     PZContourSettingsDialog* page = sheet->GetContourPage();
     for (const char* minimum : {"5", "1"})
     {
-        Click(page, 1127);
-        Type(page, 1001, "1");
-        Type(page, 1015, minimum);
+        Click(page, Contour::MinMaxRadio);
+        Type(page, Contour::Row1Edit, "1");
+        Type(page, Contour::Row2Edit, minimum);
         link.shown.clear();
         EXPECT_EQ(Apply(), "") << minimum;
         ASSERT_EQ(link.shown.size(), 1u);
@@ -218,8 +231,8 @@ TEST_F(ResultSettings, MinimumNotBelowMaximumIsRefused)
 TEST_F(ResultSettings, ValuesListStaysSortedAndReplays)
 {
     PZContourSettingsDialog* page = sheet->GetContourPage();
-    auto* list = Find<QListWidget>(page, 1120);
-    Click(page, 1126);
+    auto* list = Find<QListWidget>(page, Contour::ValuesList);
+    Click(page, Contour::ValuesRadio);
     // Each row: the value typed, then the list after "--->".
     const std::pair<const char*, const char*> adds[] = {
         {"20", "20"}, {"10", "10,20"}, {"20", "10,20"}, {"10", "10,20"}, {"15", "10,15,20"}, {"2.5e1", "10,15,20,25"},
@@ -227,21 +240,21 @@ TEST_F(ResultSettings, ValuesListStaysSortedAndReplays)
     };
     for (const auto& add : adds)
     {
-        Type(page, 1001, add.first);
-        Click(page, 1057);
+        Type(page, Contour::Row1Edit, add.first);
+        Click(page, Contour::AddValueButton);
         EXPECT_EQ(Entries(list).join(QLatin1Char(',')).toStdString(), add.second) << add.first;
-        EXPECT_EQ(Text(page, 1001), "");
+        EXPECT_EQ(Text(page, Contour::Row1Edit), "");
     }
     // "Delete" takes the selected entry; with none selected nothing.
     list->setCurrentRow(0);
-    Click(page, 1058);
+    Click(page, Contour::DeleteValueButton);
     list->clearSelection();
-    Click(page, 1058);
+    Click(page, Contour::DeleteValueButton);
     EXPECT_EQ(Entries(list).join(QLatin1Char(',')).toStdString(), "10,15,20,25");
 
     // The value list survives a trip through another mode.
-    Click(page, 1125);
-    Click(page, 1126);
+    Click(page, Contour::LevelsRadio);
+    Click(page, Contour::ValuesRadio);
     EXPECT_EQ(Entries(list).join(QLatin1Char(',')).toStdString(), "10,15,20,25");
 
     const size_t mark = Mark();
@@ -264,30 +277,30 @@ TEST_F(ResultSettings, ValuesListStaysSortedAndReplays)
 TEST_F(ResultSettings, TypedRowsSurviveAModeSwitchOnceLeft)
 {
     PZContourSettingsDialog* page = sheet->GetContourPage();
-    Click(page, 1125);
-    Type(page, 1001, "7");
-    Leave(page, 1001);
-    Click(page, 1124);
-    Type(page, 1001, "3");
-    Type(page, 1002, "12");
-    Leave(page, 1002);
-    Click(page, 1127);
-    Type(page, 1001, "8");
-    Leave(page, 1001);
+    Click(page, Contour::LevelsRadio);
+    Type(page, Contour::Row1Edit, "7");
+    Leave(page, Contour::Row1Edit);
+    Click(page, Contour::DatumRadio);
+    Type(page, Contour::Row1Edit, "3");
+    Type(page, Contour::Row4Edit, "12");
+    Leave(page, Contour::Row4Edit);
+    Click(page, Contour::MinMaxRadio);
+    Type(page, Contour::Row1Edit, "8");
+    Leave(page, Contour::Row1Edit);
 
-    Click(page, 1125);
-    EXPECT_EQ(Text(page, 1001), "7");
-    Click(page, 1124);
-    EXPECT_EQ(Text(page, 1001), "3");
-    EXPECT_EQ(Text(page, 1002), "12");
-    Click(page, 1127);
-    EXPECT_EQ(Text(page, 1001), "8");
+    Click(page, Contour::LevelsRadio);
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "7");
+    Click(page, Contour::DatumRadio);
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "3");
+    EXPECT_EQ(Text(page, Contour::Row4Edit), "12");
+    Click(page, Contour::MinMaxRadio);
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "8");
     EXPECT_EQ(page->GetWorkingCopy().autoCount, 7);
 
     // Activating the window again shows the viewport's settings: unapplied edits go.
     Activate(sheet);
-    EXPECT_TRUE(Find<QAbstractButton>(page, 1125)->isChecked());
-    EXPECT_EQ(Text(page, 1001), "10");
+    EXPECT_TRUE(Find<QAbstractButton>(page, Contour::LevelsRadio)->isChecked());
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "10");
 }
 
 TEST_F(ResultSettings, ContourRangeWithoutResultIsUndefined)
@@ -296,53 +309,53 @@ TEST_F(ResultSettings, ContourRangeWithoutResultIsUndefined)
     record->contour.mode = 0;
     Activate(sheet);
     PZContourSettingsDialog* page = sheet->GetContourPage();
-    EXPECT_TRUE(Find<QAbstractButton>(page, 1127)->isChecked());
-    EXPECT_EQ(Text(page, 1001), "-1e+30");
-    EXPECT_EQ(Text(page, 1015), "1e+30");
-    Click(page, 1010);
-    EXPECT_EQ(Text(page, 1001), "-1e+30");
+    EXPECT_TRUE(Find<QAbstractButton>(page, Contour::MinMaxRadio)->isChecked());
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "-1e+30");
+    EXPECT_EQ(Text(page, Contour::Row2Edit), "1e+30");
+    Click(page, Contour::ResetRangeButton);
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "-1e+30");
     // A range set before is shown as it is.
     record->contour.userRange = PZFloatRange(-3.0f, 4.5f);
     Activate(sheet);
-    EXPECT_EQ(Text(page, 1001), "4.5");
-    EXPECT_EQ(Text(page, 1015), "-3");
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "4.5");
+    EXPECT_EQ(Text(page, Contour::Row2Edit), "-3");
 }
 
 TEST_F(ResultSettings, VectorsApplyFiveLines)
 {
     ChooseTab(1);
     PZVectorSettingsDialog* page = sheet->GetVectorPage();
-    EXPECT_EQ(Text(page, 1104), "0.05");
-    EXPECT_EQ(Text(page, 1187), "1");
-    EXPECT_TRUE(Find(page, 1104)->isEnabled());
-    EXPECT_FALSE(Find(page, 1187)->isEnabled());
+    EXPECT_EQ(Text(page, Vectors::AutoScaleEdit), "0.05");
+    EXPECT_EQ(Text(page, Vectors::AbsoluteScaleEdit), "1");
+    EXPECT_TRUE(Find(page, Vectors::AutoScaleEdit)->isEnabled());
+    EXPECT_FALSE(Find(page, Vectors::AbsoluteScaleEdit)->isEnabled());
 
     // Only the colour changes: all five lines, in their order. The chooser starts at the colour.
     link.colours.push_back({10, 20, 30});
-    QTest::mouseClick(Find(page, 1190), Qt::LeftButton);
+    QTest::mouseClick(Find(page, Vectors::ColourSwatch), Qt::LeftButton);
     ASSERT_EQ(link.colourAsks.size(), 1u);
     EXPECT_EQ(link.colourAsks[0], (std::array<unsigned char, 3>{255, 255, 255}));
-    EXPECT_EQ(Find<PZColourSwatch>(page, 1190)->GetColour(), QColor(10, 20, 30));
+    EXPECT_EQ(Find<PZColourSwatch>(page, Vectors::ColourSwatch)->GetColour(), QColor(10, 20, 30));
     EXPECT_EQ(Apply(), "vector scale 0.05 auto|vector color 10 20 30|vector arrows on|vector arrowsize 1|"
                        "vector scalepstress off");
     // A cancelled chooser keeps the colour.
-    QTest::mouseClick(Find(page, 1190), Qt::LeftButton);
+    QTest::mouseClick(Find(page, Vectors::ColourSwatch), Qt::LeftButton);
     EXPECT_EQ(link.colourAsks.back(), (std::array<unsigned char, 3>{10, 20, 30}));
 
     // Off: the absolute factor counts; arrow heads off disable their size.
-    Click(page, 1102);
-    EXPECT_FALSE(Find(page, 1104)->isEnabled());
-    EXPECT_TRUE(Find(page, 1187)->isEnabled());
-    Click(page, 1188);
-    EXPECT_FALSE(Find(page, 1101)->isEnabled());
-    Type(page, 1187, "2.5");
-    Click(page, 1103);
+    Click(page, Vectors::UseAutoScalingCheck);
+    EXPECT_FALSE(Find(page, Vectors::AutoScaleEdit)->isEnabled());
+    EXPECT_TRUE(Find(page, Vectors::AbsoluteScaleEdit)->isEnabled());
+    Click(page, Vectors::ArrowHeadsCheck);
+    EXPECT_FALSE(Find(page, Vectors::ArrowHeadSizeEdit)->isEnabled());
+    Type(page, Vectors::AbsoluteScaleEdit, "2.5");
+    Click(page, Vectors::ScalePStressCheck);
     EXPECT_EQ(Apply(), "vector scale 2.5|vector color 10 20 30|vector arrows off|vector arrowsize 1|"
                        "vector scalepstress on");
 
     // The arrow head size outside 0..100: the range message, no line.
-    Click(page, 1188);
-    Type(page, 1101, "101");
+    Click(page, Vectors::ArrowHeadsCheck);
+    Type(page, Vectors::ArrowHeadSizeEdit, "101");
     link.shown.clear();
     EXPECT_EQ(Apply(), "");
     ASSERT_EQ(link.shown.size(), 1u);
@@ -354,19 +367,20 @@ TEST_F(ResultSettings, TransformationsApply)
     ChooseTab(2);
     PZResTransformDlg* page = sheet->GetTransformPage();
     // Off: every control but the check box is disabled.
-    for (int id : {1019, 1288, 1289, 1290, 1020})
+    for (int id : {Transform::RotationCheck, Transform::RotationAngleEdit, Transform::AxisChoiceCombo,
+                   Transform::AxisVectorEdit, Transform::FirstLevelSystemCheck})
         EXPECT_FALSE(Find(page, id)->isEnabled()) << id;
     EXPECT_EQ(Apply(), "result rotclear ");
 
     // On: the viewport's default is a rotation by an angle (-90 degrees).
-    Click(page, 1018);
-    EXPECT_TRUE(Find<QCheckBox>(page, 1019)->isChecked());
-    EXPECT_EQ(Text(page, 1288), "-90");
-    EXPECT_TRUE(Find(page, 1288)->isEnabled());
-    EXPECT_FALSE(Find(page, 1290)->isEnabled());
-    Click(page, 1019);
-    EXPECT_TRUE(Find(page, 1290)->isEnabled());
-    EXPECT_FALSE(Find(page, 1288)->isEnabled());
+    Click(page, Transform::EnableCheck);
+    EXPECT_TRUE(Find<QCheckBox>(page, Transform::RotationCheck)->isChecked());
+    EXPECT_EQ(Text(page, Transform::RotationAngleEdit), "-90");
+    EXPECT_TRUE(Find(page, Transform::RotationAngleEdit)->isEnabled());
+    EXPECT_FALSE(Find(page, Transform::AxisVectorEdit)->isEnabled());
+    Click(page, Transform::RotationCheck);
+    EXPECT_TRUE(Find(page, Transform::AxisVectorEdit)->isEnabled());
+    EXPECT_FALSE(Find(page, Transform::RotationAngleEdit)->isEnabled());
     struct Case
     {
         const char* axis;
@@ -383,26 +397,26 @@ TEST_F(ResultSettings, TransformationsApply)
     };
     for (const Case& c : cases)
     {
-        Type(page, 1290, c.axis);
-        Choose(page, 1289, c.choice);
-        if (Find<QCheckBox>(page, 1020)->isChecked() != c.firstLevel)
-            Click(page, 1020);
+        Type(page, Transform::AxisVectorEdit, c.axis);
+        Choose(page, Transform::AxisChoiceCombo, c.choice);
+        if (Find<QCheckBox>(page, Transform::FirstLevelSystemCheck)->isChecked() != c.firstLevel)
+            Click(page, Transform::FirstLevelSystemCheck);
         EXPECT_EQ(Apply(), c.journal) << c.axis;
     }
 
     // By angle: degrees shown, radians sent; the axis controls are disabled.
-    Click(page, 1019);
-    EXPECT_TRUE(Find(page, 1288)->isEnabled());
-    EXPECT_FALSE(Find(page, 1290)->isEnabled());
-    Type(page, 1288, "90");
+    Click(page, Transform::RotationCheck);
+    EXPECT_TRUE(Find(page, Transform::RotationAngleEdit)->isEnabled());
+    EXPECT_FALSE(Find(page, Transform::AxisVectorEdit)->isEnabled());
+    Type(page, Transform::RotationAngleEdit, "90");
     // The journal writes the radians in their shortest exact form.
     EXPECT_EQ(Apply(), "result rotangle 1.5707964");
     EXPECT_TRUE(record->evaluation.rotationActive);
     Activate(sheet);
-    EXPECT_EQ(Text(page, 1288), "90");
-    EXPECT_TRUE(Find<QCheckBox>(page, 1019)->isChecked());
+    EXPECT_EQ(Text(page, Transform::RotationAngleEdit), "90");
+    EXPECT_TRUE(Find<QCheckBox>(page, Transform::RotationCheck)->isChecked());
 
-    Click(page, 1018);
+    Click(page, Transform::EnableCheck);
     EXPECT_EQ(Apply(), "result rotclear ");
     EXPECT_FALSE(record->evaluation.rotationActive);
 }
@@ -411,11 +425,12 @@ TEST_F(ResultSettings, MiscApplyAndSpins)
 {
     ChooseTab(3);
     PZMiscResultSettingsDialog* page = sheet->GetMiscPage();
-    EXPECT_EQ(Text(page, 1101), "5");
-    EXPECT_EQ(Text(page, 1104), "10");
-    EXPECT_EQ(Text(page, 1102), "10");
-    EXPECT_FALSE(Find<QCheckBox>(page, 1236)->isChecked());
-    for (int id : {1010, 1011, 1022, 1237, 1238})
+    EXPECT_EQ(Text(page, Misc::AngularDeviationEdit), "5");
+    EXPECT_EQ(Text(page, Misc::ThicknessDeviationEdit), "10");
+    EXPECT_EQ(Text(page, Misc::ScanStepEdit), "10");
+    EXPECT_FALSE(Find<QCheckBox>(page, Misc::SelectedPointsOnlyCheck)->isChecked());
+    for (int id : {Misc::AddPointButton, Misc::DeletePointButton, Misc::DeleteAllPointsButton, Misc::ResultPointsList,
+                   Misc::ResultPointEdit})
         EXPECT_FALSE(Find(page, id)->isEnabled()) << id;
     EXPECT_EQ(Apply(), "result maxcoorddev 5|result maxthicknessdev 10|result scanstepangle 10|"
                        "result resultpoints all");
@@ -430,9 +445,12 @@ TEST_F(ResultSettings, MiscApplyAndSpins)
         const char* shown;
     };
     const Spin spins[] = {
-        {1103, 1101, "179", "up", 3, "180"},   {1103, 1101, "1.5", "down", 3, "0"},
-        {1105, 1104, "0.5", "down", 2, "0"},   {1105, 1104, "1000", "up", 2, "1002"},
-        {1094, 1102, "359", "up", 2, "360"},   {1094, 1102, "1", "down", 2, "0"},
+        {Misc::AngularDeviationSpinButton, Misc::AngularDeviationEdit, "179", "up", 3, "180"},
+        {Misc::AngularDeviationSpinButton, Misc::AngularDeviationEdit, "1.5", "down", 3, "0"},
+        {Misc::ThicknessDeviationSpinButton, Misc::ThicknessDeviationEdit, "0.5", "down", 2, "0"},
+        {Misc::ThicknessDeviationSpinButton, Misc::ThicknessDeviationEdit, "1000", "up", 2, "1002"},
+        {Misc::ScanStepSpinButton, Misc::ScanStepEdit, "359", "up", 2, "360"},
+        {Misc::ScanStepSpinButton, Misc::ScanStepEdit, "1", "down", 2, "0"},
     };
     for (const Spin& s : spins)
     {
@@ -444,22 +462,23 @@ TEST_F(ResultSettings, MiscApplyAndSpins)
         EXPECT_EQ(Text(page, s.edit), s.shown) << s.spin << " " << s.arrow;
     }
     // A scan step of 0 reaches the command as 0 (which raises it to 0.1).
-    Type(page, 1101, "45");
-    Type(page, 1104, "x");
-    Type(page, 1102, "0");
+    Type(page, Misc::AngularDeviationEdit, "45");
+    Type(page, Misc::ThicknessDeviationEdit, "x");
+    Type(page, Misc::ScanStepEdit, "0");
     EXPECT_EQ(Apply(), "result maxcoorddev 45|result maxthicknessdev 0|result scanstepangle 0.1|"
                        "result resultpoints all");
 
     // Result points: listed as text, sent as typed minus one in list order.
-    Click(page, 1236);
-    for (int id : {1010, 1011, 1022, 1237, 1238})
+    Click(page, Misc::SelectedPointsOnlyCheck);
+    for (int id : {Misc::AddPointButton, Misc::DeletePointButton, Misc::DeleteAllPointsButton, Misc::ResultPointsList,
+                   Misc::ResultPointEdit})
         EXPECT_TRUE(Find(page, id)->isEnabled()) << id;
-    auto* list = Find<QListWidget>(page, 1237);
+    auto* list = Find<QListWidget>(page, Misc::ResultPointsList);
     for (const char* typed : {"3", "12", " 3 ", "0", "-4", "x", "2.5", "123456789012345678"})
     {
-        Type(page, 1238, typed);
-        Click(page, 1010);
-        EXPECT_EQ(Text(page, 1238), "");
+        Type(page, Misc::ResultPointEdit, typed);
+        Click(page, Misc::AddPointButton);
+        EXPECT_EQ(Text(page, Misc::ResultPointEdit), "");
     }
     EXPECT_EQ(Entries(list).join(QLatin1Char(',')).toStdString(), "12,3");
     EXPECT_EQ(Apply(), "result maxcoorddev 45|result maxthicknessdev 0|result scanstepangle 0.1|"
@@ -468,32 +487,32 @@ TEST_F(ResultSettings, MiscApplyAndSpins)
     // "Del" takes every selected entry, "Del all" the rest.
     for (const char* typed : {"7", "40"})
     {
-        Type(page, 1238, typed);
-        Click(page, 1010);
+        Type(page, Misc::ResultPointEdit, typed);
+        Click(page, Misc::AddPointButton);
     }
     EXPECT_EQ(Entries(list).join(QLatin1Char(',')).toStdString(), "12,3,40,7");
     list->item(0)->setSelected(true);
     list->item(2)->setSelected(true);
-    Click(page, 1011);
+    Click(page, Misc::DeletePointButton);
     EXPECT_EQ(Entries(list).join(QLatin1Char(',')).toStdString(), "3,7");
-    Click(page, 1022);
+    Click(page, Misc::DeleteAllPointsButton);
     EXPECT_EQ(list->count(), 0);
 }
 
 TEST_F(ResultSettings, ApplyTakesTheActiveTabOnly)
 {
     // Edits on the contour page stay unapplied while the misc tab is applied.
-    Click(sheet->GetContourPage(), 1125);
-    Type(sheet->GetContourPage(), 1001, "4");
+    Click(sheet->GetContourPage(), Contour::LevelsRadio);
+    Type(sheet->GetContourPage(), Contour::Row1Edit, "4");
     ChooseTab(3);
     const std::string misc = Apply();
     EXPECT_EQ(misc.rfind("result maxcoorddev", 0), 0u) << misc;
     EXPECT_EQ(misc.find("contour"), std::string::npos) << misc;
-    EXPECT_EQ(Text(sheet->GetContourPage(), 1001), "4");
+    EXPECT_EQ(Text(sheet->GetContourPage(), Contour::Row1Edit), "4");
     // Enter in a page's edit is the window's "Apply".
     ChooseTab(0);
     const size_t mark = Mark();
-    Type(sheet->GetContourPage(), 1001, "6");
+    Type(sheet->GetContourPage(), Contour::Row1Edit, "6");
     Key(sheet, Qt::Key_Return);
     EXPECT_EQ(Joined(LinesSince(mark)), "contour levels 6|contour type filled");
 }
@@ -529,13 +548,13 @@ TEST_F(ResultSettings, ContourRangeOfTheResultShown)
     record->contour.mode = 0;
     Activate(sheet);
     PZContourSettingsDialog* page = sheet->GetContourPage();
-    EXPECT_EQ(Text(page, 1001), "7");
-    EXPECT_EQ(Text(page, 1015), "-2");
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "7");
+    EXPECT_EQ(Text(page, Contour::Row2Edit), "-2");
     // "Reset range" takes it back after an edit.
-    Type(page, 1001, "100");
-    Type(page, 1015, "50");
-    Click(page, 1010);
-    EXPECT_EQ(Text(page, 1001), "7");
-    EXPECT_EQ(Text(page, 1015), "-2");
+    Type(page, Contour::Row1Edit, "100");
+    Type(page, Contour::Row2Edit, "50");
+    Click(page, Contour::ResetRangeButton);
+    EXPECT_EQ(Text(page, Contour::Row1Edit), "7");
+    EXPECT_EQ(Text(page, Contour::Row2Edit), "-2");
     EXPECT_EQ(Apply(), "contour minmax -2 7 levels 10|contour type filled");
 }

@@ -56,7 +56,9 @@ TEST_F(SetDialogs, ListPickers)
     {
         std::vector<std::string> items;
         int choose, button, expected;
-    } single[] = {{{}, -1, 1, -1}, {{"a", "b"}, 1, 1, 1}, {{"a", "b"}, 1, 2, -1}};
+    } single[] = {{{}, -1, HYModalList::OkButton, -1},
+                  {{"a", "b"}, 1, HYModalList::OkButton, 1},
+                  {{"a", "b"}, 1, HYModalList::CancelButton, -1}};
     for (const auto& c : single)
     {
         HYModalList dialog;
@@ -64,7 +66,7 @@ TEST_F(SetDialogs, ListPickers)
             dialog.m_items.AddGrow(item.c_str());
         const int choose = c.choose, button = c.button;
         WhenModalShows([choose, button](QWidget* modal) {
-            auto* list = modal->findChild<QComboBox*>("1212");
+            auto* list = modal->findChild<QComboBox*>(QString::number(HYModalList::ItemList));
             if (choose >= 0)
                 list->setCurrentIndex(choose);
             modal->findChild<QAbstractButton*>(QString::number(button))->click();
@@ -81,14 +83,14 @@ TEST_F(SetDialogs, ListPickers)
         for (const char* item : {"one", "two", "three"})
             dialog.m_items.AddGrow(item);
         WhenModalShows([select](QWidget* modal) {
-            auto* list = modal->findChild<QListWidget*>("1120");
+            auto* list = modal->findChild<QListWidget*>(QString::number(HYModalListBoxDlg::ItemsList));
             if (select)
             {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                                   list->visualItemRect(list->item(2)).center());
             }
-            modal->findChild<QAbstractButton*>("1")->click();
+            modal->findChild<QAbstractButton*>(QString::number(HYModalListBoxDlg::OkButton))->click();
         });
         EXPECT_EQ(dialog.DoModal(), 1);
         ASSERT_EQ(dialog.m_chosen.GetCount(), select ? 2 : 0);
@@ -107,20 +109,20 @@ TEST_F(SetDialogs, RangeDialog)
     bool disabled = false, enabledAgain = false;
     WhenModalShows([&](QWidget* modal) {
         auto* range = static_cast<PZDialog*>(modal);
-        Type(range, 1292, "17");
-        Click(range, 1018);
-        disabled = !Find<QLineEdit>(range, 1292)->isEnabled();
-        greyed = Text(range, 1292);
-        Click(range, 1018);
-        enabledAgain = Find<QLineEdit>(range, 1292)->isEnabled();
-        kept = Text(range, 1292);
+        Type(range, HYModalFloatRangeDlg::MaximumEdit, "17");
+        Click(range, HYModalFloatRangeDlg::MaximumCheck);
+        disabled = !Find<QLineEdit>(range, HYModalFloatRangeDlg::MaximumEdit)->isEnabled();
+        greyed = Text(range, HYModalFloatRangeDlg::MaximumEdit);
+        Click(range, HYModalFloatRangeDlg::MaximumCheck);
+        enabledAgain = Find<QLineEdit>(range, HYModalFloatRangeDlg::MaximumEdit)->isEnabled();
+        kept = Text(range, HYModalFloatRangeDlg::MaximumEdit);
         // Not a number: the message, and the dialog stays open.
-        Type(range, 1291, "abc");
-        Click(range, 1);
+        Type(range, HYModalFloatRangeDlg::MinimumEdit, "abc");
+        Click(range, HYModalFloatRangeDlg::OkButton);
         EXPECT_TRUE(range->isVisible());
-        Type(range, 1291, "25");
-        Type(range, 1292, "-4");
-        Click(range, 1);
+        Type(range, HYModalFloatRangeDlg::MinimumEdit, "25");
+        Type(range, HYModalFloatRangeDlg::MaximumEdit, "-4");
+        Click(range, HYModalFloatRangeDlg::OkButton);
     });
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_TRUE(disabled);
@@ -139,9 +141,9 @@ TEST_F(SetDialogs, RangeDialog)
     thickness.m_minimum = 3.0f;
     WhenModalShows([](QWidget* modal) {
         auto* range = static_cast<PZDialog*>(modal);
-        EXPECT_FALSE(range->FindControl(1018)->isVisible());
-        Type(range, 1291, "9");
-        Click(range, 2);
+        EXPECT_FALSE(range->FindControl(HYModalFloatRangeDlg::MaximumCheck)->isVisible());
+        Type(range, HYModalFloatRangeDlg::MinimumEdit, "9");
+        Click(range, HYModalFloatRangeDlg::CancelButton);
     });
     EXPECT_EQ(thickness.DoModal(), 2);
     EXPECT_FLOAT_EQ(thickness.m_minimum, 3.0f);
@@ -155,10 +157,10 @@ TEST_F(SetDialogs, CoordinateRangesAndSetName)
     std::string shownX, shownZ;
     WhenModalShows([&](QWidget* modal) {
         auto* dialog = static_cast<PZDialog*>(modal);
-        shownX = Text(dialog, 1297);
-        shownZ = Text(dialog, 1296);
-        Type(dialog, 1294, "2.5");
-        Click(dialog, 1);
+        shownX = Text(dialog, HYModalCoordinateRangesDlg::XMinimumEdit);
+        shownZ = Text(dialog, HYModalCoordinateRangesDlg::ZMaximumEdit);
+        Type(dialog, HYModalCoordinateRangesDlg::YMaximumEdit, "2.5");
+        Click(dialog, HYModalCoordinateRangesDlg::OkButton);
     });
     EXPECT_EQ(ranges.DoModal(), 1);
     EXPECT_EQ(shownX, "-1.5");
@@ -171,10 +173,10 @@ TEST_F(SetDialogs, CoordinateRangesAndSetName)
     WhenModalShows([](QWidget* modal) {
         auto* dialog = static_cast<PZDialog*>(modal);
         EXPECT_EQ(modal->windowTitle(), "Name and description of set");
-        EXPECT_EQ(Text(dialog, 1032), "Deck");
-        Type(dialog, 1032, "");
-        Type(dialog, 1017, "upper plates");
-        Click(dialog, 1);
+        EXPECT_EQ(Text(dialog, PZSetNameDialog::NameEdit), "Deck");
+        Type(dialog, PZSetNameDialog::NameEdit, "");
+        Type(dialog, PZSetNameDialog::DescriptionEdit, "upper plates");
+        Click(dialog, PZSetNameDialog::OkButton);
     });
     EXPECT_EQ(name.DoModal(), 1);
     // The dialog checks nothing: an empty name goes on as typed.
@@ -189,13 +191,13 @@ TEST_F(SetDialogs, ElementDialogWithoutModels)
     bool subtract = false, elementOn = true, rangeOn = true;
     WhenModalShows([&](QWidget* modal) {
         auto* d = static_cast<PZDialog*>(modal);
-        subtract = Find<QAbstractButton>(d, 1005)->isChecked();
-        Type(d, 1285, "12");
-        Type(d, 1286, "1");
-        Type(d, 1149, "4");
-        elementOn = Find<QPushButton>(d, 5)->isEnabled();
-        rangeOn = Find<QPushButton>(d, 6)->isEnabled();
-        Click(d, 2);
+        subtract = Find<QAbstractButton>(d, HYElementSetOperationDialog::SubtractRadio)->isChecked();
+        Type(d, HYElementSetOperationDialog::ElementEdit, "12");
+        Type(d, HYElementSetOperationDialog::RangeStartEdit, "1");
+        Type(d, HYElementSetOperationDialog::RangeEndEdit, "4");
+        elementOn = Find<QPushButton>(d, HYElementSetOperationDialog::ApplyElementButton)->isEnabled();
+        rangeOn = Find<QPushButton>(d, HYElementSetOperationDialog::ApplyRangeButton)->isEnabled();
+        Click(d, HYElementSetOperationDialog::CloseButton);
     });
     dialog.DoModal(manager.get());
     EXPECT_TRUE(subtract);

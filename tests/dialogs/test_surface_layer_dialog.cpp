@@ -18,7 +18,7 @@ protected:
     static QStringList Layers(PZDialog* dialog)
     {
         QStringList layers;
-        auto* list = Find<QComboBox>(dialog, 1139);
+        auto* list = Find<QComboBox>(dialog, PZSurfaceAndLayerDialog::LayerList);
         for (int i = 0; list && i < list->count(); ++i)
             layers << list->itemText(i);
         return layers;
@@ -26,7 +26,7 @@ protected:
     std::string Apply(PZDialog* dialog)
     {
         const size_t mark = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZSurfaceAndLayerDialog::ApplyButton);
         return Joined(LinesSince(mark));
     }
 
@@ -78,9 +78,9 @@ TEST_F(SurfaceAndLayer, ControlsFollowTheResult)
         else
             Show(kRealCase, c.attribute, c.component);
         Activate(dialog);
-        EXPECT_EQ(Find(dialog, 1137)->isEnabled(), c.surface) << c.name;
-        EXPECT_EQ(Find(dialog, 1138)->isEnabled(), c.surface) << c.name;
-        EXPECT_EQ(Find(dialog, 1139)->isEnabled(), c.layer) << c.name;
+        EXPECT_EQ(Find(dialog, PZSurfaceAndLayerDialog::UpperRadio)->isEnabled(), c.surface) << c.name;
+        EXPECT_EQ(Find(dialog, PZSurfaceAndLayerDialog::LowerRadio)->isEnabled(), c.surface) << c.name;
+        EXPECT_EQ(Find(dialog, PZSurfaceAndLayerDialog::LayerList)->isEnabled(), c.layer) << c.name;
         EXPECT_EQ(IsSurfaceAndLayerAvailable(manager.get()), c.menu) << c.name;
         EXPECT_EQ(Layers(dialog).size(), std::max(c.layers, 1)) << c.name;
     }
@@ -99,33 +99,33 @@ TEST_F(SurfaceAndLayer, ApplyStoresAndIssuesShellWhenItMatters)
     Show(kRealCase, kYarroDStress, GetFirstComponentOfAttribute(kYarroDStress));
     PZSurfaceAndLayerDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(Find<QAbstractButton>(dialog, 1137)->isChecked());
-    EXPECT_FALSE(Find(dialog, 1137)->isEnabled());
-    EXPECT_TRUE(Find(dialog, 1139)->isEnabled());
+    EXPECT_TRUE(Find<QAbstractButton>(dialog, PZSurfaceAndLayerDialog::UpperRadio)->isChecked());
+    EXPECT_FALSE(Find(dialog, PZSurfaceAndLayerDialog::UpperRadio)->isEnabled());
+    EXPECT_TRUE(Find(dialog, PZSurfaceAndLayerDialog::LayerList)->isEnabled());
     // Nothing changed: no line.
     EXPECT_EQ(Apply(dialog), "");
-    Choose(dialog, 1139, 1);
+    Choose(dialog, PZSurfaceAndLayerDialog::LayerList, 1);
     EXPECT_EQ(Apply(dialog), "shell upper 2");
     EXPECT_EQ(record->evaluation.shellLayer, 1);
 
     // A displacement result does not depend on it: stored, no command, used by a later stress.
     Show(kRealCase, kYarroDisplacement, kDisplacementAll);
     Activate(dialog);
-    Choose(dialog, 1139, 2);
+    Choose(dialog, PZSurfaceAndLayerDialog::LayerList, 2);
     EXPECT_EQ(Apply(dialog), "");
     EXPECT_EQ(record->evaluation.shellLayer, 2);
     Show(kRealCase, kYarroGStress, GetFirstComponentOfAttribute(kYarroGStress));
     Activate(dialog);
-    EXPECT_EQ(Find<QComboBox>(dialog, 1139)->currentIndex(), 2);
-    EXPECT_TRUE(Find(dialog, 1138)->isEnabled());
-    Click(dialog, 1138);
+    EXPECT_EQ(Find<QComboBox>(dialog, PZSurfaceAndLayerDialog::LayerList)->currentIndex(), 2);
+    EXPECT_TRUE(Find(dialog, PZSurfaceAndLayerDialog::LowerRadio)->isEnabled());
+    Click(dialog, PZSurfaceAndLayerDialog::LowerRadio);
     EXPECT_EQ(Apply(dialog), "shell lower 3");
     EXPECT_EQ(record->evaluation.shellSurface, 1);
 
     // R-STRESS: the layer counts at Apply although the window offers no control for it.
     Show(kRealCase, kYarroRStress, GetFirstComponentOfAttribute(kYarroRStress));
     Activate(dialog);
-    Find<QComboBox>(dialog, 1139)->setCurrentIndex(0);
+    Find<QComboBox>(dialog, PZSurfaceAndLayerDialog::LayerList)->setCurrentIndex(0);
     EXPECT_EQ(Apply(dialog), "shell lower 1");
     EXPECT_EQ(record->evaluation.shellLayer, 0);
 }

@@ -35,30 +35,30 @@ TEST_F(UnitDialog, ListsFactorsAndEnabling)
     setting.SetLengthUnits(2, 4);   // mm on file, inches shown
     HYUnitsDialog dialog(setting);
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Unit conversion");
-    EXPECT_EQ(Entries(Find<QComboBox>(&dialog, 1301)).join(QLatin1Char(',')).toStdString(),
+    EXPECT_EQ(Entries(Find<QComboBox>(&dialog, HYUnitsDialog::LengthFileList)).join(QLatin1Char(',')).toStdString(),
               "Meter [m],Millimeter [mm],Centimeter [cm],Inch [in],Foot [ft]");
-    EXPECT_EQ(Entries(Find<QComboBox>(&dialog, 1304)).join(QLatin1Char(',')).toStdString(),
+    EXPECT_EQ(Entries(Find<QComboBox>(&dialog, HYUnitsDialog::ForceShownList)).join(QLatin1Char(',')).toStdString(),
               "Newton [N],Kilonewton [kN],Meganewton [MN],Kilogram-force [kgf],Pound-force [lbf],"
               "Kilopound-force [kipf]");
-    EXPECT_EQ(Find<QComboBox>(&dialog, 1301)->currentIndex(), 1);
-    EXPECT_EQ(Find<QComboBox>(&dialog, 1302)->currentIndex(), 3);
-    EXPECT_EQ(Text(&dialog, 1305), "Conversion factor: 0.0393701");
-    EXPECT_EQ(Text(&dialog, 1306), "Conversion factor: 1");
+    EXPECT_EQ(Find<QComboBox>(&dialog, HYUnitsDialog::LengthFileList)->currentIndex(), 1);
+    EXPECT_EQ(Find<QComboBox>(&dialog, HYUnitsDialog::LengthShownList)->currentIndex(), 3);
+    EXPECT_EQ(Text(&dialog, HYUnitsDialog::LengthFactorLabel), "Conversion factor: 0.0393701");
+    EXPECT_EQ(Text(&dialog, HYUnitsDialog::ForceFactorLabel), "Conversion factor: 1");
 
     // Off: every unit control is disabled until the check box is clicked.
-    for (int id = 1301; id <= 1312; ++id)
+    for (int id = HYUnitsDialog::LengthFileList; id <= HYUnitsDialog::ForceGroup; ++id)
         EXPECT_FALSE(Find(&dialog, id)->isEnabled()) << id;
     dialog.show();
-    Click(&dialog, 1018);
-    for (int id = 1301; id <= 1312; ++id)
+    Click(&dialog, HYUnitsDialog::EnableCheck);
+    for (int id = HYUnitsDialog::LengthFileList; id <= HYUnitsDialog::ForceGroup; ++id)
         EXPECT_TRUE(Find(&dialog, id)->isEnabled()) << id;
     EXPECT_TRUE(dialog.GetConversion().IsEnabled());
 
-    Choose(&dialog, 1303, 1);   // kN
-    Choose(&dialog, 1304, 5);   // kipf
-    EXPECT_EQ(Text(&dialog, 1306), "Conversion factor: 0.224809");
-    Choose(&dialog, 1302, 0);   // m
-    EXPECT_EQ(Text(&dialog, 1305), "Conversion factor: 0.001");
+    Choose(&dialog, HYUnitsDialog::ForceFileList, 1);   // kN
+    Choose(&dialog, HYUnitsDialog::ForceShownList, 5);   // kipf
+    EXPECT_EQ(Text(&dialog, HYUnitsDialog::ForceFactorLabel), "Conversion factor: 0.224809");
+    Choose(&dialog, HYUnitsDialog::LengthShownList, 0);   // m
+    EXPECT_EQ(Text(&dialog, HYUnitsDialog::LengthFactorLabel), "Conversion factor: 0.001");
     EXPECT_EQ(dialog.GetConversion().GetLengthPair().GetToUnit(), 1);
 }
 
@@ -70,11 +70,11 @@ TEST_F(UnitDialog, ApplyIssuesTheCommandAndCloses)
     WhenModalShows([](QWidget* modal) {
         auto* dialog = qobject_cast<HYUnitsDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        Click(dialog, 1018);
-        Choose(dialog, 1301, 1);   // mm
-        Choose(dialog, 1302, 3);   // in
-        Choose(dialog, 1303, 1);   // kN
-        Choose(dialog, 1304, 5);   // kipf
+        Click(dialog, HYUnitsDialog::EnableCheck);
+        Choose(dialog, HYUnitsDialog::LengthFileList, 1);   // mm
+        Choose(dialog, HYUnitsDialog::LengthShownList, 3);   // in
+        Choose(dialog, HYUnitsDialog::ForceFileList, 1);   // kN
+        Choose(dialog, HYUnitsDialog::ForceShownList, 5);   // kipf
         Key(dialog, Qt::Key_Return);
     });
     EXPECT_TRUE(RunUnitConversionDialog(frame.get()));
@@ -95,7 +95,7 @@ TEST_F(UnitDialog, CancelEscapeAndCloseBoxChangeNothing)
         const char* way;
         std::function<void(QWidget*)> act;
     } ways[] = {
-        {"Cancel", [](QWidget* d) { Click(qobject_cast<PZDialog*>(d), 1314); }},
+        {"Cancel", [](QWidget* d) { Click(qobject_cast<PZDialog*>(d), HYUnitsDialog::CancelButton); }},
         {"Escape", [](QWidget* d) { Key(d, Qt::Key_Escape); }},
         {"close box", [](QWidget* d) { d->close(); }},
     };
@@ -103,14 +103,14 @@ TEST_F(UnitDialog, CancelEscapeAndCloseBoxChangeNothing)
     {
         HYUnitsDialog dialog(*GetUnitSettings(), frame.get());
         WhenModalShows([&](QWidget* modal) {
-            Click(qobject_cast<PZDialog*>(modal), 1018);
+            Click(qobject_cast<PZDialog*>(modal), HYUnitsDialog::EnableCheck);
             way.act(modal);
         });
-        EXPECT_EQ(dialog.DoModal(), 1314) << way.way;
+        EXPECT_EQ(dialog.DoModal(), HYUnitsDialog::CancelButton) << way.way;
         EXPECT_FALSE(dialog.isVisible()) << way.way;
     }
     const size_t mark = Mark();
-    ClickInModal(1314);
+    ClickInModal(HYUnitsDialog::CancelButton);
     EXPECT_FALSE(RunUnitConversionDialog(frame.get()));
     EXPECT_TRUE(LinesSince(mark).empty());
     EXPECT_FALSE(GetUnitSettings()->IsEnabled());

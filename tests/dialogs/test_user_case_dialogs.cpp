@@ -224,43 +224,43 @@ TEST_F(UserCaseDialogs, CombinationApplyWritesTheCombineLine)
     } cases[] = {
         {"sum of two real cases",
          [](PZResultCombinationDialog* d) {
-             SelectRows(d, 1050, {0, 1});
-             Click(d, 1057);
-             SelectRows(d, 1088, {1});
-             Type(d, 1051, "-0.5");
+             SelectRows(d, PZResultCombinationDialog::SourceCasesList, {0, 1});
+             Click(d, PZResultCombinationDialog::AddSourcesButton);
+             SelectRows(d, PZResultCombinationDialog::EntriesList, {1});
+             Type(d, PZResultCombinationDialog::FactorEdit, "-0.5");
          },
          "combine \\\n\t\"C\" \\\n\t\"Elements\" \"G-STRESS\"  \\\n\t\"1\" \"1\" \"1\" 1  \\\n\t\"1\" \"2\" \"1\" -0.5\n"},
         {"square root of the sum of squares",
          [](PZResultCombinationDialog* d) {
-             SelectRows(d, 1050, {0, 2});
-             Click(d, 1057);
-             auto* type = Find<QComboBox>(d, 1275);
+             SelectRows(d, PZResultCombinationDialog::SourceCasesList, {0, 2});
+             Click(d, PZResultCombinationDialog::AddSourcesButton);
+             auto* type = Find<QComboBox>(d, PZResultCombinationDialog::TypeCombo);
              type->setCurrentIndex(1);
              emit type->activated(1);
          },
          "combine sqrt \\\n\t\"C\" \\\n\t\"Elements\" \"G-STRESS\"  \\\n\t\"1\" \"1\" \"1\" 1  \\\n\t\"1\" \"3\" \"1\" 1\n"},
         {"all results without a complex case",
          [](PZResultCombinationDialog* d) {
-             SelectRows(d, 1050, {0, 1});
-             Click(d, 1057);
-             Click(d, 1018);
+             SelectRows(d, PZResultCombinationDialog::SourceCasesList, {0, 1});
+             Click(d, PZResultCombinationDialog::AddSourcesButton);
+             Click(d, PZResultCombinationDialog::AllResultsCheck);
          },
          "combine all \\\n\t\"C\" \\\n\tNOCOMPLEX  \\\n\t\"1\" \"1\" \"1\" 1  \\\n\t\"1\" \"2\" \"1\" 1\n"},
         {"a complex case at phase 45",
          [](PZResultCombinationDialog* d) {
-             SelectRows(d, 1050, {0, 3});
-             Click(d, 1057);
-             SelectRows(d, 1088, {1});
-             Click(d, 1089);
-             Type(d, 1092, "45");
+             SelectRows(d, PZResultCombinationDialog::SourceCasesList, {0, 3});
+             Click(d, PZResultCombinationDialog::AddSourcesButton);
+             SelectRows(d, PZResultCombinationDialog::EntriesList, {1});
+             Click(d, PZResultCombinationDialog::PhaseRadio);
+             Type(d, PZResultCombinationDialog::PhaseEdit, "45");
          },
          "combine \\\n\t\"C\" \\\n\t45 \"Elements\" \"G-STRESS\"  \\\n\t\"1\" \"1\" \"1\" 1  \\\n\t\"1\" \"4\" \"1\" 1\n"},
         {"a complex case at its absolute maximum",
          [](PZResultCombinationDialog* d) {
-             SelectRows(d, 1050, {3, 1});
-             Click(d, 1057);
-             SelectRows(d, 1088, {1});
-             Click(d, 1013);
+             SelectRows(d, PZResultCombinationDialog::SourceCasesList, {3, 1});
+             Click(d, PZResultCombinationDialog::AddSourcesButton);
+             SelectRows(d, PZResultCombinationDialog::EntriesList, {1});
+             Click(d, PZResultCombinationDialog::AbsoluteMaximumRadio);
          },
          "combine \\\n\t\"C\" \\\n\tabs max \"Elements\" \"G-STRESS\" \"SIGXX\"  \\\n\t\"1\" \"2\" \"1\" 1  \\\n\t\"1\" \"4\" \"1\" 1\n"},
     };
@@ -269,9 +269,9 @@ TEST_F(UserCaseDialogs, CombinationApplyWritesTheCombineLine)
     {
         auto* dialog = Open<PZResultCombinationDialog>();
         c.steps(dialog);
-        Type(dialog, 1032, "C");
+        Type(dialog, PZResultCombinationDialog::NameEdit, "C");
         const size_t mark = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZResultCombinationDialog::ApplyButton);
         EXPECT_EQ(Since(mark), c.line) << c.what;
         EXPECT_TRUE(link->asked.empty()) << c.what;
         dialog->Close();
@@ -300,11 +300,11 @@ TEST_F(UserCaseDialogs, CombinationRefusalsShowTheirBoxAndWriteNothing)
         link->selectedKey = c.key;
         link->asked.clear();
         auto* dialog = Open<PZResultCombinationDialog>();
-        SelectRows(dialog, 1050, c.sources);
-        Click(dialog, 1057);
-        Type(dialog, 1032, c.name);
+        SelectRows(dialog, PZResultCombinationDialog::SourceCasesList, c.sources);
+        Click(dialog, PZResultCombinationDialog::AddSourcesButton);
+        Type(dialog, PZResultCombinationDialog::NameEdit, c.name);
         const size_t mark = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZResultCombinationDialog::ApplyButton);
         EXPECT_EQ(link->asked, std::vector<std::string>{c.box}) << c.what;
         EXPECT_EQ(Since(mark), "") << c.what;
         EXPECT_EQ(dialog->GetEntries().size(), c.sources.size()) << c.what;
@@ -316,68 +316,70 @@ TEST_F(UserCaseDialogs, CombinationEntries)
 {
     SelectInTree(2, kGStress, kSigXX);
     auto* dialog = Open<PZResultCombinationDialog>();
-    EXPECT_EQ(Texts(dialog, 1050), (std::vector<std::string>{"Result case 1", "Result case 2", "Result case 3",
-                                                               "Result case 4", "Result case 5"}));
+    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::SourceCasesList),
+              (std::vector<std::string>{"Result case 1", "Result case 2", "Result case 3", "Result case 4",
+                                        "Result case 5"}));
     // Two complex cases in one selection: the cases before the second are added, in list order,
     // and the second stops the adding.
-    SelectRows(dialog, 1050, {4, 0, 3, 2});
-    Click(dialog, 1057);
-    EXPECT_EQ(Texts(dialog, 1088),
+    SelectRows(dialog, PZResultCombinationDialog::SourceCasesList, {4, 0, 3, 2});
+    Click(dialog, PZResultCombinationDialog::AddSourcesButton);
+    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::EntriesList),
               (std::vector<std::string>{"Result case 1 (1)", "Result case 3 (1)", "Result case 4 (1)"}));
-    SelectRows(dialog, 1050, {1});
-    Click(dialog, 1057);
+    SelectRows(dialog, PZResultCombinationDialog::SourceCasesList, {1});
+    Click(dialog, PZResultCombinationDialog::AddSourcesButton);
     ASSERT_EQ(dialog->GetEntries().size(), 4u);
 
     // One factor for several entries; the edit shows the common factor, or nothing when they
     // differ, and a blank factor leaves them as they are.
-    SelectRows(dialog, 1088, {0, 2});
-    Type(dialog, 1051, "2.5");
-    EXPECT_EQ(Texts(dialog, 1088), (std::vector<std::string>{"Result case 1 (2.5)", "Result case 3 (1)",
-                                                               "Result case 4 (2.5)", "Result case 2 (1)"}));
-    SelectRows(dialog, 1088, {2});
-    EXPECT_EQ(Text(dialog, 1051), "2.5");
-    Notch(dialog, 1100, true);
-    EXPECT_EQ(Text(dialog, 1051), "2.6");
+    SelectRows(dialog, PZResultCombinationDialog::EntriesList, {0, 2});
+    Type(dialog, PZResultCombinationDialog::FactorEdit, "2.5");
+    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::EntriesList),
+              (std::vector<std::string>{"Result case 1 (2.5)", "Result case 3 (1)", "Result case 4 (2.5)",
+                                        "Result case 2 (1)"}));
+    SelectRows(dialog, PZResultCombinationDialog::EntriesList, {2});
+    EXPECT_EQ(Text(dialog, PZResultCombinationDialog::FactorEdit), "2.5");
+    Notch(dialog, PZResultCombinationDialog::FactorSpinButton, true);
+    EXPECT_EQ(Text(dialog, PZResultCombinationDialog::FactorEdit), "2.6");
     EXPECT_FLOAT_EQ(dialog->GetEntries()[2].factor, 2.6f);
-    SelectRows(dialog, 1088, {0, 3});
-    EXPECT_EQ(Text(dialog, 1051), "");
-    Type(dialog, 1051, "");
+    SelectRows(dialog, PZResultCombinationDialog::EntriesList, {0, 3});
+    EXPECT_EQ(Text(dialog, PZResultCombinationDialog::FactorEdit), "");
+    Type(dialog, PZResultCombinationDialog::FactorEdit, "");
     EXPECT_FLOAT_EQ(dialog->GetEntries()[0].factor, 2.5f);
     EXPECT_FLOAT_EQ(dialog->GetEntries()[3].factor, 1.0f);
     // Deleting the complex entry lets another complex case in.
-    SelectRows(dialog, 1088, {2});
-    Click(dialog, 1058);
-    SelectRows(dialog, 1050, {4});
-    Click(dialog, 1057);
-    EXPECT_EQ(Texts(dialog, 1088).back(), "Result case 5 (1)");
+    SelectRows(dialog, PZResultCombinationDialog::EntriesList, {2});
+    Click(dialog, PZResultCombinationDialog::DeleteButton);
+    SelectRows(dialog, PZResultCombinationDialog::SourceCasesList, {4});
+    Click(dialog, PZResultCombinationDialog::AddSourcesButton);
+    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::EntriesList).back(), "Result case 5 (1)");
 
     // The combination type: open only for element G-STRESS and D-STRESS.
-    auto* type = Find<QComboBox>(dialog, 1275);
+    auto* type = Find<QComboBox>(dialog, PZResultCombinationDialog::TypeCombo);
     EXPECT_TRUE(type->isEnabled());
     type->setCurrentIndex(1);
     emit type->activated(1);
-    EXPECT_FALSE(Find<QWidget>(dialog, 1018)->isEnabled());
+    EXPECT_FALSE(Find<QWidget>(dialog, PZResultCombinationDialog::AllResultsCheck)->isEnabled());
     SelectInTree(3, kDisplacement, kAll);
     Activate(dialog);
     EXPECT_FALSE(type->isEnabled());
     EXPECT_EQ(type->currentText().toStdString(), "Normal sum");
-    EXPECT_TRUE(Find<QWidget>(dialog, 1018)->isEnabled());
-    EXPECT_EQ(Text(dialog, 1142), "DISPLACEMENT");
+    EXPECT_TRUE(Find<QWidget>(dialog, PZResultCombinationDialog::AllResultsCheck)->isEnabled());
+    EXPECT_EQ(Text(dialog, PZResultCombinationDialog::AttributeLabel), "DISPLACEMENT");
     // Activations keep the entries while the cases stay the same...
     EXPECT_EQ(dialog->GetEntries().size(), 4u);
 
     // ...and the new case makes the next activation start afresh.
     SelectInTree(2, kGStress, kSigXX);
     Activate(dialog);
-    Type(dialog, 1032, "NEW");
-    Click(dialog, 1);
+    Type(dialog, PZResultCombinationDialog::NameEdit, "NEW");
+    Click(dialog, PZResultCombinationDialog::ApplyButton);
     EXPECT_TRUE(link->asked.empty());
-    EXPECT_EQ(Texts(dialog, 1088).size(), 4u);
+    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::EntriesList).size(), 4u);
     Activate(dialog);
     EXPECT_TRUE(dialog->GetEntries().empty());
-    EXPECT_TRUE(Texts(dialog, 1088).empty());
-    EXPECT_EQ(Texts(dialog, 1050).size(), 6u);
-    EXPECT_TRUE(Find<QRadioButton>(dialog, 1091)->isChecked());
+    EXPECT_TRUE(Texts(dialog, PZResultCombinationDialog::EntriesList).empty());
+    EXPECT_EQ(Texts(dialog, PZResultCombinationDialog::SourceCasesList).size(), 6u);
+    EXPECT_TRUE(Find<QRadioButton>(dialog, PZResultCombinationDialog::TrueMaximumRadio)->isChecked());
     EXPECT_EQ(dialog->GetCurrentKind(), 5);
 }
 
@@ -389,14 +391,14 @@ TEST_F(UserCaseDialogs, ScanApply)
     // A real case goes with phase 0.0 whatever was typed for it.
     {
         auto* dialog = Open<PZScanDialog>();
-        SelectRows(dialog, 1050, {0, 1});
-        Click(dialog, 1057);
-        SelectRows(dialog, 1052, {0});
-        Type(dialog, 1092, "30");
+        SelectRows(dialog, PZScanDialog::SourceCasesList, {0, 1});
+        Click(dialog, PZScanDialog::AddSourcesButton);
+        SelectRows(dialog, PZScanDialog::EntriesList, {0});
+        Type(dialog, PZScanDialog::PhaseEdit, "30");
         EXPECT_FLOAT_EQ(dialog->GetEntries()[0].phase, 30.0f);
-        Type(dialog, 1032, "S1");
+        Type(dialog, PZScanDialog::NameEdit, "S1");
         const size_t mark = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZScanDialog::ApplyButton);
         EXPECT_EQ(Since(mark), "scan \\\n\t\"S1\" \\\n\tmax \"Elements\" \"G-STRESS\" \"SIGXX\"  \\\n\t\"1\" \"1\" \"1\" "
                                "0.0 1  \\\n\t\"1\" \"2\" \"1\" 0.0 1\n");
         dialog->Close();
@@ -404,33 +406,33 @@ TEST_F(UserCaseDialogs, ScanApply)
     // "Min", "Absolute", then "Scan criterion": the complex entry goes by "abs min".
     {
         auto* dialog = Open<PZScanDialog>();
-        SelectRows(dialog, 1050, {3, 0});
-        Click(dialog, 1057);
-        SelectRows(dialog, 1052, {1});
-        Click(dialog, 1089);
+        SelectRows(dialog, PZScanDialog::SourceCasesList, {3, 0});
+        Click(dialog, PZScanDialog::AddSourcesButton);
+        SelectRows(dialog, PZScanDialog::EntriesList, {1});
+        Click(dialog, PZScanDialog::PhaseRadio);
         EXPECT_EQ(dialog->GetEntries()[1].evaluation, 0);
-        Click(dialog, 1055);
-        Click(dialog, 1056);
-        Click(dialog, 1151);
+        Click(dialog, PZScanDialog::MinRadio);
+        Click(dialog, PZScanDialog::AbsoluteCheck);
+        Click(dialog, PZScanDialog::ScanCriterionRadio);
         EXPECT_EQ(dialog->GetEntries()[1].evaluation, 9);
-        Type(dialog, 1032, "S2");
+        Type(dialog, PZScanDialog::NameEdit, "S2");
         const size_t mark = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZScanDialog::ApplyButton);
         EXPECT_EQ(Since(mark), "scan \\\n\t\"S2\" \\\n\tabs min \"Elements\" \"G-STRESS\" \"SIGXX\"  \\\n\t\"1\" \"1\" \"1\" "
                                "0.0 1  \\\n\t\"1\" \"4\" \"1\" criterion 1\n");
         // The new case refreshes the dialog on its next activation: "Max" again, and sent so.
         Activate(dialog);
-        EXPECT_TRUE(Find<QRadioButton>(dialog, 1054)->isChecked());
-        EXPECT_FALSE(Find<QRadioButton>(dialog, 1055)->isChecked());
+        EXPECT_TRUE(Find<QRadioButton>(dialog, PZScanDialog::MaxRadio)->isChecked());
+        EXPECT_FALSE(Find<QRadioButton>(dialog, PZScanDialog::MinRadio)->isChecked());
         EXPECT_TRUE(dialog->GetEntries().empty());
-        SelectRows(dialog, 1050, {3});
-        Click(dialog, 1057);
-        SelectRows(dialog, 1052, {0});
-        Type(dialog, 1092, "12");
-        Click(dialog, 1089);
-        Type(dialog, 1032, "S3");
+        SelectRows(dialog, PZScanDialog::SourceCasesList, {3});
+        Click(dialog, PZScanDialog::AddSourcesButton);
+        SelectRows(dialog, PZScanDialog::EntriesList, {0});
+        Type(dialog, PZScanDialog::PhaseEdit, "12");
+        Click(dialog, PZScanDialog::PhaseRadio);
+        Type(dialog, PZScanDialog::NameEdit, "S3");
         const size_t again = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZScanDialog::ApplyButton);
         EXPECT_EQ(Since(again), "scan \\\n\t\"S3\" \\\n\tmax \"Elements\" \"G-STRESS\" \"SIGXX\"  \\\n\t\"1\" \"4\" \"1\" "
                                 "12 1\n");
         dialog->Close();
@@ -461,11 +463,11 @@ TEST_F(UserCaseDialogs, ScanRefusals)
         link->selectedKey = c.key;
         link->asked.clear();
         auto* dialog = Open<PZScanDialog>();
-        SelectRows(dialog, 1050, {0});
-        Click(dialog, 1057);
-        Type(dialog, 1032, c.name);
+        SelectRows(dialog, PZScanDialog::SourceCasesList, {0});
+        Click(dialog, PZScanDialog::AddSourcesButton);
+        Type(dialog, PZScanDialog::NameEdit, c.name);
         const size_t mark = Mark();
-        Click(dialog, 1);
+        Click(dialog, PZScanDialog::ApplyButton);
         EXPECT_EQ(link->asked, std::vector<std::string>{c.box}) << c.what;
         EXPECT_EQ(Since(mark), "") << c.what;
         dialog->Close();
@@ -477,48 +479,48 @@ TEST_F(UserCaseDialogs, ScanRefusals)
 TEST_F(UserCaseDialogs, ScaleComplexCase)
 {
     auto* dialog = Open<PZScaleResultDialog>();
-    auto* cases = Find<QComboBox>(dialog, 1004);
+    auto* cases = Find<QComboBox>(dialog, PZScaleResultDialog::ComplexCaseList);
     ASSERT_EQ(cases->count(), 2);
     EXPECT_EQ(cases->itemData(0).toInt(), 4);
     EXPECT_EQ(cases->itemData(1).toInt(), 5);
     EXPECT_EQ(cases->currentIndex(), 0);
-    EXPECT_EQ(Text(dialog, 1099), "1.00");
+    EXPECT_EQ(Text(dialog, PZScaleResultDialog::FactorEdit), "1.00");
 
     // The choice, factor and name survive an activation while the cases stay the same.
     cases->setCurrentIndex(1);
-    Type(dialog, 1099, "2,5");
+    Type(dialog, PZScaleResultDialog::FactorEdit, "2,5");
     EXPECT_FLOAT_EQ(dialog->GetFactor(), 0.0f);
-    Type(dialog, 1099, "2.5");
-    Notch(dialog, 1100, true);
-    EXPECT_EQ(Text(dialog, 1099), "2.60");
-    Notch(dialog, 1100, false);
+    Type(dialog, PZScaleResultDialog::FactorEdit, "2.5");
+    Notch(dialog, PZScaleResultDialog::FactorSpinButton, true);
+    EXPECT_EQ(Text(dialog, PZScaleResultDialog::FactorEdit), "2.60");
+    Notch(dialog, PZScaleResultDialog::FactorSpinButton, false);
     EXPECT_FLOAT_EQ(dialog->GetFactor(), 2.5f);
     Activate(dialog);
     EXPECT_EQ(cases->currentIndex(), 1);
-    EXPECT_EQ(Text(dialog, 1099), "2.50");
+    EXPECT_EQ(Text(dialog, PZScaleResultDialog::FactorEdit), "2.50");
 
     size_t mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZScaleResultDialog::ApplyButton);
     EXPECT_EQ(link->asked, std::vector<std::string>{"Insufficient information for scaling|Please specify a name."});
     EXPECT_EQ(Since(mark), "");
-    Type(dialog, 1032, "S 5");
+    Type(dialog, PZScaleResultDialog::NameEdit, "S 5");
     mark = Mark();
-    Click(dialog, 1);
+    Click(dialog, PZScaleResultDialog::ApplyButton);
     EXPECT_EQ(Since(mark), "scale \t\"1\" \\\n\t\"5\" \\\n\t\"1\" \\\n\t\"S 5\" \\\n\t2.5\n");
 
     // The new complex case refills the list: first case, factor 1.00 again.
     Activate(dialog);
     EXPECT_EQ(cases->count(), 3);
     EXPECT_EQ(cases->currentIndex(), 0);
-    EXPECT_EQ(Text(dialog, 1099), "1.00");
+    EXPECT_EQ(Text(dialog, PZScaleResultDialog::FactorEdit), "1.00");
     // A new real case leaves the list, the choice and the factor as they are.
     cases->setCurrentIndex(2);
-    Type(dialog, 1099, "3");
+    Type(dialog, PZScaleResultDialog::FactorEdit, "3");
     ASSERT_EQ(session->ExecuteCommandLine("combine R Elements G-STRESS 1 1 1 2.0"), 0);
     Activate(dialog);
     EXPECT_EQ(cases->count(), 3);
     EXPECT_EQ(cases->currentIndex(), 2);
-    EXPECT_EQ(Text(dialog, 1099), "3");
+    EXPECT_EQ(Text(dialog, PZScaleResultDialog::FactorEdit), "3");
 }
 
 }  // namespace
