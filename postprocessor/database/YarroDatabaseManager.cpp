@@ -1,6 +1,11 @@
+// The manager's finders over its key tables, the extra-model transformation, and the one-line
+// forwards of its public members to the collaborators that do the work.
 #include "database/YarroDatabaseManager.h"
 #include "access/ResultKeys.h"
 #include "results/YarroKeyTable.h"
+#include "database/YarroResultLoader.h"
+
+#include <utility>
 
 void PZYarroDatabaseManager::SetExtraModelTransformation(const PZMatrix4& matrix)
 {
@@ -35,4 +40,209 @@ int PZYarroDatabaseManager::FindTransformationResultId(int caseId, int viewportI
 int PZYarroDatabaseManager::GetViewCaseModelId(int viewCaseKey) const
 {
     return GetKeyTable(kViewCases).GetFirst(viewCaseKey);
+}
+
+// --- result loading: the result loader does the work ---
+
+bool PZYarroDatabaseManager::LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings)
+{
+    return m_resultLoader->LoadViewResult(caseId, resultKey, settings);
+}
+
+bool PZYarroDatabaseManager::SelectResult(int caseId, int resultKey, bool force)
+{
+    return m_resultLoader->SelectResult(caseId, resultKey, force);
+}
+
+void PZYarroDatabaseManager::ReselectCurrentResult()
+{
+    m_resultLoader->ReselectCurrentResult();
+}
+
+const PZIntArray* PZYarroDatabaseManager::GetViewportSetScopeList(int viewport, int modelId, bool nodes,
+                                                                  PZIntArray& list)
+{
+    return m_resultLoader->GetViewportSetScopeList(viewport, modelId, nodes, list);
+}
+
+bool PZYarroDatabaseManager::LoadResult(int stateId, int viewModelId, const PZIntArray& firstLevelIds, int caseFilter,
+                                        int resultKey, int viewport, const PZYarroEvaluationSettings& settings,
+                                        int referenceKey, float factor)
+{
+    return m_resultLoader->LoadResult(stateId, viewModelId, firstLevelIds, caseFilter, resultKey, viewport, settings,
+                                      referenceKey, factor);
+}
+
+bool PZYarroDatabaseManager::EndAnimation(int viewport)
+{
+    return m_resultLoader->EndAnimation(viewport);
+}
+
+bool PZYarroDatabaseManager::LoadResultPointResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadResultPointResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadElementResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadElementResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadNodalAveragedResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadNodalAveragedResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadElementAverageResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadElementAverageResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadNodalVectorResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadNodalVectorResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadElementMiscResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadElementMiscResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadNodalScanIndexResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadNodalScanIndexResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadElementAverageMiscResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadElementAverageMiscResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadSurfaceLoadResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadSurfaceLoadResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadGenericResult(const ResultLoad& load)
+{
+    return m_resultLoader->LoadGenericResult(load);
+}
+
+bool PZYarroDatabaseManager::LoadDisplacementVectors(const ResultLoad& load, int caseId)
+{
+    return m_resultLoader->LoadDisplacementVectors(load, caseId);
+}
+
+bool PZYarroDatabaseManager::ReadCaseDisplacements(const ResultLoad& load, PZYarroResultCase& resultCase,
+                                                   PZDataFEMModel& femModel, int id)
+{
+    return m_resultLoader->ReadCaseDisplacements(load, resultCase, femModel, id);
+}
+
+bool PZYarroDatabaseManager::LoadCaseTransformation(const ResultLoad& load, int caseId)
+{
+    return m_resultLoader->LoadCaseTransformation(load, caseId);
+}
+
+bool PZYarroDatabaseManager::ReadElementValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadElementValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadElementAverageValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadElementAverageValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadNodalAveragedValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadNodalAveragedValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadResultPointValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadResultPointValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadSurfaceLoadValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadSurfaceLoadValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadNodalVectorValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadNodalVectorValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadUserVectorValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadUserVectorValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadNodalValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadNodalValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadGenericValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadGenericValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadDisplacementValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_resultLoader->ReadDisplacementValues(read, out);
+}
+
+void PZYarroDatabaseManager::SetBatchElementReads(bool on)
+{
+    m_resultLoader->SetBatchElementReads(on);
+}
+
+float PZYarroDatabaseManager::GetNodeValue(int node, int viewModelId, int modelId, int resultKey,
+                                           const PZYarroEvaluationSettings& settings, bool averageOverAll)
+{
+    return m_resultLoader->GetNodeValue(node, viewModelId, modelId, resultKey, settings, averageOverAll);
+}
+
+float PZYarroDatabaseManager::GetElementValue(int element, int viewModelId, int modelId, int resultKey,
+                                              const PZYarroEvaluationSettings& settings)
+{
+    return m_resultLoader->GetElementValue(element, viewModelId, modelId, resultKey, settings);
+}
+
+bool PZYarroDatabaseManager::ReadBeamForceValues(int element, int modelId, int resultKey,
+                                                 const PZYarroEvaluationSettings& settings, PZFloatArray& out)
+{
+    return m_resultLoader->ReadBeamForceValues(element, modelId, resultKey, settings, out);
+}
+
+bool PZYarroDatabaseManager::CanAverageAtNode(int node, int stateId, int modelId, PZYarroResultCase* resultCase,
+                                              int attribute, int component,
+                                              const PZYarroEvaluationSettings& settings) const
+{
+    return m_resultLoader->CanAverageAtNode(node, stateId, modelId, resultCase, attribute, component, settings);
+}
+
+PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int attribute, int position, int caseId,
+                                                                             int modelId) const
+{
+    // The loader picks its own member; the manager answers with its forward of the same name.
+    static const std::pair<YarroResultLoader::Loader, ResultLoader> kLoaders[] = {
+        {&YarroResultLoader::LoadResultPointResult, &PZYarroDatabaseManager::LoadResultPointResult},
+        {&YarroResultLoader::LoadElementResult, &PZYarroDatabaseManager::LoadElementResult},
+        {&YarroResultLoader::LoadNodalAveragedResult, &PZYarroDatabaseManager::LoadNodalAveragedResult},
+        {&YarroResultLoader::LoadElementAverageResult, &PZYarroDatabaseManager::LoadElementAverageResult},
+        {&YarroResultLoader::LoadNodalVectorResult, &PZYarroDatabaseManager::LoadNodalVectorResult},
+        {&YarroResultLoader::LoadElementMiscResult, &PZYarroDatabaseManager::LoadElementMiscResult},
+        {&YarroResultLoader::LoadNodalScanIndexResult, &PZYarroDatabaseManager::LoadNodalScanIndexResult},
+        {&YarroResultLoader::LoadElementAverageMiscResult, &PZYarroDatabaseManager::LoadElementAverageMiscResult},
+        {&YarroResultLoader::LoadSurfaceLoadResult, &PZYarroDatabaseManager::LoadSurfaceLoadResult},
+        {&YarroResultLoader::LoadGenericResult, &PZYarroDatabaseManager::LoadGenericResult},
+    };
+    const YarroResultLoader::Loader loader = m_resultLoader->GetResultLoader(attribute, position, caseId, modelId);
+    for (const auto& [own, forward] : kLoaders)
+        if (loader && own == loader)
+            return forward;
+    return nullptr;
 }

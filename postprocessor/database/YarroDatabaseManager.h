@@ -4,6 +4,10 @@
 // the key tables that name what is loaded into the visualisation library, the next user case
 // and set numbers, and the queries over the tree by model id.
 //
+// It hands its work to collaborators of this layer, each holding the state only its work uses,
+// and forwards its public members to them (YarroDatabaseManager.cpp): the result loader
+// (YarroResultLoader.h: the result loaders, value readers and node averaging).
+//
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
 // defined beside it, in this layer.
@@ -49,6 +53,7 @@ class PZYarroKeyTable;
 class PZYarroModFile;
 class PZYarroModel;
 class PZYarroResultCase;
+class YarroResultLoader;
 
 // Defined with the display state, in the layer that holds it.
 struct PZYarroDisplayStateDeleter
@@ -382,7 +387,7 @@ public:
                              PZFloatArray& out);
     // Whether the element loop reads all elements in one pass (else element by element); on by
     // default, tests compare the two.
-    void SetBatchElementReads(bool on) { m_batchElementReads = on; }
+    void SetBatchElementReads(bool on);
 
     // --- result loaders: one key of one case into the FEM model of a first-level model ---
     // The arguments of every per-key loader. The MISC loaders of positions 2 and 4 and the nodal
@@ -479,5 +484,7 @@ private:
     float m_principalVectorLengthFactor = 0.02f;
     // Set by Open: from then on the library's databases and frame sets are this manager's.
     bool m_ownsLibraryData = false;
-    bool m_batchElementReads = true;
+    // The collaborators the manager hands its work to (made last, so they go first); each holds
+    // the state only its work uses.
+    std::unique_ptr<YarroResultLoader> m_resultLoader;
 };

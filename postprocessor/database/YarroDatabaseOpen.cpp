@@ -7,6 +7,7 @@
 #include "access/ResultKeys.h"
 #include "access/YarroCombinationValues.h"
 #include "database/YarroDatabaseManager.h"
+#include "database/YarroResultLoader.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -54,7 +55,8 @@ void Step(PZProgress& progress, const char* message, int percent)
 }  // namespace
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
-    : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData())
+    : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
+      m_resultLoader(std::make_unique<YarroResultLoader>(*this))
 {
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);

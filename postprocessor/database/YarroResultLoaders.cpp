@@ -4,7 +4,7 @@
 // ranges; the two per-case loaders put a case's displacement vectors and its transformation.
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroResultLoader.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
@@ -144,15 +144,15 @@ static const PZIntArray* AskScope(Manager& manager, const Manager::ResultLoad& l
     return manager.GetViewportSetScopeList(load.viewport, load.modelId, nodes, list);
 }
 
-const PZIntArray* PZYarroDatabaseManager::GetViewportSetScopeList(int viewport, int modelId, bool nodes,
-                                                                  PZIntArray& list)
+const PZIntArray* YarroResultLoader::GetViewportSetScopeList(int viewport, int modelId, bool nodes,
+                                                             PZIntArray& list)
 {
-    const int code = nodes ? GetViewportSetNodes(viewport, modelId, &list)
-                           : GetViewportSetElements(viewport, modelId, &list);
+    const int code = nodes ? m_manager.GetViewportSetNodes(viewport, modelId, &list)
+                           : m_manager.GetViewportSetElements(viewport, modelId, &list);
     if (code == 0)
         return nullptr;
-    if (GetViewportSetScope(viewport) == 0)
-        SetViewportSetScope(viewport, code);
+    if (m_manager.GetViewportSetScope(viewport) == 0)
+        m_manager.SetViewportSetScope(viewport, code);
     return &list;
 }
 
@@ -281,34 +281,34 @@ static bool LoadElementKind(Manager& manager, const Manager::ResultLoad& load, E
     return true;
 }
 
-bool PZYarroDatabaseManager::LoadElementResult(const ResultLoad& load)
+bool YarroResultLoader::LoadElementResult(const ResultLoad& load)
 {
-    return LoadElementKind(*this, load, ElementLoader::kNodes);
+    return LoadElementKind(m_manager, load, ElementLoader::kNodes);
 }
 
-bool PZYarroDatabaseManager::LoadNodalAveragedResult(const ResultLoad& load)
+bool YarroResultLoader::LoadNodalAveragedResult(const ResultLoad& load)
 {
-    return LoadElementKind(*this, load, ElementLoader::kAveragedNodes);
+    return LoadElementKind(m_manager, load, ElementLoader::kAveragedNodes);
 }
 
-bool PZYarroDatabaseManager::LoadElementAverageResult(const ResultLoad& load)
+bool YarroResultLoader::LoadElementAverageResult(const ResultLoad& load)
 {
-    return LoadElementKind(*this, load, ElementLoader::kAverage);
+    return LoadElementKind(m_manager, load, ElementLoader::kAverage);
 }
 
-bool PZYarroDatabaseManager::LoadSurfaceLoadResult(const ResultLoad& load)
+bool YarroResultLoader::LoadSurfaceLoadResult(const ResultLoad& load)
 {
-    return LoadElementKind(*this, load, ElementLoader::kSurfaceLoads);
+    return LoadElementKind(m_manager, load, ElementLoader::kSurfaceLoads);
 }
 
-bool PZYarroDatabaseManager::LoadResultPointResult(const ResultLoad& load)
+bool YarroResultLoader::LoadResultPointResult(const ResultLoad& load)
 {
     KeyLoad key;
-    const int start = StartKeyLoad(*this, load, kScalarResults, key);
+    const int start = StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kScalarResults, key);
     if (start <= 0)
         return start == 0;
     PZIntArray list;
-    const ResultRead read = MakeRead(load, key, AskScope(*this, load, false, list));
+    const ResultRead read = MakeRead(load, key, AskScope(m_manager, load, false, list));
     ResultOutput out;
     if (key.attribute == kYarroMisc && key.component == 60)
     {
@@ -326,18 +326,18 @@ bool PZYarroDatabaseManager::LoadResultPointResult(const ResultLoad& load)
     if (!out.points)
         return false;
     if (key.attribute == kYarroPStress && key.position == 0)
-        MakePrincipalVectors(*this, load, key, out.principal);
+        MakePrincipalVectors(m_manager, load, key, out.principal);
     return Filled(ReadResultPointValues(read, out), out);
 }
 
-bool PZYarroDatabaseManager::LoadNodalVectorResult(const ResultLoad& load)
+bool YarroResultLoader::LoadNodalVectorResult(const ResultLoad& load)
 {
     KeyLoad key;
-    const int start = StartKeyLoad(*this, load, kScalarResults, key);
+    const int start = StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kScalarResults, key);
     if (start <= 0)
         return start == 0;
     KeyLoad vectorKey;
-    if (StartKeyLoad(*this, load, kVectorResults, vectorKey) <= 0)
+    if (StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kVectorResults, vectorKey) <= 0)
         return false;
     ResultOutput out;
     out.values = CreateNodalScalarResult(key.femModel, key.resultId, &key.attributeName, &key.componentName,
@@ -346,7 +346,7 @@ bool PZYarroDatabaseManager::LoadNodalVectorResult(const ResultLoad& load)
     if (!out.values || !out.vectors)
         return false;
     PZIntArray list;
-    const ResultRead read = MakeRead(load, key, AskScope(*this, load, true, list));
+    const ResultRead read = MakeRead(load, key, AskScope(m_manager, load, true, list));
     const bool ok = key.attribute == kYarroUserVector ? ReadUserVectorValues(read, out) : ReadNodalVectorValues(read, out);
     if (!ok)
     {
@@ -389,20 +389,20 @@ static bool LoadMiscBuffer(Manager& manager, const Manager::ResultLoad& load, bo
                   out);
 }
 
-bool PZYarroDatabaseManager::LoadElementMiscResult(const ResultLoad& load)
+bool YarroResultLoader::LoadElementMiscResult(const ResultLoad& load)
 {
-    return LoadMiscBuffer(*this, load, false);
+    return LoadMiscBuffer(m_manager, load, false);
 }
 
-bool PZYarroDatabaseManager::LoadElementAverageMiscResult(const ResultLoad& load)
+bool YarroResultLoader::LoadElementAverageMiscResult(const ResultLoad& load)
 {
-    return LoadMiscBuffer(*this, load, true);
+    return LoadMiscBuffer(m_manager, load, true);
 }
 
-bool PZYarroDatabaseManager::LoadNodalScanIndexResult(const ResultLoad& load)
+bool YarroResultLoader::LoadNodalScanIndexResult(const ResultLoad& load)
 {
     KeyLoad key;
-    const int start = StartKeyLoad(*this, load, kScalarResults, key);
+    const int start = StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kScalarResults, key);
     if (start <= 0)
         return start == 0;
     HYDataFEMModel* buffer = GetPostprocessorFEMModel(key.femModel);
@@ -412,15 +412,15 @@ bool PZYarroDatabaseManager::LoadNodalScanIndexResult(const ResultLoad& load)
     ResultOutput out;
     out.texts = GetResultBufferTexts(buffer);
     PZIntArray list;
-    ResultRead read = MakeRead(load, key, AskScope(*this, load, true, list));
+    ResultRead read = MakeRead(load, key, AskScope(m_manager, load, true, list));
     read.factor = 1.0f;
-    return Filled(ReadNodalScanIndexTexts(read, out), out);
+    return Filled(m_manager.ReadNodalScanIndexTexts(read, out), out);
 }
 
-bool PZYarroDatabaseManager::LoadGenericResult(const ResultLoad& load)
+bool YarroResultLoader::LoadGenericResult(const ResultLoad& load)
 {
     KeyLoad key;
-    const int start = StartKeyLoad(*this, load, kScalarResults, key);
+    const int start = StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kScalarResults, key);
     if (start <= 0)
         return start == 0;
     bool averageAtNodes = false;
@@ -430,10 +430,11 @@ bool PZYarroDatabaseManager::LoadGenericResult(const ResultLoad& load)
                                          &key.occurrence);
     else
     {
-        const int resultClass = m_reader ? m_reader->GetResultClass(key.position, key.attribute, key.component) : 0;
+        PZYarroReader* reader = m_manager.GetReader();
+        const int resultClass = reader ? reader->GetResultClass(key.position, key.attribute, key.component) : 0;
         if (resultClass == 1)
         {
-            averageAtNodes = m_reader->GetResultFlag(key.position, key.attribute, key.component);
+            averageAtNodes = reader->GetResultFlag(key.position, key.attribute, key.component);
             values = CreateElementScalarResult(key.femModel, key.resultId, averageAtNodes, &key.attributeName,
                                                &key.componentName, &key.occurrence);
         }
@@ -462,8 +463,8 @@ bool PZYarroDatabaseManager::LoadGenericResult(const ResultLoad& load)
     return true;
 }
 
-PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int attribute, int position, int caseId,
-                                                                             int modelId) const
+YarroResultLoader::Loader YarroResultLoader::GetResultLoader(int attribute, int position, int caseId,
+                                                             int modelId) const
 {
     if (position < 0 || position > 4 || attribute < 0 || attribute > 15)
         return nullptr;
@@ -474,52 +475,52 @@ PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int
     case kYarroAcceleration:
     case kYarroReactionForce:
     case kYarroUserVector:
-        return &PZYarroDatabaseManager::LoadNodalVectorResult;
+        return &YarroResultLoader::LoadNodalVectorResult;
     case kYarroSurfaceLoads:
-        return &PZYarroDatabaseManager::LoadSurfaceLoadResult;
+        return &YarroResultLoader::LoadSurfaceLoadResult;
     case kYarroGeneric:
-        return &PZYarroDatabaseManager::LoadGenericResult;
+        return &YarroResultLoader::LoadGenericResult;
     default:
         break;
     }
     if (position <= 1)
-        return &PZYarroDatabaseManager::LoadResultPointResult;
+        return &YarroResultLoader::LoadResultPointResult;
     if (attribute == kYarroMisc)
     {
         if (position == 2)
-            return &PZYarroDatabaseManager::LoadElementMiscResult;
+            return &YarroResultLoader::LoadElementMiscResult;
         if (position == 4)
-            return &PZYarroDatabaseManager::LoadElementAverageMiscResult;
+            return &YarroResultLoader::LoadElementAverageMiscResult;
         // Position 3: element MISC values when the case holds element results, else node texts.
-        const PZYarroModel* model = GetModel(modelId);
+        const PZYarroModel* model = m_manager.GetModel(modelId);
         const PZYarroResultCase* rc = model ? model->FindResultCase(caseId) : nullptr;
         bool elementResults = false;
         for (int a = 0; rc && a <= kYarroBStress && !elementResults; ++a)
             for (int c = 0; c < kYarroComponentCount && !elementResults; ++c)
                 elementResults = rc->HasComponent(2, a, c);
-        return elementResults ? &PZYarroDatabaseManager::LoadElementMiscResult
-                              : &PZYarroDatabaseManager::LoadNodalScanIndexResult;
+        return elementResults ? &YarroResultLoader::LoadElementMiscResult
+                              : &YarroResultLoader::LoadNodalScanIndexResult;
     }
     if (position == 2)
-        return &PZYarroDatabaseManager::LoadElementResult;
+        return &YarroResultLoader::LoadElementResult;
     if (position == 4)
-        return &PZYarroDatabaseManager::LoadElementAverageResult;
+        return &YarroResultLoader::LoadElementAverageResult;
     // Averaged nodal values: strains and stresses, not forces or beam stresses.
     if (attribute == kYarroGForce || attribute == kYarroBStress)
         return nullptr;
-    return &PZYarroDatabaseManager::LoadNodalAveragedResult;
+    return &YarroResultLoader::LoadNodalAveragedResult;
 }
 
-bool PZYarroDatabaseManager::LoadDisplacementVectors(const ResultLoad& load, int caseId)
+bool YarroResultLoader::LoadDisplacementVectors(const ResultLoad& load, int caseId)
 {
     if (caseId < 0 || !load.settings)
         return false;
-    PZYarroModel* model = GetModel(load.modelId);
+    PZYarroModel* model = m_manager.GetModel(load.modelId);
     PZYarroResultCase* rc = model ? model->FindResultCase(caseId) : nullptr;
     if (!rc)
         return false;
     const int referenceCase = CaseOfKey(load.referenceKey);
-    PZYarroKeyTable& keys = GetKeyTable(kDisplacements);
+    PZYarroKeyTable& keys = m_manager.GetKeyTable(PZYarroDatabaseManager::kDisplacements);
     const int id = load.referenceKey == -1 ? keys.FindOrAdd(caseId, load.viewport)
                                            : keys.Find(referenceCase, load.viewport);
     PZDataFEMModel* femModel = id < 0 ? nullptr : GetDatabaseStateObject(load.stateId, load.modelId);
@@ -550,8 +551,8 @@ bool PZYarroDatabaseManager::LoadDisplacementVectors(const ResultLoad& load, int
     return true;
 }
 
-bool PZYarroDatabaseManager::ReadCaseDisplacements(const ResultLoad& load, PZYarroResultCase& rc,
-                                                   PZDataFEMModel& femModel, int id)
+bool YarroResultLoader::ReadCaseDisplacements(const ResultLoad& load, PZYarroResultCase& rc,
+                                              PZDataFEMModel& femModel, int id)
 {
     PZVectorArray* vectors = CreateDisplacementVectorResult(&femModel, id);
     if (!vectors)
@@ -574,15 +575,15 @@ bool PZYarroDatabaseManager::ReadCaseDisplacements(const ResultLoad& load, PZYar
     return true;
 }
 
-bool PZYarroDatabaseManager::LoadCaseTransformation(const ResultLoad& load, int caseId)
+bool YarroResultLoader::LoadCaseTransformation(const ResultLoad& load, int caseId)
 {
     if (caseId < 0)
         return false;
     const int referenceCase = CaseOfKey(load.referenceKey);
-    PZYarroKeyTable& keys = GetKeyTable(kCaseTransformations);
+    PZYarroKeyTable& keys = m_manager.GetKeyTable(PZYarroDatabaseManager::kCaseTransformations);
     const int id = load.referenceKey == -1 ? keys.FindOrAdd(caseId, load.viewport)
                                            : keys.Find(referenceCase, load.viewport);
-    PZYarroModel* model = GetModel(load.modelId);
+    PZYarroModel* model = m_manager.GetModel(load.modelId);
     PZYarroResultCase* rc = model ? model->FindResultCase(caseId) : nullptr;
     if (!rc || id < 0)
         return false;
