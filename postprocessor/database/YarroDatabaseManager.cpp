@@ -4,6 +4,7 @@
 #include "access/ResultKeys.h"
 #include "results/YarroKeyTable.h"
 #include "database/YarroResultLoader.h"
+#include "database/YarroUserCaseStore.h"
 
 #include <utility>
 
@@ -245,4 +246,100 @@ PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int
         if (loader && own == loader)
             return forward;
     return nullptr;
+}
+
+// --- user cases: the user case store does the work ---
+
+PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& PZYarroDatabaseManager::GetCombinationRecords()
+{
+    return m_userCaseStore->GetCombinationRecords();
+}
+
+bool PZYarroDatabaseManager::CreateUserCombination(int modelId, const PZString& name, int position, int attribute,
+                                                   int component, int evaluationKind, float phase,
+                                                   const PZIntArray& caseIds, const PZFloatArray& factors,
+                                                   bool extendExisting, int combinationType)
+{
+    return m_userCaseStore->CreateUserCombination(modelId, name, position, attribute, component, evaluationKind, phase,
+                                                  caseIds, factors, extendExisting, combinationType);
+}
+
+bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase,
+                                                                const PZIntArray& caseIds, const PZFloatArray& factors,
+                                                                int combinationType)
+{
+    return m_userCaseStore->CreateUserCombinationForAllResults(modelId, name, phase, caseIds, factors, combinationType);
+}
+
+bool PZYarroDatabaseManager::CreateUserScan(int modelId, const PZString& name, int position, int attribute,
+                                            int component, int evaluationKind, const PZIntArray& caseIds,
+                                            const PZFloatArray& factors, const PZFloatArray& phases,
+                                            const PZIntArray& criteria, bool extendExisting)
+{
+    return m_userCaseStore->CreateUserScan(modelId, name, position, attribute, component, evaluationKind, caseIds,
+                                           factors, phases, criteria, extendExisting);
+}
+
+bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name, int caseId, float factor,
+                                              PZString* why)
+{
+    return m_userCaseStore->CreateScaledCase(modelId, name, caseId, factor, why);
+}
+
+bool PZYarroDatabaseManager::CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds,
+                                              const PZVectorArray& vectors)
+{
+    return m_userCaseStore->CreateUserVector(modelId, name, setIds, vectors);
+}
+
+bool PZYarroDatabaseManager::CreateOverallVelocity(int modelId, const PZString& name, int tipVortexCaseId,
+                                                   const PZIntArray& caseIds, const PZIntArray& casesPerBand,
+                                                   const PZFloatArray& bandFactors)
+{
+    return m_userCaseStore->CreateOverallVelocity(modelId, name, tipVortexCaseId, caseIds, casesPerBand, bandFactors);
+}
+
+bool PZYarroDatabaseManager::CreateNormedCase(int modelId, const PZString& name, int attribute,
+                                              const PZIntArray& xCaseIds, const PZIntArray& yCaseIds,
+                                              const PZIntArray& zCaseIds)
+{
+    return m_userCaseStore->CreateNormedCase(modelId, name, attribute, xCaseIds, yCaseIds, zCaseIds);
+}
+
+bool PZYarroDatabaseManager::CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId,
+                                                int tipVortexCaseId)
+{
+    return m_userCaseStore->CreateTipVortexSum(modelId, name, attribute, normedCaseId, tipVortexCaseId);
+}
+
+bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* resultCase, int position,
+                                                    int attribute, int combinationType, PZProgress* progress)
+{
+    return m_userCaseStore->ComputeUserCombination(model, resultCase, position, attribute, combinationType, progress);
+}
+
+bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultCase* resultCase, int position,
+                                             int attribute, PZProgress* progress)
+{
+    return m_userCaseStore->ComputeUserScan(model, resultCase, position, attribute, progress);
+}
+
+bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+{
+    return m_userCaseStore->ReadResultPointScanIndexTexts(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_userCaseStore->ReadElementMiscValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
+{
+    return m_userCaseStore->ReadElementAverageMiscValues(read, out);
+}
+
+bool PZYarroDatabaseManager::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+{
+    return m_userCaseStore->ReadNodalScanIndexTexts(read, out);
 }

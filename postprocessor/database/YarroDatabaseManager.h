@@ -6,7 +6,8 @@
 //
 // It hands its work to collaborators of this layer, each holding the state only its work uses,
 // and forwards its public members to them (YarroDatabaseManager.cpp): the result loader
-// (YarroResultLoader.h: the result loaders, value readers and node averaging).
+// (YarroResultLoader.h: the result loaders, value readers and node averaging) and the user case
+// store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases).
 //
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
@@ -54,6 +55,7 @@ class PZYarroModFile;
 class PZYarroModel;
 class PZYarroResultCase;
 class YarroResultLoader;
+class YarroUserCaseStore;
 
 // Defined with the display state, in the layer that holds it.
 struct PZYarroDisplayStateDeleter
@@ -138,10 +140,7 @@ public:
     // Copies the matrix and applies it to the extra models at once.
     void SetExtraModelTransformation(const PZMatrix4& matrix);
     float GetPrincipalVectorLengthFactor() const { return m_principalVectorLengthFactor; }
-    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords()
-    {
-        return m_combinationRecords;
-    }
+    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords();
 
     // --- key tables ---
     PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
@@ -480,11 +479,11 @@ private:
     int m_setScope[4] = {0, 0, 0, 0};
     std::unique_ptr<PlotFileData, PlotFileDataDeleter> m_plotFileData;
     PZMatrix4 m_extraModelTransformation;
-    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>> m_combinationRecords;
     float m_principalVectorLengthFactor = 0.02f;
     // Set by Open: from then on the library's databases and frame sets are this manager's.
     bool m_ownsLibraryData = false;
     // The collaborators the manager hands its work to (made last, so they go first); each holds
     // the state only its work uses.
     std::unique_ptr<YarroResultLoader> m_resultLoader;
+    std::unique_ptr<YarroUserCaseStore> m_userCaseStore;
 };

@@ -8,6 +8,7 @@
 #include "access/YarroCombinationValues.h"
 #include "database/YarroDatabaseManager.h"
 #include "database/YarroResultLoader.h"
+#include "database/YarroUserCaseStore.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -56,7 +57,8 @@ void Step(PZProgress& progress, const char* message, int percent)
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
-      m_resultLoader(std::make_unique<YarroResultLoader>(*this))
+      m_resultLoader(std::make_unique<YarroResultLoader>(*this)),
+      m_userCaseStore(std::make_unique<YarroUserCaseStore>(*this))
 {
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
@@ -72,7 +74,7 @@ PZYarroDatabaseManager::~PZYarroDatabaseManager()
     }
     RemoveAllModels();
     m_reader.reset();
-    m_combinationRecords.SetSize(0);
+    GetCombinationRecords().SetSize(0);
     // Only a manager that opened a database owns the library's data.
     if (m_ownsLibraryData)
         RemoveLibraryData();
