@@ -5,6 +5,7 @@
 #include "results/YarroKeyTable.h"
 #include "database/YarroResultLoader.h"
 #include "database/YarroUserCaseStore.h"
+#include "database/YarroModelTree.h"
 
 #include <utility>
 
@@ -342,4 +343,216 @@ bool PZYarroDatabaseManager::ReadElementAverageMiscValues(const ResultRead& read
 bool PZYarroDatabaseManager::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
     return m_userCaseStore->ReadNodalScanIndexTexts(read, out);
+}
+
+// --- the model tree does the work ---
+
+bool PZYarroDatabaseManager::AddModel(PZYarroModel* model)
+{
+    return m_modelTree->AddModel(model);
+}
+
+void PZYarroDatabaseManager::RemoveAllModels()
+{
+    m_modelTree->RemoveAllModels();
+}
+
+int PZYarroDatabaseManager::GetModelCount() const
+{
+    return m_modelTree->GetModelCount();
+}
+
+bool PZYarroDatabaseManager::RebuildModelIndex()
+{
+    return m_modelTree->RebuildModelIndex();
+}
+
+void PZYarroDatabaseManager::RollUpCounts()
+{
+    m_modelTree->RollUpCounts();
+}
+
+int PZYarroDatabaseManager::GetModelIndex(int id) const
+{
+    return m_modelTree->GetModelIndex(id);
+}
+
+PZYarroModel* PZYarroDatabaseManager::GetModel(int id) const
+{
+    return m_modelTree->GetModel(id);
+}
+
+PZYarroModel* PZYarroDatabaseManager::GetModelAt(int position) const
+{
+    return m_modelTree->GetModelAt(position);
+}
+
+bool PZYarroDatabaseManager::IsAncestor(int a, int b) const
+{
+    return m_modelTree->IsAncestor(a, b);
+}
+
+bool PZYarroDatabaseManager::GetFirstLevelModels(int m, PZIntArray* out) const
+{
+    return m_modelTree->GetFirstLevelModels(m, out);
+}
+
+bool PZYarroDatabaseManager::GetDescendantModels(int m, PZIntArray* out) const
+{
+    return m_modelTree->GetDescendantModels(m, out);
+}
+
+bool PZYarroDatabaseManager::GetElementTypes(int m, PZIntArray* out) const
+{
+    return m_modelTree->GetElementTypes(m, out);
+}
+
+bool PZYarroDatabaseManager::GetMaterials(int m, PZIDNameArray* out) const
+{
+    return m_modelTree->GetMaterials(m, out);
+}
+
+int PZYarroDatabaseManager::GetMaxLayerCount(int m) const
+{
+    return m_modelTree->GetMaxLayerCount(m);
+}
+
+bool PZYarroDatabaseManager::HasBeamElements(int m) const
+{
+    return m_modelTree->HasBeamElements(m);
+}
+
+bool PZYarroDatabaseManager::HasTrussElements(int m) const
+{
+    return m_modelTree->HasTrussElements(m);
+}
+
+bool PZYarroDatabaseManager::HasShellElements(int m) const
+{
+    return m_modelTree->HasShellElements(m);
+}
+
+bool PZYarroDatabaseManager::HasMembraneElements(int m) const
+{
+    return m_modelTree->HasMembraneElements(m);
+}
+
+bool PZYarroDatabaseManager::HasSecondOrderMembranes(int m) const
+{
+    return m_modelTree->HasSecondOrderMembranes(m);
+}
+
+bool PZYarroDatabaseManager::HasSecondOrderShells(int m) const
+{
+    return m_modelTree->HasSecondOrderShells(m);
+}
+
+bool PZYarroDatabaseManager::HasShellsOutsideCurvedSet(int m) const
+{
+    return m_modelTree->HasShellsOutsideCurvedSet(m);
+}
+
+bool PZYarroDatabaseManager::HasCurvedSetShells(int m) const
+{
+    return m_modelTree->HasCurvedSetShells(m);
+}
+
+bool PZYarroDatabaseManager::HasLayeredShellElements(int m) const
+{
+    return m_modelTree->HasLayeredShellElements(m);
+}
+
+bool PZYarroDatabaseManager::HasSolidElements(int m) const
+{
+    return m_modelTree->HasSolidElements(m);
+}
+
+int PZYarroDatabaseManager::FindModelIdByName(const PZString& name, bool firstLevelOnly) const
+{
+    return m_modelTree->FindModelIdByName(name, firstLevelOnly);
+}
+
+bool PZYarroDatabaseManager::GetModelNames(PZStringArray* out, int level) const
+{
+    return m_modelTree->GetModelNames(out, level);
+}
+
+PZYarroResultCase* PZYarroDatabaseManager::GetResultCase(int m, int caseId) const
+{
+    return m_modelTree->GetResultCase(m, caseId);
+}
+
+int PZYarroDatabaseManager::FindCaseNumberByName(int m, const PZString& name) const
+{
+    return m_modelTree->FindCaseNumberByName(m, name);
+}
+
+bool PZYarroDatabaseManager::HasCombinationWithComplexSource(int m, int caseId) const
+{
+    return m_modelTree->HasCombinationWithComplexSource(m, caseId);
+}
+
+bool PZYarroDatabaseManager::HasCaseTransformation(int m, int caseId) const
+{
+    return m_modelTree->HasCaseTransformation(m, caseId);
+}
+
+int PZYarroDatabaseManager::DeleteUserCase(const PZString& name)
+{
+    return m_modelTree->DeleteUserCase(name);
+}
+
+int PZYarroDatabaseManager::GetSetElementIndices(int model, int setId, PZIntArray* out) const
+{
+    return m_modelTree->GetSetElementIndices(model, setId, out);
+}
+
+int PZYarroDatabaseManager::GetSetNodeIndices(int model, int setId, PZIntArray* out) const
+{
+    return m_modelTree->GetSetNodeIndices(model, setId, out);
+}
+
+bool PZYarroDatabaseManager::SelectModel(int modelId)
+{
+    return m_modelTree->SelectModel(modelId);
+}
+
+PZDataState* PZYarroDatabaseManager::GetResultState(int stateId)
+{
+    return m_modelTree->GetResultState(stateId);
+}
+
+void PZYarroDatabaseManager::ApplyExtraModelTransformation()
+{
+    m_modelTree->ApplyExtraModelTransformation();
+}
+
+const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) const
+{
+    return m_modelTree->GetResultPointFilter(viewportId);
+}
+
+int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
+{
+    return m_modelTree->GetViewportSetElements(viewId, modelId, out);
+}
+
+int PZYarroDatabaseManager::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
+{
+    return m_modelTree->GetViewportSetNodes(viewId, modelId, out);
+}
+
+PZString PZYarroDatabaseManager::GetRunText(int caseId) const
+{
+    return m_modelTree->GetRunText(caseId);
+}
+
+PZString PZYarroDatabaseManager::GetCaseText(int caseId) const
+{
+    return m_modelTree->GetCaseText(caseId);
+}
+
+PZString PZYarroDatabaseManager::GetOccurrenceText(int caseId) const
+{
+    return m_modelTree->GetOccurrenceText(caseId);
 }
