@@ -139,9 +139,10 @@ static void MakePrincipalVectors(const Manager& manager, const Manager::ResultLo
 
 // The viewport's set scope for elements or nodes: the list is valid for a non-zero code; the
 // first non-zero code is kept in the viewport's cache.
-static const PZIntArray* AskScope(Manager& manager, const Manager::ResultLoad& load, bool nodes, PZIntArray& list)
+static const PZIntArray* AskScope(YarroResultLoader& loader, const Manager::ResultLoad& load, bool nodes,
+                                  PZIntArray& list)
 {
-    return manager.GetViewportSetScopeList(load.viewport, load.modelId, nodes, list);
+    return loader.GetViewportSetScopeList(load.viewport, load.modelId, nodes, list);
 }
 
 const PZIntArray* YarroResultLoader::GetViewportSetScopeList(int viewport, int modelId, bool nodes,
@@ -236,7 +237,8 @@ enum class ElementLoader
 }  // namespace
 
 // The element loaders: element-node, averaged nodal, element-average values and surface loads.
-static bool LoadElementKind(Manager& manager, const Manager::ResultLoad& load, ElementLoader kind)
+static bool LoadElementKind(YarroResultLoader& loader, Manager& manager, const Manager::ResultLoad& load,
+                            ElementLoader kind)
 {
     KeyLoad key;
     const int start = StartKeyLoad(manager, load, Manager::kScalarResults, key);
@@ -255,21 +257,21 @@ static bool LoadElementKind(Manager& manager, const Manager::ResultLoad& load, E
     if (kind != ElementLoader::kSurfaceLoads)
         MakePrincipalVectors(manager, load, key, out.principal);
     PZIntArray list;
-    const Manager::ResultRead read = MakeRead(load, key, AskScope(manager, load, false, list));
+    const Manager::ResultRead read = MakeRead(load, key, AskScope(loader, load, false, list));
     bool ok = false;
     switch (kind)
     {
     case ElementLoader::kNodes:
-        ok = manager.ReadElementValues(read, out);
+        ok = loader.ReadElementValues(read, out);
         break;
     case ElementLoader::kAveragedNodes:
-        ok = manager.ReadNodalAveragedValues(read, out);
+        ok = loader.ReadNodalAveragedValues(read, out);
         break;
     case ElementLoader::kAverage:
-        ok = manager.ReadElementAverageValues(read, out);
+        ok = loader.ReadElementAverageValues(read, out);
         break;
     case ElementLoader::kSurfaceLoads:
-        ok = manager.ReadSurfaceLoadValues(read, out);
+        ok = loader.ReadSurfaceLoadValues(read, out);
         break;
     }
     if (!ok)
@@ -283,22 +285,22 @@ static bool LoadElementKind(Manager& manager, const Manager::ResultLoad& load, E
 
 bool YarroResultLoader::LoadElementResult(const ResultLoad& load)
 {
-    return LoadElementKind(m_manager, load, ElementLoader::kNodes);
+    return LoadElementKind(*this, m_manager, load, ElementLoader::kNodes);
 }
 
 bool YarroResultLoader::LoadNodalAveragedResult(const ResultLoad& load)
 {
-    return LoadElementKind(m_manager, load, ElementLoader::kAveragedNodes);
+    return LoadElementKind(*this, m_manager, load, ElementLoader::kAveragedNodes);
 }
 
 bool YarroResultLoader::LoadElementAverageResult(const ResultLoad& load)
 {
-    return LoadElementKind(m_manager, load, ElementLoader::kAverage);
+    return LoadElementKind(*this, m_manager, load, ElementLoader::kAverage);
 }
 
 bool YarroResultLoader::LoadSurfaceLoadResult(const ResultLoad& load)
 {
-    return LoadElementKind(m_manager, load, ElementLoader::kSurfaceLoads);
+    return LoadElementKind(*this, m_manager, load, ElementLoader::kSurfaceLoads);
 }
 
 bool YarroResultLoader::LoadResultPointResult(const ResultLoad& load)
@@ -308,7 +310,7 @@ bool YarroResultLoader::LoadResultPointResult(const ResultLoad& load)
     if (start <= 0)
         return start == 0;
     PZIntArray list;
-    const ResultRead read = MakeRead(load, key, AskScope(m_manager, load, false, list));
+    const ResultRead read = MakeRead(load, key, AskScope(*this, load, false, list));
     ResultOutput out;
     if (key.attribute == kYarroMisc && key.component == 60)
     {
@@ -346,7 +348,7 @@ bool YarroResultLoader::LoadNodalVectorResult(const ResultLoad& load)
     if (!out.values || !out.vectors)
         return false;
     PZIntArray list;
-    const ResultRead read = MakeRead(load, key, AskScope(m_manager, load, true, list));
+    const ResultRead read = MakeRead(load, key, AskScope(*this, load, true, list));
     const bool ok = key.attribute == kYarroUserVector ? ReadUserVectorValues(read, out) : ReadNodalVectorValues(read, out);
     if (!ok)
     {
@@ -360,7 +362,8 @@ bool YarroResultLoader::LoadNodalVectorResult(const ResultLoad& load)
 
 // The MISC buffers of the FEM model: element-node values (positions 2, 3) or element values (4)
 // with the SCANINDEX texts; the factor is not applied.
-static bool LoadMiscBuffer(Manager& manager, const Manager::ResultLoad& load, bool perElement)
+static bool LoadMiscBuffer(YarroResultLoader& loader, Manager& manager, const Manager::ResultLoad& load,
+                           bool perElement)
 {
     KeyLoad key;
     const int start = StartKeyLoad(manager, load, Manager::kScalarResults, key);
@@ -383,7 +386,7 @@ static bool LoadMiscBuffer(Manager& manager, const Manager::ResultLoad& load, bo
     out.values = &values;
     out.texts = GetResultBufferTexts(buffer);
     PZIntArray list;
-    Manager::ResultRead read = MakeRead(load, key, AskScope(manager, load, false, list));
+    Manager::ResultRead read = MakeRead(load, key, AskScope(loader, load, false, list));
     read.factor = 1.0f;
     return Filled(perElement ? manager.ReadElementAverageMiscValues(read, out) : manager.ReadElementMiscValues(read, out),
                   out);
@@ -391,12 +394,12 @@ static bool LoadMiscBuffer(Manager& manager, const Manager::ResultLoad& load, bo
 
 bool YarroResultLoader::LoadElementMiscResult(const ResultLoad& load)
 {
-    return LoadMiscBuffer(m_manager, load, false);
+    return LoadMiscBuffer(*this, m_manager, load, false);
 }
 
 bool YarroResultLoader::LoadElementAverageMiscResult(const ResultLoad& load)
 {
-    return LoadMiscBuffer(m_manager, load, true);
+    return LoadMiscBuffer(*this, m_manager, load, true);
 }
 
 bool YarroResultLoader::LoadNodalScanIndexResult(const ResultLoad& load)
@@ -412,7 +415,7 @@ bool YarroResultLoader::LoadNodalScanIndexResult(const ResultLoad& load)
     ResultOutput out;
     out.texts = GetResultBufferTexts(buffer);
     PZIntArray list;
-    ResultRead read = MakeRead(load, key, AskScope(m_manager, load, true, list));
+    ResultRead read = MakeRead(load, key, AskScope(*this, load, true, list));
     read.factor = 1.0f;
     return Filled(m_manager.ReadNodalScanIndexTexts(read, out), out);
 }

@@ -164,7 +164,8 @@ YarroUserCaseStore::YarroUserCaseStore(PZYarroDatabaseManager& manager) : m_mana
 
 YarroUserCaseStore::~YarroUserCaseStore() = default;
 
-static bool RunDerivedRequest(PZYarroDatabaseManager& manager, int modelId, const DerivedRequest& request)
+static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager& manager, int modelId,
+                              const DerivedRequest& request)
 {
     HYProgress progress;
     if (!request.scan)
@@ -246,9 +247,9 @@ static bool RunDerivedRequest(PZYarroDatabaseManager& manager, int modelId, cons
             saved = progress.BeginSubRange(k * share, (k + 1) * share);
         PZProgress* sub = countModels ? nullptr : &progress;
         bool done = request.scan
-                        ? manager.ComputeUserScan(model, rc, request.position, request.attribute, sub)
-                        : manager.ComputeUserCombination(model, rc, request.position, request.attribute,
-                                                         request.type, sub);
+                        ? store.ComputeUserScan(model, rc, request.position, request.attribute, sub)
+                        : store.ComputeUserCombination(model, rc, request.position, request.attribute,
+                                                       request.type, sub);
         if (!countModels)
             progress.EndSubRange(saved);
         if (done && created)
@@ -289,7 +290,7 @@ bool YarroUserCaseStore::CreateUserCombination(int modelId, const PZString& name
             return false;
     request.extend = extendExisting;
     request.type = combinationType;
-    return RunDerivedRequest(m_manager, modelId, request);
+    return RunDerivedRequest(*this, m_manager, modelId, request);
 }
 
 bool YarroUserCaseStore::CreateUserScan(int modelId, const PZString& name, int position, int attribute,
@@ -310,7 +311,7 @@ bool YarroUserCaseStore::CreateUserScan(int modelId, const PZString& name, int p
         !request.criteria.SetValues(criteria.GetData(), criteria.GetCount()))
         return false;
     request.extend = extendExisting;
-    return RunDerivedRequest(m_manager, modelId, request);
+    return RunDerivedRequest(*this, m_manager, modelId, request);
 }
 
 bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase,

@@ -472,8 +472,8 @@ int FirstNodalComponent(int attribute)
     }
 }
 
-// The combination records of the manager are per computation: emptied at its start and after
-// every source.
+// The combination records (the user case store's) are per computation: emptied at its start
+// and after every source.
 void FreeCombinationRecords(PZYarroDatabaseManager& manager)
 {
     manager.GetCombinationRecords().SetSize(0);
