@@ -1,7 +1,7 @@
 // The run, case and occurrence texts of a result case of the model that the active view shows:
 // the information box and the titles use them. They need the active view and the display
 // state's result-case list, so they are defined here rather than with the manager's queries.
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroModelTree.h"
 #include "access/YarroResultCase.h"
 #include "database/PZODisplayState.h"
 #include "view/PZOAPIInstance.h"
@@ -25,18 +25,18 @@ const PZYarroResultCase* ActiveViewCase(const PZYarroDatabaseManager& manager, i
 
 }  // namespace
 
-PZString PZYarroDatabaseManager::GetRunText(int caseId) const
+PZString YarroModelTree::GetRunText(int caseId) const
 {
-    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
-    ResultCaseList& list = m_displayState->GetResultCaseList();
+    const PZYarroResultCase* resultCase = ActiveViewCase(m_manager, caseId);
+    ResultCaseList& list = m_manager.GetDisplayState().GetResultCaseList();
     if (!resultCase || !list.FindOccurrenceIndexes(caseId) || list.GetNumRuns() <= 1)
         return PZString();
     return PZString::FromFormat("Run %s", ~resultCase->GetRunName());
 }
 
-PZString PZYarroDatabaseManager::GetCaseText(int caseId) const
+PZString YarroModelTree::GetCaseText(int caseId) const
 {
-    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
+    const PZYarroResultCase* resultCase = ActiveViewCase(m_manager, caseId);
     if (!resultCase)
         return PZString();
     if (resultCase->IsNamedByText())
@@ -44,10 +44,10 @@ PZString PZYarroDatabaseManager::GetCaseText(int caseId) const
     return PZString::FromFormat("Result case %s", ~resultCase->GetName());
 }
 
-PZString PZYarroDatabaseManager::GetOccurrenceText(int caseId) const
+PZString YarroModelTree::GetOccurrenceText(int caseId) const
 {
-    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
-    ResultCaseList& list = m_displayState->GetResultCaseList();
+    const PZYarroResultCase* resultCase = ActiveViewCase(m_manager, caseId);
+    ResultCaseList& list = m_manager.GetDisplayState().GetResultCaseList();
     int caseIndex = -1, runIndex = -1, occurrence = -1;
     if (!resultCase || resultCase->GetDerivationKind() != 0 ||
         !list.FindOccurrenceIndexes(caseId, &caseIndex, &runIndex, &occurrence) ||

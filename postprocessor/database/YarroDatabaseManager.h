@@ -1,17 +1,23 @@
-// The manager of the one results database a document has open: the reader and the superelement
-// tree as model records (the top model first, as the reader delivers them), an index from model
-// id to position, the MOD store of user cases and sets, the display state of the four viewports,
-// the key tables that name what is loaded into the visualisation library, the next user case
-// and set numbers, and the queries over the tree by model id.
+// The manager of the one results database a document has open: the reader, the MOD store of
+// user cases and sets, the display state of the four viewports, the key tables that name what
+// is loaded into the visualisation library, the next user case and set numbers, the beam
+// section names and the extra-model transformation; opening a database, the MOD scan and the
+// static result state's geometry are its own work.
+//
+// It hands the rest to collaborators of this layer, each holding the state only its work uses,
+// and forwards its public members to them (YarroDatabaseManager.cpp): the result loader
+// (YarroResultLoader.h: the result loaders, value readers and node averaging), the user case
+// store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases) and
+// the model tree (YarroModelTree.h: the superelement tree as model records with the id index,
+// the queries over the tree by model id, model selection and case texts).
 //
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
 // defined beside it, in this layer.
 //
-// Memory: the models it owns plus one int per model id up to a few times the model count (ids
-// from a file far above that are found by a sorted lookup instead); key tables two ints and a
-// hash entry per pair. Finding a model by id is O(1) (O(log n) for sparse ids); queries over the
-// models below a model are O(models x depth), every parent walk bounded by the model count.
+// Memory: key tables two ints and a hash entry per pair; the collaborators as their headers say
+// (the model tree holds the models and their index, one int per model id up to a few times the
+// model count). Each forward is one call through a pointer.
 #pragma once
 
 #include "access/PZYarroReader.h"
@@ -49,6 +55,9 @@ class PZYarroKeyTable;
 class PZYarroModFile;
 class PZYarroModel;
 class PZYarroResultCase;
+class YarroResultLoader;
+class YarroUserCaseStore;
+class YarroModelTree;
 
 // Defined with the display state, in the layer that holds it.
 struct PZYarroDisplayStateDeleter
@@ -113,6 +122,8 @@ public:
 
     // The path of the open results database (Open sets it); "" when none is open.
     const PZString& GetDatabaseName() const override { return m_databaseName; }
+    // Whether the library's databases and frame sets are this manager's (a database was opened).
+    bool OwnsLibraryData() const { return m_ownsLibraryData; }
     // Why the last Open failed, for the user: what was wrong and where; "" when not known.
     const PZString& GetOpenFailure() const { return m_openFailure; }
     // The name used without a reader (tests and the MOD store's own tests).
@@ -133,10 +144,7 @@ public:
     // Copies the matrix and applies it to the extra models at once.
     void SetExtraModelTransformation(const PZMatrix4& matrix);
     float GetPrincipalVectorLengthFactor() const { return m_principalVectorLengthFactor; }
-    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords()
-    {
-        return m_combinationRecords;
-    }
+    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords();
 
     // --- key tables ---
     PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
@@ -173,7 +181,7 @@ public:
     bool AddModel(PZYarroModel* model) override;
     // Frees every model and empties the index.
     void RemoveAllModels();
-    int GetModelCount() const override { return m_models.GetCount(); }
+    int GetModelCount() const override;
     // Rebuilds the id index (the last model of an id wins). False only when memory runs out.
     bool RebuildModelIndex();
     // Adds the node and element counts of every first-level model to each of its ancestors
@@ -382,7 +390,7 @@ public:
                              PZFloatArray& out);
     // Whether the element loop reads all elements in one pass (else element by element); on by
     // default, tests compare the two.
-    void SetBatchElementReads(bool on) { m_batchElementReads = on; }
+    void SetBatchElementReads(bool on);
 
     // --- result loaders: one key of one case into the FEM model of a first-level model ---
     // The arguments of every per-key loader. The MISC loaders of positions 2 and 4 and the nodal
@@ -451,9 +459,6 @@ private:
     // Frame list to the frame generator, animation frames, description, result re-applied.
     bool FinishAnimationSetup(AnimationTarget& target, const PZIntArray& stateIds, int kind, float firstAngle,
                               float lastAngle);
-    // Calls the test on every first-level model below m; true when any answers true.
-    template <class Test>
-    bool AnyFirstLevel(int m, Test test) const;
     // Writes the library's set definitions to the MOD store (-10, index full, is reported).
     void SaveSetDefinitions();
 
@@ -462,10 +467,6 @@ private:
     PZStringArray m_beamSectionNames;
     PZString m_databaseName;
     PZString m_openFailure;
-    PZAEX<PZYarroModel*, PZANRC<PZYarroModel*>> m_models;
-    // Dense index by id when the ids are compact, else (id, position) pairs sorted by id.
-    PZIntArray m_modelIndex;
-    std::vector<std::pair<int, int>> m_sparseIndex;
     std::unique_ptr<PZYarroDisplayState, PZYarroDisplayStateDeleter> m_displayState;
     std::unique_ptr<PZYarroModFile> m_modFile;
     std::unique_ptr<PZYarroKeyTable> m_keyTables[kKeyTableCount];
@@ -475,9 +476,12 @@ private:
     int m_setScope[4] = {0, 0, 0, 0};
     std::unique_ptr<PlotFileData, PlotFileDataDeleter> m_plotFileData;
     PZMatrix4 m_extraModelTransformation;
-    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>> m_combinationRecords;
     float m_principalVectorLengthFactor = 0.02f;
     // Set by Open: from then on the library's databases and frame sets are this manager's.
     bool m_ownsLibraryData = false;
-    bool m_batchElementReads = true;
+    // The collaborators the manager hands its work to (made last, so they go first); each holds
+    // the state only its work uses.
+    std::unique_ptr<YarroResultLoader> m_resultLoader;
+    std::unique_ptr<YarroUserCaseStore> m_userCaseStore;
+    std::unique_ptr<YarroModelTree> m_modelTree;
 };

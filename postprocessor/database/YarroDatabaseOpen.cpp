@@ -7,6 +7,9 @@
 #include "access/ResultKeys.h"
 #include "access/YarroCombinationValues.h"
 #include "database/YarroDatabaseManager.h"
+#include "database/YarroResultLoader.h"
+#include "database/YarroUserCaseStore.h"
+#include "database/YarroModelTree.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -54,7 +57,10 @@ void Step(PZProgress& progress, const char* message, int percent)
 }  // namespace
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
-    : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData())
+    : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
+      m_resultLoader(std::make_unique<YarroResultLoader>(*this)),
+      m_userCaseStore(std::make_unique<YarroUserCaseStore>(*this)),
+      m_modelTree(std::make_unique<YarroModelTree>(*this))
 {
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
@@ -70,7 +76,7 @@ PZYarroDatabaseManager::~PZYarroDatabaseManager()
     }
     RemoveAllModels();
     m_reader.reset();
-    m_combinationRecords.SetSize(0);
+    GetCombinationRecords().SetSize(0);
     // Only a manager that opened a database owns the library's data.
     if (m_ownsLibraryData)
         RemoveLibraryData();
@@ -169,13 +175,13 @@ bool PZYarroDatabaseManager::ScanModFile()
     range = progress.BeginSubRange(25, 100);
     int leaves = 0;
     for (int i = 0; i < GetModelCount(); ++i)
-        if (m_models[i] && !m_models[i]->HasChildren())
+        if (const PZYarroModel* model = GetModelAt(i); model && !model->HasChildren())
             ++leaves;
     const int64_t steps = int64_t(modelIds.GetCount()) * leaves;
     int64_t done = 0;
     for (int i = 0; i < GetModelCount(); ++i)
     {
-        PZYarroModel* model = m_models[i];
+        PZYarroModel* model = GetModelAt(i);
         if (!model)
         {
             progress.EndSubRange(range);
@@ -224,7 +230,7 @@ void PZYarroDatabaseManager::ComputeNextUserNumbers()
     int largestCase = 0, largestSet = 0;
     for (int i = 0; i < GetModelCount(); ++i)
     {
-        const PZYarroModel* model = m_models[i];
+        const PZYarroModel* model = GetModelAt(i);
         if (!model)
             continue;
         for (int c = 0; c < model->GetResultCaseCount(); ++c)

@@ -21,6 +21,7 @@
 #include "data/PZODataResults.h"
 #include "results/YarroDerivedResults.h"
 #include "database/YarroNodeAveraging.h"
+#include "database/YarroResultLoader.h"
 
 #include <algorithm>
 #include <new>
@@ -446,36 +447,38 @@ static bool ReadShellStressPartSums(PZYarroDatabaseManager& manager, const PZYar
     return true;
 }
 
-bool PZYarroDatabaseManager::ReadElementValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadElementValues(const ResultRead& read, const ResultOutput& out)
 {
     if (IsShellStressPartSums(read))
-        return ReadShellStressPartSums(*this, read, out, false);
-    return RunElementLoop(*this, read, out, LoopKind::kElementNodes, m_batchElementReads);
+        return ReadShellStressPartSums(m_manager, read, out, false);
+    return RunElementLoop(m_manager, read, out, LoopKind::kElementNodes, m_batchElementReads);
 }
 
-bool PZYarroDatabaseManager::ReadElementAverageValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadElementAverageValues(const ResultRead& read, const ResultOutput& out)
 {
     if (IsShellStressPartSums(read))
-        return ReadShellStressPartSums(*this, read, out, true);
-    return RunElementLoop(*this, read, out, LoopKind::kElementAverage, m_batchElementReads);
+        return ReadShellStressPartSums(m_manager, read, out, true);
+    return RunElementLoop(m_manager, read, out, LoopKind::kElementAverage, m_batchElementReads);
 }
 
-bool PZYarroDatabaseManager::ReadNodalAveragedValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadNodalAveragedValues(const ResultRead& read, const ResultOutput& out)
 {
-    return RunElementLoop(*this, read, out, LoopKind::kAveragedNodes, true);
+    return RunElementLoop(m_manager, read, out, LoopKind::kAveragedNodes, true);
 }
 
-bool PZYarroDatabaseManager::ReadResultPointValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadResultPointValues(const ResultRead& read, const ResultOutput& out)
 {
     if (read.attribute == kYarroMisc)
-        return ReadResultPointScanIndexTexts(read, out);
-    return RunElementLoop(*this, read, out, LoopKind::kResultPoints, m_batchElementReads);
+        return m_manager.ReadResultPointScanIndexTexts(read, out);
+    return RunElementLoop(m_manager, read, out, LoopKind::kResultPoints, m_batchElementReads);
 }
 
-bool PZYarroDatabaseManager::ReadSurfaceLoadValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadSurfaceLoadValues(const ResultRead& read, const ResultOutput& out)
 {
     YarroElementContext context;
-    if (!PrepareElementContext(*this, read, context) || !out.values || read.resultCase->HasStoredValues() || !m_reader)
+    PZYarroReader* reader = m_manager.GetReader();
+    if (!PrepareElementContext(m_manager, read, context) || !out.values || read.resultCase->HasStoredValues() ||
+        !reader)
         return false;
     const int outputCount = out.values->GetCount();
     float raw[2 * kMaxElementNodes];
@@ -495,8 +498,8 @@ bool PZYarroDatabaseManager::ReadSurfaceLoadValues(const ResultRead& read, const
         std::fill(target, target + slots, PZ_UNDEFINED_FLOAT);
         if (!inScope || !oneFace || slots > kMaxElementNodes ||
             !IsResultOfElementType(t, 2, read.attribute, read.component) ||
-            !m_reader->ReadSurfaceLoads(read.attribute, read.component, this, read.resultCase, e, t, read.factor, raw,
-                                        slots))
+            !reader->ReadSurfaceLoads(read.attribute, read.component, &m_manager, read.resultCase, e, t, read.factor,
+                                      raw, slots))
             continue;
         for (int k = 0; k < slots; ++k)
         {

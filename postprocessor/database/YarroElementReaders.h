@@ -3,8 +3,8 @@
 // the shell thicknesses; the raw element reads (whole model in one pass, or element by element)
 // from the reader or the MOD store; and the undefined fill of an element's output.
 //
-// The readers themselves are members of the database manager (YarroElementReaders.cpp, the
-// MISC and single-value files use these helpers too).
+// The readers themselves are members of the result loader (YarroResultLoader.h; defined in
+// YarroElementReaders.cpp, the MISC and single-value files use these helpers too).
 // Memory: one raw block of the elements read (the whole model in one pass, one element at a
 // time otherwise) beside the output; nine ints per element of block bookkeeping.
 #pragma once

@@ -1,7 +1,7 @@
 #include "database/YarroModelRecords.h"
 
 #include "access/ModelHelpers.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroModelTree.h"
 #include "access/YarroModel.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMModel.h"
@@ -25,21 +25,21 @@ int ClampToInt(int64_t value)
 
 }  // namespace
 
-// --- the model list of the manager ---
+// --- the model list of the tree ---
 
-bool PZYarroDatabaseManager::AddModel(PZYarroModel* model)
+bool YarroModelTree::AddModel(PZYarroModel* model)
 {
     return m_models.Add(model) >= 0;
 }
 
-void PZYarroDatabaseManager::RemoveAllModels()
+void YarroModelTree::RemoveAllModels()
 {
     m_models.SetSize(0);
     m_modelIndex.Free();
     m_sparseIndex.clear();
 }
 
-bool PZYarroDatabaseManager::RebuildModelIndex()
+bool YarroModelTree::RebuildModelIndex()
 {
     m_modelIndex.Free();
     m_sparseIndex.clear();
@@ -83,7 +83,7 @@ bool PZYarroDatabaseManager::RebuildModelIndex()
     return true;
 }
 
-int PZYarroDatabaseManager::GetModelIndex(int id) const
+int YarroModelTree::GetModelIndex(int id) const
 {
     if (!m_sparseIndex.empty())
     {
@@ -94,17 +94,17 @@ int PZYarroDatabaseManager::GetModelIndex(int id) const
     return id >= 0 && id < m_modelIndex.GetCount() ? m_modelIndex[id] : -1;
 }
 
-PZYarroModel* PZYarroDatabaseManager::GetModel(int id) const
+PZYarroModel* YarroModelTree::GetModel(int id) const
 {
     return GetModelAt(GetModelIndex(id));
 }
 
-PZYarroModel* PZYarroDatabaseManager::GetModelAt(int position) const
+PZYarroModel* YarroModelTree::GetModelAt(int position) const
 {
     return position >= 0 && position < m_models.GetCount() ? m_models[position] : nullptr;
 }
 
-void PZYarroDatabaseManager::RollUpCounts()
+void YarroModelTree::RollUpCounts()
 {
     const int count = m_models.GetCount();
     // Sums in 64 bits per model, written back clamped once all are added.

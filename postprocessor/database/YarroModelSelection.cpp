@@ -2,7 +2,7 @@
 // model in a viewport (one per model and view, named by key table 4), the extra-model
 // transformation, and the element and node scope of a viewport's sets.
 #include "access/ApplicationServices.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroModelTree.h"
 #include "access/YarroModel.h"
 #include "view/PZOAPIInstance.h"
 #include "core/PZOProgress.h"
@@ -49,7 +49,7 @@ int FindFrameSet(const PZFrameSetManager& frameSets, int id)
 
 }  // namespace
 
-PZDataState* PZYarroDatabaseManager::GetResultState(int stateId)
+PZDataState* YarroModelTree::GetResultState(int stateId)
 {
     PZDatabase* database = GetApplicationServices().GetFirstDatabase();
     if (stateId < 0 || stateId > kYarroStaticStateId || !database)
@@ -83,7 +83,7 @@ PZDataState* PZYarroDatabaseManager::GetResultState(int stateId)
     return state;
 }
 
-bool PZYarroDatabaseManager::SelectModel(int modelId)
+bool YarroModelTree::SelectModel(int modelId)
 {
     PZViewManager* views = PZAPIGetViewManager();
     PZView* view = views ? views->GetActiveView() : nullptr;
@@ -92,7 +92,7 @@ bool PZYarroDatabaseManager::SelectModel(int modelId)
         return false;
     HYProgress progress;
     progress.ReportMessage(PZString("Selecting model..."));
-    const int key = GetKeyTable(kViewCases).FindOrAdd(modelId, view->GetViewID());
+    const int key = m_manager.GetKeyTable(PZYarroDatabaseManager::kViewCases).FindOrAdd(modelId, view->GetViewID());
     if (key < 0)
         return false;
     PZFrameSet* current = view->GetNumFrameSets() > 0 ? view->GetFrameSet(0) : nullptr;
@@ -107,8 +107,8 @@ bool PZYarroDatabaseManager::SelectModel(int modelId)
     if (!GetFirstLevelModels(modelId, &firstLevel))
         return false;
     const PZIntPair range = progress.BeginSubRange(0, 90);
-    const bool built = BuildStaticStateModels(modelId, firstLevel,
-                                              GetViewportRecord(*m_displayState, view->GetViewID()), &progress);
+    const PZYarroViewAttributes* record = GetViewportRecord(m_manager.GetDisplayState(), view->GetViewID());
+    const bool built = m_manager.BuildStaticStateModels(modelId, firstLevel, record, &progress);
     progress.EndSubRange(range);
     if (!built)
         return false;
@@ -121,7 +121,7 @@ bool PZYarroDatabaseManager::SelectModel(int modelId)
         const int replacedAt = current ? -1 : FindFrameSet(*frameSets, replacedId);
         const PZFrameSet* replaced = current ? current : replacedAt >= 0 ? frameSets->GetFrameSet(replacedAt) : nullptr;
         if (replaced && replaced->GetNumFrames() > 1)
-            EndAnimation(view->GetViewID());
+            m_manager.EndAnimation(view->GetViewID());
         view->SetNumFrameSets(0);
         if (const int at = FindFrameSet(*frameSets, replacedId); at >= 0)
             frameSets->GetFrameSets().RemoveAt(at, 1, true);
@@ -157,17 +157,17 @@ bool PZYarroDatabaseManager::SelectModel(int modelId)
     return view->AddFrameSet(viewCase) >= 0;
 }
 
-void PZYarroDatabaseManager::ApplyExtraModelTransformation()
+void YarroModelTree::ApplyExtraModelTransformation()
 {
     bool any = false;
-    PZDatabase* database = m_ownsLibraryData ? GetApplicationServices().GetFirstDatabase() : nullptr;
+    PZDatabase* database = m_manager.OwnsLibraryData() ? GetApplicationServices().GetFirstDatabase() : nullptr;
     for (int i = 0; i < GetModelCount(); ++i)
     {
         PZYarroModel* model = m_models[i];
         if (!model || model->GetID() < PZYarroReader::kSecondModelOffset || model->GetParentId() != 1)
             continue;
         any = true;
-        model->SetTransformation(m_extraModelTransformation);
+        model->SetTransformation(m_manager.GetExtraModelTransformation());
         for (int s = 0; database && s < database->GetNumStates(); ++s)
         {
             PZDataState* state = database->GetState(s);
@@ -175,7 +175,7 @@ void PZYarroDatabaseManager::ApplyExtraModelTransformation()
                 if (PZDataFEMModel* femModel = state->GetFEMModel(f))
                 {
                     femModel->RemoveTransformationsList(nullptr);
-                    BuildModelTransformations(femModel->GetID(), femModel, database->GetMetaData());
+                    m_manager.BuildModelTransformations(femModel->GetID(), femModel, database->GetMetaData());
                 }
         }
     }
@@ -194,7 +194,7 @@ void PZYarroDatabaseManager::ApplyExtraModelTransformation()
         }
 }
 
-const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) const
+const PZIntArray* YarroModelTree::GetResultPointFilter(int viewportId) const
 {
     const PZViewManager* views = PZAPIGetViewManager();
     const PZView* view = views ? views->GetViewByID(viewportId) : nullptr;
@@ -206,7 +206,7 @@ const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) c
     return nullptr;
 }
 
-int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
+int YarroModelTree::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
 {
     if (!out)
         return 0;
@@ -221,7 +221,7 @@ int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIn
     const PZDataSetManager* sets = GetDatabaseSets();
     if (!sets || !sets->GetPartItemIndices(modelId, modelId, generator->GetVisibleSetIDs(), *out))
         return 0;
-    const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
+    const PZDataFEMPart* part = PartZero(m_manager.GetResultFEMModel(modelId));
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
     if (!elements)
         return 0;
@@ -256,14 +256,14 @@ int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIn
     return 2;
 }
 
-int PZYarroDatabaseManager::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
+int YarroModelTree::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
 {
     if (!out)
         return 0;
     PZIntArray elementList;
     const int code = GetViewportSetElements(viewId, modelId, &elementList);
     out->SetCount(0);
-    const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
+    const PZDataFEMPart* part = PartZero(m_manager.GetResultFEMModel(modelId));
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
     if (code == 0 || !elements)
         return 0;

@@ -4,7 +4,7 @@
 //
 // Memory: one raw array of the model's nodes (six values, twelve when complex) beside the output.
 #include "access/ApplicationServices.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroResultLoader.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
@@ -76,7 +76,7 @@ static bool ReadRawNodes(PZYarroDatabaseManager& manager, const PZYarroDatabaseM
     return ok && int64_t(raw.GetCount()) >= int64_t(nodeCount) * 6 * parts;
 }
 
-bool PZYarroDatabaseManager::ReadNodalVectorValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadNodalVectorValues(const ResultRead& read, const ResultOutput& out)
 {
     const int first = FirstSingleComponent(read.attribute);
     const int nodeCount = StateNodeCount(read);
@@ -86,11 +86,11 @@ bool PZYarroDatabaseManager::ReadNodalVectorValues(const ResultRead& read, const
     const bool hasTransform = read.viewModelId >= 0 && read.viewModelId != read.modelId;
     PZMatrix4 transform;
     if (hasTransform)
-        transform = GetModelToModelMatrix(read.modelId, read.viewModelId, false);
+        transform = m_manager.GetModelToModelMatrix(read.modelId, read.viewModelId, false);
     PZFloatArray raw;
     // Database values come turned by the reader; the evaluation turns stored values.
     const bool stored = read.resultCase->HasStoredValues();
-    if (!ReadRawNodes(*this, read, read.attribute, nodeCount, hasTransform && !stored ? &transform : nullptr, false,
+    if (!ReadRawNodes(m_manager, read, read.attribute, nodeCount, hasTransform && !stored ? &transform : nullptr, false,
                       raw))
         return false;
     const int parts = read.resultCase->IsComplex() ? 2 : 1;
@@ -112,14 +112,15 @@ bool PZYarroDatabaseManager::ReadNodalVectorValues(const ResultRead& read, const
     return true;
 }
 
-bool PZYarroDatabaseManager::ReadUserVectorValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadUserVectorValues(const ResultRead& read, const ResultOutput& out)
 {
     const int nodeCount = StateNodeCount(read);
+    PZYarroModFile* mod = m_manager.GetModFile();
     if (!read.resultCase || !read.settings || !out.values || nodeCount < 0 || out.values->GetCount() < nodeCount ||
-        (out.vectors && out.vectors->GetCount() < nodeCount) || !m_modFile)
+        (out.vectors && out.vectors->GetCount() < nodeCount) || !mod)
         return false;
     PZVectorArray raw;
-    if (m_modFile->ReadUserVectors(read.modelId, read.resultCase, raw, read.factor, read.scope, nodeCount) != 1 ||
+    if (mod->ReadUserVectors(read.modelId, read.resultCase, raw, read.factor, read.scope, nodeCount) != 1 ||
         raw.GetCount() < nodeCount)
         return false;
     const int offset = read.component - 86;
@@ -141,7 +142,7 @@ bool PZYarroDatabaseManager::ReadUserVectorValues(const ResultRead& read, const 
     return true;
 }
 
-bool PZYarroDatabaseManager::ReadDisplacementValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadDisplacementValues(const ResultRead& read, const ResultOutput& out)
 {
     const int nodeCount = StateNodeCount(read);
     if (!read.resultCase || !read.settings || !out.vectors || nodeCount < 0 || out.vectors->GetCount() < nodeCount)
@@ -156,11 +157,11 @@ bool PZYarroDatabaseManager::ReadDisplacementValues(const ResultRead& read, cons
     const bool hasTransform = read.viewModelId >= 0 && read.viewModelId != read.modelId;
     PZMatrix4 transform;
     if (hasTransform)
-        transform = GetModelToModelMatrix(read.modelId, read.viewModelId, false);
+        transform = m_manager.GetModelToModelMatrix(read.modelId, read.viewModelId, false);
     ResultRead all = read;
     all.scope = nullptr;
     PZFloatArray raw;
-    if (!ReadRawNodes(*this, all, kYarroDisplacement, nodeCount, hasTransform ? &transform : nullptr, true, raw))
+    if (!ReadRawNodes(m_manager, all, kYarroDisplacement, nodeCount, hasTransform ? &transform : nullptr, true, raw))
         return false;
     const int parts = read.resultCase->IsComplex() ? 2 : 1;
     for (int n = 0; n < nodeCount; ++n)
@@ -175,7 +176,7 @@ bool PZYarroDatabaseManager::ReadDisplacementValues(const ResultRead& read, cons
     return true;
 }
 
-bool PZYarroDatabaseManager::ReadNodalValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadNodalValues(const ResultRead& read, const ResultOutput& out)
 {
     switch (read.attribute)
     {
@@ -193,15 +194,16 @@ bool PZYarroDatabaseManager::ReadNodalValues(const ResultRead& read, const Resul
     }
 }
 
-bool PZYarroDatabaseManager::ReadGenericValues(const ResultRead& read, const ResultOutput& out)
+bool YarroResultLoader::ReadGenericValues(const ResultRead& read, const ResultOutput& out)
 {
-    if (!read.resultCase || !out.values || read.resultCase->HasStoredValues() || !m_reader)
+    PZYarroReader* reader = m_manager.GetReader();
+    if (!read.resultCase || !out.values || read.resultCase->HasStoredValues() || !reader)
         return false;
     // The reader fills the output itself (no second copy of a model-sized array); what it does
     // not give stays undefined, what it gives beyond the output is dropped.
     const int expected = out.values->GetCount();
-    const bool ok = m_reader->ReadGeneralResults(read.position, read.attribute, read.component, this, read.resultCase,
-                                                 read.factor, *out.values);
+    const bool ok = reader->ReadGeneralResults(read.position, read.attribute, read.component, &m_manager,
+                                               read.resultCase, read.factor, *out.values);
     const int given = ok ? std::min(out.values->GetCount(), expected) : 0;
     if (!out.values->Resize(expected, -1, true))
         return false;

@@ -5,7 +5,7 @@
 #include "access/ApplicationServices.h"
 #include "access/PZYarroReader.h"
 #include "access/RigidBodyMotion.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroResultLoader.h"
 #include "access/YarroModFile.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
@@ -398,13 +398,13 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
     return true;
 }
 
-bool PZYarroDatabaseManager::CanAverageAtNode(int node, int stateId, int modelId, PZYarroResultCase* resultCase,
-                                              int attribute, int component,
-                                              const PZYarroEvaluationSettings& settings) const
+bool YarroResultLoader::CanAverageAtNode(int node, int stateId, int modelId, PZYarroResultCase* resultCase,
+                                         int attribute, int component,
+                                         const PZYarroEvaluationSettings& settings) const
 {
     // A const question of the manager; the reader only reads through it.
     PZIntArray only;
     only.AddGrow(node);
-    YarroNodeValueReader one(const_cast<PZYarroDatabaseManager&>(*this), -1, modelId, settings, &only);
+    YarroNodeValueReader one(m_manager, -1, modelId, settings, &only);
     return one.CanAverage(node, stateId, resultCase, attribute, component);
 }

@@ -4,7 +4,7 @@
 // ranges; the two per-case loaders put a case's displacement vectors and its transformation.
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroResultLoader.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
@@ -139,20 +139,21 @@ static void MakePrincipalVectors(const Manager& manager, const Manager::ResultLo
 
 // The viewport's set scope for elements or nodes: the list is valid for a non-zero code; the
 // first non-zero code is kept in the viewport's cache.
-static const PZIntArray* AskScope(Manager& manager, const Manager::ResultLoad& load, bool nodes, PZIntArray& list)
+static const PZIntArray* AskScope(YarroResultLoader& loader, const Manager::ResultLoad& load, bool nodes,
+                                  PZIntArray& list)
 {
-    return manager.GetViewportSetScopeList(load.viewport, load.modelId, nodes, list);
+    return loader.GetViewportSetScopeList(load.viewport, load.modelId, nodes, list);
 }
 
-const PZIntArray* PZYarroDatabaseManager::GetViewportSetScopeList(int viewport, int modelId, bool nodes,
-                                                                  PZIntArray& list)
+const PZIntArray* YarroResultLoader::GetViewportSetScopeList(int viewport, int modelId, bool nodes,
+                                                             PZIntArray& list)
 {
-    const int code = nodes ? GetViewportSetNodes(viewport, modelId, &list)
-                           : GetViewportSetElements(viewport, modelId, &list);
+    const int code = nodes ? m_manager.GetViewportSetNodes(viewport, modelId, &list)
+                           : m_manager.GetViewportSetElements(viewport, modelId, &list);
     if (code == 0)
         return nullptr;
-    if (GetViewportSetScope(viewport) == 0)
-        SetViewportSetScope(viewport, code);
+    if (m_manager.GetViewportSetScope(viewport) == 0)
+        m_manager.SetViewportSetScope(viewport, code);
     return &list;
 }
 
@@ -236,7 +237,8 @@ enum class ElementLoader
 }  // namespace
 
 // The element loaders: element-node, averaged nodal, element-average values and surface loads.
-static bool LoadElementKind(Manager& manager, const Manager::ResultLoad& load, ElementLoader kind)
+static bool LoadElementKind(YarroResultLoader& loader, Manager& manager, const Manager::ResultLoad& load,
+                            ElementLoader kind)
 {
     KeyLoad key;
     const int start = StartKeyLoad(manager, load, Manager::kScalarResults, key);
@@ -255,21 +257,21 @@ static bool LoadElementKind(Manager& manager, const Manager::ResultLoad& load, E
     if (kind != ElementLoader::kSurfaceLoads)
         MakePrincipalVectors(manager, load, key, out.principal);
     PZIntArray list;
-    const Manager::ResultRead read = MakeRead(load, key, AskScope(manager, load, false, list));
+    const Manager::ResultRead read = MakeRead(load, key, AskScope(loader, load, false, list));
     bool ok = false;
     switch (kind)
     {
     case ElementLoader::kNodes:
-        ok = manager.ReadElementValues(read, out);
+        ok = loader.ReadElementValues(read, out);
         break;
     case ElementLoader::kAveragedNodes:
-        ok = manager.ReadNodalAveragedValues(read, out);
+        ok = loader.ReadNodalAveragedValues(read, out);
         break;
     case ElementLoader::kAverage:
-        ok = manager.ReadElementAverageValues(read, out);
+        ok = loader.ReadElementAverageValues(read, out);
         break;
     case ElementLoader::kSurfaceLoads:
-        ok = manager.ReadSurfaceLoadValues(read, out);
+        ok = loader.ReadSurfaceLoadValues(read, out);
         break;
     }
     if (!ok)
@@ -281,30 +283,30 @@ static bool LoadElementKind(Manager& manager, const Manager::ResultLoad& load, E
     return true;
 }
 
-bool PZYarroDatabaseManager::LoadElementResult(const ResultLoad& load)
+bool YarroResultLoader::LoadElementResult(const ResultLoad& load)
 {
-    return LoadElementKind(*this, load, ElementLoader::kNodes);
+    return LoadElementKind(*this, m_manager, load, ElementLoader::kNodes);
 }
 
-bool PZYarroDatabaseManager::LoadNodalAveragedResult(const ResultLoad& load)
+bool YarroResultLoader::LoadNodalAveragedResult(const ResultLoad& load)
 {
-    return LoadElementKind(*this, load, ElementLoader::kAveragedNodes);
+    return LoadElementKind(*this, m_manager, load, ElementLoader::kAveragedNodes);
 }
 
-bool PZYarroDatabaseManager::LoadElementAverageResult(const ResultLoad& load)
+bool YarroResultLoader::LoadElementAverageResult(const ResultLoad& load)
 {
-    return LoadElementKind(*this, load, ElementLoader::kAverage);
+    return LoadElementKind(*this, m_manager, load, ElementLoader::kAverage);
 }
 
-bool PZYarroDatabaseManager::LoadSurfaceLoadResult(const ResultLoad& load)
+bool YarroResultLoader::LoadSurfaceLoadResult(const ResultLoad& load)
 {
-    return LoadElementKind(*this, load, ElementLoader::kSurfaceLoads);
+    return LoadElementKind(*this, m_manager, load, ElementLoader::kSurfaceLoads);
 }
 
-bool PZYarroDatabaseManager::LoadResultPointResult(const ResultLoad& load)
+bool YarroResultLoader::LoadResultPointResult(const ResultLoad& load)
 {
     KeyLoad key;
-    const int start = StartKeyLoad(*this, load, kScalarResults, key);
+    const int start = StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kScalarResults, key);
     if (start <= 0)
         return start == 0;
     PZIntArray list;
@@ -326,18 +328,18 @@ bool PZYarroDatabaseManager::LoadResultPointResult(const ResultLoad& load)
     if (!out.points)
         return false;
     if (key.attribute == kYarroPStress && key.position == 0)
-        MakePrincipalVectors(*this, load, key, out.principal);
+        MakePrincipalVectors(m_manager, load, key, out.principal);
     return Filled(ReadResultPointValues(read, out), out);
 }
 
-bool PZYarroDatabaseManager::LoadNodalVectorResult(const ResultLoad& load)
+bool YarroResultLoader::LoadNodalVectorResult(const ResultLoad& load)
 {
     KeyLoad key;
-    const int start = StartKeyLoad(*this, load, kScalarResults, key);
+    const int start = StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kScalarResults, key);
     if (start <= 0)
         return start == 0;
     KeyLoad vectorKey;
-    if (StartKeyLoad(*this, load, kVectorResults, vectorKey) <= 0)
+    if (StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kVectorResults, vectorKey) <= 0)
         return false;
     ResultOutput out;
     out.values = CreateNodalScalarResult(key.femModel, key.resultId, &key.attributeName, &key.componentName,
@@ -360,7 +362,8 @@ bool PZYarroDatabaseManager::LoadNodalVectorResult(const ResultLoad& load)
 
 // The MISC buffers of the FEM model: element-node values (positions 2, 3) or element values (4)
 // with the SCANINDEX texts; the factor is not applied.
-static bool LoadMiscBuffer(Manager& manager, const Manager::ResultLoad& load, bool perElement)
+static bool LoadMiscBuffer(YarroResultLoader& loader, Manager& manager, const Manager::ResultLoad& load,
+                           bool perElement)
 {
     KeyLoad key;
     const int start = StartKeyLoad(manager, load, Manager::kScalarResults, key);
@@ -383,26 +386,26 @@ static bool LoadMiscBuffer(Manager& manager, const Manager::ResultLoad& load, bo
     out.values = &values;
     out.texts = GetResultBufferTexts(buffer);
     PZIntArray list;
-    Manager::ResultRead read = MakeRead(load, key, AskScope(manager, load, false, list));
+    Manager::ResultRead read = MakeRead(load, key, AskScope(loader, load, false, list));
     read.factor = 1.0f;
     return Filled(perElement ? manager.ReadElementAverageMiscValues(read, out) : manager.ReadElementMiscValues(read, out),
                   out);
 }
 
-bool PZYarroDatabaseManager::LoadElementMiscResult(const ResultLoad& load)
+bool YarroResultLoader::LoadElementMiscResult(const ResultLoad& load)
 {
-    return LoadMiscBuffer(*this, load, false);
+    return LoadMiscBuffer(*this, m_manager, load, false);
 }
 
-bool PZYarroDatabaseManager::LoadElementAverageMiscResult(const ResultLoad& load)
+bool YarroResultLoader::LoadElementAverageMiscResult(const ResultLoad& load)
 {
-    return LoadMiscBuffer(*this, load, true);
+    return LoadMiscBuffer(*this, m_manager, load, true);
 }
 
-bool PZYarroDatabaseManager::LoadNodalScanIndexResult(const ResultLoad& load)
+bool YarroResultLoader::LoadNodalScanIndexResult(const ResultLoad& load)
 {
     KeyLoad key;
-    const int start = StartKeyLoad(*this, load, kScalarResults, key);
+    const int start = StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kScalarResults, key);
     if (start <= 0)
         return start == 0;
     HYDataFEMModel* buffer = GetPostprocessorFEMModel(key.femModel);
@@ -414,13 +417,13 @@ bool PZYarroDatabaseManager::LoadNodalScanIndexResult(const ResultLoad& load)
     PZIntArray list;
     ResultRead read = MakeRead(load, key, AskScope(*this, load, true, list));
     read.factor = 1.0f;
-    return Filled(ReadNodalScanIndexTexts(read, out), out);
+    return Filled(m_manager.ReadNodalScanIndexTexts(read, out), out);
 }
 
-bool PZYarroDatabaseManager::LoadGenericResult(const ResultLoad& load)
+bool YarroResultLoader::LoadGenericResult(const ResultLoad& load)
 {
     KeyLoad key;
-    const int start = StartKeyLoad(*this, load, kScalarResults, key);
+    const int start = StartKeyLoad(m_manager, load, PZYarroDatabaseManager::kScalarResults, key);
     if (start <= 0)
         return start == 0;
     bool averageAtNodes = false;
@@ -430,10 +433,11 @@ bool PZYarroDatabaseManager::LoadGenericResult(const ResultLoad& load)
                                          &key.occurrence);
     else
     {
-        const int resultClass = m_reader ? m_reader->GetResultClass(key.position, key.attribute, key.component) : 0;
+        PZYarroReader* reader = m_manager.GetReader();
+        const int resultClass = reader ? reader->GetResultClass(key.position, key.attribute, key.component) : 0;
         if (resultClass == 1)
         {
-            averageAtNodes = m_reader->GetResultFlag(key.position, key.attribute, key.component);
+            averageAtNodes = reader->GetResultFlag(key.position, key.attribute, key.component);
             values = CreateElementScalarResult(key.femModel, key.resultId, averageAtNodes, &key.attributeName,
                                                &key.componentName, &key.occurrence);
         }
@@ -462,8 +466,8 @@ bool PZYarroDatabaseManager::LoadGenericResult(const ResultLoad& load)
     return true;
 }
 
-PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int attribute, int position, int caseId,
-                                                                             int modelId) const
+YarroResultLoader::Loader YarroResultLoader::GetResultLoader(int attribute, int position, int caseId,
+                                                             int modelId) const
 {
     if (position < 0 || position > 4 || attribute < 0 || attribute > 15)
         return nullptr;
@@ -474,52 +478,52 @@ PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int
     case kYarroAcceleration:
     case kYarroReactionForce:
     case kYarroUserVector:
-        return &PZYarroDatabaseManager::LoadNodalVectorResult;
+        return &YarroResultLoader::LoadNodalVectorResult;
     case kYarroSurfaceLoads:
-        return &PZYarroDatabaseManager::LoadSurfaceLoadResult;
+        return &YarroResultLoader::LoadSurfaceLoadResult;
     case kYarroGeneric:
-        return &PZYarroDatabaseManager::LoadGenericResult;
+        return &YarroResultLoader::LoadGenericResult;
     default:
         break;
     }
     if (position <= 1)
-        return &PZYarroDatabaseManager::LoadResultPointResult;
+        return &YarroResultLoader::LoadResultPointResult;
     if (attribute == kYarroMisc)
     {
         if (position == 2)
-            return &PZYarroDatabaseManager::LoadElementMiscResult;
+            return &YarroResultLoader::LoadElementMiscResult;
         if (position == 4)
-            return &PZYarroDatabaseManager::LoadElementAverageMiscResult;
+            return &YarroResultLoader::LoadElementAverageMiscResult;
         // Position 3: element MISC values when the case holds element results, else node texts.
-        const PZYarroModel* model = GetModel(modelId);
+        const PZYarroModel* model = m_manager.GetModel(modelId);
         const PZYarroResultCase* rc = model ? model->FindResultCase(caseId) : nullptr;
         bool elementResults = false;
         for (int a = 0; rc && a <= kYarroBStress && !elementResults; ++a)
             for (int c = 0; c < kYarroComponentCount && !elementResults; ++c)
                 elementResults = rc->HasComponent(2, a, c);
-        return elementResults ? &PZYarroDatabaseManager::LoadElementMiscResult
-                              : &PZYarroDatabaseManager::LoadNodalScanIndexResult;
+        return elementResults ? &YarroResultLoader::LoadElementMiscResult
+                              : &YarroResultLoader::LoadNodalScanIndexResult;
     }
     if (position == 2)
-        return &PZYarroDatabaseManager::LoadElementResult;
+        return &YarroResultLoader::LoadElementResult;
     if (position == 4)
-        return &PZYarroDatabaseManager::LoadElementAverageResult;
+        return &YarroResultLoader::LoadElementAverageResult;
     // Averaged nodal values: strains and stresses, not forces or beam stresses.
     if (attribute == kYarroGForce || attribute == kYarroBStress)
         return nullptr;
-    return &PZYarroDatabaseManager::LoadNodalAveragedResult;
+    return &YarroResultLoader::LoadNodalAveragedResult;
 }
 
-bool PZYarroDatabaseManager::LoadDisplacementVectors(const ResultLoad& load, int caseId)
+bool YarroResultLoader::LoadDisplacementVectors(const ResultLoad& load, int caseId)
 {
     if (caseId < 0 || !load.settings)
         return false;
-    PZYarroModel* model = GetModel(load.modelId);
+    PZYarroModel* model = m_manager.GetModel(load.modelId);
     PZYarroResultCase* rc = model ? model->FindResultCase(caseId) : nullptr;
     if (!rc)
         return false;
     const int referenceCase = CaseOfKey(load.referenceKey);
-    PZYarroKeyTable& keys = GetKeyTable(kDisplacements);
+    PZYarroKeyTable& keys = m_manager.GetKeyTable(PZYarroDatabaseManager::kDisplacements);
     const int id = load.referenceKey == -1 ? keys.FindOrAdd(caseId, load.viewport)
                                            : keys.Find(referenceCase, load.viewport);
     PZDataFEMModel* femModel = id < 0 ? nullptr : GetDatabaseStateObject(load.stateId, load.modelId);
@@ -550,8 +554,8 @@ bool PZYarroDatabaseManager::LoadDisplacementVectors(const ResultLoad& load, int
     return true;
 }
 
-bool PZYarroDatabaseManager::ReadCaseDisplacements(const ResultLoad& load, PZYarroResultCase& rc,
-                                                   PZDataFEMModel& femModel, int id)
+bool YarroResultLoader::ReadCaseDisplacements(const ResultLoad& load, PZYarroResultCase& rc,
+                                              PZDataFEMModel& femModel, int id)
 {
     PZVectorArray* vectors = CreateDisplacementVectorResult(&femModel, id);
     if (!vectors)
@@ -574,15 +578,15 @@ bool PZYarroDatabaseManager::ReadCaseDisplacements(const ResultLoad& load, PZYar
     return true;
 }
 
-bool PZYarroDatabaseManager::LoadCaseTransformation(const ResultLoad& load, int caseId)
+bool YarroResultLoader::LoadCaseTransformation(const ResultLoad& load, int caseId)
 {
     if (caseId < 0)
         return false;
     const int referenceCase = CaseOfKey(load.referenceKey);
-    PZYarroKeyTable& keys = GetKeyTable(kCaseTransformations);
+    PZYarroKeyTable& keys = m_manager.GetKeyTable(PZYarroDatabaseManager::kCaseTransformations);
     const int id = load.referenceKey == -1 ? keys.FindOrAdd(caseId, load.viewport)
                                            : keys.Find(referenceCase, load.viewport);
-    PZYarroModel* model = GetModel(load.modelId);
+    PZYarroModel* model = m_manager.GetModel(load.modelId);
     PZYarroResultCase* rc = model ? model->FindResultCase(caseId) : nullptr;
     if (!rc || id < 0)
         return false;

@@ -6,7 +6,7 @@
 
 #include "access/ApplicationServices.h"
 #include "access/FamilyElementTypes.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroUserCaseStore.h"
 #include "access/YarroEvaluationSettings.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
@@ -102,16 +102,16 @@ bool SizeTexts(PZStringArray& texts, int count)
 
 }  // namespace
 
-bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+bool YarroUserCaseStore::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
-    PZYarroModel* model = GetModel(read.modelId);
+    PZYarroModel* model = m_manager.GetModel(read.modelId);
     const PZDataFEMPart* part = StatePart(read);
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
     ScanIndex scan;
     bool holdsMisc = false;
     for (int c = 60; read.resultCase && c <= 66; ++c)
         holdsMisc = holdsMisc || read.resultCase->HasComponent(read.position, kYarroMisc, c);
-    if (!model || !elements || !out.texts || !holdsMisc || !scan.Read(*this, read, read.position))
+    if (!model || !elements || !out.texts || !holdsMisc || !scan.Read(m_manager, read, read.position))
         return false;
     const int elementCount = elements->GetNumElements();
     // Per element: a count n (at most 100), then n source indices; a phase per index.
@@ -240,22 +240,22 @@ static bool ReadMiscItems(PZYarroDatabaseManager& manager, const PZYarroDatabase
     return true;
 }
 
-bool PZYarroDatabaseManager::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
+bool YarroUserCaseStore::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
 {
-    return ReadMiscItems(*this, read, out, false);
+    return ReadMiscItems(m_manager, read, out, false);
 }
 
-bool PZYarroDatabaseManager::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
+bool YarroUserCaseStore::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
 {
-    return ReadMiscItems(*this, read, out, true);
+    return ReadMiscItems(m_manager, read, out, true);
 }
 
-bool PZYarroDatabaseManager::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+bool YarroUserCaseStore::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
-    PZYarroModel* model = GetModel(read.modelId);
+    PZYarroModel* model = m_manager.GetModel(read.modelId);
     const PZDataFEMPart* part = StatePart(read);
     ScanIndex scan;
-    if (!model || !part || !out.texts || !read.resultCase || !scan.Read(*this, read, 3))
+    if (!model || !part || !out.texts || !read.resultCase || !scan.Read(m_manager, read, 3))
         return false;
     const int nodeCount = part->GetNumNodes();
     if (scan.integers.GetCount() != nodeCount || !scan.PhasesCover(nodeCount) || !SizeTexts(*out.texts, nodeCount))

@@ -5,7 +5,7 @@
 #include "access/ApplicationServices.h"
 #include "access/FamilyElementTypes.h"
 #include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroResultLoader.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -44,24 +44,24 @@ bool MakeKeyRead(const Manager& manager, int viewModelId, int modelId, int resul
 
 }  // namespace
 
-float PZYarroDatabaseManager::GetNodeValue(int node, int viewModelId, int modelId, int resultKey,
-                                           const PZYarroEvaluationSettings& settings, bool averageOverAll)
+float YarroResultLoader::GetNodeValue(int node, int viewModelId, int modelId, int resultKey,
+                                      const PZYarroEvaluationSettings& settings, bool averageOverAll)
 {
     if (node < 0)
         return PZ_UNDEFINED_FLOAT;
     PZIntArray only;
     only.AddGrow(node);
-    YarroNodeValueReader reader(*this, viewModelId, modelId, settings, &only);
+    YarroNodeValueReader reader(m_manager, viewModelId, modelId, settings, &only);
     return reader.Value(node, resultKey, averageOverAll);
 }
 
-float PZYarroDatabaseManager::GetElementValue(int element, int viewModelId, int modelId, int resultKey,
-                                              const PZYarroEvaluationSettings& settings)
+float YarroResultLoader::GetElementValue(int element, int viewModelId, int modelId, int resultKey,
+                                         const PZYarroEvaluationSettings& settings)
 {
     ResultRead read;
     YarroElementContext context;
-    if (!MakeKeyRead(*this, viewModelId, modelId, resultKey, settings, read) ||
-        !PrepareElementContext(*this, read, context) || element < 0 || element >= context.elementCount)
+    if (!MakeKeyRead(m_manager, viewModelId, modelId, resultKey, settings, read) ||
+        !PrepareElementContext(m_manager, read, context) || element < 0 || element >= context.elementCount)
         return PZ_UNDEFINED_FLOAT;
     PZFloatArray values;
     PZIntArray only;
@@ -75,13 +75,13 @@ float PZYarroDatabaseManager::GetElementValue(int element, int viewModelId, int 
     return ReadElementAverageValues(read, out) ? values[element] : PZ_UNDEFINED_FLOAT;
 }
 
-bool PZYarroDatabaseManager::ReadBeamForceValues(int element, int modelId, int resultKey,
-                                                 const PZYarroEvaluationSettings& settings, PZFloatArray& out)
+bool YarroResultLoader::ReadBeamForceValues(int element, int modelId, int resultKey,
+                                            const PZYarroEvaluationSettings& settings, PZFloatArray& out)
 {
     ResultRead read;
     YarroElementContext context;
-    if (!MakeKeyRead(*this, -1, modelId, resultKey, settings, read) || !PrepareElementContext(*this, read, context) ||
-        element < 0 || element >= context.elementCount)
+    if (!MakeKeyRead(m_manager, -1, modelId, resultKey, settings, read) ||
+        !PrepareElementContext(m_manager, read, context) || element < 0 || element >= context.elementCount)
         return false;
     const int t = context.TypeOf(element);
     if (t == 0 || GetElementTypeDimension(t) != 1)

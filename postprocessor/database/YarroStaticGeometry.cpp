@@ -216,7 +216,7 @@ bool PZYarroDatabaseManager::BuildModelTransformations(int firstLevelId, PZDataF
         return false;
     for (int i = 0; i < GetModelCount(); ++i)
     {
-        const PZYarroModel* model = m_models[i];
+        const PZYarroModel* model = GetModelAt(i);
         if (!model)
             continue;
         auto* transformation = new (std::nothrow) PZDataTransformations;

@@ -1,4 +1,5 @@
 #include "database/YarroUserCombinations.h"
+#include "database/YarroUserCaseStore.h"
 
 #include "access/ApplicationServices.h"
 #include "access/FamilyElementTypes.h"
@@ -471,8 +472,8 @@ int FirstNodalComponent(int attribute)
     }
 }
 
-// The combination records of the manager are per computation: emptied at its start and after
-// every source.
+// The combination records (the user case store's) are per computation: emptied at its start
+// and after every source.
 void FreeCombinationRecords(PZYarroDatabaseManager& manager)
 {
     manager.GetCombinationRecords().SetSize(0);
@@ -871,19 +872,20 @@ bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& mode
 
 // ---------------------------------------------------------------- combination
 
-bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* rc, int position,
-                                                    int attribute, int combinationType, PZProgress* progress)
+bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* rc, int position,
+                                                int attribute, int combinationType, PZProgress* progress)
 {
-    if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !m_modFile)
+    PZYarroModFile* const mod = m_manager.GetModFile();
+    if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !mod)
         return false;
     PZYarroEvaluationSettings fallback;
-    const PZYarroEvaluationSettings& settings = ActiveSettings(*this, fallback);
+    const PZYarroEvaluationSettings& settings = ActiveSettings(m_manager, fallback);
     if (IsCombinedPerNode(position, attribute))
-        return CombineNodes(*this, *model, *rc, attribute, combinationType, settings, progress);
-    if (!EnsureStaticStateModel(*this, model->GetID()))
+        return CombineNodes(m_manager, *model, *rc, attribute, combinationType, settings, progress);
+    if (!EnsureStaticStateModel(m_manager, model->GetID()))
         return false;
     if (combinationType == 2 && attribute == kYarroDStress)
-        return CombineShellStressParts(*this, *model, *rc, settings, progress);
+        return CombineShellStressParts(m_manager, *model, *rc, settings, progress);
 
     std::vector<int> order;
     int complexSource = -1;
@@ -893,14 +895,14 @@ bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarro
     if (complexSource >= 0 && !IsComponentOfAttribute(attribute, component))
         return false;
     const int kind = rc->GetEvaluationKind(position, attribute);
-    FreeCombinationRecords(*this);
+    m_combinationRecords.SetSize(0);
     std::unique_ptr<PackedElementRecords> sums;
     PZYarroCombinationValues record, base;
     for (size_t s = 0; s < order.size(); ++s)
     {
         const int i = order[s];
         PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
-        YarroSourceElements elements(*this, model->GetID(), *source, position, attribute, settings);
+        YarroSourceElements elements(m_manager, model->GetID(), *source, position, attribute, settings);
         if (!elements.Open())
             return false;
         const YarroElementContext& context = elements.Context();
@@ -934,12 +936,12 @@ bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarro
             if (!AddTerm(*sums, e, term, factor, combinationType, s > 0))
                 return false;
         }
-        FreeCombinationRecords(*this);
+        m_combinationRecords.SetSize(0);
         PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
     }
     if (order.empty() || !sums)
         return false;
-    const bool written = WriteElementRecords(*m_modFile, position, attribute, model->GetID(), *rc, *sums,
+    const bool written = WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *sums,
                                              combinationType,
                                              "MOD file index is full; user combination could not be written");
     PZProgress::ReportProgress(progress, 100);
@@ -1155,20 +1157,21 @@ bool MakeScanIndex(PackedElementRecords& kept, PZIntArray& indices, PZFloatArray
 
 }  // namespace
 
-bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultCase* rc, int position, int attribute,
-                                             PZProgress* progress)
+bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase* rc, int position, int attribute,
+                                         PZProgress* progress)
 {
-    if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !m_modFile)
+    PZYarroModFile* const mod = m_manager.GetModFile();
+    if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !mod)
         return false;
     const int component = rc->GetDefaultComponent(position, attribute);
     const int kind = rc->GetEvaluationKind(position, attribute);
     if (!IsComponentOfAttribute(attribute, component) || GetPhaseScanKind(kind) < 0)
         return false;
     PZYarroEvaluationSettings fallback;
-    const PZYarroEvaluationSettings& settings = ActiveSettings(*this, fallback);
+    const PZYarroEvaluationSettings& settings = ActiveSettings(m_manager, fallback);
     if (IsCombinedPerNode(position, attribute))
-        return ScanNodes(*this, *model, *rc, attribute, settings, progress);
-    if (!EnsureStaticStateModel(*this, model->GetID()))
+        return ScanNodes(m_manager, *model, *rc, attribute, settings, progress);
+    if (!EnsureStaticStateModel(m_manager, model->GetID()))
         return false;
 
     const PZYarroEvaluationSettings scan = ScanSettings(settings, kind);
@@ -1190,7 +1193,7 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
         PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
         if (!source)
             return false;
-        YarroSourceElements elements(*this, model->GetID(), *source, position, attribute, settings);
+        YarroSourceElements elements(m_manager, model->GetID(), *source, position, attribute, settings);
         if (!elements.Open())
             return false;
         const YarroElementContext& context = elements.Context();
@@ -1277,10 +1280,10 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
     if (!MakeScanIndex(*kept, indices, phaseArray))
         return false;
     const char* message = "MOD file index is full; user scan could not be written";
-    if (!WriteElementRecords(*m_modFile, position, attribute, model->GetID(), *rc, *kept, 1, message))
+    if (!WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *kept, 1, message))
         return false;
     const bool written =
-        StoreResult(m_modFile->WriteScanIndex(position, attribute, model->GetID(), rc, indices, phaseArray), message);
+        StoreResult(mod->WriteScanIndex(position, attribute, model->GetID(), rc, indices, phaseArray), message);
     PZProgress::ReportProgress(progress, 100);
     return written;
 }

@@ -1,9 +1,9 @@
-// The database manager's queries over the superelement tree: each answers for a model id over
+// The model tree's queries over the superelement tree: each answers for a model id over
 // the first-level models below it (or the model itself when it is first-level). Every walk up
 // a parent chain is bounded by the model count, so a parent loop from a file ends.
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroModelTree.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -17,7 +17,11 @@
 
 #include <algorithm>
 
-bool PZYarroDatabaseManager::IsAncestor(int a, int b) const
+YarroModelTree::YarroModelTree(PZYarroDatabaseManager& manager) : m_manager(manager) {}
+
+YarroModelTree::~YarroModelTree() = default;
+
+bool YarroModelTree::IsAncestor(int a, int b) const
 {
     const PZYarroModel* model = GetModel(a);
     if (a == b || !model)
@@ -34,7 +38,7 @@ bool PZYarroDatabaseManager::IsAncestor(int a, int b) const
     return false;
 }
 
-bool PZYarroDatabaseManager::GetFirstLevelModels(int m, PZIntArray* out) const
+bool YarroModelTree::GetFirstLevelModels(int m, PZIntArray* out) const
 {
     const PZYarroModel* model = GetModel(m);
     if (!model || !out)
@@ -51,7 +55,7 @@ bool PZYarroDatabaseManager::GetFirstLevelModels(int m, PZIntArray* out) const
     return true;
 }
 
-bool PZYarroDatabaseManager::GetDescendantModels(int m, PZIntArray* out) const
+bool YarroModelTree::GetDescendantModels(int m, PZIntArray* out) const
 {
     const PZYarroModel* model = GetModel(m);
     if (!model || !out)
@@ -68,7 +72,7 @@ bool PZYarroDatabaseManager::GetDescendantModels(int m, PZIntArray* out) const
 }
 
 template <class Test>
-bool PZYarroDatabaseManager::AnyFirstLevel(int m, Test test) const
+bool YarroModelTree::AnyFirstLevel(int m, Test test) const
 {
     PZIntArray ids;
     if (!GetFirstLevelModels(m, &ids))
@@ -79,7 +83,7 @@ bool PZYarroDatabaseManager::AnyFirstLevel(int m, Test test) const
     return false;
 }
 
-bool PZYarroDatabaseManager::GetElementTypes(int m, PZIntArray* out) const
+bool YarroModelTree::GetElementTypes(int m, PZIntArray* out) const
 {
     PZIntArray ids;
     if (!out || !GetFirstLevelModels(m, &ids))
@@ -93,7 +97,7 @@ bool PZYarroDatabaseManager::GetElementTypes(int m, PZIntArray* out) const
     return true;
 }
 
-bool PZYarroDatabaseManager::GetMaterials(int m, PZIDNameArray* out) const
+bool YarroModelTree::GetMaterials(int m, PZIDNameArray* out) const
 {
     const PZYarroModel* model = GetModel(m);
     if (!model || !out)
@@ -102,7 +106,7 @@ bool PZYarroDatabaseManager::GetMaterials(int m, PZIDNameArray* out) const
     return true;
 }
 
-int PZYarroDatabaseManager::GetMaxLayerCount(int m) const
+int YarroModelTree::GetMaxLayerCount(int m) const
 {
     int largest = 0;
     AnyFirstLevel(m, [&](const PZYarroModel& model) {
@@ -113,7 +117,7 @@ int PZYarroDatabaseManager::GetMaxLayerCount(int m) const
 }
 
 #define YARRO_ELEMENT_KIND_QUERY(Name, flag)                                                                      \
-    bool PZYarroDatabaseManager::Name(int m) const                                                                \
+    bool YarroModelTree::Name(int m) const                                                                        \
     {                                                                                                             \
         return AnyFirstLevel(m, [](const PZYarroModel& model) { return model.GetElementContent().flag; });        \
     }
@@ -129,7 +133,7 @@ YARRO_ELEMENT_KIND_QUERY(HasLayeredShellElements, layeredShells)
 YARRO_ELEMENT_KIND_QUERY(HasSolidElements, solids)
 #undef YARRO_ELEMENT_KIND_QUERY
 
-int PZYarroDatabaseManager::FindModelIdByName(const PZString& name, bool firstLevelOnly) const
+int YarroModelTree::FindModelIdByName(const PZString& name, bool firstLevelOnly) const
 {
     const PZString wanted = name.ToTrimmed().ToUpper();
     for (int i = 0; i < m_models.GetCount(); ++i)
@@ -143,7 +147,7 @@ int PZYarroDatabaseManager::FindModelIdByName(const PZString& name, bool firstLe
     return -1;
 }
 
-bool PZYarroDatabaseManager::GetModelNames(PZStringArray* out, int level) const
+bool YarroModelTree::GetModelNames(PZStringArray* out, int level) const
 {
     if (!out)
         return false;
@@ -157,14 +161,14 @@ bool PZYarroDatabaseManager::GetModelNames(PZStringArray* out, int level) const
     return true;
 }
 
-PZYarroResultCase* PZYarroDatabaseManager::GetResultCase(int m, int caseId) const
+PZYarroResultCase* YarroModelTree::GetResultCase(int m, int caseId) const
 {
     PZYarroResultCase* found = nullptr;
     AnyFirstLevel(m, [&](const PZYarroModel& model) { return (found = model.FindResultCase(caseId)) != nullptr; });
     return found;
 }
 
-int PZYarroDatabaseManager::FindCaseNumberByName(int m, const PZString& name) const
+int YarroModelTree::FindCaseNumberByName(int m, const PZString& name) const
 {
     if (!GetModel(m))
         return 0;
@@ -182,7 +186,7 @@ int PZYarroDatabaseManager::FindCaseNumberByName(int m, const PZString& name) co
     return found;
 }
 
-bool PZYarroDatabaseManager::HasCombinationWithComplexSource(int m, int caseId) const
+bool YarroModelTree::HasCombinationWithComplexSource(int m, int caseId) const
 {
     return AnyFirstLevel(m, [caseId](const PZYarroModel& model) {
         const PZYarroResultCase* resultCase = model.FindResultCase(caseId);
@@ -196,7 +200,7 @@ bool PZYarroDatabaseManager::HasCombinationWithComplexSource(int m, int caseId) 
     });
 }
 
-bool PZYarroDatabaseManager::HasCaseTransformation(int m, int caseId) const
+bool YarroModelTree::HasCaseTransformation(int m, int caseId) const
 {
     return AnyFirstLevel(m, [caseId](const PZYarroModel& model) {
         const PZYarroResultCase* resultCase = model.FindResultCase(caseId);
@@ -204,9 +208,10 @@ bool PZYarroDatabaseManager::HasCaseTransformation(int m, int caseId) const
     });
 }
 
-int PZYarroDatabaseManager::DeleteUserCase(const PZString& name)
+int YarroModelTree::DeleteUserCase(const PZString& name)
 {
-    if (!m_modFile)
+    PZYarroModFile* const mod = m_manager.GetModFile();
+    if (!mod)
         return -1;
     int deleted = 0;
     for (int i = 0; i < m_models.GetCount(); ++i)
@@ -217,7 +222,7 @@ int PZYarroDatabaseManager::DeleteUserCase(const PZString& name)
             PZYarroResultCase* resultCase = model->GetResultCase(c);
             if (!resultCase || resultCase->GetDerivationKind() == 0 || resultCase->GetUserText() != ~name)
                 continue;
-            const int result = m_modFile->DeleteUserCase(model->GetID(), resultCase->GetID());
+            const int result = mod->DeleteUserCase(model->GetID(), resultCase->GetID());
             // A store error keeps the case: it is still in the store and would come back at the
             // next open.
             if (result == -7)
@@ -253,7 +258,7 @@ void InsertSetItems(const PZDataSet& set, int modelId, bool anyModel, PZIntArray
 
 }  // namespace
 
-int PZYarroDatabaseManager::GetSetElementIndices(int model, int setId, PZIntArray* out) const
+int YarroModelTree::GetSetElementIndices(int model, int setId, PZIntArray* out) const
 {
     if (!out)
         return 0;
@@ -285,7 +290,7 @@ int PZYarroDatabaseManager::GetSetElementIndices(int model, int setId, PZIntArra
     return 0;
 }
 
-int PZYarroDatabaseManager::GetSetNodeIndices(int model, int setId, PZIntArray* out) const
+int YarroModelTree::GetSetNodeIndices(int model, int setId, PZIntArray* out) const
 {
     if (!out)
         return 0;
@@ -297,7 +302,7 @@ int PZYarroDatabaseManager::GetSetNodeIndices(int model, int setId, PZIntArray* 
         return out->GetCount();
     }
     PZIntArray elements;
-    const PZDataFEMModel* femModel = GetResultFEMModel(model);
+    const PZDataFEMModel* femModel = m_manager.GetResultFEMModel(model);
     PZDataFEMGeometry* geometry = femModel ? femModel->GetGeometry() : nullptr;
     PZDataFEMPart* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
     const PZDataFEMElements* block = part ? part->GetElements() : nullptr;

@@ -1,9 +1,9 @@
-// Loading the selected result of a viewport: the active view's entry (with the SCANINDEX
-// companion of scans), the dispatcher over the first-level models, and the way back from an
-// animation to the static result state.
+// The result loader's entry points: loading the selected result of a viewport (the active
+// view's entry, with the SCANINDEX companion of scans), the dispatcher over the first-level
+// models, and the way back from an animation to the static result state.
 #include "access/ApplicationServices.h"
 #include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroResultLoader.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
@@ -25,7 +25,7 @@ constexpr int kScanIndexComponent = 60;
 
 }  // namespace
 
-bool PZYarroDatabaseManager::LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings)
+bool YarroResultLoader::LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings)
 {
     if (caseId < 0 && resultKey == -1)
         return true;
@@ -44,15 +44,15 @@ bool PZYarroDatabaseManager::LoadViewResult(int caseId, int resultKey, const PZY
     const int viewport = view->GetViewID();
     if (frameSet->GetNumFrames() > 1)
         EndAnimation(viewport);
-    const int modelId = GetViewCaseModelId(frameSet->GetID());
+    const int modelId = m_manager.GetViewCaseModelId(frameSet->GetID());
     PZIntArray firstLevel;
-    if (!GetFirstLevelModels(modelId, &firstLevel))
+    if (!m_manager.GetFirstLevelModels(modelId, &firstLevel))
         return false;
     if (!LoadResult(kYarroStaticStateId, modelId, firstLevel, caseId, resultKey, viewport, settings, -1, 1.0f))
         return false;
     // A scan's SCANINDEX tells for every item which source case gave the value: it comes along.
     if (resultKey != -1)
-        if (const PZYarroResultCase* resultCase = GetResultCase(modelId, keyCase);
+        if (const PZYarroResultCase* resultCase = m_manager.GetResultCase(modelId, keyCase);
             resultCase && resultCase->HasComponent(position, kMiscAttribute, kScanIndexComponent))
         {
             const int scanKey = PackResultKey(keyCase, position, kMiscAttribute, kScanIndexComponent);
@@ -62,9 +62,9 @@ bool PZYarroDatabaseManager::LoadViewResult(int caseId, int resultKey, const PZY
     return true;
 }
 
-bool PZYarroDatabaseManager::LoadResult(int stateId, int viewModelId, const PZIntArray& firstLevelIds, int caseFilter,
-                                        int resultKey, int viewport, const PZYarroEvaluationSettings& settings,
-                                        int referenceKey, float factor)
+bool YarroResultLoader::LoadResult(int stateId, int viewModelId, const PZIntArray& firstLevelIds, int caseFilter,
+                                   int resultKey, int viewport, const PZYarroEvaluationSettings& settings,
+                                   int referenceKey, float factor)
 {
     int keyCase = -1, position = -1, attribute = -1, component = -1;
     if (resultKey != -1)
@@ -73,7 +73,7 @@ bool PZYarroDatabaseManager::LoadResult(int stateId, int viewModelId, const PZIn
         if (caseFilter >= 0 && caseFilter != keyCase)
             return false;
     }
-    SetViewportSetScope(viewport, 0);
+    m_manager.SetViewportSetScope(viewport, 0);
     const int caseId = caseFilter >= 0 ? caseFilter : keyCase;
     ResultLoad load;
     load.stateId = stateId;
@@ -87,7 +87,7 @@ bool PZYarroDatabaseManager::LoadResult(int stateId, int viewModelId, const PZIn
     // are still loaded, and the caller learns of it.
     bool loaded = true;
     auto report = [&](int modelId, const PZString& what) {
-        const PZYarroModel* model = GetModel(modelId);
+        const PZYarroModel* model = m_manager.GetModel(modelId);
         const PZString name = model ? model->GetName() : PZString::FromFormat("%d", modelId);
         ShowErrorMessage(PZString::FromFormat("Model %s: %s could not be loaded", ~name, ~what));
         loaded = false;
@@ -96,15 +96,16 @@ bool PZYarroDatabaseManager::LoadResult(int stateId, int viewModelId, const PZIn
     {
         load.modelId = firstLevelIds[i];
         // A model without the case lacks every result of it: nothing to load, no failure.
-        const PZYarroModel* model = GetModel(load.modelId);
+        const PZYarroModel* model = m_manager.GetModel(load.modelId);
         if (model && caseId >= 0 && !model->FindResultCase(caseId))
             continue;
         if (attribute >= 0)
-            if (ResultLoader loader = GetResultLoader(attribute, position, caseId, load.modelId))
+            if (Loader loader = GetResultLoader(attribute, position, caseId, load.modelId))
                 if (!(this->*loader)(load))
                 {
-                    report(load.modelId, PZString::FromFormat("result %s %s of case %d", ~GetAttributeName(attribute),
-                                                              ~GetComponentName(attribute, component), keyCase));
+                    report(load.modelId,
+                           PZString::FromFormat("result %s %s of case %d", ~m_manager.GetAttributeName(attribute),
+                                                ~m_manager.GetComponentName(attribute, component), keyCase));
                 }
         if (caseFilter >= 0)
         {
@@ -117,11 +118,11 @@ bool PZYarroDatabaseManager::LoadResult(int stateId, int viewModelId, const PZIn
     return loaded;
 }
 
-bool PZYarroDatabaseManager::EndAnimation(int viewport)
+bool YarroResultLoader::EndAnimation(int viewport)
 {
     PZViewManager* views = PZAPIGetViewManager();
     PZView* view = views ? views->GetViewByID(viewport) : nullptr;
-    PZYarroViewAttributes* record = GetViewportRecord(*m_displayState, viewport);
+    PZYarroViewAttributes* record = GetViewportRecord(m_manager.GetDisplayState(), viewport);
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
     PZAnimationControl* animation = view ? view->GetAnimationControl() : nullptr;
@@ -141,18 +142,19 @@ bool PZYarroDatabaseManager::EndAnimation(int viewport)
 
 // --- the selection of the active viewport ---
 
-bool PZYarroDatabaseManager::SelectResult(int caseId, int resultKey, bool force)
+bool YarroResultLoader::SelectResult(int caseId, int resultKey, bool force)
 {
-    return GetDisplayState().ApplyResultSelection(this, caseId, resultKey, force);
+    return m_manager.GetDisplayState().ApplyResultSelection(&m_manager, caseId, resultKey, force);
 }
 
-void PZYarroDatabaseManager::ReselectCurrentResult()
+void YarroResultLoader::ReselectCurrentResult()
 {
-    const PZYarroViewAttributes* record = GetDisplayState().GetActiveRecord();
+    const PZYarroViewAttributes* record = m_manager.GetDisplayState().GetActiveRecord();
     if (!record || !record->showResults || record->resultKey == -1)
         return;
     int caseNumber = 0, position = 0, attribute = 0, component = 0;
     UnpackResultKey(record->resultKey, &caseNumber, &position, &attribute, &component);
-    GetApplicationServices().RunResultSelect(PZString(GetResultNameText(position)), GetAttributeName(attribute),
-                                             GetComponentName(attribute, component));
+    GetApplicationServices().RunResultSelect(PZString(GetResultNameText(position)),
+                                             m_manager.GetAttributeName(attribute),
+                                             m_manager.GetComponentName(attribute, component));
 }

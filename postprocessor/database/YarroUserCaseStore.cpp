@@ -1,14 +1,15 @@
-// The builders of user-derived cases: the derived case record itself, the frame of user
-// combinations and scans (one case per first-level model under the chosen model, numbered
-// alike), "combine all", scaled complex cases, user vectors given per set, and the overall
-// velocity of wave responses with its normed and tip-vortex cases. Each writes what it derives
-// to the MOD store, so that the cases return when the database is opened again.
+// The user case store's builders of user-derived cases: the derived case record itself, the
+// frame of user combinations and scans (one case per first-level model under the chosen model,
+// numbered alike), "combine all", scaled complex cases, user vectors given per set, and the
+// overall velocity of wave responses with its normed and tip-vortex cases. Each writes what it
+// derives to the MOD store, so that the cases return when the database is opened again.
 //
 // Memory: the combinations and scans as YarroUserCombinations.h says; the nodal builders six
 // floats (or one vector) per node of one model at a time.
 #include "access/ApplicationServices.h"
+#include "access/YarroCombinationValues.h"
 #include "access/YarroComponentRanges.h"
-#include "database/YarroDatabaseManager.h"
+#include "database/YarroUserCaseStore.h"
 #include "access/YarroModFile.h"
 #include "access/YarroModel.h"
 #include "access/YarroResultCase.h"
@@ -159,7 +160,12 @@ PZYarroResultCase* PZYarroCreateDerivedCase(const PZYarroModel& model, int numbe
 
 // ---------------------------------------------------------------- combinations and scans
 
-static bool RunDerivedRequest(PZYarroDatabaseManager& manager, int modelId, const DerivedRequest& request)
+YarroUserCaseStore::YarroUserCaseStore(PZYarroDatabaseManager& manager) : m_manager(manager) {}
+
+YarroUserCaseStore::~YarroUserCaseStore() = default;
+
+static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager& manager, int modelId,
+                              const DerivedRequest& request)
 {
     HYProgress progress;
     if (!request.scan)
@@ -241,9 +247,9 @@ static bool RunDerivedRequest(PZYarroDatabaseManager& manager, int modelId, cons
             saved = progress.BeginSubRange(k * share, (k + 1) * share);
         PZProgress* sub = countModels ? nullptr : &progress;
         bool done = request.scan
-                        ? manager.ComputeUserScan(model, rc, request.position, request.attribute, sub)
-                        : manager.ComputeUserCombination(model, rc, request.position, request.attribute,
-                                                         request.type, sub);
+                        ? store.ComputeUserScan(model, rc, request.position, request.attribute, sub)
+                        : store.ComputeUserCombination(model, rc, request.position, request.attribute,
+                                                       request.type, sub);
         if (!countModels)
             progress.EndSubRange(saved);
         if (done && created)
@@ -266,10 +272,10 @@ static bool RunDerivedRequest(PZYarroDatabaseManager& manager, int modelId, cons
     return any;
 }
 
-bool PZYarroDatabaseManager::CreateUserCombination(int modelId, const PZString& name, int position, int attribute,
-                                                   int component, int evaluationKind, float phase,
-                                                   const PZIntArray& caseIds, const PZFloatArray& factors,
-                                                   bool extendExisting, int combinationType)
+bool YarroUserCaseStore::CreateUserCombination(int modelId, const PZString& name, int position, int attribute,
+                                               int component, int evaluationKind, float phase,
+                                               const PZIntArray& caseIds, const PZFloatArray& factors,
+                                               bool extendExisting, int combinationType)
 {
     DerivedRequest request;
     request.name = name;
@@ -284,13 +290,13 @@ bool PZYarroDatabaseManager::CreateUserCombination(int modelId, const PZString& 
             return false;
     request.extend = extendExisting;
     request.type = combinationType;
-    return RunDerivedRequest(*this, modelId, request);
+    return RunDerivedRequest(*this, m_manager, modelId, request);
 }
 
-bool PZYarroDatabaseManager::CreateUserScan(int modelId, const PZString& name, int position, int attribute,
-                                            int component, int evaluationKind, const PZIntArray& caseIds,
-                                            const PZFloatArray& factors, const PZFloatArray& phases,
-                                            const PZIntArray& criteria, bool extendExisting)
+bool YarroUserCaseStore::CreateUserScan(int modelId, const PZString& name, int position, int attribute,
+                                        int component, int evaluationKind, const PZIntArray& caseIds,
+                                        const PZFloatArray& factors, const PZFloatArray& phases,
+                                        const PZIntArray& criteria, bool extendExisting)
 {
     DerivedRequest request;
     request.scan = true;
@@ -305,19 +311,20 @@ bool PZYarroDatabaseManager::CreateUserScan(int modelId, const PZString& name, i
         !request.criteria.SetValues(criteria.GetData(), criteria.GetCount()))
         return false;
     request.extend = extendExisting;
-    return RunDerivedRequest(*this, modelId, request);
+    return RunDerivedRequest(*this, m_manager, modelId, request);
 }
 
-bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase,
-                                                                const PZIntArray& caseIds,
-                                                                const PZFloatArray& factors, int combinationType)
+bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase,
+                                                            const PZIntArray& caseIds,
+                                                            const PZFloatArray& factors, int combinationType)
 {
-    const int caseId = m_nextUserCaseNumber;
-    m_nextUserCaseNumber = caseId + 1;
+    PZYarroModFile* const mod = m_manager.GetModFile();
+    const int caseId = m_manager.GetNextUserCaseNumber();
+    m_manager.SetNextUserCaseNumber(caseId + 1);
     if (combinationType == 2)
         return false;
     PZIntArray models;
-    if (!GetFirstLevelModels(modelId, &models))
+    if (!m_manager.GetFirstLevelModels(modelId, &models))
         return false;
     PZFloatArray phases;
     PZIntArray criteria;
@@ -332,13 +339,13 @@ bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, con
     bool any = false;
     for (int k = 0; k < count; ++k)
     {
-        PZYarroModel* model = GetModel(models[k]);
+        PZYarroModel* model = m_manager.GetModel(models[k]);
         if (!model)
             return false;
         progress.ReportMessage(PZString::FromFormat("Creating user combination\"%s\" for all results. Model \"%s\"",
                                                     ~name, ~model->GetName()));
         // Built before the sources' availability is taken: it is then restricted to the model.
-        EnsureStaticStateModel(*this, model->GetID());
+        EnsureStaticStateModel(m_manager, model->GetID());
         std::unique_ptr<PZYarroResultCase> rc(
             PZYarroCreateDerivedCase(*model, caseId, name, caseIds, factors, phases, criteria, true));
         if (!rc)
@@ -386,8 +393,8 @@ bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, con
         progress.EndSubRange(modelRange);
         if (computed == 0)
         {
-            if (m_modFile)
-                m_modFile->DeleteUserCase(model->GetID(), caseId);
+            if (mod)
+                mod->DeleteUserCase(model->GetID(), caseId);
             continue;
         }
         // Attributes derived from the combined ones (principal stresses and the like) are
@@ -402,8 +409,8 @@ bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, con
                 }
         if (derived.GetCount() > 0)
         {
-            if (!m_modFile || !StoreResult(m_modFile->AppendComponentList(model->GetID(), rc.get(), derived),
-                                           "MOD file index is full; user combination could not be written"))
+            if (!mod || !StoreResult(mod->AppendComponentList(model->GetID(), rc.get(), derived),
+                                     "MOD file index is full; user combination could not be written"))
                 continue;
             rc->SetExtendable(false);
         }
@@ -418,22 +425,23 @@ bool PZYarroDatabaseManager::CreateUserCombinationForAllResults(int modelId, con
 
 // ---------------------------------------------------------------- scale
 
-bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name, int caseId, float factor,
-                                              PZString* why)
+bool YarroUserCaseStore::CreateScaledCase(int modelId, const PZString& name, int caseId, float factor,
+                                          PZString* why)
 {
+    PZYarroModFile* const mod = m_manager.GetModFile();
     auto refuse = [why](const PZString& reason) {
         if (why)
             *why = reason;
         return false;
     };
     PZIntArray models;
-    if (!GetFirstLevelModels(modelId, &models))
+    if (!m_manager.GetFirstLevelModels(modelId, &models))
         return false;
-    const int number = m_nextUserCaseNumber;
-    m_nextUserCaseNumber = number + 1;
+    const int number = m_manager.GetNextUserCaseNumber();
+    m_manager.SetNextUserCaseNumber(number + 1);
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = GetModel(models[k]);
+        PZYarroModel* model = m_manager.GetModel(models[k]);
         if (!model)
             return false;
         const PZYarroResultCase* source = model->FindResultCase(caseId);
@@ -471,8 +479,8 @@ bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name,
         rc->SetDerivationKind(PZYarroResultCase::kUserScale);
         rc->SetReferenceValue(source->GetReferenceValue());
         CopyAvailability(*source, *rc);
-        if (!m_modFile || !StoreResult(m_modFile->WriteUserCase(model->GetID(), rc.get()),
-                                       "MOD file index is full; user scale could not be written"))
+        if (!mod || !StoreResult(mod->WriteUserCase(model->GetID(), rc.get()),
+                                 "MOD file index is full; user scale could not be written"))
             return false;
         if (!model->AddResultCase(rc.get()))
             return false;
@@ -483,19 +491,20 @@ bool PZYarroDatabaseManager::CreateScaledCase(int modelId, const PZString& name,
 
 // ---------------------------------------------------------------- user vectors
 
-bool PZYarroDatabaseManager::CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds,
-                                              const PZVectorArray& vectors)
+bool YarroUserCaseStore::CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds,
+                                          const PZVectorArray& vectors)
 {
+    PZYarroModFile* const mod = m_manager.GetModFile();
     PZIntArray models;
-    if (!GetFirstLevelModels(modelId, &models) || setIds.GetCount() != vectors.GetCount())
+    if (!m_manager.GetFirstLevelModels(modelId, &models) || setIds.GetCount() != vectors.GetCount())
         return false;
     if (models.GetCount() == 0)
         return true;
-    const int number = m_nextUserCaseNumber;
-    m_nextUserCaseNumber = number + 1;
+    const int number = m_manager.GetNextUserCaseNumber();
+    m_manager.SetNextUserCaseNumber(number + 1);
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = GetModel(models[k]);
+        PZYarroModel* model = m_manager.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
@@ -507,13 +516,13 @@ bool PZYarroDatabaseManager::CreateUserVector(int modelId, const PZString& name,
         for (int s = 0; s < setIds.GetCount(); ++s)
         {
             PZIntArray nodes;
-            GetSetNodeIndices(model->GetID(), setIds[s], &nodes);
+            m_manager.GetSetNodeIndices(model->GetID(), setIds[s], &nodes);
             for (int i = 0; i < nodes.GetCount(); ++i)
                 if (nodes[i] >= 0 && nodes[i] < nodeCount)
                     values[nodes[i]] = vectors[s];
         }
-        if (!m_modFile || !StoreResult(m_modFile->WriteUserVectors(model->GetID(), rc.get(), values),
-                                       "MOD file index is full; user vector could not be written"))
+        if (!mod || !StoreResult(mod->WriteUserVectors(model->GetID(), rc.get(), values),
+                                 "MOD file index is full; user vector could not be written"))
             return false;
         for (int c = 85; c <= 88; ++c)
             rc->SetAvailable(3, kYarroUserVector, c, true);
@@ -526,33 +535,34 @@ bool PZYarroDatabaseManager::CreateUserVector(int modelId, const PZString& name,
 
 // ---------------------------------------------------------------- overall velocity
 
-bool PZYarroDatabaseManager::CreateNormedCase(int modelId, const PZString& name, int attribute,
-                                              const PZIntArray& xCaseIds, const PZIntArray& yCaseIds,
-                                              const PZIntArray& zCaseIds)
+bool YarroUserCaseStore::CreateNormedCase(int modelId, const PZString& name, int attribute,
+                                          const PZIntArray& xCaseIds, const PZIntArray& yCaseIds,
+                                          const PZIntArray& zCaseIds)
 {
-    const int number = m_nextUserCaseNumber;
-    m_nextUserCaseNumber = number + 1;
+    PZYarroModFile* const mod = m_manager.GetModFile();
+    const int number = m_manager.GetNextUserCaseNumber();
+    m_manager.SetNextUserCaseNumber(number + 1);
     PZIntArray models;
-    if (!GetFirstLevelModels(modelId, &models))
+    if (!m_manager.GetFirstLevelModels(modelId, &models))
         return false;
     const PZIntArray* axes[3] = {&xCaseIds, &yCaseIds, &zCaseIds};
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = GetModel(models[k]);
+        PZYarroModel* model = m_manager.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
         const int nodeCount = model->GetNodeCount();
         PZFloatArray sums, values;
-        if (!rc || nodeCount < 0 || !sums.Resize(6 * nodeCount, -1, true) || !m_modFile)
+        if (!rc || nodeCount < 0 || !sums.Resize(6 * nodeCount, -1, true) || !mod)
             return false;
         sums.Fill(kUndefined);
         for (int axis = 0; axis < 3; ++axis)
             for (int b = 0; b < axes[axis]->GetCount(); ++b)
             {
                 PZYarroResultCase* scan = model->FindResultCase((*axes[axis])[b]);
-                if (!scan || m_modFile->ReadNodalValues(attribute, model->GetID(), scan, 1.0f, values, nullptr,
-                                                        nodeCount) != 1 ||
+                if (!scan || mod->ReadNodalValues(attribute, model->GetID(), scan, 1.0f, values, nullptr,
+                                                  nodeCount) != 1 ||
                     values.GetCount() < 6 * nodeCount)
                     continue;
                 for (int n = 0; n < nodeCount; ++n)
@@ -570,41 +580,42 @@ bool PZYarroDatabaseManager::CreateNormedCase(int modelId, const PZString& name,
                 if (!PZIsUndefined(sum))
                     sum = 0.70710677f * float(std::sqrt(double(sum)));
             }
-        if (!StoreNodalCase(m_modFile.get(), *model, std::move(rc), attribute, sums,
+        if (!StoreNodalCase(mod, *model, std::move(rc), attribute, sums,
                             "MOD file index is full; normed case could not be written"))
             return false;
     }
     return true;
 }
 
-bool PZYarroDatabaseManager::CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId,
-                                                int tipVortexCaseId)
+bool YarroUserCaseStore::CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId,
+                                            int tipVortexCaseId)
 {
-    const int number = m_nextUserCaseNumber;
-    m_nextUserCaseNumber = number + 1;
+    PZYarroModFile* const mod = m_manager.GetModFile();
+    const int number = m_manager.GetNextUserCaseNumber();
+    m_manager.SetNextUserCaseNumber(number + 1);
     PZIntArray models;
-    if (!GetFirstLevelModels(modelId, &models))
+    if (!m_manager.GetFirstLevelModels(modelId, &models))
         return false;
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = GetModel(models[k]);
+        PZYarroModel* model = m_manager.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
         const int nodeCount = model->GetNodeCount();
         PZFloatArray sums, normed;
-        if (!rc || nodeCount < 0 || !sums.Resize(6 * nodeCount, -1, true) || !m_modFile)
+        if (!rc || nodeCount < 0 || !sums.Resize(6 * nodeCount, -1, true) || !mod)
             return false;
         sums.Fill(kUndefined);
         PZYarroResultCase* norm = model->FindResultCase(normedCaseId);
-        if (norm && m_modFile->ReadNodalValues(attribute, model->GetID(), norm, 1.0f, normed, nullptr, nodeCount) == 1 &&
+        if (norm && mod->ReadNodalValues(attribute, model->GetID(), norm, 1.0f, normed, nullptr, nodeCount) == 1 &&
             normed.GetCount() >= 6 * nodeCount)
             for (int n = 0; n < nodeCount; ++n)
                 for (int axis = 0; axis < 3; ++axis)
                     sums[6 * n + axis] = normed[6 * n + axis];
         PZYarroResultCase* tip = model->FindResultCase(tipVortexCaseId);
         PZVectorArray vectors;
-        if (tip && m_modFile->ReadUserVectors(model->GetID(), tip, vectors, 1.0f, nullptr, nodeCount) == 1 &&
+        if (tip && mod->ReadUserVectors(model->GetID(), tip, vectors, 1.0f, nullptr, nodeCount) == 1 &&
             vectors.GetCount() >= nodeCount)
             for (int n = 0; n < nodeCount; ++n)
             {
@@ -616,16 +627,16 @@ bool PZYarroDatabaseManager::CreateTipVortexSum(int modelId, const PZString& nam
                         sum += add[axis];
                 }
             }
-        if (!StoreNodalCase(m_modFile.get(), *model, std::move(rc), attribute, sums,
+        if (!StoreNodalCase(mod, *model, std::move(rc), attribute, sums,
                             "MOD file index is full; case could not be written"))
             return false;
     }
     return true;
 }
 
-bool PZYarroDatabaseManager::CreateOverallVelocity(int modelId, const PZString& name, int tipVortexCaseId,
-                                                   const PZIntArray& caseIds, const PZIntArray& casesPerBand,
-                                                   const PZFloatArray& bandFactors)
+bool YarroUserCaseStore::CreateOverallVelocity(int modelId, const PZString& name, int tipVortexCaseId,
+                                               const PZIntArray& caseIds, const PZIntArray& casesPerBand,
+                                               const PZFloatArray& bandFactors)
 {
     if (casesPerBand.GetCount() != bandFactors.GetCount())
         return false;
@@ -658,7 +669,7 @@ bool PZYarroDatabaseManager::CreateOverallVelocity(int modelId, const PZString& 
                 ShowErrorMessage("Error creating scan \"%s\" for overall velocity", ~scanName);
                 return false;
             }
-            scanIds[axis].AddGrow(FindCaseNumberByName(modelId, scanName));
+            scanIds[axis].AddGrow(m_manager.FindCaseNumberByName(modelId, scanName));
         }
     }
     const PZString normedName = PZString::FromFormat("%s_NORM", ~name);
@@ -667,7 +678,7 @@ bool PZYarroDatabaseManager::CreateOverallVelocity(int modelId, const PZString& 
         ShowErrorMessage("Error creating normed case \"%s\" for overall velocity", ~normedName);
         return false;
     }
-    if (!CreateTipVortexSum(modelId, name, kYarroVelocity, FindCaseNumberByName(modelId, normedName),
+    if (!CreateTipVortexSum(modelId, name, kYarroVelocity, m_manager.FindCaseNumberByName(modelId, normedName),
                             tipVortexCaseId))
     {
         ShowErrorMessage("Error adding tip vortex velocity for for overall velocity \"%s\"", ~name);

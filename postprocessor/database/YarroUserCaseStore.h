@@ -1,0 +1,72 @@
+// The user-derived cases of the database manager: the builders of user combinations and scans
+// (one case per first-level model under the chosen model, numbered alike), "combine all",
+// scaled complex cases, user vectors given per set and the overall velocity of wave responses
+// with its normed and tip-vortex cases, each writing what it derives to the MOD store so that
+// the cases return when the database is opened again; and the readers of what a stored scan
+// gives back (its MISC values and the SCANINDEX texts that name the source of every value).
+//
+// It holds the combination records, the per-element accumulators of one combination or scan:
+// only this work uses them, emptied at the start of a computation and after every source.
+// The models, the MOD store, the reader, the next user case number and the display state are
+// shared with the opening, the result loading and the model tree, and read through the manager
+// it belongs to. The manager makes one store and forwards its public user-case members to it.
+//
+// Its members are defined by area: the builders here (YarroUserCaseStore.cpp), the
+// computations of combinations and scans (YarroUserCombinations.cpp), the scan readers
+// (YarroScanIndexTexts.cpp).
+//
+// Cost: the combination records hold one record per element of one first-level model while a
+// combination or scan runs, beside the raw block of one source (YarroUserCombinations.h); the
+// nodal builders six floats (or one vector) per node of one model at a time. Time is linear in
+// the sources times the elements (nodes) of each first-level model.
+#pragma once
+
+#include "database/YarroDatabaseManager.h"
+
+class YarroUserCaseStore
+{
+public:
+    using ResultRead = PZYarroDatabaseManager::ResultRead;
+    using ResultOutput = PZYarroDatabaseManager::ResultOutput;
+    using CombinationRecords = PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>;
+
+    // Out of line: the records are complete only where they are made and freed.
+    explicit YarroUserCaseStore(PZYarroDatabaseManager& manager);
+    ~YarroUserCaseStore();
+    YarroUserCaseStore(const YarroUserCaseStore&) = delete;
+    YarroUserCaseStore& operator=(const YarroUserCaseStore&) = delete;
+
+    // --- the builders (see the manager's members of the same names) ---
+    bool CreateUserCombination(int modelId, const PZString& name, int position, int attribute, int component,
+                               int evaluationKind, float phase, const PZIntArray& caseIds, const PZFloatArray& factors,
+                               bool extendExisting, int combinationType);
+    bool CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase, const PZIntArray& caseIds,
+                                            const PZFloatArray& factors, int combinationType);
+    bool CreateUserScan(int modelId, const PZString& name, int position, int attribute, int component,
+                        int evaluationKind, const PZIntArray& caseIds, const PZFloatArray& factors,
+                        const PZFloatArray& phases, const PZIntArray& criteria, bool extendExisting);
+    bool CreateScaledCase(int modelId, const PZString& name, int caseId, float factor, PZString* why);
+    bool CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds, const PZVectorArray& vectors);
+    bool CreateOverallVelocity(int modelId, const PZString& name, int tipVortexCaseId, const PZIntArray& caseIds,
+                               const PZIntArray& casesPerBand, const PZFloatArray& bandFactors);
+    bool CreateNormedCase(int modelId, const PZString& name, int attribute, const PZIntArray& xCaseIds,
+                          const PZIntArray& yCaseIds, const PZIntArray& zCaseIds);
+    bool CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId, int tipVortexCaseId);
+
+    // --- the computations, for one first-level model and its case ---
+    bool ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
+                                int combinationType, PZProgress* progress);
+    bool ComputeUserScan(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
+                         PZProgress* progress);
+    CombinationRecords& GetCombinationRecords() { return m_combinationRecords; }
+
+    // --- what a stored scan gives back ---
+    bool ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+    bool ReadElementMiscValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+
+private:
+    PZYarroDatabaseManager& m_manager;
+    CombinationRecords m_combinationRecords;
+};
