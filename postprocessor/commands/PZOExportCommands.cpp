@@ -19,6 +19,7 @@
 #include "view/PZOView.h"
 #include "fileio/RegularFile.h"
 #include "fileio/WholeFileWriter.h"
+#include "fileio/WriteFailure.h"
 
 #include <sys/stat.h>
 
@@ -212,7 +213,7 @@ int FileCommands::ExportCommandList(const PZString& fileName)
     CurrentCommandScope scope(m_session, CMD_EXPORTCOMMANDLIST);
     if (!PZYarroCommandTable::WriteCommandList(fileName))
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the command list to file: ") +
-                                                              Quoted(fileName) + ".");
+                                                              Quoted(fileName) + hesko::fileio::WriteFailureEnding(".").c_str());
     LogCommand(JournalFileName(fileName));
     return ReportCommandInfo(PZString("Commands list exported to file: ") + Quoted(fileName) + ".");
 }
@@ -251,17 +252,18 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for PZFx append.");
+                                                                      " for PZFx append" + hesko::fileio::WriteFailureEnding(".").c_str());
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                  " for PZFx export");
+                                                                  " for PZFx export" + hesko::fileio::WriteFailureEnding().c_str());
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
     }
     // The file keeps what it held before when the case or the archive could not be written.
     if (caseID < 0 || !closed)
-        return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the PZFx file ") + name + ".");
+        return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the PZFx file ") + name +
+                                                              hesko::fileio::WriteFailureEnding(".").c_str());
 
     PZString line = Quoted(fileName);
     if (startAnimation)
@@ -314,11 +316,11 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for combined export.");
+                                                                      " for combined export" + hesko::fileio::WriteFailureEnding(".").c_str());
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                  " for combined export");
+                                                                  " for combined export" + hesko::fileio::WriteFailureEnding().c_str());
         const int last = record->GetPartCount() - 1;
         if (!appendAsSubmodel)
             record->SetMesh(true, 0, last);
@@ -331,7 +333,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
     }
     if (caseID < 0 || !closed)
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the combined export file ") +
-                                                              name + ".");
+                                                              name + hesko::fileio::WriteFailureEnding(".").c_str());
     return 0;
 }
 
