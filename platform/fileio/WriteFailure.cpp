@@ -2,6 +2,8 @@
 
 #include "fileio/RegularFile.h"
 
+#include <utility>
+
 namespace hesko::fileio {
 
 namespace {
@@ -12,14 +14,13 @@ thread_local std::string t_reason;
 
 void NoteWriteFailure(int code) { NoteWriteFailure(OpenFailureText(code ? code : EIO)); }
 
-void NoteWriteFailure(const std::string& reason)
-{
-    if (t_reason.empty()) t_reason = reason;
-}
+void NoteWriteFailure(const std::string& reason) { t_reason = reason.empty() ? std::string("unknown reason") : reason; }
 
 void ForgetWriteFailure() { t_reason.clear(); }
 
 const std::string& NotedWriteFailure() { return t_reason; }
+
+KeptWriteFailure::~KeptWriteFailure() { t_reason = std::move(m_kept); }
 
 std::string WriteFailureEnding(const char* ending)
 {
