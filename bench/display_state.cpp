@@ -22,6 +22,7 @@
 #include "display/PZOFrameSet.h"
 #include "results/YarroKeyTable.h"
 #include "results/YarroResultBuilders.h"
+#include "goal_line.h"
 #include "temp_folder.h"
 #include "view/PZOView.h"
 
@@ -128,6 +129,7 @@ void BM_DisplayStateSelection(benchmark::State& state)
     state.counters["rerun_s"] = rerun;
     state.counters["own_s"] = own;
     state.counters["share"] = regenerate > 0 ? own / regenerate : 0.0;
+    GoalAtMost("result command's own time over a regeneration", regenerate > 0 ? own / regenerate : 0.0, 0.1);
 }
 BENCHMARK(BM_DisplayStateSelection)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -7,7 +7,8 @@
 //    same pixels and file in the same iteration.
 // The outside programs include their start-up and their own PPM reading or writing; they run one
 // after the other, never in a pipeline. Counters: ratio (library time / baseline time of the same
-// iterations), peak_MB (what the run adds to the resident high-water mark). Files live in a
+// iterations; on the noisy frame the quantiser is stopped after 10 s, and ratio_at_most is then
+// the bound), peak_MB (what the run adds to the resident high-water mark). Files live in a
 // temporary folder (page cache), so the figures are the programs' cost rather than the disk's.
 #include "render/PZOAnimatedGif.h"
 #include "image/PZOImage.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,8 +85,10 @@ const PZRGBImage& Picture(bool noisy)
 }
 
 // Runs a program with its standard input and output on files (empty: /dev/null); seconds, or -1
-// when it could not run or failed.
-double TimedRun(std::vector<std::string> args, const std::string& in, const std::string& out)
+// when it could not run or failed. A program still running after limit seconds is stopped and
+// *capped set: the time is then the limit, a floor of what it would have taken.
+double TimedRun(std::vector<std::string> args, const std::string& in, const std::string& out, double limit = 0,
+                bool* capped = nullptr)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -100,7 +104,23 @@ double TimedRun(std::vector<std::string> args, const std::string& in, const std:
     pid_t pid = 0;
     int status = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
+    {
+        while (limit > 0 && waitpid(pid, &status, WNOHANG) == 0)
+        {
+            if (Seconds(start, Clock::now()) > limit)
+            {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                posix_spawn_file_actions_destroy(&actions);
+                if (capped)
+                    *capped = true;
+                return limit;
+            }
+            usleep(5000);
+        }
+        if (limit <= 0)
+            waitpid(pid, &status, 0);
+    }
     const auto stop = Clock::now();
     posix_spawn_file_actions_destroy(&actions);
     return status == 0 ? Seconds(start, stop) : -1;
@@ -151,14 +171,24 @@ void BM_GifWrite(benchmark::State& state, bool noisy)
     PZRGBImage image(Picture(noisy));
     const std::string gif = Temp().File("frame.gif"), mapped = Temp().File("mapped.ppm"),
                       theirs = Temp().File("theirs.gif");
+    // On noise netpbm's quantiser runs for a minute or more: past kPeerLimit it is stopped, and
+    // the ratio is then an upper bound (ratio_at_most), which is all the case needs to show.
+    constexpr double kPeerLimit = 10;
+    bool capped = false;
+    std::error_code none;
+    std::filesystem::remove(theirs, none);
     Totals t = StartTotals();
     for (auto _ : state)
     {
         const auto start = Clock::now();
         const bool saved = image.Save(PZ_IMAGE_FILE_GIF, gif.c_str());
         const auto stop = Clock::now();
-        const double quant = TimedRun({"pnmquant", "256", ppm}, "", mapped);
-        const double write = quant < 0 ? -1 : TimedRun({"pamtogif"}, mapped, theirs);
+        double quant = kPeerLimit, write = 0;
+        if (!capped)
+        {
+            quant = TimedRun({"pnmquant", "256", ppm}, "", mapped, kPeerLimit, &capped);
+            write = quant < 0 || capped ? (quant < 0 ? -1 : 0) : TimedRun({"pamtogif"}, mapped, theirs);
+        }
         if (!saved || write < 0)
             return state.SkipWithError(saved ? "pnmquant or pamtogif failed" : "write failed");
         state.SetIterationTime(Seconds(start, stop));
@@ -166,8 +196,14 @@ void BM_GifWrite(benchmark::State& state, bool noisy)
         t.baseline += quant + write;
     }
     Report(state, t);
+    if (capped)
+    {
+        state.counters["ratio_at_most"] = state.counters["ratio"];
+        state.counters.erase("ratio");
+    }
     state.counters["file_KB"] = double(std::filesystem::file_size(gif)) / 1024.0;
-    state.counters["their_KB"] = double(std::filesystem::file_size(theirs)) / 1024.0;
+    if (std::filesystem::exists(theirs, none))
+        state.counters["their_KB"] = double(std::filesystem::file_size(theirs)) / 1024.0;
 }
 
 void BM_AnimatedGifMerge50(benchmark::State& state)

@@ -11,6 +11,7 @@
 #include "access/YarroHiftoolAccess.h"
 #include "hif/HifLibrary.h"
 #include "hif/HifStore.h"
+#include "hif_hex_grid.h"
 #include "process_memory.h"
 #include "temp_folder.h"
 
@@ -49,52 +50,17 @@ BenchFolder& Folder()
 
 Grid WriteGrid(int side)
 {
-    using namespace hesko::hif;
     Grid g;
-    g.side = side;
-    const int n = side + 1;
-    g.nodes = n * n * n;
-    g.elements = side * side * side;
-    HifWriter w(HifContent::Results, HifFormat::Database);
-    for (int i = 1; i <= g.nodes; ++i)
-    {
-        const int x = (i - 1) % n, y = ((i - 1) / n) % n, z = (i - 1) / (n * n);
-        w.Add(kModel, "GNODE", {i}, {float(i), float(i)});
-        w.Add(kModel, "GCOORD", {i}, {float(i), float(x), float(y), float(z)});
-        w.Add(kModel, "RVNODDIS", {kCase, i}, {0, float(i), 1, 0, 0.001f * x, 0.002f * y, 0.003f * z});
-    }
-    w.Add(kModel, "RDNODRES", {1}, {0, 3, 1, 2, 3});
-    w.Add(kModel, "RDSTRESS", {1}, {0, 6, 1, 2, 3, 4, 5, 6});
-    const float g2 = 0.57735f;
-    w.Add(kModel, "RDIELCOR", {7}, {0, 0, -g2, g2, -g2, g2, -g2, g2});
-    std::vector<float> points{0, 0, 7, 21, 8, 20202, 0, 1};
-    for (int p = 1; p <= 8; ++p) points.insert(points.end(), {float(p), 0.25f, 0.5f, 0.75f});
-    std::vector<float> stress(4 + 48, 1.0f);
-    int e = 0;
-    for (int k = 0; k < side; ++k)
-        for (int j = 0; j < side; ++j)
-            for (int i = 0; i < side; ++i)
-            {
-                ++e;
-                const int b = (k * n + j) * n + i + 1;
-                w.Add(kModel, "GELMNT1", {e},
-                      {float(e), float(e), 21, 0, float(b), float(b + 1), float(b + n + 1), float(b + n),
-                       float(b + n * n), float(b + n * n + 1), float(b + n * n + n + 1), float(b + n * n + n)});
-                w.Add(kModel, "GELREF1", {e}, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-                w.Add(kModel, "RDPOINTS", {kSpalt, e}, points);
-                stress[0] = 0;
-                stress[1] = float(e);
-                stress[2] = kSpalt;
-                stress[3] = 1;
-                for (int v = 4; v < 52; ++v) stress[size_t(v)] = float(e % 97) + v;
-                w.Add(kModel, "RVSTRESS", {kCase, e}, stress);
-            }
+    HifHexGrid hex;
     g.path = Folder().File("grid" + std::to_string(side) + ".res");
     std::string error;
-    if (!w.Write(g.path, &error))
+    if (!WriteHifHexGrid(side, g.path, &hex, &error))
         g.path.clear();
     else
         g.fileMB = double(std::filesystem::file_size(g.path)) / 1048576.0;
+    g.side = hex.side;
+    g.nodes = hex.nodes;
+    g.elements = hex.elements;
     return g;
 }
 

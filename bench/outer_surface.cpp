@@ -23,10 +23,13 @@
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZOGeometryRecords.h"
 #include "data/PZOIFSGeometry.h"
+#include "goal_line.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 
 #include <benchmark/benchmark.h>
+#include <string>
+#include <thread>
 
 #include <algorithm>
 #include <array>
@@ -195,6 +198,14 @@ void BM_ParallelOuterSurface(benchmark::State& state)
     state.counters["serial_ms"] = serialMs / runs;
     state.counters["parallel_ms"] = parallelMs / runs;
     state.counters["speedup"] = serialMs / parallelMs;
+    if (state.range(0) == 8)
+    {
+        if (std::thread::hardware_concurrency() >= 8)
+            GoalAtLeast("outer surface speedup on 8 threads", serialMs / parallelMs, 3);
+        else
+            GoalBoundMeasured("outer surface speedup on 8 threads (goal >= 3)", serialMs / parallelMs,
+                              "fewer than 8 cores here");
+    }
 }
 
 void BM_LaterOuterSurface(benchmark::State& state)
@@ -233,6 +244,8 @@ void BM_LaterOuterSurface(benchmark::State& state)
     state.counters["released_ms"] = releasedMs / runs;
     state.counters["extra_ms"] = (releasedMs - heldMs) / runs;
     state.counters["ratio"] = releasedMs / heldMs;
+    GoalAtMost(("later outer surface, table released over held, threads " + std::to_string(state.range(0))).c_str(),
+               releasedMs / heldMs, 2);
     state.counters["table_MB"] = 4.0 * grid.elements->GetNumNeighbourEntries() / 1048576.0;
     state.counters["compact_MB"] = compactMB;
 }

@@ -15,6 +15,7 @@
 // std::sort of the block's element IDs and std::lower_bound of every set ID (goal <= 2).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_pzf_interface.
 #include "../tools/pzf_grid_model.h"
+#include "goal_line.h"
 #include "many_parts_pzf.h"
 #include "data/PZODataFEMGeometry.h"
 #include "data/PZODataFEMPart.h"
@@ -161,6 +162,9 @@ void BM_GridThroughTheInterface(benchmark::State& state)
     state.counters["raw_MB"] = raw / (1024.0 * 1024.0);
     state.counters["peak_ratio"] = peak / (raw / (1024.0 * 1024.0));
     state.SetLabel(ids ? "with IDs" : "without IDs");
+    const std::string grid = std::string("grid through the interface, ") + (ids ? "with IDs" : "without IDs");
+    GoalAtMost((grid + ": over the block read").c_str(), lib / blocks, 1.3);
+    GoalAtMost((grid + ": peak memory over the model's arrays").c_str(), peak / (raw / (1024.0 * 1024.0)), 2);
 }
 BENCHMARK(BM_GridThroughTheInterface)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -217,6 +221,7 @@ void BM_ManyPartsScalar(benchmark::State& state)
     state.counters["lib_s"] = lib / n;
     state.counters["plain_s"] = plain / n;
     state.counters["ratio"] = lib / plain;
+    GoalAtMost("scalar of 10,000 parts over the plain block copy", lib / plain, 2);
 }
 BENCHMARK(BM_ManyPartsScalar)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -285,6 +290,7 @@ void BM_CutPlaneDirectiveLookup(benchmark::State& state)
     state.counters["lines100_us"] = shortTime / double(state.iterations() * kCalls) * 1e6;
     state.counters["lines10000_us"] = longTime / double(state.iterations() * kCalls) * 1e6;
     state.counters["ratio"] = longTime / shortTime;
+    GoalAtMost("cut-plane lookup in 10,000 directive lines over 100", longTime / shortTime, 2);
 }
 BENCHMARK(BM_CutPlaneDirectiveLookup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -377,6 +383,7 @@ void BM_ElementSetByID(benchmark::State& state)
     state.counters["lib_s"] = lib / n;
     state.counters["sort_search_s"] = plain / n;
     state.counters["ratio"] = lib / plain;
+    GoalAtMost("set of 1,000,000 element IDs over sort and search", lib / plain, 2);
 }
 BENCHMARK(BM_ElementSetByID)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -23,11 +23,14 @@
 #include "render/PZODrawContext.h"
 #include "render/PZORenderContextWin.h"
 #include "view/PZOView.h"
+#include "goal_line.h"
 #include "hex_grid.h"
 #include "../tests/display/part_in_frame_set.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include <atomic>
 #include <chrono>
@@ -223,6 +226,10 @@ void BM_ResultLabels(benchmark::State& state)
     state.counters["frame_ms"] = frame / n;
     state.counters["pass_ms"] = pass / n;
     state.counters["ratio"] = pass / frame;
+    GoalAtMost(("label pass over a frame without labels, side " + std::to_string(state.range(0)) +
+                (state.range(1) == HY_LABEL_NODES ? ", node values" : ", element values"))
+                   .c_str(),
+               pass / frame, 0.5);
     state.counters["alloc_bytes"] = double(bytes) / n;
     state.counters["labels"] = labels;
     state.counters["drawn_ratio"] = (drawn - frame / n) / (frame / n);

@@ -36,6 +36,8 @@
 #include "reports/ResultListing.h"
 #include "view/PZOView.h"
 
+#include "batch_link.h"
+#include "goal_line.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 
@@ -78,7 +80,9 @@ public:
 struct World
 {
     PZTrovikAPIInstance* instance = nullptr;
-    std::unique_ptr<PZYarroDatabaseManager> manager;
+    // The listing reads the display state through the command session, as a command does.
+    BatchLink link;
+    PZYarroDatabaseManager* manager = nullptr;
     PreparedSource source;
     int nodeCount = 0, elementCount = 0;
     bool ok = false;
@@ -90,7 +94,7 @@ struct World
         views->AddView(new PZView(1));
         views->SetActiveViewByID(1, false);
         instance->GetDataManager()->AddDatabase(new PZDatabase);
-        manager = std::make_unique<PZYarroDatabaseManager>();
+        manager = link.Adopt(std::make_unique<PZYarroDatabaseManager>());
         auto* model = new PZYarroModel;
         model->SetID(2);
         model->SetParentId(0);
@@ -172,8 +176,9 @@ double PlainLoop(size_t reserve, int count, Row row, size_t* bytes)
     return Seconds(start);
 }
 
-void Measure(benchmark::State& state, int position, int attribute, int component, size_t arrayBytes,
-             size_t peerReserve, int peerRows, int (*peerRow)(int, char*, size_t))
+void Measure(benchmark::State& state, const char* name, int position, int attribute, int component,
+             size_t arrayBytes, size_t peerReserve, int peerRows, int (*peerRow)(int, char*, size_t),
+             double memoryGoal)
 {
     World& world = TheWorld();
     if (!world.ok)
@@ -191,7 +196,7 @@ void Measure(benchmark::State& state, int position, int attribute, int component
         baseKb = StatusKilobytes("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         PZString text;
-        ListResults(world.manager.get(), &text, nullptr, false, false, false);
+        ListResults(world.manager, &text, nullptr, false, false, false);
         listing = Seconds(start);
         textBytes = size_t(text.GetLength());
         peakKb = StatusKilobytes("VmHWM:");
@@ -205,6 +210,16 @@ void Measure(benchmark::State& state, int position, int attribute, int component
     state.counters["plain_MB"] = double(plainBytes) / 1e6;
     state.counters["peak_over_text_and_arrays"] =
         double(peakKb - baseKb) * 1024.0 / double(textBytes + arrayBytes);
+    // A listing that wrote nothing measured nothing.
+    if (textBytes < plainBytes / 2)
+    {
+        state.SkipWithError("the listing's text is empty or short of the rows");
+        return;
+    }
+    GoalAtMost((std::string(name) + ": listing over the plain loop").c_str(), listing / plain, 1.3);
+    if (memoryGoal > 0)
+        GoalAtMost((std::string(name) + ": peak memory over text and arrays").c_str(),
+                   double(peakKb - baseKb) * 1024.0 / double(textBytes + arrayBytes), memoryGoal);
 }
 
 // "GRID" rows of the node listing: nodes in number order (the grid's index order).
@@ -241,20 +256,22 @@ int ElementNodeRow(int i, char* out, size_t size)
 void BM_NodeListing(benchmark::State& state)
 {
     World& world = TheWorld();
-    Measure(state, 3, 7, 40, size_t(world.nodeCount) * 4, size_t(world.nodeCount) * 43, world.nodeCount, NodeRow);
+    Measure(state, "node listing", 3, 7, 40, size_t(world.nodeCount) * 4, size_t(world.nodeCount) * 43,
+            world.nodeCount, NodeRow, 1.5);
 }
 
 void BM_ElementAverageListing(benchmark::State& state)
 {
     World& world = TheWorld();
-    Measure(state, 4, 1, 6, size_t(world.elementCount) * 4, size_t(world.elementCount) * 41, world.elementCount,
-            ElementAverageRow);
+    Measure(state, "element-average listing", 4, 1, 6, size_t(world.elementCount) * 4,
+            size_t(world.elementCount) * 41, world.elementCount, ElementAverageRow, 1.5);
 }
 
 void BM_ElementNodeListingToTheLimit(benchmark::State& state)
 {
     World& world = TheWorld();
-    Measure(state, 2, 1, 6, size_t(world.elementCount) * 32, 100000000, world.elementCount, ElementNodeRow);
+    Measure(state, "element-node listing to the limit", 2, 1, 6, size_t(world.elementCount) * 32, 100000000,
+            world.elementCount, ElementNodeRow, 0);
 }
 
 void BM_NodeListingInTheWindow(benchmark::State& state)
@@ -278,7 +295,7 @@ void BM_NodeListingInTheWindow(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         PZString text;
-        ListResults(world.manager.get(), &text, nullptr, false, false, false);
+        ListResults(world.manager, &text, nullptr, false, false, false);
         compose = Seconds(start);
         textBytes = size_t(text.GetLength());
         ResetPeak();
@@ -296,6 +313,13 @@ void BM_NodeListingInTheWindow(benchmark::State& state)
     state.counters["compose_s"] = compose;
     state.counters["show_s"] = show;
     state.counters["added_over_text"] = double(addedKb) * 1024.0 / double(textBytes);
+    if (textBytes == 0)
+    {
+        state.SkipWithError("the listing's text is empty");
+        return;
+    }
+    GoalAtMost("listing window: text set and first page painted over the composition", show / compose, 3);
+    GoalAtMost("listing window: memory added over the text", double(addedKb) * 1024.0 / double(textBytes), 3);
 }
 
 void BM_ModelListingNodes(benchmark::State& state)
@@ -341,6 +365,9 @@ void BM_ModelListingNodes(benchmark::State& state)
     state.counters["rows"] = double(rows);
     state.counters["unique_numbers"] = double(unique);
     state.counters["held_bytes_per_row"] = double(addedKb) * 1024.0 / double(rows > 0 ? rows : 1);
+    GoalAtMost("model listing of nodes over sort and unique", table / plain, 2);
+    GoalAtMost("model listing of nodes: bytes held per row over the 4-byte number",
+               double(addedKb) * 1024.0 / double(rows > 0 ? rows : 1) / 4.0, 4);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/PZOGeometricArrays.h"
 #include "core/PZOStringArray.h"
 #include "view/PZOViewManager.h"
+#include "goal_line.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 #include "view/PZOView.h"
@@ -207,6 +208,8 @@ void BM_ResultLoaders(benchmark::State& state)
             state.counters["nodes_s"] = Seconds(t2, t3);
             state.counters["elements_ratio"] = Seconds(t1, t2) / plain;
             state.counters["nodes_ratio"] = Seconds(t2, t3) / plain;
+            GoalAtMost("G-STRESS VONMISES at Elements over the plain read and loop", Seconds(t1, t2) / plain, 1.5);
+            GoalAtMost("G-STRESS VONMISES at Nodes over the plain read and loop", Seconds(t2, t3) / plain, 2.5);
             const double loaded = double(connects) * 4.0 / 1048576.0;
             const double raw = double(plainAccess.elements) * (48.0 * 4.0 + 9.0 * 4.0) / 1048576.0;
             state.counters["loaded_MiB"] = loaded;

@@ -5,10 +5,12 @@
 #include "access/YarroModel.h"
 #include "data/PZODataFEMModel.h"
 #include "data/PZODataFEMPart.h"
+#include "goal_line.h"
 #include "hex_grid.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 namespace
@@ -31,6 +33,9 @@ struct GridModel
     }
 };
 
+// The table's time per build and bytes, for the goals the plain build's run states.
+double g_tableMs = -1, g_tableBytes = 0;
+
 GridModel& TheGrid()
 {
     static GridModel grid;
@@ -41,14 +46,19 @@ void BM_NodeElementTable(benchmark::State& state)
 {
     GridModel& grid = TheGrid();
     PZYarroModel model;
+    double total = 0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         model.BuildNodeElementTable(&grid.model);
         benchmark::DoNotOptimize(model.GetNodeElements(0, nullptr));
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     const double nodes = grid.grid.nodes->GetNumNodes();
     const double incidences = 8.0 * grid.grid.elements->GetNumElements();
     state.counters["bytes"] = 4.0 * (nodes + 1) + 8.0 * incidences;
+    g_tableMs = total / double(state.iterations());
+    g_tableBytes = 4.0 * (nodes + 1) + 8.0 * incidences;
 }
 
 // The same pairs by a textbook counting sort into offsets and one pair array.
@@ -58,8 +68,10 @@ void BM_PlainCountingSortCSR(benchmark::State& state)
     const int nodes = TheGrid().grid.nodes->GetNumNodes();
     const int count = elements.GetNumElements();
     size_t bytes = 0;
+    double total = 0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         // Fresh arrays each time, as the table is built once into new memory.
         std::vector<int> offsets(size_t(nodes) + 1, 0), pairs;
         for (int e = 0; e < count; ++e)
@@ -84,8 +96,14 @@ void BM_PlainCountingSortCSR(benchmark::State& state)
         }
         benchmark::DoNotOptimize(pairs.data());
         bytes = 4 * (offsets.size() + pairs.size());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     state.counters["bytes"] = double(bytes);
+    if (g_tableMs > 0)
+    {
+        GoalAtMost("node-to-element table over the plain counting sort, time", g_tableMs / (total / double(state.iterations())), 1.5);
+        GoalAtMost("node-to-element table over the plain counting sort, memory", g_tableBytes / double(bytes), 1.2);
+    }
 }
 
 BENCHMARK(BM_NodeElementTable)->Unit(benchmark::kMillisecond)->MinTime(1.0);

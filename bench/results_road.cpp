@@ -56,6 +56,7 @@
 #include "display/PZOFrameGenerator.h"
 #include "display/PZOFrameSet.h"
 #include "display/PZOFrameSetManager.h"
+#include "goal_line.h"
 #include "hex_grid.h"
 #include "process_memory.h"
 #include "database/YarroUserCombinations.h"
@@ -205,6 +206,9 @@ void BM_ResultsRoad(benchmark::State& state)
     state.counters["read_ratio"] = (ours.read + ours.build) / lib.read;
     state.counters["select_ratio"] = ours.generate / lib.generate;
     state.counters["mem_ratio"] = ours.peak / lib.peak;
+    GoalAtMost("results road: open and static state over the library's read", (ours.read + ours.build) / lib.read, 1.3);
+    GoalAtMost("results road: model selection over the frame generator", ours.generate / lib.generate, 1.1);
+    GoalAtMost("results road: peak memory over the library's", ours.peak / lib.peak, 1.3);
 }
 BENCHMARK(BM_ResultsRoad)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
@@ -258,6 +262,7 @@ void BM_GenericLoader(benchmark::State& state)
         state.counters["read_s"] = read / double(state.iterations());
         state.counters["load_s"] = loaded / double(state.iterations());
         state.counters["load_ratio"] = loaded / read;
+        GoalAtMost("generic loader over the reader's general read", loaded / read, 1.3);
     }
     PZAPIExitTrovikAPI();
 }
@@ -356,6 +361,8 @@ void BM_AnimationFrames(benchmark::State& state)
         state.counters["frame_ratio"] = frameSeconds / loadSeconds;
         state.counters["frame_MiB"] = frameMiB / n;
         state.counters["frame_mem_ratio"] = heapRatio / n;
+        GoalAtMost("mode-shape animation frame over one load", frameSeconds / loadSeconds, 1.2);
+        GoalAtMost("mode-shape animation heap per frame over its result arrays", heapRatio / n, 1.1);
         instance->GetDisplayManager()->GetViewManager()->DeleteAllViews();
     }
     PZAPIExitTrovikAPI();
@@ -431,6 +438,7 @@ void BM_TransformationBytes(benchmark::State& state)
     PZAPIExitTrovikAPI();
     state.counters["bytes_per_result"] = bytesPerResult;
     state.counters["ratio_to_matrix"] = bytesPerResult / 64.0;
+    GoalAtMost("transformation result's bytes over its 4 x 4 matrix", bytesPerResult / 64.0, 2);
 }
 BENCHMARK(BM_TransformationBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -651,6 +659,10 @@ void UserCaseRoad(benchmark::State& state, bool scan)
         state.counters["bound_MiB"] = accumulatorMiB + sliceMiB;
         state.counters["mem_ratio"] = peak / (accumulatorMiB + sliceMiB);
         state.counters["file_MiB"] = fileMiB;
+        const std::string operation = scan ? "user scan" : "user combination";
+        GoalAtMost((operation + " over the whole-model read and accumulate").c_str(), ours / plain, 2);
+        GoalAtMost((operation + ": peak memory over one accumulator and one source slice").c_str(),
+                   peak / (accumulatorMiB + sliceMiB), 1);
 
         // The MOD store's streaming write of one record per element beside fwrite of the same bytes.
         if (!scan)
@@ -695,6 +707,7 @@ void UserCaseRoad(benchmark::State& state, bool scan)
             state.counters["mod_write_s"] = modWrite;
             state.counters["fwrite_s"] = fwriteSeconds;
             state.counters["write_ratio"] = modWrite / fwriteSeconds;
+            GoalAtMost("MOD store's element write over fwrite", modWrite / fwriteSeconds, 1.5);
             state.counters["write_MiB"] = bytes / 1048576.0;
         }
     }

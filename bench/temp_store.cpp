@@ -8,6 +8,7 @@
 // peak_MB_vectors = the resident high-water mark of each above the size before it.
 #include "results/TempStore.h"
 
+#include "goal_line.h"
 #include "process_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -124,6 +125,9 @@ void BM_SrssAccumulation(benchmark::State& state)
     state.counters["stores_ms"] = stores / double(state.iterations());
     state.counters["vectors_ms"] = vectors / double(state.iterations());
     state.counters["ratio"] = stores / vectors;
+    GoalAtMost(state.range(0) ? "SRSS accumulation in file-backed stores over vectors"
+                              : "SRSS accumulation in stores in memory over vectors",
+               stores / vectors, state.range(0) ? 2 : 1.3);
     state.counters["peak_MB_stores"] = peakStores;
     state.counters["peak_MB_vectors"] = peakVectors;
 }

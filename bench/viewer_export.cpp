@@ -14,6 +14,7 @@
 // p-buffer, the JPEG written): open_s, assign_s, render_s, jpeg_s. Start-up and exit are the
 // whole road's viewer_startup_s.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_viewer_export.
+#include "goal_line.h"
 #include "process_memory.h"
 #include "temp_folder.h"
 #include "viewer_grid_model.h"
@@ -65,15 +66,16 @@ BenchFolder& Folder()
     return folder;
 }
 
-// Remembers the boxes instead of writing them out.
+// Remembers the boxes instead of writing them out: the errors, and apart from them the
+// information boxes (an export that succeeds says where it wrote its picture).
 class Boxes : public LVInteraction
 {
 public:
     bool askPassword(const QString&, const QString&, QString&) override { return false; }
     bool askYesNo(const QString&, const QString&) override { return false; }
-    void showInformation(const QString&, const QString& text) override { texts.push_back(text.toStdString()); }
+    void showInformation(const QString&, const QString& text) override { infos.push_back(text.toStdString()); }
     void showError(Icon, const LVErrorTexts& error) override { texts.push_back(error.message.toStdString()); }
-    std::vector<std::string> texts;
+    std::vector<std::string> texts, infos;
 };
 
 // The viewer as the program makes it, with the grid open in four views; null when any step fails.
@@ -194,6 +196,12 @@ void BM_ExportAllViews(benchmark::State& state)
             return state.SkipWithError(("the dialog's export failed: " +
                                         (viewer->boxes.texts.empty() ? std::string("no file") : viewer->boxes.texts[0]))
                                            .c_str());
+        // The picture written is the size asked for, its gaps inside it.
+        const QSize written = QImage(QString::fromStdString(file)).size();
+        if (written != QSize(1920, 1080))
+            return state.SkipWithError(("the export wrote " + std::to_string(written.width()) + " x " +
+                                        std::to_string(written.height()) + ", asked 1920 x 1080")
+                                           .c_str());
         start = BenchClock::now();
         if (!LibraryExport(viewports, 1920, 1080))
             return state.SkipWithError("the library's exporter failed");
@@ -202,7 +210,8 @@ void BM_ExportAllViews(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["dialog_s"] = dialog / n;
     state.counters["library_s"] = library / n;
-    state.counters["ratio"] = library > 0 ? dialog / library : -1;   // goal <= 1.1
+    state.counters["ratio"] = library > 0 ? dialog / library : -1;
+    GoalAtMost("all-views export at 1920 x 1080: dialog over the library's exporter", dialog / library, 1.1);
 }
 BENCHMARK(BM_ExportAllViews)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -231,7 +240,15 @@ void BM_ExportHuge(benchmark::State& state)
         state.counters["peak_growth_MiB"] = double(peak - before) / 1024.0;
         state.counters["peak_ratio"] = double(peak - before) * 1024.0 / imageBytes;   // goal <= 3
         if (failed)
+        {
             state.SetLabel(viewer->boxes.texts[0]);
+            // Past what the renderer can draw off screen the goal is a clean refusal.
+            GoalAtLeast("8192 x 8192 all-views export refused cleanly (1: \"Could not render views to image.\")",
+                        viewer->boxes.texts[0] == "Could not render views to image." ? 1 : 0, 1);
+        }
+        else
+            GoalAtMost("8192 x 8192 all-views export: peak growth over the picture's RGB bytes",
+                       double(peak - before) * 1024.0 / imageBytes, 3);
     }
 }
 BENCHMARK(BM_ExportHuge)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -20,6 +20,7 @@
 // node page of the centre node, 1 the element page of the centre element.
 // The file lives in $TMPDIR and is removed at the end. Run as build/bench/bench_viewer_interaction.
 #include "../tools/pzf_grid_model.h"
+#include "goal_line.h"
 #include "process_memory.h"
 #include "temp_folder.h"
 
@@ -55,6 +56,8 @@
 #include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include <cstdlib>
 #include <memory>
@@ -200,6 +203,7 @@ void BM_AssignCase(benchmark::State& state)
     state.counters["assign_s"] = assign / n;
     state.counters["reference_s"] = reference / n;
     state.counters["ratio"] = assign / reference;
+    GoalAtMost("case assigned in the view widget over the generation and draw", assign / reference, 1.1);
     state.counters["peak_MB"] = double(StatusKilobytes("VmHWM:")) / 1024.0;
 }
 BENCHMARK(BM_AssignCase)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -258,6 +262,9 @@ void BM_PickAgainstDraw(benchmark::State& state)
     state.counters["interaction_s"] = interaction / double(state.iterations());
     state.counters["draw_s"] = draw / double(state.iterations());
     state.counters["ratio"] = interaction / draw;
+    static const char* const kInteractions[] = {"rotation-point click", "automatic rotation point",
+                                                "node selection click"};
+    GoalAtMost((std::string(kInteractions[state.range(0) % 3]) + " over a draw").c_str(), interaction / draw, 0.5);
 }
 BENCHMARK(BM_PickAgainstDraw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -323,6 +330,7 @@ void BM_LayoutSwitch(benchmark::State& state)
     state.counters["switch_s"] = switching / double(state.iterations());
     state.counters["draw_s"] = drawing / double(state.iterations());
     state.counters["ratio"] = switching / drawing;
+    GoalAtMost("layout switch 4 -> 1 -> 4 over drawing the views", switching / drawing, 1.5);
     state.counters["make_s"] = making / double(state.iterations());
     state.counters["paints_per_switch"] = double(paints) / (2.0 * double(state.iterations()));
     state.counters["regenerated"] = viewports.view(0)->GetCurrentFrameSet()->GetFrame(0) == frame ? 0 : 1;
@@ -411,6 +419,7 @@ void BM_InfoPageAgainstDraw(benchmark::State& state)
     state.counters["page_s"] = page / double(state.iterations());
     state.counters["draw_s"] = draw / double(state.iterations());
     state.counters["ratio"] = page / draw;
+    GoalAtMost(state.range(0) == 0 ? "node page over a draw" : "element page over a draw", page / draw, 0.5);
     state.counters["page_chars"] = double(length);
 }
 BENCHMARK(BM_InfoPageAgainstDraw)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(5);

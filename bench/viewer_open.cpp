@@ -6,10 +6,11 @@
 // beside one plain pass over the same display parts reading their keys (goal <= 3).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_viewer_open.
 #include "../tools/pzf_grid_model.h"
+#include "goal_line.h"
 #include "temp_folder.h"
 
 #include "app/LVApplication.h"
-#include "platform/PZAUInterfacePZFTrovik6.h"
+#include "lumen/PZAUInterfacePZFTrovik6.h"
 
 #include "view/PZOAPIInstance.h"
 #include "view/PZODisplayManager.h"
@@ -102,6 +103,7 @@ void BM_OpenGridFile(benchmark::State& state)
     state.counters["open_s"] = open / double(state.iterations());
     state.counters["reader_s"] = reader / double(state.iterations());
     state.counters["ratio"] = open / reader;
+    GoalAtMost("viewer's open over the reader's open and metadata", open / reader, 1.2);
 }
 BENCHMARK(BM_OpenGridFile)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
@@ -190,6 +192,7 @@ void BM_PartList(benchmark::State& state)
     state.counters["list_s"] = list / double(state.iterations());
     state.counters["pass_s"] = pass / double(state.iterations());
     state.counters["ratio"] = list / pass;
+    GoalAtMost("part list of 10,000 parts over a plain pass", list / pass, 3);
 }
 BENCHMARK(BM_PartList)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

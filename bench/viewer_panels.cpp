@@ -16,6 +16,7 @@
 // ratio = toggle / generate (goal <= 1.1), generations = regenerations per toggle (1 expected).
 // The file lives in $TMPDIR and is removed at the end. Run as build/bench/bench_viewer_panels.
 #include "../tools/pzf_grid_model.h"
+#include "goal_line.h"
 #include "process_memory.h"
 #include "temp_folder.h"
 
@@ -300,10 +301,12 @@ void BM_ResultDialStep(benchmark::State& state)
     state.counters["step_s"] = stepping / n;
     state.counters["draw_s"] = drawing / n;
     state.counters["ratio"] = stepping / drawing;
+    GoalAtMost("result dial step over a draw", stepping / drawing, 2);
     state.counters["first_MB"] = double(firstStep) / 1024.0;
     state.counters["step50_MB"] = double(midway) / 1024.0;
     state.counters["last_MB"] = double(last) / 1024.0;
     state.counters["memory_ratio"] = double(last) / double(firstStep);
+    GoalAtMost("resident size after 100 dial steps over after the first", double(last) / double(firstStep), 1.05);
 }
 BENCHMARK(BM_ResultDialStep)->Unit(benchmark::kMillisecond)->Iterations(100);
 
@@ -374,6 +377,9 @@ void BM_PartSetting(benchmark::State& state)
     state.counters["change_s"] = changing / n;
     state.counters["draw_s"] = drawing / n;
     state.counters["ratio"] = changing / drawing;
+    static const char* const kChanges[] = {"part visibility toggled", "part draw style changed",
+                                           "another part selected"};
+    GoalAtMost((std::string(kChanges[state.range(0) % 3]) + " over a draw").c_str(), changing / drawing, 1.2);
     state.counters["generations"] = fixture.generations;
 }
 BENCHMARK(BM_PartSetting)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -421,6 +427,7 @@ void BM_SetToggle(benchmark::State& state)
     state.counters["toggle_s"] = toggling / n;
     state.counters["generate_s"] = generating / n;
     state.counters["ratio"] = toggling / generating;
+    GoalAtMost("set toggled in the set tree over the frame generator's generation", toggling / generating, 1.1);
     state.counters["generations"] = double(fixture.generations - before) / n;
 }
 BENCHMARK(BM_SetToggle)->Unit(benchmark::kMillisecond)->Iterations(4);

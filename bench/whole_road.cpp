@@ -67,6 +67,7 @@
 #include "view/PZOImageExport.h"
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
+#include "goal_line.h"
 #include "temp_folder.h"
 #include "viewer_grid_model.h"
 
@@ -668,21 +669,27 @@ void BM_WholeRoad(benchmark::State& state)
         state.counters["yarro_" + name] = value;
     for (const auto& [name, value] : viewer)
         state.counters["viewer_" + name] = value;
-    state.counters["yarro_vs_library_wall"] = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;   // <= 1.2
+    state.counters["yarro_vs_library_wall"] = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;
+    if (ours["wall_s"] > 0)
+        GoalAtMost("whole road yarro_vs_library_wall", yarro["wall_s"] / ours["wall_s"], 1.2);
     if (reference)
     {
-        auto ratio = [&](const char* name, const char* ourKey, const char* refKey) {
-            state.counters[name] = ref[refKey] > 0 ? ours[ourKey] / ref[refKey] : -1;
+        // Each ratio against the reference, with its goal line.
+        auto ratio = [&](const char* name, double value, double goal) {
+            state.counters[name] = value;
+            if (value >= 0)
+                GoalAtMost((std::string("whole road ") + name).c_str(), value, goal);
         };
-        ratio("read_ratio", "read_s", "read_s");              // goal <= 0.5
-        ratio("surface_ratio", "surface_s", "surface_s");     // goal <= 0.5
-        ratio("render_png_ratio", "render_png_s", "render_png_s"); // goal <= 0.5
-        ratio("wall_ratio", "wall_s", "wall_s");              // goal <= 0.35
-        ratio("peak_ratio", "peak_MiB", "peak_MiB");          // goal <= 0.35
-        state.counters["yarro_vs_ref_wall"] = ref["wall_s"] > 0 ? yarro["wall_s"] / ref["wall_s"] : -1;   // <= 0.4
-        state.counters["yarro_vs_ref_peak"] = ref["peak_MiB"] > 0 ? yarro["peak_MiB"] / ref["peak_MiB"] : -1; // <= 0.5
-        state.counters["viewer_vs_ref_wall"] = ref["wall_s"] > 0 ? viewer["wall_s"] / ref["wall_s"] : -1;   // <= 0.4
-        state.counters["viewer_vs_ref_peak"] = ref["peak_MiB"] > 0 ? viewer["peak_MiB"] / ref["peak_MiB"] : -1; // <= 0.5
+        auto over = [](Steps& a, const char* key, Steps& b) { return b[key] > 0 ? a[key] / b[key] : -1.0; };
+        ratio("read_ratio", over(ours, "read_s", ref), 0.5);
+        ratio("surface_ratio", over(ours, "surface_s", ref), 0.5);
+        ratio("render_png_ratio", over(ours, "render_png_s", ref), 0.5);
+        ratio("wall_ratio", over(ours, "wall_s", ref), 0.35);
+        ratio("peak_ratio", over(ours, "peak_MiB", ref), 0.35);
+        ratio("yarro_vs_ref_wall", over(yarro, "wall_s", ref), 0.4);
+        ratio("yarro_vs_ref_peak", over(yarro, "peak_MiB", ref), 0.5);
+        ratio("viewer_vs_ref_wall", over(viewer, "wall_s", ref), 0.4);
+        ratio("viewer_vs_ref_peak", over(viewer, "peak_MiB", ref), 0.5);
         state.SetLabel("goals: read, surface, render_png <= 0.5; wall, peak <= 0.35");
     }
     else

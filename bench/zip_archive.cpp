@@ -5,7 +5,10 @@
 //    beside zlib's compress2 at 7 on the same bytes, plain and with a password;
 //  - the same entry read back beside zlib's uncompress of compress2's output;
 //  - a PZFx archive of 64 MB of covered entries written and closed (closed, reopened, closed;
-//    signed or not) beside one libzip close of the same entries at the same level.
+//    signed or not) beside one libzip close of the same entries at the same level;
+//  - an archive of many small entries whose comment holds 2,900 copies of its end record,
+//    opened, beside the same archive without the copies (2,000 and 20,000 entries: a ratio that
+//    stays put as the archive grows is an open that stays linear).
 // Counters: ratio (library time / baseline time), peak_MB (what the library's part adds to the
 // resident high-water mark). Files live in a temporary folder (page cache).
 #include "pzfx/PZOPZFxAccess.h"
@@ -19,6 +22,8 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -240,5 +245,59 @@ void BM_ClosePZFx(benchmark::State& state)
     state.counters["ratio"] = oursTime / theirsTime;
 }
 BENCHMARK(BM_ClosePZFx)->Arg(0)->Arg(1)->ArgName("signed")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+
+// The archive's bytes with a comment of copies of its end record (each with no comment of its
+// own), the archive's record counting the comment.
+std::string WithEndRecordCopies(const std::string& archive, size_t copies)
+{
+    const size_t end = archive.size() - 22;
+    std::string record = archive.substr(end);
+    std::string result = archive;
+    result[end + 20] = char((22 * copies) & 0xFF);
+    result[end + 21] = char((22 * copies) >> 8);
+    for (size_t copy = 0; copy < copies; ++copy)
+        result += record;
+    return result;
+}
+
+void BM_OpenWithEndRecordCopies(benchmark::State& state)
+{
+    const int entries = int(state.range(0));
+    PZSetErrorReporting(false);
+    const std::string plain = Temp().File("plain_" + std::to_string(entries) + ".zip");
+    const std::string copies = Temp().File("copies_" + std::to_string(entries) + ".zip");
+    {
+        PZZipArchive writer;
+        writer.Open(PZString(plain.c_str()), 2);
+        for (int i = 0; i < entries; ++i)
+            writer.WriteDataRaw(PZString(BlockName(i).c_str()), "x", 1, false);
+        writer.Close();
+        std::ifstream in(plain, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ofstream(copies, std::ios::binary) << WithEndRecordCopies(bytes, 2900);
+    }
+    double ours = 0, theirs = 0;
+    bool opened = true;
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        {
+            PZZipArchive archive;
+            opened = archive.Open(PZString(copies.c_str()), 1) && archive.GetNumEntries() == entries && opened;
+        }
+        ours += Seconds(start);
+        start = Clock::now();
+        {
+            PZZipArchive archive;
+            opened = archive.Open(PZString(plain.c_str()), 1) && opened;
+        }
+        theirs += Seconds(start);
+    }
+    if (!opened)
+        state.SkipWithError("an archive did not open");
+    state.counters["ratio"] = ours / theirs;
+}
+BENCHMARK(BM_OpenWithEndRecordCopies)->Arg(2000)->Arg(20000)->ArgName("entries")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,13 @@
 // commanddoc: writes the command reference (docs/commands.md) from Yarro's command table, so the
 // page cannot drift from what the program accepts.
 //
-// usage: commanddoc EXAMPLES.jnl                 prints the page
-//        commanddoc EXAMPLES.jnl --check PAGE.md  exit 1 (and says where) when PAGE.md differs
+// usage: commanddoc EXAMPLES.jnl NOTES.md                 prints the page
+//        commanddoc EXAMPLES.jnl NOTES.md --check PAGE.md  exit 1 (and says where) when PAGE.md differs
 // EXAMPLES.jnl is the command file shown as the page's example (the sample job's, which a test
-// runs); the page is the table in command order, grouped by the first word.
+// runs); the page is the table in command order, grouped by the first word. NOTES.md holds the
+// hand-written text: what comes before its first "## WORD" heading follows the example, and the
+// text under "## WORD" follows the table of the commands that begin with WORD (a heading that
+// names no such group is refused, so that a note cannot outlive its commands).
 #include "commands/PZOCommandTable.h"
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -33,8 +37,46 @@ std::string Cell(const std::string& text)
     return out;
 }
 
-std::string Page(const std::string& examples)
+// The notes split at their "## WORD" headings: the leading text under "", each group's text under
+// its word. False, with the heading, when a heading is empty or repeated.
+bool SplitNotes(const std::string& notes, std::map<std::string, std::string>& parts, std::string& error)
 {
+    std::istringstream lines(notes);
+    std::string line, word;
+    parts[""];
+    while (std::getline(lines, line))
+    {
+        if (line.rfind("## ", 0) == 0)
+        {
+            word = line.substr(3);
+            if (word.empty() || word.find(' ') != std::string::npos || parts.count(word))
+            {
+                error = "bad or repeated heading: " + line;
+                return false;
+            }
+            parts[word];
+            continue;
+        }
+        parts[word] += line + "\n";
+    }
+    return true;
+}
+
+// A note's text between blank lines, so that it stands apart from the table or example.
+std::string Note(const std::string& text)
+{
+    const size_t begin = text.find_first_not_of('\n');
+    if (begin == std::string::npos)
+        return "";
+    const size_t end = text.find_last_not_of('\n');
+    return "\n" + text.substr(begin, end - begin + 1) + "\n";
+}
+
+bool Page(const std::string& examples, const std::string& notes, std::string& out, std::string& error)
+{
+    std::map<std::string, std::string> parts;
+    if (!SplitNotes(notes, parts, error))
+        return false;
     std::map<std::string, std::vector<const CommandTableEntry*>> groups;
     for (const CommandTableEntry& entry : g_commandTable)
     {
@@ -49,14 +91,16 @@ std::string Page(const std::string& examples)
             "line at the bottom of the window, journals and command files issue the same ones. A\n"
             "command may be shortened as long as it stays unambiguous; words are separated by blanks,\n"
             "texts with blanks are quoted. Parameters in `<>` are required, in `[]` optional, `a|b` is\n"
-            "a choice. `yarro -command-file=FILE -forced-exit` runs a command file without a window;\n"
-            "`exportcommandlist FILE` writes this table as text.\n\n"
-            "This page is generated from the program's command table by `build/bin/commanddoc`; a\n"
-            "test fails when it and the table disagree.\n\n"
+            "a choice, `[... ...]` a group that may be repeated. `yarro -command-file=FILE -forced-exit`\n"
+            "runs a command file without a window; `exportcommandlist FILE` writes this table as text.\n\n"
+            "This page is generated from the program's command table and the notes beside it\n"
+            "(`tools/commanddoc-notes.md`) by `build/bin/commanddoc`; a test fails when it and the table\n"
+            "disagree, and another runs every example of the page.\n\n"
             "## Example\n\n"
             "The sample job's command file (`tools/sample/sample.jnl`, run by a test on the sample grid):\n\n"
-            "```\n"
-         << examples << (examples.empty() || examples.back() == '\n' ? "" : "\n") << "```\n";
+            "```jnl\n"
+         << examples << (examples.empty() || examples.back() == '\n' ? "" : "\n") << "```\n"
+         << Note(parts[""]);
     for (auto& [word, entries] : groups)
     {
         std::sort(entries.begin(), entries.end(),
@@ -69,8 +113,21 @@ std::string Page(const std::string& examples)
                 page << "`" << Cell(entry->parameters) << "`";
             page << " | " << Cell(entry->description) << " |\n";
         }
+        const auto note = parts.find(word);
+        if (note != parts.end())
+        {
+            page << Note(note->second);
+            parts.erase(note);
+        }
     }
-    return page.str();
+    parts.erase("");
+    if (!parts.empty())
+    {
+        error = "notes for commands that do not exist: ## " + parts.begin()->first;
+        return false;
+    }
+    out = page.str();
+    return true;
 }
 
 bool ReadWhole(const std::string& path, std::string& text)
@@ -88,27 +145,33 @@ bool ReadWhole(const std::string& path, std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--check"))
+    if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--check"))
     {
-        std::cerr << "usage: commanddoc EXAMPLES.jnl [--check PAGE.md]\n";
+        std::cerr << "usage: commanddoc EXAMPLES.jnl NOTES.md [--check PAGE.md]\n";
         return 2;
     }
-    std::string examples;
-    if (!ReadWhole(argv[1], examples))
+    std::string examples, notes;
+    for (const auto& [path, text] : {std::pair{argv[1], &examples}, std::pair{argv[2], &notes}})
+        if (!ReadWhole(path, *text))
+        {
+            std::cerr << "commanddoc: cannot read " << path << "\n";
+            return 2;
+        }
+    std::string page, error;
+    if (!Page(examples, notes, page, error))
     {
-        std::cerr << "commanddoc: cannot read " << argv[1] << "\n";
+        std::cerr << "commanddoc: " << argv[2] << ": " << error << "\n";
         return 2;
     }
-    const std::string page = Page(examples);
-    if (argc == 2)
+    if (argc == 3)
     {
         std::cout << page;
         return 0;
     }
     std::string committed;
-    if (!ReadWhole(argv[3], committed))
+    if (!ReadWhole(argv[4], committed))
     {
-        std::cerr << "commanddoc: cannot read " << argv[3] << "\n";
+        std::cerr << "commanddoc: cannot read " << argv[4] << "\n";
         return 1;
     }
     if (committed == page)
@@ -123,9 +186,9 @@ int main(int argc, char** argv)
             break;
         if (lineA != lineB || moreA != moreB)
         {
-            std::cerr << argv[3] << ":" << line << ": differs from the command table\n  page:  " << lineA
-                      << "\n  table: " << lineB << "\nRegenerate it: build/bin/commanddoc " << argv[1] << " > "
-                      << argv[3] << "\n";
+            std::cerr << argv[4] << ":" << line << ": differs from the command table and its notes\n  page:  "
+                      << lineA << "\n  table: " << lineB << "\nRegenerate it: build/bin/commanddoc " << argv[1] << " "
+                      << argv[2] << " > " << argv[4] << "\n";
             break;
         }
     }

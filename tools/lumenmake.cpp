@@ -8,7 +8,7 @@
 // usage: lumenmake [-n N] OUT.pzf
 #include "pzf_grid_model.h"
 
-#include "platform/PZFLuParser.h"
+#include "lumen/PZFLuParser.h"
 
 #include "pzf/PZOPZFResultStepBlocks.h"
 

@@ -288,8 +288,11 @@ public:
     // --- item numbers by ID, for the selection ---
     // The first element with that user ID in the data part's elements; -1 without IDs.
     int GetElementIndexFromID(int id) const;
-    // The node with that ID in the draw nodes, else in the undisplaced display nodes; -1.
+    // The node with that ID (in the nodes that carry the IDs, below); -1.
     int GetNodeIndexFromID(int id) const;
+    // The node set whose IDs name the part's nodes: the undisplaced display nodes, whose order
+    // the displaced nodes share; the draw nodes where only these carry IDs.
+    const PZNodes* GetIdentifiedNodes() const;
 
     // Levels of detail, owned, in the data part's order; entries may be null.
     bool AddLODPart(PZPartLOD* level);
@@ -580,7 +583,7 @@ public:
     // property); "N/A" where a type has nothing to show.
     void FormatNodeLabel(int node, int labelType, PZString& text) const;
     void FormatElementLabel(int element, int face, int labelType, PZString& text) const;
-    // User IDs of the draw nodes and the data part's elements; -1 without an ID array.
+    // User IDs of the nodes (deformed or not) and the data part's elements; -1 without IDs.
     int GetNodeUserID(int node) const;
     int GetElementUserID(int element) const;
     void DrawHighlightedPolygons(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings);

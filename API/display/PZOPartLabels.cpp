@@ -122,7 +122,7 @@ bool PZPart::GetLabelShare(int countKind, int& max, int& sortMax) const
 
 int PZPart::GetNodeUserID(int node) const
 {
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    const PZNodes* nodes = GetIdentifiedNodes();
     const PZIntArray* ids = nodes ? nodes->GetIDs() : nullptr;
     return ids && node >= 0 && node < ids->GetCount() ? (*ids)[node] : -1;
 }

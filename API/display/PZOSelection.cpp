@@ -755,17 +755,7 @@ int IndexFromID(const PZPart& part, int type, int id)
 
 int IDOfIndex(const PZPart& part, int type, int index)
 {
-    const PZIntArray* ids = nullptr;
-    if (type == PZ_SELECT_ITEM_ELEMENT)
-    {
-        const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
-        ids = elements ? elements->GetUserIDs() : nullptr;
-    }
-    else if (const PZNodes* nodes = PZGetNodes(part.GetDrawNodes()))
-    {
-        ids = nodes->GetIDs();
-    }
-    return ids && index < ids->GetCount() ? (*ids)[index] : -1;
+    return type == PZ_SELECT_ITEM_ELEMENT ? part.GetElementUserID(index) : part.GetNodeUserID(index);
 }
 
 int PositionInFrame(const PZPart& part)

@@ -120,6 +120,8 @@ bool PZDataPZFxInterface::Open(const PZStringArray& fileNames, PZProgress* progr
     m_archive->Close();
     if (!m_archive->Open(fileName, 1))
         return SetErrorFrom(location, m_archive, "Error opening PZFx file");
+    if (!m_archive->CheckEncryptionReadable())
+        return SetErrorFrom(location, m_archive, "Error opening PZFx file");
     PZRefCountClass::Release(m_memory);
     m_memory = nullptr;
     if (!OpenDatabase(requestedID, bar >= 0, progress, location))

@@ -73,6 +73,9 @@ bool PZFxExport::OpenArchive(const PZString* fileName, PZZipMemFile* memory, boo
             return SetErrorFrom(location, m_archive, 1255, "Cannot open PZFx file");
         return SetErrorFrom(location, m_archive, "Cannot create PZFx file");
     }
+    // A case appended reads the archive's documents: entries it cannot decrypt end it here.
+    if (append && !m_archive->CheckEncryptionReadable())
+        return SetErrorFrom(location, m_archive, 1255, "Cannot open PZFx file");
     m_archive->SetCreateDigitalSignature(m_options.CreateDigitalSignature);
     if (m_options.UsePassword && !m_archive->SetPassword(m_options.Password))
     {

@@ -7,6 +7,7 @@
 #include "fileio/RegularFile.h"
 #include "image/PZOImage.h"
 #include "image/PZOJpegIO.h"
+#include "zipkit/EncryptionMethods.h"
 
 #include <algorithm>
 #include <climits>
@@ -255,6 +256,20 @@ bool PZZipArchive::IsEncrypted()
         if (m_kit.GetInfo(i, info) && info.encryption != 0)
             return true;
     return false;
+}
+
+bool PZZipArchive::CheckEncryptionReadable()
+{
+    hesko::zipkit::EntryInfo info;
+    for (int i = 0; i < GetNumEntries(); ++i)
+        if (m_kit.GetInfo(i, info) && !hesko::zipkit::IsReadableEncryption(info.encryption))
+        {
+            // (The file is named by the caller: a writer works on a copy of it.)
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
+                            "The archive is encrypted with %s; only WinZip AES encryption is read.",
+                            hesko::zipkit::EncryptionMethodName(info.encryption).c_str());
+        }
+    return true;
 }
 
 void PZZipArchive::SetCompressionSettings(int level, int smartness, int writeBufferSize, int fourthSetting)

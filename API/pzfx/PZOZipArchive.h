@@ -87,6 +87,10 @@ public:
     // password means none.
     bool SetPassword(const PZString& password);
     bool IsEncrypted();
+    // True when every entry is readable as far as its encryption goes: none or WinZip AES, the
+    // only methods read. Otherwise error 1105 naming the first other method ("ZipCrypto"),
+    // false: no password can open such an entry, so none should be asked for.
+    bool CheckEncryptionReadable();
     void SetCompressionSettings(int level, int smartness, int writeBufferSize, int fourthSetting);
     static char GetPathSeparator() { return '\\'; }
 

@@ -150,6 +150,13 @@ public:
     bool IsAutoClip() const { return m_autoClip; }
     // Clip distances that hold the frame set's box in front of the eye.
     virtual bool ComputeClipPlanes(PZFrameSet* frameSet);
+    // Clip distances for a camera just placed: the whole scene lies between them from the eye
+    // point, and still does while the camera turns about a point of the scene. With L the box's
+    // largest edge and R its half diagonal, near is 0.01 L and far the larger of 8 L and the eye's
+    // distance from the box's centre plus 3 R (a far eye point would otherwise see nothing);
+    // near rises when far / near would pass the maximum ratio. False, nothing changed, without
+    // a scene box.
+    bool FitClipPlanesToScene();
 
     // Loads viewport and projection into the draw context when they changed (or when forced).
     virtual void SetupProjection(PZDrawContext* context, bool force);

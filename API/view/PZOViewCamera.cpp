@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -276,6 +277,25 @@ bool PZView::ComputeClipPlanes(PZFrameSet* frameSet)
         return SetClipPlanes(nearValue, farValue);
     }
     return SetClipPlanes(length * 0.01f, length * 8.0f);
+}
+
+bool PZView::FitClipPlanesToScene()
+{
+    PZBoundingBox box;
+    if (!ComputeBoundingBox(box, 0, true, 0) || !box.IsValid())
+        return false;
+    float length = box.GetMaxExtent();
+    if (!(length > 0.0f))
+        length = 1.0f;
+    PZVector eye, centre;
+    m_navigationHandler->GetViewpoint(&eye, nullptr, nullptr);
+    box.GetCenter(centre);
+    // Turning about a point P of the box keeps |eye - P| <= distance + R, and a point of the box
+    // lies within 2 R of P.
+    const float reach = (centre - eye).GetLength() + 3.0f * box.GetRadius();
+    const float farValue = std::isfinite(reach) ? std::max(8.0f * length, reach) : 8.0f * length;
+    const float nearValue = std::max(0.01f * length, farValue / m_maxClipRatio);
+    return SetClipPlanes(nearValue, farValue);
 }
 
 void PZView::SetupProjection(PZDrawContext* context, bool force)

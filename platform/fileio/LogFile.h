@@ -9,15 +9,15 @@
 // - a folder is refused (EISDIR).
 #pragma once
 
+#include "fileio/RegularFile.h"
+
 #include <cstddef>
 #include <string>
 
 namespace hesko::fileio {
 
-// How a symbolic link under the log's name is taken: followed (a name the user gave), or refused
-// with ELOOP in the open itself (a side file the program names in a folder others may write to,
-// where a link was planted; a look before the open would leave time to plant one after it).
-enum class LogLinks { kFollow, kRefuse };
+// How a symbolic link under the log's name is taken (RegularFile.h).
+using LogLinks = LinkRule;
 
 // Opens path for appending; startNew empties a regular file first. The descriptor (close-on-exec,
 // blocking writes) or -1 with errno set: EISDIR for a folder, kNotRegularFile (RegularFile.h)

@@ -9,7 +9,7 @@
 
 namespace hesko::fileio {
 
-FILE* OpenRegularFile(const std::string& path, const char* mode)
+FILE* OpenRegularFile(const std::string& path, const char* mode, LinkRule links)
 {
     if (!mode || mode[0] != 'r')
     {
@@ -18,7 +18,8 @@ FILE* OpenRegularFile(const std::string& path, const char* mode)
     }
     const bool update = std::strchr(mode, '+') != nullptr;
     // Non-blocking only for the open itself: a FIFO without a writer would hold it forever.
-    const int fd = open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int noFollow = links == LinkRule::kRefuse ? O_NOFOLLOW : 0;
+    const int fd = open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow);
     if (fd < 0) return nullptr;
     struct stat status{};
     int code = 0;
@@ -59,6 +60,11 @@ std::string OpenFailureText(int code)
     if (code == EISDIR) return "is a folder";
     if (code == kNotRegularFile) return "is not a regular file";
     return std::strerror(code);
+}
+
+std::string SideFileFailureText(int code)
+{
+    return code == ELOOP ? "is a symbolic link" : OpenFailureText(code);
 }
 
 }  // namespace hesko::fileio

@@ -13,13 +13,21 @@ namespace hesko::fileio {
 // errno for a name that exists but is not a regular file (a folder gives EISDIR).
 inline constexpr int kNotRegularFile = EINVAL;
 
-// Opens path (links followed) with an fopen mode that reads ("rb", "r", "r+b", ...; 't' is
-// ignored) when it names a regular file; null with errno set otherwise: EISDIR for a folder,
-// kNotRegularFile for a device, FIFO or socket. Never blocks on a FIFO.
-FILE* OpenRegularFile(const std::string& path, const char* mode = "rb");
+// How a symbolic link under a file's name is taken: followed (a name the user gave), or refused
+// with ELOOP in the open itself (a side file the program names in a folder others may write to,
+// where a link was planted; a look before the open would leave time to plant one after it).
+enum class LinkRule { kFollow, kRefuse };
+
+// Opens path (links followed, unless refused) with an fopen mode that reads ("rb", "r", "r+b",
+// ...; 't' is ignored) when it names a regular file; null with errno set otherwise: EISDIR for a
+// folder, kNotRegularFile for a device, FIFO or socket, ELOOP for a link that is refused. Never
+// blocks on a FIFO.
+FILE* OpenRegularFile(const std::string& path, const char* mode = "rb", LinkRule links = LinkRule::kFollow);
 // The size of the file under stream (fstat); -1 when unknown.
 int64_t StreamSize(FILE* stream);
 // For messages: "is a folder", "is not a regular file", or the system's text for code.
 std::string OpenFailureText(int code);
+// The same for a side file opened with LinkRule::kRefuse: ELOOP is "is a symbolic link".
+std::string SideFileFailureText(int code);
 
 }  // namespace hesko::fileio

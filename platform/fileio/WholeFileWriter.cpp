@@ -130,14 +130,11 @@ FILE* WholeFileWriter::OpenTemporary(int mode)
         return nullptr;
     }
     // mkstemp makes the file private: a replaced file keeps its mode (and its owner where the
-    // user may give it), a new one gets the permissions a new file gets.
+    // user may give it), whatever mode is given; a new one gets the mode given, or the
+    // permissions a new file gets.
     struct stat old{};
     int modeSet;
-    if (mode != kUsualMode)
-    {
-        modeSet = fchmod(fd, mode_t(mode) & 07777);
-    }
-    else if (stat(m_target.c_str(), &old) == 0)
+    if (stat(m_target.c_str(), &old) == 0)
     {
         modeSet = fchmod(fd, old.st_mode & 07777);
         if (fchown(fd, old.st_uid, old.st_gid) != 0)
@@ -147,7 +144,7 @@ FILE* WholeFileWriter::OpenTemporary(int mode)
     }
     else
     {
-        modeSet = fchmod(fd, NewFileMode());
+        modeSet = fchmod(fd, mode != kUsualMode ? mode_t(mode) & 07777 : NewFileMode());
     }
     FILE* stream = modeSet == 0 ? StreamOver(fd) : nullptr;
     if (!stream)

@@ -46,7 +46,8 @@ public:
     WholeFileWriter& operator=(const WholeFileWriter&) = delete;
 
     // A binary stream for the new content of path; null with errno set when it cannot be had.
-    // mode: the permissions of the written file (kUsualMode, or the bits to set).
+    // mode: the permissions of a new file (kUsualMode, or the bits to set); a file that is
+    // replaced keeps its own.
     FILE* Open(const std::string& path, int mode = kUsualMode, Access access = Access::kStream);
     FILE* Stream() const { return m_stream; }
     // True while a target is written in place (not a regular file).

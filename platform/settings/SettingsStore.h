@@ -36,7 +36,7 @@ std::string RootFilePath(Root root);
 
 // Writes content as the whole of path under the whole-file rule (fileio/WholeFileWriter.h: a
 // temporary file beside it and a rename, links followed, devices and FIFOs written in place); the
-// folder must exist. mode: the permissions of the written file. False with a message on failure,
+// folder must exist. mode: the permissions of a new file (a replaced file keeps its own). False with a message on failure,
 // the old file untouched and the temporary file removed.
 bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode,
                          std::string* error);

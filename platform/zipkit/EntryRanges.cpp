@@ -43,21 +43,56 @@ struct Range
     size_t entry;
 };
 
-// The directory an end record at position describes (with its zip64 record when the plain
-// fields are full); nothing when it cannot be one.
-std::optional<Directory> ReadEnd(uint64_t position, const uint8_t* end, const ArchiveBytes& read)
+// The directory an end record at position describes (with its zip64 record when one precedes
+// it); nothing when it cannot be one. A zip64 record whose values disagree with the plain
+// fields that are not full is refused (disagree set): readers differ in which one they take.
+std::optional<Directory> ReadEnd(uint64_t position, const uint8_t* end, const ArchiveBytes& read, bool* disagree)
 {
-    Directory directory{Little(end + 10, 2), Little(end + 12, 4), Little(end + 16, 4)};
-    if (directory.entries != 0xFFFF && directory.size != 0xFFFFFFFF && directory.offset != 0xFFFFFFFF)
-        return directory;
+    const Directory plain{Little(end + 10, 2), Little(end + 12, 4), Little(end + 16, 4)};
+    const bool full = plain.entries == 0xFFFF || plain.size == 0xFFFFFFFF || plain.offset == 0xFFFFFFFF;
     uint8_t locator[kZip64LocatorLength];
     if (position < kZip64LocatorLength || !read(position - kZip64LocatorLength, locator, sizeof locator) ||
         Little(locator, 4) != kZip64LocatorSignature)
-        return std::nullopt;
+        return full ? std::nullopt : std::optional<Directory>(plain);
     uint8_t record[kZip64EndLength];
     if (!read(Little(locator + 8, 8), record, sizeof record) || Little(record, 4) != kZip64EndSignature)
+        return full ? std::nullopt : std::optional<Directory>(plain);
+    const Directory wide{Little(record + 32, 8), Little(record + 40, 8), Little(record + 48, 8)};
+    if ((plain.entries != 0xFFFF && plain.entries != wide.entries) ||
+        (plain.size != 0xFFFFFFFF && plain.size != wide.size) ||
+        (plain.offset != 0xFFFFFFFF && plain.offset != wide.offset))
+    {
+        *disagree = true;
         return std::nullopt;
-    return Directory{Little(record + 32, 8), Little(record + 40, 8), Little(record + 48, 8)};
+    }
+    return wide;
+}
+
+// The end records a reader can take: those whose comment reaches exactly to the end of the
+// archive (a copy inside another record's comment leaves bytes after its own) and that describe
+// a directory. Each is read once: the tail is scanned a single time.
+struct EndRecords
+{
+    std::vector<Directory> directories;
+    bool disagree = false;   // a record and its zip64 record name different directories
+};
+
+EndRecords FindEndRecords(uint64_t length, const ArchiveBytes& read)
+{
+    EndRecords found;
+    const uint64_t tailLength = std::min(length, kEndLength + kMaxCommentLength);
+    std::vector<uint8_t> tail(static_cast<size_t>(tailLength));
+    if (!read(length - tailLength, tail.data(), tail.size()))
+        return found;
+    for (size_t at = 0; at + kEndLength <= tail.size(); ++at)
+    {
+        if (Little(&tail[at], 4) != kEndSignature || Little(&tail[at] + 20, 2) != tail.size() - at - kEndLength)
+            continue;
+        const std::optional<Directory> directory = ReadEnd(length - tailLength + at, &tail[at], read, &found.disagree);
+        if (directory)
+            found.directories.push_back(*directory);
+    }
+    return found;
 }
 
 // The entries' ranges of a directory that lists exactly the given names; nothing otherwise.
@@ -123,6 +158,27 @@ std::optional<std::vector<Range>> ReadRanges(const Directory& directory, uint64_
     return ranges;
 }
 
+// A copy of an end record without a comment, put at the very end of another's comment, ends
+// the archive too and names the same directory: an archive may have two such records.
+constexpr size_t kMostEndRecords = 2;
+
+// Empty when the archive's end records a reader can take name one directory, and are few; else
+// why it is refused.
+std::string EndRecordProblem(const EndRecords& found)
+{
+    if (found.disagree)
+        return "the archive's end record and its zip64 end record describe different central directories";
+    for (const Directory& directory : found.directories)
+        if (directory.entries != found.directories[0].entries || directory.size != found.directories[0].size ||
+            directory.offset != found.directories[0].offset)
+            return "the archive's end-of-directory records describe different central directories";
+    // Each would have the whole directory read again as the archive opens.
+    if (found.directories.size() > kMostEndRecords)
+        return "the archive's comment holds " + std::to_string(found.directories.size() - 1) +
+               " copies of its end-of-directory record";
+    return "";
+}
+
 std::string Quoted(const std::string& name)
 {
     return "'" + name + "'";
@@ -145,32 +201,25 @@ std::string Overlap(std::vector<Range> ranges, const Directory& directory, const
 
 } // namespace
 
+std::string CheckEndRecords(uint64_t length, const ArchiveBytes& read)
+{
+    return EndRecordProblem(FindEndRecords(length, read));
+}
+
 std::string FindOverlappingEntries(uint64_t length, const ArchiveBytes& read, const std::vector<std::string>& names)
 {
     if (names.empty())
         return "";
-    const uint64_t tailLength = std::min(length, kEndLength + kMaxCommentLength);
-    std::vector<uint8_t> tail(static_cast<size_t>(tailLength));
-    if (!read(length - tailLength, tail.data(), tail.size()))
+    const EndRecords found = FindEndRecords(length, read);
+    const std::string problem = EndRecordProblem(found);
+    if (!problem.empty())
+        return problem;
+    // The directory the archive was read by, checked once.
+    const std::optional<std::vector<Range>> ranges =
+        !found.directories.empty() ? ReadRanges(found.directories[0], length, read, names) : std::nullopt;
+    if (!ranges)
         return "the archive's central directory cannot be read again";
-    bool checked = false;
-    for (size_t at = 0; at + kEndLength <= tail.size(); ++at)
-    {
-        if (Little(&tail[at], 4) != kEndSignature)
-            continue;
-        const uint64_t position = length - tailLength + at;
-        const std::optional<Directory> directory = ReadEnd(position, &tail[at], read);
-        if (!directory)
-            continue;
-        const std::optional<std::vector<Range>> ranges = ReadRanges(*directory, length, read, names);
-        if (!ranges)
-            continue;
-        checked = true;
-        const std::string overlap = Overlap(*ranges, *directory, names);
-        if (!overlap.empty())
-            return overlap;
-    }
-    return checked ? "" : "the archive's central directory cannot be read again";
+    return Overlap(*ranges, found.directories[0], names);
 }
 
 } // namespace hesko::zipkit

@@ -1,6 +1,7 @@
 #include "zipkit/ZipKit.h"
 
 #include "zipkit/AesEntryStream.h"
+#include "zipkit/EncryptionMethods.h"
 #include "zipkit/EntryRanges.h"
 #include "fileio/WholeFileWriter.h"
 #include "fileio/WriteFailure.h"
@@ -54,6 +55,53 @@ std::string ZipErrorText(zip_error_t* error)
 std::string ArchiveErrorText(zip* archive)
 {
     return archive ? ZipErrorText(zip_get_error(archive)) : "unknown error";
+}
+
+// The bytes of an archive in memory, for the end-record and range checks.
+ArchiveBytes MemoryBytes(const uint8_t* data, uint64_t length)
+{
+    return [data, length](uint64_t offset, void* into, size_t size) {
+        if (offset > length || size > length - offset)
+            return false;
+        if (size > 0)
+            std::memcpy(into, data + offset, size);
+        return true;
+    };
+}
+
+// The bytes of an archive file open on fd, of the given length.
+ArchiveBytes FileBytes(int fd, uint64_t length)
+{
+    return [fd, length](uint64_t offset, void* into, size_t size) {
+        if (offset > length || size > length - offset)
+            return false;
+        for (size_t done = 0; done < size;)
+        {
+            const ssize_t got = ::pread(fd, static_cast<uint8_t*>(into) + done, size - done, off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            done += size_t(got);
+        }
+        return true;
+    };
+}
+
+// Why the end records of the archive file at path are refused (EntryRanges.h); empty when they
+// are not, or when the file cannot be read here (libzip then says why). Non-blocking, so a FIFO
+// is never waited on; only a regular file is looked at.
+std::string CheckFileEndRecords(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return "";
+    struct stat status{};
+    std::string problem;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        problem = CheckEndRecords(uint64_t(status.st_size), FileBytes(fd, uint64_t(status.st_size)));
+    ::close(fd);
+    return problem;
 }
 
 std::string FolderOf(const std::string& path)
@@ -661,6 +709,12 @@ bool Archive::OpenFile(const std::string& path, Mode mode)
     std::string target = path;
     if (mode != kReadOnly && !fileio::FollowLinks(path, &target))
         return Refuse("cannot follow the link '" + path + "': " + std::strerror(errno));
+    if (mode != kCreate)
+    {
+        const std::string problem = CheckFileEndRecords(target);
+        if (!problem.empty())
+            return Refuse(problem);
+    }
     int code = 0;
     zip* archive = zip_open(target.c_str(), flags, &code);
     if (!archive)
@@ -690,6 +744,15 @@ bool Archive::OpenMemory(Memory& memory, Mode mode)
     // must never hand back memory that belongs to the content.
     const void* data = mode == kCreate ? nullptr : memory.m_data;
     const uint64_t length = mode == kCreate ? 0 : memory.m_length;
+    if (mode != kCreate)
+    {
+        const std::string problem = CheckEndRecords(length, MemoryBytes(memory.m_data, length));
+        if (!problem.empty())
+        {
+            zip_error_fini(&error);
+            return Refuse(problem);
+        }
+    }
     void* copy = nullptr;
     if (mode == kModify && length > 0)
     {
@@ -749,16 +812,7 @@ bool Archive::CheckEntryRanges()
     }
     std::string overlap;
     if (m_memory)
-    {
-        const uint8_t* data = m_memory->m_data;
-        const uint64_t length = m_memory->m_length;
-        overlap = FindOverlappingEntries(length, [&](uint64_t offset, void* into, size_t size) {
-            if (offset > length || size > length - offset)
-                return false;
-            std::memcpy(into, data + offset, size);
-            return true;
-        }, names);
-    }
+        overlap = FindOverlappingEntries(m_memory->m_length, MemoryBytes(m_memory->m_data, m_memory->m_length), names);
     else
     {
         const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -771,21 +825,7 @@ bool Archive::CheckEntryRanges()
             Discard();
             return false;
         }
-        const uint64_t length = uint64_t(status.st_size);
-        overlap = FindOverlappingEntries(length, [&](uint64_t offset, void* into, size_t size) {
-            if (offset > length || size > length - offset)
-                return false;
-            for (size_t done = 0; done < size;)
-            {
-                const ssize_t got = ::pread(fd, static_cast<uint8_t*>(into) + done, size - done, off_t(offset + done));
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                    return false;
-                done += size_t(got);
-            }
-            return true;
-        }, names);
+        overlap = FindOverlappingEntries(uint64_t(status.st_size), FileBytes(fd, uint64_t(status.st_size)), names);
         ::close(fd);
     }
     if (overlap.empty())
@@ -887,9 +927,9 @@ bool Archive::Read(int position, uint64_t sizeLimit, uint8_t** data, uint64_t* s
         return Refuse("'" + name + "': unsupported compression method " + std::to_string(info.method));
     // Only WinZip AES: the old PKWARE scheme is broken, we never write it, and libzip's reader
     // of it loses memory on damaged entries.
-    if (info.encryption != ZIP_EM_NONE && info.encryption != ZIP_EM_AES_128 && info.encryption != ZIP_EM_AES_192 &&
-        info.encryption != ZIP_EM_AES_256)
-        return Refuse("'" + name + "': unsupported encryption method " + std::to_string(info.encryption));
+    if (!IsReadableEncryption(info.encryption))
+        return Refuse("'" + name + "' is encrypted with " + EncryptionMethodName(info.encryption) +
+                      "; only WinZip AES encryption is read");
     if (info.size > sizeLimit)
         return Refuse("'" + name + "' declares " + std::to_string(info.size) + " bytes, more than the limit of " +
                       std::to_string(sizeLimit));

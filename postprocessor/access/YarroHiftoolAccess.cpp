@@ -324,7 +324,7 @@ int PZYarroHiftoolAccess::OpenMessageFiles(const PZString& resultsFile, PZString
     if (!OpenSideFileUnit(kMessageFileUnit, name))
     {
         const int code = errno;
-        const std::string reason = code == ELOOP ? "is a symbolic link" : hesko::fileio::OpenFailureText(code);
+        const std::string reason = hesko::fileio::SideFileFailureText(code);
         if (failure)
             *failure = PZString::FromFormat("the message file %s cannot be written: %s", ~name, reason.c_str());
         return -1;

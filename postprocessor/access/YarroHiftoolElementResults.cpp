@@ -13,6 +13,7 @@
 #include "access/YarroElementValues.h"
 #include "access/YarroResultCase.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -372,10 +373,19 @@ bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYar
         return false;
     ElementOutput out;
     const char* name = HiftoolResultRecordName(attribute);
-    for (int e = 0; e < n && e < familyTypes.GetCount(); ++e)
+    // A filter (ascending elements) is walked itself, so a read of a few elements costs their
+    // records only; an element out of order or repeated is passed over.
+    const int last = std::min(n, familyTypes.GetCount());
+    const int steps = elementFilter ? elementFilter->GetCount() : last;
+    int previous = -1;
+    for (int i = 0; i < steps; ++i)
     {
+        const int e = elementFilter ? (*elementFilter)[i] : i;
+        if (e <= previous || e >= last)
+            continue;
+        previous = e;
         const int type = familyTypes[e];
-        if ((elementFilter && elementFilter->FindSorted(e) < 0) || !IsResultApplicable(type, -1, attribute, -1))
+        if (!IsResultApplicable(type, -1, attribute, -1))
             continue;
         // A missing record or one the pipeline cannot take leaves the element without values.
         if (!HiftoolReadCaseRecord(name, *rc, e + 1, *record, m_status) || !pipeline.Run(*record, e, type, out))

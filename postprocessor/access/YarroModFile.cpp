@@ -80,6 +80,64 @@ int64_t StreamLength(FILE* file)
 
 using namespace yarro_mod;
 
+namespace
+{
+void PutLittle(std::string& bytes, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes += char((uint32_t(value) >> (8 * i)) & 0xFF);
+}
+
+// The bytes of a new data file: header, and the index block with its filler and no entries.
+std::string NewDataFile()
+{
+    std::string bytes;
+    for (int32_t value : {PZYarroModFile::kMagic, PZYarroModFile::kCurrentVersion, int32_t(kModIndexBlock), 0, 16,
+                          1024, 0, 0})
+        PutLittle(bytes, value);
+    for (int i = 0; i < 1024; ++i)
+        bytes += char(kFiller[i % 4]);
+    return bytes;
+}
+
+// The head of a new index file.
+std::string NewIndexFile()
+{
+    std::string bytes;
+    PutLittle(bytes, PZYarroModFile::kIndexMagic);
+    PutLittle(bytes, PZYarroModFile::kCurrentVersion);
+    return bytes;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    for (size_t done = 0; done < bytes.size();)
+    {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += size_t(written);
+    }
+    return true;
+}
+
+// errno for what is under a name that is not a regular file.
+int KindCode(const struct stat& status)
+{
+    return S_ISLNK(status.st_mode) ? ELOOP : S_ISDIR(status.st_mode) ? EISDIR : hesko::fileio::kNotRegularFile;
+}
+
+// A name of the pair taken by something else than a regular file.
+bool IsTakenName(int code)
+{
+    return code == ELOOP || code == EISDIR || code == hesko::fileio::kNotRegularFile;
+}
+
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+}
+
 #define MOD_FAIL(code, position, ...) (SetError(PZ_LOCATION, code, __VA_ARGS__), (void)(position))
 
 PZYarroModFile::PZYarroModFile() = default;
@@ -146,10 +204,19 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     if (m_second)
         return -6;
     Close();
-    // A regular file only: a FIFO or device named like the pair would block or never end.
-    FILE* file = hesko::fileio::OpenRegularFile(~m_modPath, mode);
+    if (!m_refusal.IsEmpty())
+        return -6;
+    // A regular file only: a FIFO or device named like the pair would block or never end; a
+    // link is refused, not followed to a file elsewhere.
+    FILE* file = hesko::fileio::OpenRegularFile(~m_modPath, mode, hesko::fileio::LinkRule::kRefuse);
     if (!file)
+    {
+        const int code = errno;
+        if (IsTakenName(code))
+            Refuse(m_modPath, code);
+        errno = code;
         return -2;
+    }
     // Element values are read and written a few hundred bytes at a time: a larger buffer saves
     // most of the system calls. Without one the stream keeps its own.
     constexpr size_t kBufferBytes = 256 * 1024;
@@ -177,8 +244,41 @@ int PZYarroModFile::OpenForRead() { return OpenMod("rb", false); }
 
 int PZYarroModFile::OpenForUpdate() { return OpenMod("r+b", true); }
 
+FILE* PZYarroModFile::OpenIndex(const char* mode)
+{
+    FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, mode, hesko::fileio::LinkRule::kRefuse);
+    if (!index && IsTakenName(errno))
+        Refuse(m_indexPath, errno);
+    return index;
+}
+
+int PZYarroModFile::Refuse(const PZString& path, int code)
+{
+    if (m_refusal.IsEmpty())
+    {
+        m_refusal = PZString::FromFormat("User-data file %s: %s; the model is opened without its stored sets "
+                                         "and cases",
+                                         ~path, hesko::fileio::SideFileFailureText(code).c_str());
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s", ~m_refusal);
+    }
+    return -6;
+}
+
+int PZYarroModFile::CheckPairNames()
+{
+    for (const PZString* path : {&m_modPath, &m_indexPath})
+    {
+        struct stat status{};
+        if (lstat(~*path, &status) == 0 && !S_ISREG(status.st_mode))
+            return Refuse(*path, KindCode(status));
+    }
+    return 1;
+}
+
 int PZYarroModFile::OpenOrCreateForUpdate()
 {
+    if (!m_refusal.IsEmpty())
+        return -6;
     int result = OpenForUpdate();
     if (result == -2 && errno == ENOENT)
     {
@@ -204,37 +304,124 @@ void PZYarroModFile::Close()
 
 int PZYarroModFile::Create()
 {
-    // O_EXCL: a pair another program created meanwhile is taken as it is, never truncated.
-    const int fd = open(~m_modPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (!m_refusal.IsEmpty())
+        return -3;
+    Close();
+    // O_EXCL: a pair another program created meanwhile is taken as it is, never truncated; nor
+    // is a link, FIFO or device under the name opened (its open then names it).
+    const int fd = open(~m_modPath, kCreateFlags, 0666);
     if (fd < 0)
         return errno == EEXIST ? 1 : -3;
-    Close();
     flock(fd, LOCK_EX);   // readers see the file only once it is whole
-    FILE* file = fdopen(fd, "wb");
-    if (!file)
+    // The index file first, the data file's bytes last: a pair cut short at any point has a data
+    // file that is a beginning of a new one, which Scan knows as half-made.
+    const int index = CreateIndexFile();
+    bool ok = index == 1 && WriteAll(fd, NewDataFile());
+    if (!ok)
     {
-        close(fd);
+        if (index == 1)
+            unlink(~m_indexPath);
         unlink(~m_modPath);
+    }
+    ok = close(fd) == 0 && ok;
+    m_version = kCurrentVersion;
+    return ok ? 1 : -3;
+}
+
+int PZYarroModFile::CreateIndexFile()
+{
+    int fd = open(~m_indexPath, kCreateFlags, 0666);
+    if (fd < 0 && errno == EEXIST)
+    {
+        // The data file was not there: a regular file under the index's name is what is left of
+        // a pair whose data file went, and is replaced. Anything else was put there by someone.
+        struct stat status{};
+        if (lstat(~m_indexPath, &status) != 0)
+            errno = EEXIST;
+        else if (!S_ISREG(status.st_mode))
+            errno = KindCode(status);
+        else if (unlink(~m_indexPath) == 0)
+            fd = open(~m_indexPath, kCreateFlags, 0666);
+    }
+    if (fd < 0)
+    {
+        const int code = errno;
+        if (IsTakenName(code))
+        {
+            Refuse(m_indexPath, code);
+            return -3;
+        }
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s cannot be created: %s", ~m_indexPath, std::strerror(code));
         return -3;
     }
-    // The index file first: a data file of version 4 is never there without its index.
-    PZReplaceFile index(m_indexPath);
-    FILE* indexStream = index.Open();
-    const int32_t indexHead[2] = {kIndexMagic, kCurrentVersion};
-    bool ok = indexStream && PutWords(indexStream, indexHead, 4, 2) == 2 && index.Commit();
-    m_mod = file;
-    m_writable = true;
-    m_readable = false;
-    m_lastWasRead = false;
-    m_version = kCurrentVersion;
-    const int32_t head[2] = {kMagic, kCurrentVersion};
-    ok = ok && WriteInts(head, 2) == 2 && WriteBlockStart(kModIndexBlock, 0) == 1 &&
-         WriteBaseHeader(16, GetIndexCapacity(), 0, 0) == 1 && WriteFiller(GetIndexCapacity()) == 1;
-    ok = std::fflush(file) == 0 && ok;
+    bool ok = WriteAll(fd, NewIndexFile());
+    ok = close(fd) == 0 && ok;
     if (!ok)
-        unlink(~m_modPath);
-    Close();
+    {
+        unlink(~m_indexPath);
+        return -3;
+    }
+    return 1;
+}
+
+int PZYarroModFile::ReplaceIndexFile(const std::string& bytes)
+{
+    mode_t mode = 0644;
+    struct stat status{};
+    if (stat(~m_indexPath, &status) == 0)
+        mode = status.st_mode & 07777;
+    std::string temporary = std::string(~m_indexPath) + hesko::fileio::kTemporarySuffix + "XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -3;
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), ~m_indexPath) == 0;
+    if (!ok)
+        unlink(temporary.c_str());
     return ok ? 1 : -3;
+}
+
+bool PZYarroModFile::IsHalfMade()
+{
+    const std::string fresh = NewDataFile();
+    const int64_t length = GetLength();
+    if (length < 0 || length > int64_t(fresh.size()))
+        return false;
+    std::string bytes(size_t(length), '\0');
+    if (length > 0 && (!Seek(0) || ReadBytes(bytes.data(), int(length)) != int(length)))
+        return false;
+    if (bytes.compare(0, bytes.size(), fresh, 0, bytes.size()) != 0)
+        return false;
+    if (length < int64_t(fresh.size()))
+        return true;
+    // A whole new data file (no entries) whose index file is missing or shorter than its head.
+    struct stat status{};
+    if (lstat(~m_indexPath, &status) != 0)
+        return errno == ENOENT;
+    return S_ISREG(status.st_mode) && status.st_size < int64_t(NewIndexFile().size());
+}
+
+int PZYarroModFile::RemakeHalfMadePair()
+{
+    // Under the exclusive lock: a pair that another program is making now (it holds the lock
+    // from creating the data file until the pair is whole) is left to it.
+    int result = OpenForUpdate();
+    if (result != 1)
+        return result;
+    if (!IsHalfMade())
+    {
+        Close();
+        return 1;
+    }
+    struct stat status{};
+    if (lstat(~m_indexPath, &status) == 0 && S_ISREG(status.st_mode))
+        unlink(~m_indexPath);
+    const bool removed = unlink(~m_modPath) == 0;
+    Close();
+    if (!removed)
+        return -3;
+    return Create();
 }
 
 int PZYarroModFile::CheckHeader()
@@ -262,7 +449,9 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
         return -9;
     m_manager = manager;
     BuildPaths(manager->GetDatabaseName(), m_modPath, m_indexPath);
-    return Scan();
+    m_refusal = "";
+    const int names = CheckPairNames();
+    return names == 1 ? Scan() : names;
 }
 
 int PZYarroModFile::Scan()
@@ -270,6 +459,13 @@ int PZYarroModFile::Scan()
     if (!m_manager)
         return 0;
     int result = OpenForRead();
+    if (result == 1 && IsHalfMade())
+    {
+        Close();
+        result = RemakeHalfMadePair();
+        if (result == 1)
+            result = OpenForRead();
+    }
     if (result != 1)
         return result;
     result = CheckHeader();
@@ -667,7 +863,7 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
         }
         return 1;
     }
-    FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, "rb");
+    FILE* index = OpenIndex("rb");
     if (!index)
         return -2;
     int32_t head[2];
@@ -754,7 +950,7 @@ int PZYarroModFile::WriteIndexEntries(const PZYarroModIndexEntries& entries, int
         }
         return 1;
     }
-    FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, "r+b");
+    FILE* index = OpenIndex("r+b");
     if (!index)
         return -2;
     int result = fseeko(index, 8, SEEK_SET) == 0 ? 1 : -3;
@@ -791,7 +987,7 @@ int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
     const PZYarroModIndexEntry entry{id, type, offset};
     if (m_version >= 3)
     {
-        FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, "r+b");
+        FILE* index = OpenIndex("r+b");
         if (!index)
             return -2;
         const int entrySize = m_version == 3 ? 12 : 16;
@@ -935,20 +1131,25 @@ int PZYarroModFile::RemoveMatching(const PZYarroBlockHeader& index, const PZIntA
     if (m_version >= 3)
     {
         int32_t indexVersion = kCurrentVersion;
-        if (FILE* old = hesko::fileio::OpenRegularFile(~m_indexPath, "rb"))
+        if (FILE* old = OpenIndex("rb"))
         {
             int32_t head[2];
             if (GetWords(old, head, 4, 2) == 2)
                 indexVersion = head[1];
             std::fclose(old);
         }
-        PZReplaceFile replacement(m_indexPath);
-        FILE* stream = replacement.Open();
+        char* buffer = nullptr;
+        size_t size = 0;
+        FILE* stream = open_memstream(&buffer, &size);
         const int32_t head[2] = {kIndexMagic, indexVersion};
         bool ok = stream && PutWords(stream, head, 4, 2) == 2;
         for (int i = 0; ok && i < ordered.GetCount(); ++i)
             ok = PutEntry(stream, ordered[i], m_version == 4) == 1;
-        if (!ok || !replacement.Commit())
+        if (stream && std::fclose(stream) != 0)
+            ok = false;
+        const std::string bytes = ok ? std::string(buffer, size) : std::string();
+        std::free(buffer);
+        if (!ok || ReplaceIndexFile(bytes) != 1)
             return -3;
         AfterIndexFileReplaced();
         return RewriteIndexHeader(index, kept);

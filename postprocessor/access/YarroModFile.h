@@ -15,6 +15,14 @@
 // data file from open to close, a reading one a shared lock, and a lock held by another process
 // gives -6 at once.
 //
+// The pair is the program's own side file in a folder that may come from someone else (a
+// shared folder, an unpacked archive): a symbolic link under either name is refused by the
+// open itself (never followed), so are a FIFO, device or folder (never waited on), and a new
+// pair is made with exclusive creates, never through what is under the names. A refused pair is
+// never touched again by the store (GetRefusal names the file and why); the database opens
+// without its stored sets and cases. A pair cut short while it was made (the program stopped
+// half-way) holds nothing of the user's: Scan recognises it and makes it again.
+//
 // Return codes: 1 done; 0 nothing done; -1 wrong structure or short read; -2 cannot open;
 // -3 cannot create or short write; -4 wrong magic; -5 newer version; -6 not open or locked;
 // -7 out of memory; -8 not found or wrong type; -9 bad argument; -10 no room.
@@ -27,6 +35,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class PZDataSet;
 class PZDataSetManager;
@@ -72,6 +81,9 @@ public:
     int Scan();
     // A new empty pair (an existing data file is left alone and counts as created).
     int Create();
+    // Why the pair is not used, naming the file (a link, FIFO or folder under one of its
+    // names); empty while it is used.
+    const PZString& GetRefusal() const { return m_refusal; }
     void Close();
     // Reads magic and version at offset 0 and keeps the version.
     int CheckHeader();
@@ -200,6 +212,21 @@ protected:
 
 private:
     int OpenMod(const char* mode, bool exclusive);
+    // Opens the index file as OpenRegularFile does, links refused; null when it cannot be had
+    // (a refusal is kept).
+    FILE* OpenIndex(const char* mode);
+    // Keeps the refusal of path for the reason code (errno); -6.
+    int Refuse(const PZString& path, int code);
+    // A link, FIFO, device or folder under either name is refused: -6; else 1.
+    int CheckPairNames();
+    int CreateIndexFile();
+    // Puts bytes in place as the index file by renaming a new file over its name (whatever is
+    // under the name is replaced, never followed); the old file's permissions kept.
+    int ReplaceIndexFile(const std::string& bytes);
+    // On the open data file: the pair was cut short while it was made (see above).
+    bool IsHalfMade();
+    // Removes a half-made pair, under the data file's exclusive lock, and makes it again.
+    int RemakeHalfMadePair();
     int OpenOrCreateForUpdate();
     bool Ready(bool forWrite);
     // Keeps the tracked position: done items of itemSize bytes moved; unknown after a short move.
@@ -260,4 +287,5 @@ private:
     int64_t m_length = -1;   // cached length of the open data file; -1 when stale
     int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
     char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life
+    PZString m_refusal;
 };

@@ -16,17 +16,12 @@ QEvent::Type ReplayEventType()
     return type;
 }
 
-enum class InputKind
-{
-    None,
-    Keep,
-    StopsDraw
-};
+} // namespace
 
-// What the user did, as far as the draw is concerned: presses, a move with a button held, wheel
-// turns, shortcuts and a close request stop it; releases and bare moves wait with them so that
-// they arrive in order.
-InputKind Classify(const QEvent* event)
+// What the user did, as far as the draw is concerned: presses, wheel turns, shortcuts and a close
+// request stop it; a drag's moves and a release stop it only as the header says; bare moves and
+// the rest wait with them so that they arrive in order.
+DrawInterruption::Kind DrawInterruption::Classify(const QEvent* event)
 {
     switch (event->type())
     {
@@ -38,11 +33,11 @@ InputKind Classify(const QEvent* event)
     case QEvent::TouchBegin:
     case QEvent::TabletPress:
     case QEvent::InputMethod:
-        return InputKind::StopsDraw;
+        return Kind::StopsDraw;
     case QEvent::MouseMove:
-        return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton ? InputKind::StopsDraw
-                                                                                 : InputKind::Keep;
+        return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton ? Kind::DragMove : Kind::Waits;
     case QEvent::MouseButtonRelease:
+        return Kind::Release;
     case QEvent::KeyRelease:
     case QEvent::ContextMenu:
     case QEvent::TouchUpdate:
@@ -50,22 +45,20 @@ InputKind Classify(const QEvent* event)
     case QEvent::TouchCancel:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
-        return InputKind::Keep;
+        return Kind::Waits;
     // The window system's request to show a window again, read while the draw looks for input:
     // painting it then would paint the view that is drawing inside its own paint. It waits for
     // the end of the draw with the input.
     case QEvent::Expose:
     case QEvent::UpdateRequest:
-        return InputKind::Keep;
+        return Kind::Paint;
     case QEvent::Close:
         // The window manager's close button; a close the program asks for itself is not input.
-        return event->spontaneous() ? InputKind::StopsDraw : InputKind::None;
+        return event->spontaneous() ? Kind::StopsDraw : Kind::None;
     default:
-        return InputKind::None;
+        return Kind::None;
     }
 }
-
-} // namespace
 
 DrawInterruption::DrawInterruption(PZViewManager* views) : m_views(views)
 {
@@ -86,6 +79,11 @@ DrawInterruption::~DrawInterruption()
 
 bool DrawInterruption::IsDrawing() { return g_instance && g_instance->m_depth > 0; }
 
+bool DrawInterruption::PaintsWait()
+{
+    return g_instance && (g_instance->m_depth > 0 || !g_instance->m_kept.empty());
+}
+
 bool DrawInterruption::CheckUserInput(const PZAbortCheckRecord*)
 {
     DrawInterruption* self = g_instance;
@@ -93,10 +91,19 @@ bool DrawInterruption::CheckUserInput(const PZAbortCheckRecord*)
         return false;
     if (!self->m_polling && self->m_sincePoll.elapsed() >= kPollIntervalMs)
         self->Poll();
-    if (!self->AnyKeptInputStopsDraw())
+    if (!self->KeptInputStopsDraw())
         return false;
     ++self->m_interruptions;
     return true;
+}
+
+void DrawInterruption::RunLater(Work& work)
+{
+    Work due = std::move(work);
+    work.clear();
+    for (auto& [context, function] : due)
+        if (context)
+            QMetaObject::invokeMethod(context, std::move(function), Qt::QueuedConnection);
 }
 
 void DrawInterruption::AfterDraw(QObject* context, std::function<void()> work)
@@ -111,6 +118,18 @@ void DrawInterruption::AfterDraw(QObject* context, std::function<void()> work)
     QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
 }
 
+void DrawInterruption::AfterKeptInput(QObject* context, std::function<void()> work)
+{
+    if (!context || !work)
+        return;
+    if (PaintsWait())
+    {
+        g_instance->m_afterKeptInput.emplace_back(context, std::move(work));
+        return;
+    }
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+}
+
 DrawInterruption::Scope::Scope()
 {
     DrawInterruption* self = g_instance;
@@ -119,6 +138,8 @@ DrawInterruption::Scope::Scope()
     if (self->m_depth++ == 0)
     {
         self->m_sincePoll.start();
+        self->m_sinceDrawStart.start();
+        self->m_stoppedByDrag = false;
         self->Attach();
     }
     m_startInterruptions = self->m_interruptions;
@@ -142,10 +163,33 @@ bool DrawInterruption::Keeping() const
     return m_depth > 0 || (!m_kept.empty() && m_replayDepth == 0);
 }
 
-bool DrawInterruption::AnyKeptInputStopsDraw() const
+bool DrawInterruption::KeptInputStopsDraw()
+{
+    bool dragMoved = false;
+    for (const Kept& kept : m_kept)
+    {
+        if (kept.kind == Kind::StopsDraw)
+            return true;
+        if (kept.kind == Kind::DragMove)
+            dragMoved = true;
+        // The drag ended after moving on from what this draw shows: its last picture replaces it.
+        if (kept.kind == Kind::Release && dragMoved)
+            return true;
+    }
+    // Early in a draw a newer camera costs little of it; later the draw goes on to its picture,
+    // and never are two draws in a row given up to a drag.
+    if (dragMoved && !m_previousStoppedByDrag && m_sinceDrawStart.elapsed() < kDragFrameMs)
+    {
+        m_stoppedByDrag = true;
+        return true;
+    }
+    return false;
+}
+
+bool DrawInterruption::AlreadyKept(const QObject* receiver, QEvent::Type type) const
 {
     for (const Kept& kept : m_kept)
-        if (kept.stopsDraw)
+        if (kept.receiver == receiver && kept.event->type() == type)
             return true;
     return false;
 }
@@ -192,24 +236,40 @@ void DrawInterruption::PostReplay()
 
 void DrawInterruption::EndOfDraw()
 {
-    auto work = std::move(m_afterDraw);
-    m_afterDraw.clear();
-    for (auto& [context, function] : work)
-        if (context)
-            QMetaObject::invokeMethod(context, std::move(function), Qt::QueuedConnection);
+    m_previousStoppedByDrag = m_stoppedByDrag;
+    RunLater(m_afterDraw);
     if (!m_kept.empty())
         PostReplay();
+    else
+        KeptInputHandedOn();
     DetachWhenIdle();
+}
+
+void DrawInterruption::HandOn(Kept& kept)
+{
+    if (!kept.receiver)
+        return;
+    ++m_replayDepth;
+    QCoreApplication::sendEvent(kept.receiver, kept.event.get());
+    --m_replayDepth;
+}
+
+void DrawInterruption::KeptInputHandedOn()
+{
+    RunLater(m_afterKeptInput);
 }
 
 bool DrawInterruption::eventFilter(QObject* receiver, QEvent* event)
 {
     if (!Keeping())
         return false;
-    const InputKind kind = Classify(event);
-    if (kind == InputKind::None)
+    const Kind kind = Classify(event);
+    if (kind == Kind::None)
         return false;
-    m_kept.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone()), kind == InputKind::StopsDraw});
+    // A second request to paint the same window asks for nothing more.
+    if (kind == Kind::Paint && AlreadyKept(receiver, event->type()))
+        return true;
+    m_kept.push_back({QPointer<QObject>(receiver), std::unique_ptr<QEvent>(event->clone()), kind});
     if (m_depth == 0)
         PostReplay();
     // A close kept for later has not closed anything yet.
@@ -228,21 +288,26 @@ bool DrawInterruption::event(QEvent* event)
         return true;
     if (m_kept.empty())
     {
+        KeptInputHandedOn();
         DetachWhenIdle();
         return true;
     }
+    // One event per pass of the event loop: an event that opens a window with its own loop
+    // does not hold back those after it. The moves of a drag go on together: they only move
+    // the camera, and the paint follows the last of them (PaintsWait).
     Kept next = std::move(m_kept.front());
     m_kept.pop_front();
-    // One event per pass of the event loop: an event that opens a window with its own loop
-    // does not hold back those after it.
     if (!m_kept.empty())
         PostReplay();
-    if (next.receiver)
+    HandOn(next);
+    while (next.kind == Kind::DragMove && m_depth == 0 && !m_kept.empty() && m_kept.front().kind == Kind::DragMove)
     {
-        ++m_replayDepth;
-        QCoreApplication::sendEvent(next.receiver, next.event.get());
-        --m_replayDepth;
+        next = std::move(m_kept.front());
+        m_kept.pop_front();
+        HandOn(next);
     }
+    if (m_kept.empty() && m_depth == 0)
+        KeptInputHandedOn();
     DetachWhenIdle();
     return true;
 }

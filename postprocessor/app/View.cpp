@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 QRect FitViewOnPage(const QSize& client, const QSize& page, int dpiX, int dpiY)
 {
@@ -415,6 +416,7 @@ void View::DrawNow()
 {
     if (!m_libraryView || !isVisible())
         return;
+    m_paintWaits = false;
     bool interrupted = false;
     {
         DrawInterruption::Scope scope;
@@ -429,10 +431,19 @@ void View::DrawNow()
 
 void View::paintEvent(QPaintEvent*)
 {
-    // Only one view draws at a time: a paint that arrives during another draw waits for its end.
-    if (DrawInterruption::IsDrawing())
+    // Only one view draws at a time: a paint that arrives during another draw waits for its end,
+    // and for the input kept meanwhile (a drag's moves then make one picture). A draw of this
+    // view before then shows what was asked for.
+    if (DrawInterruption::PaintsWait())
     {
-        DrawInterruption::AfterDraw(this, [this] { update(); });
+        if (!m_paintWaits)
+        {
+            m_paintWaits = true;
+            DrawInterruption::AfterKeptInput(this, [this] {
+                if (std::exchange(m_paintWaits, false))
+                    update();
+            });
+        }
         return;
     }
     // While a figure is drawn over the picture, the kept picture with the figure is shown: a
@@ -454,6 +465,10 @@ void View::PaintNow(void* user)
     // shows the picture, and the invalidation that came with the call paints again afterwards.
     auto* view = static_cast<View*>(user);
     if (view->testAttribute(Qt::WA_WState_InPaintEvent))
+        return;
+    // While input kept during a draw is handed on, the paint that the invalidation asked for
+    // follows the last of it.
+    if (DrawInterruption::PaintsWait())
         return;
     view->repaint();
 }

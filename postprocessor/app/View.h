@@ -145,6 +145,8 @@ private:
     // This view's key in the hook's table of live views (a case keeps only two integers).
     int m_overlayKey = 0;
     bool m_pBuffer = false;
+    // A paint asked for while paints wait (DrawInterruption::PaintsWait) and not drawn since.
+    bool m_paintWaits = false;
     QSize m_pBufferSize;
     std::unique_ptr<ViewInteraction> m_interaction;
 };

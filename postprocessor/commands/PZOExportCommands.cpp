@@ -85,6 +85,28 @@ private:
     hesko::fileio::WholeFileWriter m_writer;   // discards a file not committed when it goes
 };
 
+// The deepest cause of an exporter's failure that says something of its own (an archive whose
+// encryption cannot be read, a damaged entry), to follow the command's error line; "" when none.
+PZString FailureCause(PZFxExport& exporter)
+{
+    PZError error;
+    if (!exporter.GetError(error))
+        return PZString("");
+    PZString cause;
+    for (const PZError* record = &error; record; record = record->GetCause())
+        if (!record->GetMessage().IsBlank())
+            cause = record->GetMessage();
+    return cause.IsBlank() ? PZString("") : PZString(" ") + cause;
+}
+
+// The end of a refused append's message: the cause of a refused write, else "." and the
+// archive's own reason (one it cannot be opened by, say).
+PZString AppendFailureEnding(PZFxExport& exporter)
+{
+    const std::string& noted = hesko::fileio::NotedWriteFailure();
+    return noted.empty() ? PZString(".") + FailureCause(exporter) : PZString(": ") + noted.c_str();
+}
+
 PZString WithPZFxExtension(const PZString& fileName)
 {
     PZString name = fileName;
@@ -252,7 +274,7 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for PZFx append" + hesko::fileio::WriteFailureEnding(".").c_str());
+                                                                      " for PZFx append" + AppendFailureEnding(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
@@ -316,7 +338,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for combined export" + hesko::fileio::WriteFailureEnding(".").c_str());
+                                                                      " for combined export" + AppendFailureEnding(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +

@@ -14,6 +14,7 @@
 #include "access/PlotFileData.h"
 #include "access/ResultKeys.h"
 #include "database/YarroDatabaseManager.h"
+#include "database/YarroNodeValueReader.h"
 #include "access/YarroResultCase.h"
 #include "core/PZOStringArray.h"
 #include "data/PZODataFEMGeometry.h"
@@ -27,6 +28,7 @@
 #include "view/PZOView.h"
 #include "fileio/WriteFailure.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -274,6 +276,20 @@ int GraphCommands::DrawNodeGraph(const PZString& name, int resultKey, bool add)
             position = nodes->GetPosition(index);
             return true;
         };
+        // One node reader per model over the path's nodes: a long path reads its elements once.
+        std::map<int, PZIntArray> pathNodes;
+        for (int i = 0; i < record.GetNumGraphItems(); ++i)
+        {
+            const PZYarroGraphItem& item = *record.GetGraphItem(i);
+            const PZPart* part = target.frame->FindPart(item.modelId);
+            const int node = part ? part->GetNodeIndexFromID(item.number) : -1;
+            if (node >= 0)
+                pathNodes[item.modelId].AddGrow(node);
+        }
+        std::map<int, std::unique_ptr<YarroNodeValueReader>> readers;
+        for (const auto& [modelId, nodes] : pathNodes)
+            readers[modelId] = std::make_unique<YarroNodeValueReader>(*target.manager, target.viewModelId, modelId,
+                                                                      record.evaluation, &nodes);
         float length = 0.0f;
         for (int i = 0; i < record.GetNumGraphItems(); ++i)
         {
@@ -282,9 +298,8 @@ int GraphCommands::DrawNodeGraph(const PZString& name, int resultKey, bool add)
             if (!part)
                 continue;
             const int node = part->GetNodeIndexFromID(item.number);
-            const float value = node >= 0 ? target.manager->GetNodeValue(node, target.viewModelId, item.modelId,
-                                                                         resultKey, record.evaluation, true)
-                                          : kUndefinedValue;
+            const float value =
+                node >= 0 ? readers[item.modelId]->Value(node, resultKey, true) : kUndefinedValue;
             if (i >= 1)
             {
                 PZVector a, b;

@@ -6,6 +6,7 @@
 #include "access/YarroResultCase.h"
 #include "access/YarroResultNames.h"
 #include "database/PZODisplayState.h"
+#include "database/YarroNodeValueReader.h"
 
 #include "core/PZOSelectItemTypes.h"
 #include "data/PZODataFEMGeometry.h"
@@ -26,6 +27,8 @@
 #include "render/PZOViewSettings.h"
 #include "view/PZOView.h"
 
+#include <map>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -364,9 +367,39 @@ struct PickLabelSource
     int viewModelId = -1;
     bool resultShown = false;
     int caseNumber = -1, position = -1, attribute = -1, component = -1;
+    // The picked nodes of each model, and one node reader per model over them, so that the
+    // labels of many picked nodes read the elements once per draw, not once per label.
+    std::map<int, PZIntArray> pickedNodes;
+    std::map<int, std::unique_ptr<YarroNodeValueReader>> nodeReaders;
+
+    YarroNodeValueReader* NodeReader(int modelId)
+    {
+        auto found = nodeReaders.find(modelId);
+        if (found != nodeReaders.end())
+            return found->second.get();
+        auto nodes = pickedNodes.find(modelId);
+        auto reader = std::make_unique<YarroNodeValueReader>(*manager, viewModelId, modelId, record->evaluation,
+                                                             nodes != pickedNodes.end() ? &nodes->second : nullptr);
+        return nodeReaders.emplace(modelId, std::move(reader)).first->second.get();
+    }
 };
 
-PZString ItemLabelText(const PickLabelSource& source, bool node, int index, int number, int modelId, PZPart* part)
+// The part of the frame an item is picked on and the first-level model whose values its label
+// shows: the model whose FEM model the part shows; an item picked by number carries no model of
+// its own, and the view's model may be an assembly above it.
+PZPart* LabelPart(const PZSelectItem& item, PZFrameSet* frameSet, PZFrame* frame, int viewModelId, int* modelId)
+{
+    const int partIndex = item.GetFramePartIndex(frameSet);
+    PZPart* part = partIndex >= 0 && partIndex < frame->GetNumParts() ? frame->GetPart(partIndex) : nullptr;
+    if (!part)
+        return nullptr;
+    *modelId = part->GetPartKey().femModelID;
+    if (*modelId < 0)
+        *modelId = item.m_femModelID >= 0 ? item.m_femModelID : viewModelId;
+    return part;
+}
+
+PZString ItemLabelText(PickLabelSource& source, bool node, int index, int number, int modelId, PZPart* part)
 {
     PickLabelValues label;
     label.node = node;
@@ -386,8 +419,8 @@ PZString ItemLabelText(const PickLabelSource& source, bool node, int index, int 
         if (!scalar || scalar->GetMapping() != MAP_NODE)
         {
             PZYarroResultCase* resultCase = source.manager->GetResultCase(modelId, source.caseNumber);
-            label.averageFailed = !source.manager->CanAverageAtNode(index, kYarroStaticStateId, modelId, resultCase,
-                                                                    source.attribute, source.component, settings);
+            label.averageFailed = !source.NodeReader(modelId)->CanAverage(index, kYarroStaticStateId, resultCase,
+                                                                          source.attribute, source.component);
         }
     }
     std::vector<PZString> names;
@@ -404,7 +437,7 @@ PZString ItemLabelText(const PickLabelSource& source, bool node, int index, int 
                 continue;
             const int key = PackResultKey(source.caseNumber, source.position, source.attribute, c);
             names.push_back(source.manager->GetComponentName(source.attribute, c));
-            values.push_back(node ? source.manager->GetNodeValue(index, source.viewModelId, modelId, key, settings, true)
+            values.push_back(node ? source.NodeReader(modelId)->Value(index, key, true)
                                   : source.manager->GetElementValue(index, source.viewModelId, modelId, key, settings));
         }
     }
@@ -443,6 +476,13 @@ bool DrawPickLabels(PZYarroDatabaseManager* manager, PZView* view, int pickMode,
                     &source.component);
 
     const bool nodes = pickMode == PZ_SELECT_ITEM_NODE;
+    for (int i = 0; nodes && source.resultShown && i < selection->GetNumItems(); ++i)
+    {
+        const PZSelectItem* item = selection->GetItem(i);
+        int modelId = -1;
+        if (item && item->HasItem(pickMode) && LabelPart(*item, frameSet, frame, source.viewModelId, &modelId))
+            source.pickedNodes[modelId].AddGrow(item->m_node.index);
+    }
     const float lift = view->GetViewSettings().GetDrawSettings().GetVecAndLabelLiftFactor();
     bool queued = false;
     for (int i = 0; i < selection->GetNumItems(); ++i)
@@ -450,8 +490,8 @@ bool DrawPickLabels(PZYarroDatabaseManager* manager, PZView* view, int pickMode,
         const PZSelectItem* item = selection->GetItem(i);
         if (!item || !item->HasItem(pickMode))
             continue;
-        const int partIndex = item->GetFramePartIndex(frameSet);
-        PZPart* part = partIndex >= 0 && partIndex < frame->GetNumParts() ? frame->GetPart(partIndex) : nullptr;
+        int modelId = -1;
+        PZPart* part = LabelPart(*item, frameSet, frame, source.viewModelId, &modelId);
         const PZNodes* drawNodes = part ? PZGetNodes(part->GetDrawNodes()) : nullptr;
         if (!part || !drawNodes)
             continue;
@@ -459,11 +499,6 @@ bool DrawPickLabels(PZYarroDatabaseManager* manager, PZView* view, int pickMode,
         if (draw)
             context->SetModelTransformation(part->GetDrawTransformationMatrix(transformation) ? &transformation : nullptr);
 
-        // The values are the first-level model's whose FEM model the part shows; an item picked
-        // by number carries no model of its own, and the view's model may be an assembly above it.
-        int modelId = part->GetPartKey().femModelID;
-        if (modelId < 0)
-            modelId = item->m_femModelID >= 0 ? item->m_femModelID : source.viewModelId;
         const PZVector* coordinates = drawNodes->GetCoordinates().GetData();
         const int nodeCount = drawNodes->GetNumNodes();
         PickLabel label;

@@ -207,6 +207,17 @@ int SetCommands::SetNew(const PZString& given)
     if (!frameSet)
         return ReportCommandFailure(PZString("No model loaded; cannot create set."));
     const int model = manager->GetViewCaseModelId(frameSet->GetID());
+    // A command file run again on its database makes its sets again: a set of the given name
+    // that the program made in an earlier session (kept in the MOD file beside the database)
+    // is started afresh as the new set, instead of a copy beside it that every later run and
+    // export would carry as well. Within a session a name in use still gets a set of its own.
+    PZDataSet* kept = given.IsBlank() ? nullptr : FindKeptUserSet(given, model, manager->GetFirstSessionSetNumber());
+    if (kept)
+    {
+        kept->RemoveAllItems();
+        return MakeNewSetCurrent(kept->GetID(), given, PZString("Set \"") + given +
+                                                            "\" kept from an earlier session emptied as the new set.");
+    }
     const int number = manager->GetNextUserSetNumber();
     manager->SetNextUserSetNumber(number + 1);
     const int id = PackSetID(model, number);
@@ -236,6 +247,33 @@ int SetCommands::SetNew(const PZString& given)
         return ReportCommandFailure(PZString("Could not allocate memory for new set."));
     }
     RefreshSetList();
+    return MakeNewSetCurrent(id, name, PZString("New set \"") + name + "\" created");
+}
+
+PZDataSet* SetCommands::FindKeptUserSet(const PZString& name, int model, int firstSessionNumber)
+{
+    PZYarroDisplayState* state = GetDisplayState();
+    PZDatabaseMetaData* metaData = FirstMetaData();
+    PZDataSetManager* sets = GetFirstSetManager();
+    if (!state || !metaData || !sets)
+        return nullptr;
+    const ElementSetList& list = state->GetElementSetList();
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        const ElementSetListEntry* entry = list.GetEntry(i);
+        int setModel = -1, number = 0;
+        if (!entry || entry->kind != 1)
+            continue;
+        UnpackSetID(entry->setId, &setModel, &number);
+        const PZDataSetInfo* info = metaData->m_apSetInfo.GetByID(entry->setId);
+        if (setModel == model && number < firstSessionNumber && info && info->m_sName.Compare(name) == 0)
+            return sets->GetSetByID(entry->setId);
+    }
+    return nullptr;
+}
+
+int SetCommands::MakeNewSetCurrent(int id, const PZString& name, const PZString& told)
+{
     {
         // Showing the set with its complement next loads the shown result again: selecting the
         // set must not load it once before.
@@ -255,7 +293,7 @@ int SetCommands::SetNew(const PZString& given)
     }
     SetShow(false, true);
     LogCommand(PZString("\"") + name + "\"");
-    return ReportCommandInfo(PZString("New set \"") + name + "\" created");
+    return ReportCommandInfo(told);
 }
 
 int SetCommands::SetName(const PZString& name, const PZString& description, bool withDescription)

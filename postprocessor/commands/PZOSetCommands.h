@@ -74,6 +74,12 @@ public:
 
 private:
     int DeleteEntry(int setId, const PZString& journalName);
+    // The set of that name and model that the program made before this session's first new
+    // set number (kept from an earlier session); null when there is none.
+    PZDataSet* FindKeptUserSet(const PZString& name, int model, int firstSessionNumber);
+    // The last steps of "set new": the set becomes current, shown with its complement; the
+    // name is journalled and told is the information line.
+    int MakeNewSetCurrent(int id, const PZString& name, const PZString& told);
     int CombineByProperty(int operation, int commandBase, int property, const PZIntArray& values,
                           const char* failure);
     // The outside rubberband modes: the collection becomes the frame's elements it lacks.

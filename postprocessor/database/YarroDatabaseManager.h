@@ -125,6 +125,9 @@ public:
     void SetNextUserCaseNumber(int n) { m_nextUserCaseNumber = n; }
     int GetNextUserSetNumber() const { return m_nextUserSetNumber; }
     void SetNextUserSetNumber(int n) { m_nextUserSetNumber = n; }
+    // The number the first new set got after the database was opened: the sets numbered below
+    // it were there before, among them the user sets kept from an earlier session.
+    int GetFirstSessionSetNumber() const { return m_firstSessionSetNumber; }
 
     const PZMatrix4& GetExtraModelTransformation() const { return m_extraModelTransformation; }
     // Copies the matrix and applies it to the extra models at once.
@@ -468,6 +471,7 @@ private:
     std::unique_ptr<PZYarroKeyTable> m_keyTables[kKeyTableCount];
     int m_nextUserCaseNumber = 0;
     int m_nextUserSetNumber = 0;
+    int m_firstSessionSetNumber = 0;
     int m_setScope[4] = {0, 0, 0, 0};
     std::unique_ptr<PlotFileData, PlotFileDataDeleter> m_plotFileData;
     PZMatrix4 m_extraModelTransformation;

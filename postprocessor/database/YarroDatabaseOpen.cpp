@@ -152,6 +152,10 @@ bool PZYarroDatabaseManager::ScanModFile()
     if (!m_modFile)
         return false;
     const int opened = m_modFile->Open(this);
+    // A pair that is refused (a link or FIFO under its name) is not touched again; the database
+    // goes on without it.
+    if (!m_modFile->GetRefusal().IsEmpty())
+        ShowErrorMessage(m_modFile->GetRefusal());
     if (opened != 1 && opened != -2)
         return false;
 
@@ -238,7 +242,7 @@ void PZYarroDatabaseManager::ComputeNextUserNumbers()
                 largestSet = std::max(largestSet, number);
             }
     m_nextUserCaseNumber = largestCase + 100;
-    m_nextUserSetNumber = largestSet + 100;
+    m_nextUserSetNumber = m_firstSessionSetNumber = largestSet + 100;
 }
 
 // --- viewports and names ---

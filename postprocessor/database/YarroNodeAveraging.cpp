@@ -1,4 +1,5 @@
 #include "database/YarroNodeAveraging.h"
+#include "database/YarroNodeValueReader.h"
 
 #include "access/FamilyElementTypes.h"
 #include "access/ApplicationServices.h"
@@ -397,90 +398,13 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
     return true;
 }
 
-namespace
-{
-// The shell thickness of the FEM model when it covers every connectivity entry.
-const float* CheckedShellThickness(PZDataFEMModel* femModel, int connectCount)
-{
-    const float* values = PZYarroDatabaseManager::GetShellThicknessValues(femModel);
-    if (!values)
-        return nullptr;
-    for (int i = 0; i < femModel->GetNumScalarResults(); ++i)
-    {
-        const PZDataScalarResult* result = femModel->GetScalarResult(i);
-        if (result && result->GetKey().first == kYarroShellThicknessResultId && result->GetNumParts() > 0)
-        {
-            const PZFloatArray* array = result->GetPartResult(0)->GetValues();
-            return array && array->GetCount() >= connectCount ? values : nullptr;
-        }
-    }
-    return nullptr;
-}
-} // namespace
-
 bool PZYarroDatabaseManager::CanAverageAtNode(int node, int stateId, int modelId, PZYarroResultCase* resultCase,
                                               int attribute, int component,
                                               const PZYarroEvaluationSettings& settings) const
 {
-    PZYarroModel* model = GetModel(modelId);
-    PZDataFEMModel* femModel = model ? GetDatabaseStateObject(stateId, modelId) : nullptr;
-    PZDataFEMGeometry* geometry = femModel ? femModel->GetGeometry() : nullptr;
-    PZDataFEMPart* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
-    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
-    if (!resultCase || !elements || elements->GetNumElements() == 0 ||
-        elements->GetElementStarts().GetCount() < elements->GetNumElements() || elements->GetNumUserProperties() < 2)
-        return false;
-    const float* thickness = CheckedShellThickness(femModel, elements->GetConnects().GetCount());
-    if (attribute == kYarroRStress && !thickness)
-        return false;
-
-    int pairCount = 0;
-    const int* pairs = model->GetNodeElements(node, &pairCount);
-    if (!pairs || pairCount < 2)
-        return true;
-    PZIntArray filter;
-    for (int i = 0; i < pairCount; ++i)
-        if (pairs[2 * i] < elements->GetNumElements())
-            filter.AddUniqueGrow(pairs[2 * i]);
-    // The elements at the node, read alone.
-    PZYarroElementValues block;
-    bool read = false;
-    if (resultCase->HasStoredValues() && m_modFile)
-        read = m_modFile->ReadElementSlots(3, attribute, resultCase, modelId, -1, 1.0f, block, &filter) == 1;
-    else if (m_reader)
-    {
-        PZIntArray familyTypes;
-        familyTypes.SetValues(elements->GetUserPropertyData(0), elements->GetNumElements());
-        read = m_reader->ReadElementResults(2, GetSourceAttribute(attribute), const_cast<PZYarroDatabaseManager*>(this),
-                                            resultCase, familyTypes, 1.0f, block,
-                                            IsTransverseShearComponent(attribute, component), &filter);
-    }
-    if (!read)
-        return false;
-
-    const int* types = elements->GetUserPropertyData(0);
-    const int* materials = elements->GetUserPropertyData(1);
-    auto hasValues = [&](int e) { return e < block.GetElementCount() && block.ValueOffsets()[e] >= 0; };
-    auto pointOf = [&](int e, int j) {
-        return j < GetElementTypeNodeCount(types[e]) ? GetElementTypeNodeOrder(types[e])[j] : j;
-    };
-    for (int i = 0; i < pairCount; ++i)
-    {
-        const int d = pairs[2 * i];
-        if (d >= elements->GetNumElements() || !hasValues(d))
-            continue;
-        for (int k = i + 1; k < pairCount; ++k)
-        {
-            const int g = pairs[2 * k];
-            if (g >= elements->GetNumElements() || !hasValues(g) ||
-                block.ThroughThicknessPoints()[d] != block.ThroughThicknessPoints()[g] || materials[d] != materials[g])
-                return false;
-            const int jd = pairs[2 * i + 1];
-            const int jg = pairs[2 * k + 1];
-            if (!IsThicknessCompatible(d, jd, g, jg, *elements, thickness, settings.thicknessDeviation) ||
-                !HaveCompatibleAxes(d, pointOf(d, jd), g, pointOf(g, jg), block, settings.coordinateDeviation))
-                return false;
-        }
-    }
-    return true;
+    // A const question of the manager; the reader only reads through it.
+    PZIntArray only;
+    only.AddGrow(node);
+    YarroNodeValueReader one(const_cast<PZYarroDatabaseManager&>(*this), -1, modelId, settings, &only);
+    return one.CanAverage(node, stateId, resultCase, attribute, component);
 }

@@ -527,7 +527,11 @@ void PZGraphConstructionDialog::OnPick(const PZPickResult* pick, PZView* /*view*
     // An item already in the graph selection is not added twice.
     if (selection->Find(*item, type, 0) >= 0)
         return;
-    if (const PZYarroViewAttributes* record = GetActiveViewAttributes())
+    // In occurrence mode a pick replaces the selection, so only the one node already chosen
+    // counts as held: a node picked before in node mode may become the occurrence node.
+    const bool exclusive = IsChecked(1144);
+    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    if (record && (!exclusive || record->GetNumGraphItems() == 1))
     {
         const int modelId = item->GetDataPartKey().id, number = item->GetID(type);
         for (int k = 0; k < record->GetNumGraphItems(); ++k)
@@ -537,7 +541,7 @@ void PZGraphConstructionDialog::OnPick(const PZPickResult* pick, PZView* /*view*
                 return;
         }
     }
-    session->graph.SelectPickedItem(*item, IsChecked(1144), IsChecked(1151));
+    session->graph.SelectPickedItem(*item, exclusive, IsChecked(1151));
 }
 
 void PZGraphConstructionDialog::UpdateSelectedItems()

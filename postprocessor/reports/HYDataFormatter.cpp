@@ -9,6 +9,7 @@
 #include "commands/PZOAppAccess.h"
 #include "database/PZODisplayState.h"
 #include "database/PZOViewAttributes.h"
+#include "database/YarroNodeValueReader.h"
 #include "core/PZOGeometricArrays.h"
 #include "data/PZODataElementResults.h"
 #include "data/PZODataFEMGeometry.h"
@@ -25,6 +26,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <string>
 
@@ -120,15 +122,19 @@ float HYListingValueSource::GetNodeAverage(int node, const Load& load)
     if (!manager || !load.settings || !load.resultCase)
         return 3.4028235e38f;
     const int key = PackResultKey(load.resultCase->GetID(), load.position, load.attribute, load.component);
-    return manager->GetNodeValue(node, load.viewModelId, load.modelId, key, *load.settings, true);
+    return load.nodeReader ? load.nodeReader->Value(node, key, true)
+                           : manager->GetNodeValue(node, load.viewModelId, load.modelId, key, *load.settings, true);
 }
 
 bool HYListingValueSource::CanAverageAtNode(int node, const Load& load)
 {
     PZYarroDatabaseManager* manager = load.manager;
-    return manager && load.settings &&
-           manager->CanAverageAtNode(node, kYarroStaticStateId, load.modelId, load.resultCase, load.attribute,
-                                     load.component, *load.settings);
+    if (!manager || !load.settings)
+        return false;
+    return load.nodeReader ? load.nodeReader->CanAverage(node, kYarroStaticStateId, load.resultCase, load.attribute,
+                                                         load.component)
+                           : manager->CanAverageAtNode(node, kYarroStaticStateId, load.modelId, load.resultCase,
+                                                       load.attribute, load.component, *load.settings);
 }
 
 HYListingValueSource* SetListingValueSource(HYListingValueSource* source)
@@ -680,6 +686,14 @@ bool HYNodeAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
     load.position = position;
     load.attribute = attribute;
     load.settings = &settings;
+    // One read of the elements at the listed nodes serves every row.
+    std::unique_ptr<YarroNodeValueReader> reader;
+    if (manager)
+    {
+        reader = std::make_unique<YarroNodeValueReader>(*manager, modelID, model.modelId, settings,
+                                                        m_nodeFilterApplies ? &nodeFilter : nullptr);
+        load.nodeReader = reader.get();
+    }
     const bool blank = components.GetCount() > 1 || coordinates || HasItemTexts();
     const int count = nodes.GetNumNodes();
     const int listed = m_nodeFilterApplies ? nodeFilter.GetCount() : count;

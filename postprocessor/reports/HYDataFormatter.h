@@ -31,6 +31,8 @@ struct ResultListingRequest;
 // readers; the bench and the tests give arrays of their own. Each load fills one value per item
 // in the part's item order (undefined as the maximum float) into an output the caller sized:
 // per node, per connectivity entry, per element; result points as one record per element.
+class YarroNodeValueReader;
+
 class HYListingValueSource
 {
 public:
@@ -47,6 +49,8 @@ public:
         const PZYarroEvaluationSettings* settings = nullptr;
         // Null: every item; else the ascending indices of the items to compute.
         const PZIntArray* filter = nullptr;
+        // The node reads of a listing of many nodes, shared by its rows; null: each node alone.
+        YarroNodeValueReader* nodeReader = nullptr;
     };
     virtual ~HYListingValueSource() = default;
     virtual bool LoadNodeValues(const Load& load, PZFloatArray& values);

@@ -1,6 +1,7 @@
 // What the saved pictures of a batch run show: the program run from a terminal on a command file
 // over the grid generator's model and a small interface results file of shells, each picture
 // checked by its pixels (a picture that must change and does, colours inside the model).
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/QtPicture.h"
 #include "support/ShellResultsDatabase.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -288,6 +290,74 @@ TEST_F(BatchPictures, PrincipalVectorsScaledByValueStayOnTheModel)
     EXPECT_GT(unit, 0) << "vectors are drawn";
     EXPECT_GT(valued, 0) << "vectors are drawn";
     EXPECT_LT(valued, 2 * unit + 100) << unit;
+}
+
+namespace
+{
+
+// Pixels of the principal vectors' two colours (positive and negative principal values) in the
+// left and the right half of a picture.
+std::pair<int, int> VectorPixels(const QImage& picture)
+{
+    int left = 0, right = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QRgb c = picture.pixel(x, y) & 0xffffff;
+            if (c == 0x00ffff || c == 0xff00ff)
+                (x < picture.width() / 2 ? left : right) += 1;
+        }
+    return {left, right};
+}
+
+}  // namespace
+
+TEST_F(BatchPictures, PrincipalVectorsOnlyWhileAPrincipalStressIsShown)
+{
+    // A hexahedron (left) and a shell (right), drawn as lines so that the vectors at the solid's
+    // nodes are not hidden by its faces, without legend, information box and navigation cube
+    // (they hold the vectors' colours too). The vectors are drawn with a principal stress shown
+    // and vectors on; with another result shown they are not, though switched on, neither before
+    // nor after a principal stress was shown.
+    const ProgramRunResult made = RunProgramInFolder(
+        folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/solid_and_shell_stresses.txt", "stresses.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ProgramRunResult run = Yarro(
+        "open hin stresses.hin\nmodel select R100\nresult selectcase 1 5 1\ndisplayinfo legend off\n"
+        "displayinfo infobox off\ndisplayinfo navigationcube off\neye rotto -20 -30 0\nresult vectors on\n"
+        "result select Elements G-STRESS VONMISES\nresult pstressvectors p1 p2 p3\ndisplay lines\n"
+        "plot BMP vonmises.bmp 400 300\n"
+        "result select Elements P-STRESS P1\ndisplay lines\nplot BMP principal.bmp 400 300\n"
+        "result select Elements PM-STRESS P1\ndisplay lines\nplot BMP membrane.bmp 400 300\n"
+        "result select Elements G-STRESS VONMISES\ndisplay lines\nplot BMP vonmisesafter.bmp 400 300\n"
+        "result select Elements P-STRESS P1\nresult pstressvectors p1 p2 p3 off\ndisplay lines\n"
+        "plot BMP switchedoff.bmp 400 300\n"
+        "result pstressvectors p1 p2 p3 on\nresult vectors off\ndisplay lines\nplot BMP vectorsoff.bmp 400 300\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_NE(run.out.find("Vectors for P-STRESS P1 P2 P3 turned on."), std::string::npos) << run.out;
+    const struct
+    {
+        const char* picture;
+        bool drawn;
+    } rows[] = {{"vonmises.bmp", false}, {"principal.bmp", true}, {"membrane.bmp", true},
+                {"vonmisesafter.bmp", false}, {"switchedoff.bmp", false}, {"vectorsoff.bmp", false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.picture);
+        const QImage picture = Picture(row.picture);
+        ASSERT_FALSE(picture.isNull());
+        const auto [solid, shell] = VectorPixels(picture);
+        if (row.drawn)
+        {
+            EXPECT_GT(solid, 20);
+            EXPECT_GT(shell, 20);
+        }
+        else
+        {
+            EXPECT_EQ(solid, 0);
+            EXPECT_EQ(shell, 0);
+        }
+    }
 }
 
 TEST_F(BatchPictures, ParallelProjectionKeepsTheModelInThePicture)

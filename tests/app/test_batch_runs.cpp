@@ -7,8 +7,11 @@
 #include "support/ProgramRun.h"
 #include "support/QtPicture.h"
 #include "support/TempEnvironment.h"
+#include "support/own_instance.h"
 
+#include "data/PZODataMetaData.h"
 #include "files/PZOPath.h"
+#include "interfaces/PZODataInterfacePZFx.h"
 #include "pzfx/PZOPZFxAccess.h"
 #include "image/PZOImage.h"
 
@@ -22,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -636,6 +640,70 @@ TEST_F(BatchRun, PzfxCaseKeepsItsSnapshotAndExportDate)
         }
     EXPECT_LT(difference / (3.0 * 100 * 150), 6.0);
     EXPECT_GT(coloured, 100 * 150 / 4);
+}
+
+// A case appended to an archive that another zip tool encrypted with ZipCrypto: the export is
+// refused with the reason (the method, and that only WinZip AES is read) and the file stays as
+// it was.
+TEST_F(BatchRun, AppendingToAZipCryptoArchiveNamesItsEncryption)
+{
+    const std::string view = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                             "result select Nodes SCALARS stress\n";
+    ASSERT_EQ(Yarro(view + "exportpzfx plain.pzfx\n", {"-forced-exit"}).status, 0);
+    const std::string tree = folder + "/tree";
+    ASSERT_EQ(std::system(("7z x -y -o" + tree + " " + folder + "/plain.pzfx >/dev/null && cd " + tree +
+                           " && 7z a -tzip -mem=ZipCrypto -ppw " + folder + "/locked.pzfx . >/dev/null")
+                              .c_str()),
+              0);
+    const std::string before = ReadText(folder + "/locked.pzfx");
+    const RunResult run = Yarro(view + "exportpzfx locked.pzfx append\n", {"-forced-exit"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Could not open file locked.pzfx for PZFx append. The archive is encrypted with "
+                           "ZipCrypto; only WinZip AES encryption is read."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadText(folder + "/locked.pzfx"), before);
+}
+
+namespace
+{
+
+// The element sets of a PZFx file's database (name and size), as the library's PZFx interface
+// gives them to the viewer's Element Sets list; one entry "unreadable" when it cannot be read.
+std::vector<std::pair<std::string, int>> ExportedSets(const std::string& path)
+{
+    std::unique_ptr<PZTrovikAPIInstance> instance(MakeOwnInstance());
+    PZDataPZFxInterface reader(instance.get());
+    PZStringArray names;
+    names.AddGrow(PZString(path.c_str()));
+    PZDatabaseMetaData meta;
+    if (!instance || !reader.Open(names, nullptr) || !reader.GetMetaData(meta, nullptr))
+        return {{"unreadable", 0}};
+    std::vector<std::pair<std::string, int>> sets;
+    for (int i = 0; i < meta.m_apSetInfo.GetCount(); ++i)
+        sets.emplace_back(~meta.m_apSetInfo[i]->m_sName, meta.m_apSetInfo[i]->m_iNumItems);
+    return sets;
+}
+
+}  // namespace
+
+// A command file that makes two sets and exports them, run again on its database as a user runs
+// a journal again: the sets kept beside the database from the first run are made again, not
+// copied, so each export holds the two sets once under their names.
+TEST_F(BatchRun, ARunAgainExportsEachOfItsSetsOnce)
+{
+    const std::string commands = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                                 "result select Nodes SCALARS stress\n"
+                                 "set new half\nset addbycoordinates 0 0.5 0 1 0 1\n"
+                                 "set new other\nset addbycoordinates 0.5 1 0 1 0 1\nexportpzfx sets.pzfx\n";
+    const std::vector<std::pair<std::string, int>> expected = {{"half", 4}, {"other", 4}};
+    for (int run = 1; run <= 3; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const RunResult result = Yarro(commands, {"-forced-exit"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ExportedSets(folder + "/sets.pzfx"), expected);
+    }
 }
 
 namespace

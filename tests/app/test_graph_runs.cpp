@@ -1,6 +1,7 @@
 // Graphs made by a command file run without a display: the curves drawn into the active
 // viewport's graph area and exported as text, checked against the grid's own result field, and
 // the messages of graph commands that cannot run.
+#include "support/Fixtures.h"
 #include "support/ProgramRun.h"
 #include "support/TempEnvironment.h"
 
@@ -10,6 +11,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +179,68 @@ TEST_F(GraphRun, OccurrenceNodeIsLabelledInThePicture)
     EXPECT_GT(differing, 20);
     // The label is a small box: the pictures differ in few pixels.
     EXPECT_LT(differing, 2000);
+}
+
+// On an interface file with displacements, a graph reads the same on the deformed model as on
+// the undeformed one: the value is the result at each item's node and the length runs between
+// the undeformed nodes, whatever the display draws. Superelement 2 of the fixture: nodes 1
+// (0, 0, 0), 5 (1, 1, 0) and 12 (2, 1, 1), whose X displacement is 0, 0.05 and 0.1 in
+// occurrence 1 and twice that in occurrence 2.
+TEST_F(GraphRun, GraphsOfADeformedModelReadTheUndeformedPathAndTheNodeResults)
+{
+    const ProgramRunResult made =
+        RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "superelements.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const double diagonal = std::sqrt(2.0);
+    const std::vector<Point> path = {{0.0, 0.0}, {diagonal, 0.05}, {2.0 * diagonal, 0.1}};
+    for (const char* display : {"", "model deformed\nmodel scaledeformations 10\n"})
+    {
+        const std::string commands = std::string("open hin superelements.hin\nmodel select SEL21.IND1\n") + display +
+                                     "result selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\n"
+                                     "graph selectnode SEL21.IND1 1\ngraph selectnode SEL21.IND1 5\n"
+                                     "graph selectnode SEL21.IND1 12\n"
+                                     "graph nodes \"path\" 1 12 1 Nodes DISPLACEMENT X\n"
+                                     "graph export nodes.txt\n"
+                                     "graph selectnode exclusive SEL21.IND1 12\n"
+                                     "graph occurrences \"n12\" Nodes DISPLACEMENT X 1 12 1 1 12 2\n"
+                                     "graph export occurrences.txt\n";
+        const ProgramRunResult run = Yarro(commands);
+        ASSERT_EQ(run.status, 0) << display << run.out << run.err;
+
+        const std::vector<ExportedCurve> nodes = ReadCurves(Read("nodes.txt"));
+        ASSERT_EQ(nodes.size(), 1u) << display << Read("nodes.txt");
+        ASSERT_EQ(nodes[0].points.size(), path.size()) << display << Read("nodes.txt");
+        for (size_t i = 0; i < path.size(); ++i)
+        {
+            EXPECT_NEAR(nodes[0].points[i].x, path[i].x, 1e-5) << display << i;
+            EXPECT_NEAR(nodes[0].points[i].y, path[i].y, 1e-6) << display << i;
+        }
+        const std::vector<ExportedCurve> occurrences = ReadCurves(Read("occurrences.txt"));
+        ASSERT_EQ(occurrences.size(), 1u) << display << Read("occurrences.txt");
+        ASSERT_EQ(occurrences[0].points.size(), 2u) << display << Read("occurrences.txt");
+        EXPECT_NEAR(occurrences[0].points[0].y, 0.1, 1e-6) << display;
+        EXPECT_NEAR(occurrences[0].points[1].y, 0.2, 1e-6) << display;
+    }
+}
+
+// Node labels name the nodes by their IDs on a deformed model too: with the deformation scaled
+// to nothing its picture is the undeformed one, labels and all.
+TEST_F(GraphRun, NodeLabelsOfADeformedModelShowTheNodeIDs)
+{
+    const ProgramRunResult made =
+        RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "superelements.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ProgramRunResult run = Yarro("open hin superelements.hin\nmodel select SEL21.IND1\n"
+                                       "result selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\n"
+                                       "displayinfo infobox off\neye isometric + + +\neye frame\nlabel nodes on\n"
+                                       "plot BMP undeformed.bmp 640 480\n"
+                                       "model deformed\nmodel scaledeformations 0\nplot BMP deformed.bmp 640 480\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    ASSERT_NE(run.out.find("Deformed model"), std::string::npos) << run.out;
+    const QImage undeformed(QString::fromStdString(folder + "/undeformed.bmp"));
+    const QImage deformed(QString::fromStdString(folder + "/deformed.bmp"));
+    ASSERT_EQ(undeformed.size(), QSize(640, 480));
+    EXPECT_TRUE(deformed == undeformed);
 }
 
 TEST_F(GraphRun, FailingGraphCommandsSayWhy)

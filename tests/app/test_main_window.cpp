@@ -98,10 +98,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -1227,6 +1229,218 @@ TEST_F(YarroWindow, LongDrawStopsOnInputAndTheInputFollowsInOrder)
     Type("display viewports 1");
 }
 
+// A drag over draws that take longer than the time between two moves, as on a large model: the
+// draw of the view takes the next moves of the path (and, after the last, the release) while it
+// runs, as the mouse sends them meanwhile, then goes on for longer than a frame's worth.
+struct DragDuringDraws
+{
+    View* view = nullptr;
+    std::vector<QPoint> path;     // the press point, then the moves
+    size_t next = 1;
+    size_t movesPerDraw = 3;
+    bool released = false;
+    int draws = 0;
+    int picturesWhileHeld = 0;    // draws finished before the release was sent
+    int lastDrawCount = 0;
+};
+DragDuringDraws* g_drag = nullptr;
+
+bool MovesDuringDraw(const PZFrameSetCallbackInfo*, int, int)
+{
+    DragDuringDraws& drag = *g_drag;
+    ++drag.draws;
+    const int count = drag.view->GetLibraryView()->GetDrawCount();
+    if (!drag.released)
+        drag.picturesWhileHeld += count - drag.lastDrawCount;
+    drag.lastDrawCount = count;
+    for (size_t i = 0; i < drag.movesPerDraw && drag.next < drag.path.size(); ++i)
+        QTest::mouseMove(drag.view, drag.path[drag.next++]);
+    if (drag.next == drag.path.size() && !drag.released)
+    {
+        drag.released = true;
+        QTest::mouseRelease(drag.view, Qt::RightButton, {}, drag.path.back());
+    }
+    QThread::msleep(30);
+    return true;
+}
+
+// The moves with the right button held that reach the widget, in order.
+class MovesSeen : public QObject
+{
+public:
+    explicit MovesSeen(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~MovesSeen() override { m_widget->removeEventFilter(this); }
+    std::vector<QPoint> points;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove)
+            if (const auto* move = static_cast<QMouseEvent*>(event); move->buttons() & Qt::RightButton)
+                points.push_back(move->position().toPoint());
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
+
+TEST_F(YarroWindow, DragOverLongDrawsShowsPicturesAndEndsAsTheSameDragAndItsJournalLine)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    for (const char* line : {"model select grid", "displayinfo datetime off"})
+        Type(line);
+    View* view = frame->GetViewForViewport(0);
+    PZFrameSet* frameSet = view->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    std::vector<QPoint> path{centre - QPoint(60, 20)};
+    // A turn that depends on the order of its moves: right, then down, then left.
+    for (int i = 0; i < 14; ++i)
+        path.push_back(path.back() + (i < 5 ? QPoint(9, 1) : i < 10 ? QPoint(1, 8) : QPoint(-7, 3)));
+    const auto picture = [view] {
+        QTest::qWait(100);
+        return view->screen()->grabWindow(view->winId()).toImage();
+    };
+    const auto eye = [view] {
+        PZVector point, reference, up;
+        view->GetLibraryView()->GetNavigationHandler()->GetViewpoint(&point, &reference, &up);
+        return point;
+    };
+    const auto startView = [&] {
+        Type("eye isometric + + +");
+        Type("eye frame");
+        QTest::qWait(50);
+    };
+
+    // The same drag with nothing in its way: each move turns the camera and draws at once.
+    startView();
+    const QImage start = picture();
+    QTest::mousePress(view, Qt::RightButton, {}, path.front());
+    for (size_t i = 1; i < path.size(); ++i)
+        QTest::mouseMove(view, path[i]);
+    QTest::mouseRelease(view, Qt::RightButton, {}, path.back());
+    const QImage reference = picture();
+    const PZVector referenceEye = eye();
+    ASSERT_NE(reference, start) << "the drag turned nothing";
+
+    // Over long draws: pictures come while the button is down, every move reaches the view in
+    // its order, and the last picture is the one of the drag without the draws in its way.
+    startView();
+    MovesSeen seen(view);
+    DragDuringDraws drag;
+    drag.view = view;
+    drag.path = path;
+    drag.lastDrawCount = view->GetLibraryView()->GetDrawCount();
+    g_drag = &drag;
+    frameSet->SetBeforeFrameCallback(&MovesDuringDraw, 0, 0);
+    const std::string journal = Journal();
+    QTest::mousePress(view, Qt::RightButton, {}, path.front());
+    QTest::mouseMove(view, path[drag.next++]);
+    PZView* library = view->GetLibraryView();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return drag.released && !library->GetNavigationHandler()->IsNavigating() && library->IsDrawComplete();
+    }, 10000));
+    QTest::qWait(100);
+    frameSet->SetBeforeFrameCallback(nullptr, 0, 0);
+    g_drag = nullptr;
+    EXPECT_GE(drag.picturesWhileHeld, 3) << "draws while the button was down: " << drag.draws;
+    EXPECT_EQ(seen.points, std::vector<QPoint>(path.begin() + 1, path.end()));
+    EXPECT_TRUE(view->GetLibraryView()->IsDrawComplete());
+    EXPECT_LT((eye() - referenceEye).GetLength(), 1e-5f);
+    EXPECT_EQ(picture(), reference);
+
+    // The journalled camera gives that picture again.
+    const std::string added = Journal().substr(journal.size());
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(added, line, std::regex("eye setview[^\n]*"))) << added;
+    startView();
+    Type(line.str().c_str());
+    // The line's numbers have eight digits: an edge may fall on the neighbouring pixel.
+    const QImage replayed = picture();
+    ASSERT_EQ(replayed.size(), reference.size());
+    int differ = 0;
+    for (int y = 0; y < replayed.height(); ++y)
+        for (int x = 0; x < replayed.width(); ++x)
+            differ += replayed.pixel(x, y) != reference.pixel(x, y);
+    EXPECT_LE(differ, replayed.width() * replayed.height() / 1000);
+}
+
+// What the user does while a draw of the program's own runs past a frame's worth: presses,
+// keys and the wheel stop it; a move, with the button held or not, lets it finish.
+TEST_F(YarroWindow, InputDuringALongDrawStopsItOrLetsItFinish)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    Doc* document = TheProgram().app.GetDocument();
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    Type("model select grid");
+    View* view = frame->GetViewForViewport(0);
+    PZFrameSet* frameSet = view->GetLibraryView()->GetCurrentFrameSet();
+    ASSERT_NE(frameSet, nullptr);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    struct Case
+    {
+        const char* input;
+        bool rightButtonHeld;
+        std::function<void()> act;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"a key", false, [&] { QTest::keyClick(edit, Qt::Key_A); }, true},
+        {"a right press", false, [&] { QTest::mousePress(view, Qt::RightButton, {}, centre); }, true},
+        {"a wheel turn", false,
+         [&] {
+             QWheelEvent wheel(QPointF(centre), QPointF(view->mapToGlobal(centre)), QPoint(), QPoint(0, 120),
+                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(view, &wheel);
+         },
+         true},
+        {"a move", false, [&] { QTest::mouseMove(view, centre + QPoint(5, 0)); }, false},
+        {"a move of a drag", true, [&] { QTest::mouseMove(view, centre + QPoint(8, 3)); }, false},
+        {"the end of a drag that moved on", true,
+         [&] {
+             QTest::mouseMove(view, centre + QPoint(12, 3));
+             QTest::mouseRelease(view, Qt::RightButton, {}, centre + QPoint(12, 3));
+         },
+         true},
+    };
+    for (const Case& test : cases)
+    {
+        edit->setFocus();
+        if (test.rightButtonHeld)
+            QTest::mousePress(view, Qt::RightButton, {}, centre);
+        QTest::qWait(50);
+        g_inputDuringDraw = test.act;
+        frameSet->SetBeforeFrameCallback(&ActDuringDraw, 0, 0);
+        view->DrawNow();
+        frameSet->SetBeforeFrameCallback(nullptr, 0, 0);
+        EXPECT_EQ(g_inputDuringDraw, nullptr) << test.input << ": the slowed draw never ran";
+        EXPECT_EQ(view->GetLibraryView()->IsDrawComplete(), !test.stops) << test.input;
+        // What was kept is handed on, and the view is drawn whole again.
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->GetLibraryView()->IsDrawComplete(); }, 5000)) << test.input;
+        QTest::qWait(50);
+        if (view->GetLibraryView()->GetNavigationHandler()->IsNavigating())
+            QTest::mouseRelease(view, Qt::RightButton, {}, centre);
+        // The key went, after the draw, to the command window.
+        if (std::string(test.input) == "a key")
+        {
+            EXPECT_EQ(~edit->GetInputText(), std::string("a"));
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        QTest::qWait(20);
+    }
+    Type("eye frame");
+}
+
 // The four viewports as the X server shows them (the viewports are windows of their own, which
 // only the server's picture holds), at a quarter of their size, against their reference: Fusion
 // style, the grid in viewport 1 seen from the isometric eye, the other three empty, the active
@@ -1621,6 +1835,152 @@ TEST_F(YarroWindow, GraphOverOccurrencesOfAPickedNode)
     EXPECT_NEAR(values[0], first, 1e-4);
     EXPECT_NEAR(values[1], 2.0f * first, 1e-4);
     dialog->CloseDialog();
+}
+
+// The nodes of an interface-file listing for hifmake: "record S GCOORD n : n x y z" gives the
+// coordinates and "record S RVNODDIS o n : 0 n 1 0 x y z" the displacement in occurrence o of
+// node n of superelement S; keyed by superelement, node and (for displacements) occurrence.
+struct ListedNodes
+{
+    std::map<std::pair<int, int>, std::array<float, 3>> coordinates;
+    std::map<std::tuple<int, int, int>, float> displacementX;
+};
+
+static ListedNodes ReadListedNodes(const std::string& path)
+{
+    ListedNodes nodes;
+    std::istringstream lines(ReadText(path));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string record, kind, colon;
+        int superelement = 0;
+        if (!(words >> record >> superelement >> kind) || record != "record")
+            continue;
+        if (kind == "GCOORD")
+        {
+            int node = 0, again = 0;
+            std::array<float, 3> xyz{};
+            if (words >> node >> colon >> again >> xyz[0] >> xyz[1] >> xyz[2])
+                nodes.coordinates[{superelement, node}] = xyz;
+        }
+        else if (kind == "RVNODDIS")
+        {
+            int occurrence = 0, node = 0, zero = 0, again = 0, one = 0, system = 0;
+            float x = 0.0f;
+            if (words >> occurrence >> node >> colon >> zero >> again >> one >> system >> x)
+                nodes.displacementX[{superelement, node, occurrence}] = x;
+        }
+    }
+    return nodes;
+}
+
+// Graph > Generate graph... over the superelements of an interface file, undeformed and
+// deformed: every node Ctrl+clicked in the view gets its row in "Selected items" (the
+// superelement's name, the node's ID and its coordinates); in occurrence mode the clicked node's
+// value is listed for each occurrence chosen, and Create draws the curve of those values.
+TEST_F(YarroWindow, GraphDialogListsCtrlClickedNodesOfAnInterfaceFile)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    const std::string listing = FixturesDir() + "/hif/superelements.txt";
+    const std::string make = std::string(HIFMAKE_PROGRAM) + " \"" + listing + "\" superelements.hin > /dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const ListedNodes listed = ReadListedNodes(listing);
+    ASSERT_EQ(listed.coordinates.size(), 25u);
+    // The superelements' names by their number in the listing.
+    const std::map<std::string, int> superelements = {{"SEL21.IND1", 2}, {"SEL22.IND2", 3}};
+    const std::regex selectLine("graph selectnode (exclusive )?\"?(SEL2[12]\\.IND[12])\"? ([0-9]+)\n");
+
+    for (const char* shape : {"model undeformed", "model deformed"})
+    {
+        SCOPED_TRACE(shape);
+        Type("display setviewport 1");
+        Type("display viewports 1");
+        ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"superelements.hin"}, frame), 0);
+        for (const char* line : {"model select R100", shape, "model scaledeformations 3", "result selectcase 1 12 1",
+                                 "result select Nodes DISPLACEMENT X", "eye isometric + + +", "eye frame"})
+            Type(line);
+        View* view = frame->GetViewForViewport(0);
+        ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
+        auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
+        ASSERT_NE(dialog, nullptr);
+        auto* items = dialog->FindControl<QTreeWidget>(1147);
+        auto* occurrenceMode = dialog->FindControl<QAbstractButton>(1144);
+        auto* occurrences = dialog->FindControl<QComboBox>(1149);
+        ASSERT_TRUE(items && occurrenceMode && occurrences);
+        // Moved aside, as a user drags it off the model.
+        dialog->move(view->mapToGlobal(QPoint(view->width() + 20, 0)));
+        QTest::qWait(100);
+        EXPECT_NE(frame->GetCommandWindow()->GetCommandEdit()->toPlainText().lastIndexOf("All selected items cleared."),
+                  -1);
+        EXPECT_EQ(items->topLevelItemCount(), 0);
+
+        // Ctrl+clicks over the model: a row per node they picked, in the order picked.
+        std::string before = Journal();
+        const QPoint centre(view->width() / 2, view->height() / 2);
+        for (const QPoint& offset : {QPoint(0, 0), QPoint(-40, 20), QPoint(40, 20), QPoint(0, -40), QPoint(-20, -10)})
+        {
+            QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre + offset);
+            QTest::qWait(20);
+        }
+        const std::string picked = Journal().substr(before.size());
+        std::vector<std::pair<std::string, int>> nodes;
+        for (auto line = std::sregex_iterator(picked.begin(), picked.end(), selectLine); line != std::sregex_iterator();
+             ++line)
+            nodes.emplace_back((*line)[2], std::stoi((*line)[3]));
+        ASSERT_GE(nodes.size(), 2u) << picked;
+        ASSERT_EQ(items->topLevelItemCount(), int(nodes.size())) << picked;
+        for (size_t k = 0; k < nodes.size(); ++k)
+        {
+            const QTreeWidgetItem* row = items->topLevelItem(int(k));
+            EXPECT_EQ(row->text(0).toStdString(), nodes[k].first);
+            EXPECT_EQ(row->text(1).toInt(), nodes[k].second);
+            const auto& xyz = listed.coordinates.at({superelements.at(nodes[k].first), nodes[k].second});
+            for (int c = 0; c < 3; ++c)
+                EXPECT_FLOAT_EQ(row->text(2 + c).toFloat(), xyz[size_t(c)]) << k << " " << c;
+        }
+
+        // Occurrence mode: a Ctrl+clicked node, then both occurrences chosen, a row each with the
+        // node's value there; Create draws the curve through those values.
+        QTest::mouseClick(occurrenceMode, Qt::LeftButton);
+        QTest::qWait(20);
+        before = Journal();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, centre);
+        QTest::qWait(50);
+        const std::string chosen = Journal().substr(before.size());
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(chosen, match, selectLine)) << chosen;
+        const int superelement = superelements.at(match[2]), node = std::stoi(match[3]);
+        ASSERT_EQ(occurrences->count(), 2);
+        for (int entry : {0, 1})
+        {
+            occurrences->showPopup();
+            QAbstractItemView* list = occurrences->view();
+            list->setCurrentIndex(list->model()->index(entry, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            QTest::qWait(20);
+        }
+        ASSERT_EQ(items->topLevelItemCount(), 2);
+        for (int occurrence : {1, 2})
+            EXPECT_FLOAT_EQ(items->topLevelItem(occurrence - 1)->text(1).toFloat(),
+                            listed.displacementX.at({superelement, node, occurrence}));
+        if (auto* all = dialog->FindControl<QAbstractButton>(1018); all && all->isChecked())
+            QTest::mouseClick(all, Qt::LeftButton);
+        before = Journal();
+        QTest::mouseClick(dialog->FindControl<QPushButton>(3), Qt::LeftButton);
+        QTest::qWait(100);
+        EXPECT_EQ(Journal().substr(before.size()).rfind("graph occurrences \"", 0), 0u) << Journal().substr(before.size());
+        Type("graph export occurrences.txt");
+        const std::vector<float> values = ExportedCurveValues(TheProgram().Folder() + "occurrences.txt");
+        ASSERT_EQ(values.size(), 2u) << ReadText(TheProgram().Folder() + "occurrences.txt");
+        for (int occurrence : {1, 2})
+            EXPECT_FLOAT_EQ(values[size_t(occurrence - 1)], listed.displacementX.at({superelement, node, occurrence}));
+        dialog->CloseDialog();
+        Type("graph show none");
+    }
 }
 
 TEST_F(YarroWindow, MenuItemsWriteTheLineOfTheTypedCommand)

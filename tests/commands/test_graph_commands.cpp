@@ -23,6 +23,7 @@
 #include "commands/PZOGraphCurves.h"
 #include "core/PZOStringArray.h"
 #include "database/ResultCaseList.h"
+#include "support/CommandSessionFixture.h"
 #include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
@@ -64,53 +65,22 @@ public:
     std::vector<int> occurrenceNodes;
 };
 
-class GraphCommandLines : public testing::Test
+class GraphCommandLines : public CommandSessionFixture<GraphLink>
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        instance = PZAPIInitTrovikAPI();
-        ASSERT_NE(instance, nullptr);
-        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
-        view = new PZView(1);
-        ASSERT_GE(views->AddView(view), 0);
-        views->SetActiveViewByID(1, false);
         frameSet = new PZFrameSet;
         frameSet->SetID(1);
         frameSet->SetNumFrames(1);
         frameSet->SetFrame(0, new PZFrame);
         ASSERT_GE(view->AddFrameSet(frameSet), 0);
-        manager = std::make_unique<PZYarroDatabaseManager>();
         record = manager->GetDisplayState().GetActiveRecord();
         ASSERT_NE(record, nullptr);
-        session.Bind();
-        link.session = &session;
-        link.manager = manager.get();
-        session.SetDatabaseManager(manager.get());
-        link.view = view;
-        link.mainWindow = true;
-        link.messageWindow = true;
-        journal = env.Root() + "/run.jnl";
-        ASSERT_TRUE(session.StartJournal(journal.c_str()));
-    }
-    void TearDown() override
-    {
-        session.StopJournal();
-        manager.reset();
-        PZAPIExitTrovikAPI();
     }
 
-    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
-
-    TempEnvironment env;
-    std::string journal;
-    PZTrovikAPIInstance* instance = nullptr;
-    PZView* view = nullptr;
     PZFrameSet* frameSet = nullptr;
-    std::unique_ptr<PZYarroDatabaseManager> manager;
     PZYarroViewAttributes* record = nullptr;
-    GraphLink link;
-    CommandSession session;
 };
 
 TEST_F(GraphCommandLines, FlagsToggleOrSetWithTheirJournalAndMessage)
@@ -174,8 +144,8 @@ TEST_F(GraphCommandLines, ShowPlacesHidesAndClearsTheSelection)
     EXPECT_FALSE(record->graph.show);
     RunTable({
         {"graph show entire", 0, "graph show entire", "Graph drawn in entire viewport."},
-        {"graph show middle", 1, "", "graph show: the parameters \"middle\" are not accepted. Usage: graph show [on|off]"},
-        {"graph show", 1, "", "graph show: parameters missing. Usage: graph show [on|off]"},
+        {"graph show middle", 1, "", "graph show: the parameters \"middle\" are not accepted. Usage: graph show upperright|entire|none"},
+        {"graph show", 1, "", "graph show: parameters missing. Usage: graph show upperright|entire|none"},
     });
     EXPECT_TRUE(record->graph.show);
     EXPECT_FALSE(record->graph.upperRight);
@@ -571,9 +541,9 @@ TEST_F(GraphCurves, OccurrenceGraphTakesFrequencyTimeOrStep)
          "graph occurrences add \"Occ\"  \\\n\t\"Nodes\" \"DISPLACEMENT\" \"X\"  \\\n\t\"1\" \"LC1\" \"1\"",
          "Curve drawn."},
         {"graph occurrences Occ node disp x 1 LC1", 1, "",
-         "graph occurrences: the parameters \"Occ node disp x 1 LC1\" are not accepted. Usage: graph occurrences <components>"},
+         "graph occurrences: the parameters \"Occ node disp x 1 LC1\" are not accepted. Usage: graph occurrences [add] <curve name> <position> <attribute> <component> <run> <case> <occurrence> [<run> <case> <occurrence> ...]"},
         {"graph occurrences Occ node disp x", 1, "",
-         "graph occurrences: the parameters \"Occ node disp x\" are not accepted. Usage: graph occurrences <components>"},
+         "graph occurrences: the parameters \"Occ node disp x\" are not accepted. Usage: graph occurrences [add] <curve name> <position> <attribute> <component> <run> <case> <occurrence> [<run> <case> <occurrence> ...]"},
         {"graph occurrences Occ node disp x 1 LC9 1", 1, "", "graph occurrences: Unknown result case specified."},
         {"graph occurrences Occ node speed x 1 LC1 1", 1, "", "graph occurrences: Unknown result specified."},
     });

@@ -30,6 +30,7 @@
 #include "render/PZODrawSeam.h"
 #include "render/PZOLabel.h"
 #include "support/display_nodes.h"
+#include "support/CommandSessionFixture.h"
 #include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
@@ -110,24 +111,17 @@ struct CaseRecord
     const char* label;
 };
 
-class ModelResultCommands : public testing::Test
+class ModelResultCommands : public CommandSessionFixture<ViewsLink>
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        instance = PZAPIInitTrovikAPI();
-        ASSERT_NE(instance, nullptr);
-        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
-        view = new PZView(1);
-        ASSERT_GE(views->AddView(view), 0);
-        views->SetActiveViewByID(1, false);
         frameSet = new PZFrameSet;
         frameSet->SetID(1);
         frameSet->SetNumFrames(1);
         ASSERT_TRUE(frameSet->SetNumPartAttributes(2));
         ASSERT_GE(view->AddFrameSet(frameSet), 0);
 
-        manager = std::make_unique<PZYarroDatabaseManager>();
         const char* names[] = {"TOP", "Beam Part", "DECK"};
         for (int id : {1, 2, 3})
         {
@@ -145,22 +139,6 @@ protected:
         ASSERT_NE(record, nullptr);
         record->ResizePartArrays(6);
         record->ResetPartDefaults();
-
-        session.Bind();
-        link.session = &session;
-        link.manager = manager.get();
-        session.SetDatabaseManager(manager.get());
-        link.view = view;
-        link.mainWindow = true;
-        link.messageWindow = true;
-        journal = env.Root() + "/run.jnl";
-        ASSERT_TRUE(session.StartJournal(journal.c_str()));
-    }
-    void TearDown() override
-    {
-        session.StopJournal();
-        manager.reset();
-        PZAPIExitTrovikAPI();
     }
 
     void AddCases(const std::vector<CaseRecord>& cases)
@@ -178,20 +156,10 @@ protected:
     }
 
     using Outcome = CommandOutcome;
-    Outcome Run(const std::string& line) { return RunCommandLine(session, link, journal, line); }
 
-    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
-
-    TempEnvironment env;
-    std::string journal;
-    PZTrovikAPIInstance* instance = nullptr;
-    PZView* view = nullptr;
     PZFrameSet* frameSet = nullptr;
-    std::unique_ptr<PZYarroDatabaseManager> manager;
     PZYarroDisplayState* state = nullptr;
     PZYarroViewAttributes* record = nullptr;
-    ViewsLink link;
-    CommandSession session;
 };
 
 }  // namespace

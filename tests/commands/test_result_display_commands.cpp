@@ -20,6 +20,7 @@
 #include "view/PZOViewManager.h"
 #include "display/PZOFrameSet.h"
 #include "results/YarroKeyTable.h"
+#include "support/CommandSessionFixture.h"
 #include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
@@ -51,19 +52,11 @@ public:
 constexpr int kVonMises = 12;
 constexpr int kDisplacementAll = 39;
 
-class ResultDisplayCommands : public testing::Test
+class ResultDisplayCommands : public CommandSessionFixture<ResultViewLink>
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        instance = PZAPIInitTrovikAPI();
-        ASSERT_NE(instance, nullptr);
-        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
-        view = new PZView(1);
-        ASSERT_GE(views->AddView(view), 0);
-        views->SetActiveViewByID(1, false);
-
-        manager = std::make_unique<PZYarroDatabaseManager>();
         const char* names[] = {"TOP", "BEAM PART", "DECK"};
         for (int id : {1, 2, 3})
         {
@@ -124,28 +117,9 @@ protected:
         ASSERT_TRUE(frameSet->SetNumPartAttributes(2));
         ASSERT_GE(view->AddFrameSet(frameSet), 0);
         ASSERT_EQ(manager->GetViewCaseModelId(frameSet->GetID()), 1);
-
-        session.Bind();
-        link.session = &session;
-        link.manager = manager.get();
-        session.SetDatabaseManager(manager.get());
-        link.view = view;
-        link.mainWindow = true;
-        link.messageWindow = true;
-        journal = env.Root() + "/run.jnl";
-        ASSERT_TRUE(session.StartJournal(journal.c_str()));
-    }
-    void TearDown() override
-    {
-        session.StopJournal();
-        manager.reset();
-        PZAPIExitTrovikAPI();
     }
 
     using Outcome = CommandOutcome;
-    Outcome Run(const std::string& line) { return RunCommandLine(session, link, journal, line); }
-
-    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
 
     // The method and arguments a line calls ("Method|arg|arg..."), or "fails" when the line fails.
     std::string Parse(const std::string& line)
@@ -160,16 +134,9 @@ protected:
         return text;
     }
 
-    TempEnvironment env;
-    std::string journal;
-    PZTrovikAPIInstance* instance = nullptr;
-    PZView* view = nullptr;
     PZFrameSet* frameSet = nullptr;
-    std::unique_ptr<PZYarroDatabaseManager> manager;
     PZYarroDisplayState* state = nullptr;
     PZYarroViewAttributes* record = nullptr;
-    ResultViewLink link;
-    CommandSession session;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "view/PZOViewManager.h"
 #include "data/PZOFrameSetPartAttributes.h"
 #include "display/PZOFrameSet.h"
+#include "support/CommandSessionFixture.h"
 #include "support/CommandTable.h"
 #include "support/TempEnvironment.h"
 #include "support/YarroHeadlessLink.h"
@@ -24,17 +25,11 @@
 
 namespace {
 
-class SectionCommandsTest : public testing::Test
+class SectionCommandsTest : public CommandSessionFixture<>
 {
 protected:
-    void SetUp() override
+    void SetUpScene() override
     {
-        instance = PZAPIInitTrovikAPI();
-        ASSERT_NE(instance, nullptr);
-        PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
-        view = new PZView(1);
-        ASSERT_GE(views->AddView(view), 0);
-        views->SetActiveViewByID(1, false);
         frameSet = new PZFrameSet;
         frameSet->SetID(1);
         frameSet->SetNumFrames(1);
@@ -42,27 +37,8 @@ protected:
         ASSERT_EQ(view->GetCurrentFrameSet(), frameSet);
         planes = frameSet->GetCutPlaneManager();
         ASSERT_NE(planes, nullptr);
-
-        manager = std::make_unique<PZYarroDatabaseManager>();
         ASSERT_NE(manager->GetDisplayState().GetActiveRecord(), nullptr);
-        session.Bind();
-        link.session = &session;
-        link.manager = manager.get();
-        session.SetDatabaseManager(manager.get());
-        link.view = view;
-        link.mainWindow = true;
-        link.messageWindow = true;
-        journal = env.Root() + "/run.jnl";
-        ASSERT_TRUE(session.StartJournal(journal.c_str()));
     }
-    void TearDown() override
-    {
-        session.StopJournal();
-        manager.reset();
-        PZAPIExitTrovikAPI();
-    }
-
-    void RunTable(const std::vector<CommandRow>& rows) { RunCommandTable(session, link, journal, rows); }
 
     bool Visible(int id) const
     {
@@ -70,15 +46,8 @@ protected:
         return index >= 0 && planes->GetPartAttributes(index)->m_general.visible;
     }
 
-    TempEnvironment env;
-    std::string journal;
-    PZTrovikAPIInstance* instance = nullptr;
-    PZView* view = nullptr;
     PZFrameSet* frameSet = nullptr;
     PZCutPlaneManager* planes = nullptr;
-    std::unique_ptr<PZYarroDatabaseManager> manager;
-    YarroHeadlessLink link;
-    CommandSession session;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "data/PZODataSets.h"
 #include "data/PZODatabase.h"
 #include "results/YarroKeyTable.h"
+#include "database/YarroNodeValueReader.h"
 #include "database/YarroScanIndexTexts.h"
 #include "support/results_reader_access.h"
 #include "fuzz/mod_pair_script.h"
@@ -262,6 +263,32 @@ TEST_F(ResultReaders, NodeValueEvaluatesTheMeanRawTensor)
     EXPECT_EQ(manager->GetNodeValue(node, 2, 2, PackResultKey(1, 2, 3, 89), settings, true), kUndefined);
     EXPECT_EQ(manager->GetNodeValue(node, 2, 2, PackResultKey(7, 2, 1, kSIGX), settings, true), kUndefined);
     EXPECT_FLOAT_EQ(manager->GetElementValue(2, 2, 2, PackResultKey(1, 4, 1, kSIGX), settings), Raw(2, 0, 0));
+}
+
+// One reader for many nodes shares its element reads: each node's value is the one read alone,
+// whatever the order it is asked in, and a node asked again (its elements' mean was laid into the
+// shared block for its evaluation) gives the same value.
+TEST_F(ResultReaders, NodeValueReaderOfManyNodesGivesEachNodesOwnValue)
+{
+    const int nodes = FEM()->GetGeometry()->GetPart(0)->GetNumNodes();
+    ASSERT_GT(nodes, 4);
+    for (int component : {kSIGX, kVONMISES})
+    {
+        const int key = PackResultKey(1, 2, 1, component);
+        std::vector<float> alone;
+        for (int n = 0; n < nodes; ++n)
+            alone.push_back(manager->GetNodeValue(n, 2, 2, key, settings, true));
+        PZIntArray asked;
+        for (int n = nodes - 1; n >= 0; --n)
+            asked.AddGrow(n);
+        for (const PZIntArray* scope : {static_cast<const PZIntArray*>(&asked), static_cast<const PZIntArray*>(nullptr)})
+        {
+            YarroNodeValueReader reader(*manager, 2, 2, settings, scope);
+            for (int n = nodes - 1; n >= 0; --n)
+                EXPECT_EQ(reader.Value(n, key, true), alone[size_t(n)]) << n;
+            EXPECT_EQ(reader.Value(double_->SharedNode(), key, true), alone[size_t(double_->SharedNode())]);
+        }
+    }
 }
 
 TEST_F(ResultReaders, RStressWithoutThicknessesFails)

@@ -4,8 +4,8 @@
 // opens the file and converts its Lumen blocks into property groups and displacement infos.
 #include "fuzz_input.h"
 
-#include "platform/PZFLuBlocks.h"
-#include "platform/PZFLuParser.h"
+#include "lumen/PZFLuBlocks.h"
+#include "lumen/PZFLuParser.h"
 
 #include "pzf/PZOPZFSimpleBlocks.h"
 

@@ -4,6 +4,7 @@
 
 #include "image/PZOImage.h"
 #include "support/alloc_recorder.h"
+#include "support/zip_end_records.h"
 #include "support/zip_probe.h"
 
 #include <csignal>
@@ -140,6 +141,105 @@ TEST_F(ZipUntrustedTest, OverlappingEntriesAreRefused)
     ASSERT_NE(data, nullptr) << Message(apart);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), "inner bytes");
     std::free(data);
+}
+
+// Copies of the end record in the archive's comment: those that do not reach the end of the
+// archive are comment bytes, and it opens with its entries (from a file and from memory, read
+// only and for changing); copies fitted to reach the end, or records that name different
+// directories, are refused with the reason; the overlap check still sees through the copies.
+TEST_F(ZipUntrustedTest, RepeatedEndRecordsInTheComment)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < 40; ++i)
+        entries.push_back({"Folder/entry" + std::to_string(i) + ".txt", "bytes of entry " + std::to_string(i)});
+    ASSERT_TRUE(MakeArchive(Path("plain.zip"), entries));
+    const std::string plain = ReadWholeFile(Path("plain.zip"));
+    auto names = [](PZZipArchive& archive) {
+        PZStringArray found;
+        archive.FindFiles(PZString(""), true, &found);
+        std::vector<std::string> list;
+        for (int i = 0; i < found.GetCount(); ++i)
+            list.push_back(~found[i]);
+        return list;
+    };
+    PZZipArchive reference;
+    ASSERT_TRUE(reference.Open(PZString(Path("plain.zip").c_str()), 1)) << Message(reference);
+    const std::vector<std::string> expected = names(reference);
+    ASSERT_EQ(expected.size(), entries.size());
+
+    // A second record that names another directory: the first entry's record left out.
+    std::string other = plain.substr(plain.size() - 22);
+    other[10] = char(entries.size() - 1);
+    other[8] = other[10];
+    const size_t central = CentralHeader(plain);
+    Put32(other, 16, uint32_t(central + 46 + entries[0].first.size()));
+    std::string disagreeing = WithRepeatedEndRecord(plain, 1, EndRecordCopies::kReachingTheEnd);
+    disagreeing.replace(disagreeing.size() - 22, 22, other);
+
+    // A zip64 end record and its locator before the end record, naming the directory one byte
+    // further on than the end record's own fields.
+    std::string zip64(56 + 20, '\0');
+    const size_t directoryEnd = plain.size() - 22;
+    Put32(zip64, 0, 0x06064b50u);
+    zip64[4] = 44;
+    zip64[32] = zip64[24] = char(entries.size());
+    Put32(zip64, 40, uint32_t(directoryEnd - central));
+    Put32(zip64, 48, uint32_t(central + 1));
+    Put32(zip64, 56, 0x07064b50u);
+    Put32(zip64, 56 + 8, uint32_t(directoryEnd));
+    Put32(zip64, 56 + 16, 1);
+    const std::string zip64Disagreeing = plain.substr(0, directoryEnd) + zip64 + plain.substr(directoryEnd);
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* refusal;   // null: opens with the entries
+    } cases[] = {
+        {"zip64 record naming another directory", zip64Disagreeing,
+         "the archive's end record and its zip64 end record describe different central directories"},
+        {"copies without a comment", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kWithoutComment), nullptr},
+        {"one copy at the end", WithRepeatedEndRecord(plain, 1, EndRecordCopies::kWithoutComment), nullptr},
+        {"copies reaching the end", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kReachingTheEnd),
+         "the archive's comment holds 2900 copies of its end-of-directory record"},
+        {"records naming different directories", disagreeing,
+         "the archive's end-of-directory records describe different central directories"},
+        {"overlapping entries behind copies", WithRepeatedEndRecord(OverlappingArchive(), 500,
+                                                                    EndRecordCopies::kWithoutComment),
+         "the entries 'a.bin' and 'b.bin' overlap"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        ASSERT_TRUE(WriteWholeFile(Path("copies.zip"), c.bytes));
+        PZZipMemFile memory;
+        PZUbyteArray array;
+        ASSERT_TRUE(array.Resize(int(c.bytes.size()), -1, true));
+        std::memcpy(array.GetData(), c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE(memory.SetData(array));
+        for (int mode : {1, 0})
+        {
+            PZZipArchive fromFile, fromMemory;
+            const bool opened = fromFile.Open(PZString(Path("copies.zip").c_str()), mode);
+            const bool openedInMemory = fromMemory.Open(&memory, mode);
+            EXPECT_EQ(opened, c.refusal == nullptr) << mode << ": " << Message(fromFile);
+            EXPECT_EQ(openedInMemory, c.refusal == nullptr) << mode << ": " << Message(fromMemory);
+            if (c.refusal)
+            {
+                EXPECT_NE(Message(fromFile).find(c.refusal), std::string::npos) << Message(fromFile);
+                EXPECT_NE(Message(fromMemory).find(c.refusal), std::string::npos) << Message(fromMemory);
+                continue;
+            }
+            EXPECT_EQ(names(fromFile), expected);
+            EXPECT_EQ(names(fromMemory), expected);
+            int size = -1;
+            PZubyte* data = fromFile.ReadDataRaw(PZString("Folder/entry39.txt"), &size);
+            ASSERT_NE(data, nullptr) << Message(fromFile);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), "bytes of entry 39");
+            std::free(data);
+        }
+    }
 }
 
 TEST_F(ZipUntrustedTest, LyingSizesAndDamagedDirectoriesAreRefused)

@@ -3,7 +3,7 @@
 // file test and the Lumen fuzz target: each operation ends true, or false with an error.
 #pragma once
 
-#include "platform/PZAUInterfacePZFTrovik6.h"
+#include "lumen/PZAUInterfacePZFTrovik6.h"
 
 #include "data/PZODataMetaData.h"
 #include "files/PZOAPIProperties.h"

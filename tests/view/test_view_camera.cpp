@@ -198,6 +198,58 @@ TEST(ViewCamera, AutoClipFallbacks)
     EXPECT_FLOAT_EQ(farValue, 8.0f);
 }
 
+// Clip distances fitted to a camera hold the whole scene from it, near or far, and go on holding
+// it while the camera turns about a point of the scene (a fit to the one camera would cut off
+// the box's corners as it turns); a near camera keeps the defaults 0.01 L and 8 L.
+TEST(ViewCamera, FittedClipPlanesHoldTheSceneAsTheCameraTurns)
+{
+    Scene scene;
+    PZView& view = scene.view;
+    auto* handler = view.GetNavigationHandler();
+    PZBoundingBox box;
+    ASSERT_TRUE(view.ComputeBoundingBox(box, 0, true, 0));
+    PZVector corners[8];
+    box.GetCorners(corners);
+    const PZVector turnPoints[] = {PZVector(0.5f, 0.5f, 0.5f), PZVector(0.0f, 0.0f, 0.0f)};
+    for (const float distance : {2.0f, 20.0f, 5000.0f})
+    {
+        SCOPED_TRACE(distance);
+        const PZVector centre(0.5f, 0.5f, 0.5f);
+        ASSERT_TRUE(handler->LookAt(centre + PZVector(0, 0, distance), centre, PZVector(0, 1, 0)));
+        ASSERT_TRUE(view.FitClipPlanesToScene());
+        float nearValue = 0, farValue = 0;
+        view.GetClipPlanes(&nearValue, &farValue);
+        if (distance == 2.0f)
+        {
+            EXPECT_FLOAT_EQ(nearValue, 0.01f);
+            EXPECT_FLOAT_EQ(farValue, 8.0f);
+        }
+        EXPECT_LE(farValue / nearValue, 10000.0f * 1.0001f);
+        // Turned about a turn point by a row of angles about two axes: every corner between
+        // the near and the far plane.
+        for (const PZVector& point : turnPoints)
+            for (int step = 0; step < 12; ++step)
+            {
+                const float angle = float(step) * float(M_PI) / 6.0f;
+                const PZVector offset = centre + PZVector(0, 0, distance) - point;
+                // About the y axis by the angle, then about the x axis by half of it.
+                const PZVector y(offset.x * std::cos(angle) + offset.z * std::sin(angle), offset.y,
+                                 -offset.x * std::sin(angle) + offset.z * std::cos(angle));
+                const float half = angle * 0.5f;
+                const PZVector turned(y.x, y.y * std::cos(half) - y.z * std::sin(half),
+                                      y.y * std::sin(half) + y.z * std::cos(half));
+                const PZVector eye = point + turned, look = (point - eye).GetNormalized();
+                for (const PZVector& corner : corners)
+                {
+                    const PZVector toCorner = corner - eye;
+                    const float depth = toCorner.x * look.x + toCorner.y * look.y + toCorner.z * look.z;
+                    EXPECT_GE(depth, nearValue) << "step " << step;
+                    EXPECT_LE(depth, farValue) << "step " << step;
+                }
+            }
+    }
+}
+
 TEST(ViewCamera, RaysStayInsideTheViewportAndLeaveOpenGLAlone)
 {
     Scene scene;

@@ -218,6 +218,19 @@ inline bool WritePzfx(const std::string& path, const PzfxFixture& fixture)
     return access.Close();
 }
 
+// The archive at source packed again by 7-Zip with its options (as "-mem=ZipCrypto -ppw"), as a
+// user's own zip tool writes it; false when 7z fails.
+inline bool RepackWith7z(const std::string& source, const std::string& target, const std::string& options)
+{
+    const std::string tree = target + ".tree";
+    std::filesystem::remove_all(tree);
+    const std::string command = "7z x -y -o'" + tree + "' '" + source + "' >/dev/null && cd '" + tree +
+                                "' && 7z a -tzip " + options + " '" + target + "' . >/dev/null";
+    const bool packed = std::system(command.c_str()) == 0;
+    std::filesystem::remove_all(tree);
+    return packed;
+}
+
 class ViewerApplicationTest : public ::testing::Test
 {
 protected:

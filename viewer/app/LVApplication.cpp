@@ -3,7 +3,7 @@
 #include "app/LVMainWindowServices.h"
 #include "app/LVPreferences.h"
 #include "app/LVUIHintRegistry.h"
-#include "platform/PZAUInterfacePZFTrovik6.h"
+#include "lumen/PZAUInterfacePZFTrovik6.h"
 #include "platform/PZQ3DMouseHandler.h"
 #include "platform/PZQStringConvert.h"
 

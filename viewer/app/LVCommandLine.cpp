@@ -48,11 +48,21 @@ bool ReadColour(const std::string& text, const char* prefix, unsigned int& colou
     return true;
 }
 
+// True when the pattern reads the whole word and delivers all its numbers: "s2.png" or "w200abc"
+// is no sub-option, though the pattern finds a number at their start.
+template <typename... Values>
+bool ScanWhole(const std::string& text, const char* pattern, Values*... values)
+{
+    int used = -1;
+    const std::string whole = std::string(pattern) + "%n";
+    return std::sscanf(text.c_str(), whole.c_str(), values..., &used) == int(sizeof...(Values)) &&
+           used == int(text.size());
+}
+
 // Matches the sub-options in their order; false when none matches. A sub-option that matches
 // with a value that cannot be used sets problem.
 bool parseSubOption(const std::string& text, LVSnapshotInfo& info, QString* problem)
 {
-    const char* s = text.c_str();
     int number = 0;
     unsigned int colour = 0;
     float a = 0, b = 0, c = 0;
@@ -72,33 +82,39 @@ bool parseSubOption(const std::string& text, LVSnapshotInfo& info, QString* prob
                            .arg(QString::fromStdString(text));
         return number;
     };
+    // A camera of "inf" or "nan" would draw a picture of nothing.
+    auto point = [&]() {
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
+            *problem = QStringLiteral("A point's three numbers must be finite: '%1'.").arg(QString::fromStdString(text));
+        return PZVector(a, b, c);
+    };
     QString ignored;
     if (!problem)
         problem = &ignored;
-    if (std::sscanf(s, "w%d", &number) == 1)
+    if (ScanWhole(text, "w%d", &number))
         info.imageSize.first = side("width");
-    else if (std::sscanf(s, "h%d", &number) == 1)
+    else if (ScanWhole(text, "h%d", &number))
         info.imageSize.second = side("height");
     else if (text.rfind("tc", 0) == 0 && ReadColour(text, "tc", colour, problem))
         info.textColor = bytes(colour);
     else if (text.rfind("bc", 0) == 0 && ReadColour(text, "bc", colour, problem))
         info.backgroundColor = bytes(colour);
-    else if (std::sscanf(s, "s%i", &number) == 1)
+    else if (ScanWhole(text, "s%i", &number))
     {
         // Counted from 1, as the states are numbered where they are shown ("1: Time 1 s").
         if (number < 1)
             *problem = QStringLiteral("States are counted from 1: '%1'.").arg(QString::fromStdString(text));
         info.stateID = number - 1;
     }
-    else if (std::sscanf(s, "c%i", &number) == 1)
+    else if (ScanWhole(text, "c%i", &number))
         info.caseID = number;
-    else if (std::sscanf(s, "ep%f %f %f", &a, &b, &c) == 3)
-        info.camera.eye = PZVector(a, b, c);
-    else if (std::sscanf(s, "rp%f %f %f", &a, &b, &c) == 3)
-        info.camera.vrp = PZVector(a, b, c);
-    else if (std::sscanf(s, "up%f %f %f", &a, &b, &c) == 3)
-        info.camera.vup = PZVector(a, b, c);
-    else if (std::sscanf(s, "z%f", &a) == 1)
+    else if (ScanWhole(text, "ep%f %f %f", &a, &b, &c))
+        info.camera.eye = point();
+    else if (ScanWhole(text, "rp%f %f %f", &a, &b, &c))
+        info.camera.vrp = point();
+    else if (ScanWhole(text, "up%f %f %f", &a, &b, &c))
+        info.camera.vup = point();
+    else if (ScanWhole(text, "z%f", &a))
     {
         if (!(a > 0.0f) || !std::isfinite(a))
             *problem = QStringLiteral("The zoom factor must be a number above 0: '%1'.").arg(QString::fromStdString(text));
@@ -125,6 +141,21 @@ QString SurplusSnapshotArgument(const QString& argument, const PZString& outputF
     return text;
 }
 
+// Why the word after "-snapshot" names no picture, empty when it does: a blank name would be
+// saved as the hidden file ".jpg", a folder's name as one inside it, and an option there leaves
+// the picture unnamed.
+QString SnapshotNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("The snapshot's image file name is empty: the option '-snapshot' needs it after it.");
+    if (name.endsWith(QLatin1Char('/')))
+        return QStringLiteral("The snapshot's image file name '%1' names a folder, not a file.").arg(name);
+    if (name.size() > 1 && name.startsWith(QLatin1Char('-')))
+        return QStringLiteral("The option '-snapshot' needs the image file name after it, not the option '%1'.")
+            .arg(name);
+    return QString();
+}
+
 bool IsHelpName(const QString& name)
 {
     // "-help" as the usage writes it, and the "--help" and "-h" that other programs take.
@@ -147,6 +178,7 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
     language = PZString("");
     QString first;   // the first thing found wrong
     qsizetype languageIndex = -1;   // the argument that a "lang" option took
+    qsizetype snapshotIndex = -1;   // the option "-snapshot": the picture's name follows it
     auto refuse = [&first](const QString& text) {
         if (first.isEmpty())
             first = text;
@@ -155,6 +187,15 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
     for (qsizetype i = 0; i < list.size(); ++i)
     {
         const QString argument = list[i].trimmed();
+        if (snapshot && i == snapshotIndex + 1)
+        {
+            // The picture's name whatever it looks like: "s2.png" is a file, not state 2.
+            if (const QString wrong = SnapshotNameProblem(argument); !wrong.isEmpty())
+                refuse(wrong);
+            else
+                snapshotInfo.outputFileName = PZString(argument.toUtf8().constData());
+            continue;
+        }
         if (argument.isEmpty())
             continue;
         if (argument.size() > 1 && argument.startsWith(QLatin1Char('-')))
@@ -168,7 +209,7 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
                 associateAndQuit = true;
             else if (name.contains(QLatin1String("lang")))
             {
-                // The language is read again as an ordinary argument on the next round.
+                // The argument after it is the language code, and nothing else.
                 if (i + 1 < list.size())
                 {
                     language = PZString(list[i + 1].trimmed().toUtf8().constData());
@@ -192,6 +233,7 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
             else if (name.compare(QLatin1String("snapshot"), Qt::CaseInsensitive) == 0)
             {
                 snapshot = i != 0 && i != list.size() - 1;
+                snapshotIndex = i;
                 if (i == list.size() - 1)
                     refuse(QStringLiteral("The option '-snapshot' needs the image file name after it."));
                 else if (i == 0)
@@ -201,6 +243,8 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
                 refuse(QStringLiteral("Unknown option '%1'.").arg(argument));
             continue;
         }
+        if (i == languageIndex)
+            continue;   // the language code, already taken
         if (snapshot)
         {
             const std::string text = argument.toUtf8().toStdString();
@@ -210,8 +254,6 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
                 if (!wrong.isEmpty())
                     refuse(wrong);
             }
-            else if (snapshotInfo.outputFileName.IsEmpty())
-                snapshotInfo.outputFileName = PZString(text.c_str());
             else
                 refuse(SurplusSnapshotArgument(argument, snapshotInfo.outputFileName));
         }
@@ -219,7 +261,7 @@ void parseCommandLine(const QStringList& arguments, bool& softwareOpenGL, PZStri
         {
             fileToOpen = PZString(argument.toUtf8().constData());
         }
-        else if (i != languageIndex)
+        else
         {
             // Only the first argument is opened: a file named later would be dropped without a
             // word, and a snapshot run would say that no file was given.

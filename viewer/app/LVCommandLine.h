@@ -13,6 +13,9 @@ class LVSnapshotInfo;
 
 // arguments: the program name first, then the arguments in order (QCoreApplication::arguments).
 // Every output is reset first; snapshotInfo gets its defaults and the snapshot's sub-options.
+// The argument after "-snapshot" is the picture's name whatever it looks like ("s2.png" too);
+// a later argument is a sub-option only when its pattern reads the whole of it ("w200abc" and
+// "z1,5" are none, and are refused as surplus).
 // problem (when given) gets one line on the first thing that is wrong (an unknown option, a
 // snapshot size, colour, state or zoom that cannot be used), empty when all is well. "-h" and
 // "--help" are help as "-help" is; colours are taken with and without "0x"; states are counted

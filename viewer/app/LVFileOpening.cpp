@@ -6,7 +6,7 @@
 #include "app/LVMainWindowServices.h"
 #include "app/LVMessageBoxes.h"
 #include "app/LVUIHintRegistry.h"
-#include "platform/PZFLuParser.h"
+#include "lumen/PZFLuParser.h"
 #include "platform/PZQRGBImage.h"
 #include "platform/PZQStringConvert.h"
 
@@ -280,6 +280,13 @@ bool LVApplication::openPzfxFileOfType(const PZString& path, int type, PZFxViewp
     } wiper{password};
     if (access.IsEncrypted())
     {
+        // An entry encrypted by a method other than WinZip AES opens with no password: it is told
+        // once instead of asking again and again for a password that is never wrong.
+        if (!access.CheckEncryptionReadable())
+        {
+            showCriticalMessage(&access, Tr("Unable to open PZFx file."));
+            return false;
+        }
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         QString label = Tr("The PZFx file '%1' is encrypted.\n\nPlease enter the password:").arg(shownPath);
         bool opened = false;

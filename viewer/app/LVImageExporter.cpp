@@ -22,6 +22,11 @@ constexpr int kPositions[10][4] = {
     {0, 1, 2, -1},    {0, 1, 3, -1},   {0, 1, 2, -1},  {0, 1, 2, 3},   {0, 1, 2, 3},
 };
 
+// By layout code, the positions (bit n: position n) whose tile spans the picture's width, and
+// those whose tile spans its height.
+constexpr int kSpansWidth[10] = {0, 1, 1 | 4, 0, 1, 4, 0, 0, 0, 0};
+constexpr int kSpansHeight[10] = {0, 1, 0, 1 | 2, 0, 0, 1, 2, 0, 0};
+
 void SetText(PZString* errorText, const char* text)
 {
     if (errorText)
@@ -85,7 +90,9 @@ bool LVImageExporter::computeTileSizes(const PZIntPair& size, PZView* const view
         tiles[3] = PZIntPair(views[2]   ? W - tiles[2].first
                              : views[0] ? W - tiles[0].first
                                         : Trunc(w[3] * sx),
-                             views[1] ? H - tiles[1].second : Trunc(h[3] * sy));
+                             views[1]   ? H - tiles[1].second
+                             : views[0] ? H - tiles[0].second
+                                        : Trunc(h[3] * sy));
     return true;
 }
 
@@ -105,9 +112,24 @@ int LVImageExporter::render(PZRGBImage* image, const PZIntPair* size, int gap, c
     PZQRGBImage tiles[4];
     PZView* views[4];
     positionViews(views);
+    // The gaps are part of the asked size: the tiles share what the gaps leave, and a tile that
+    // spans its row or column takes the whole width or height, so the joined picture is the
+    // size asked for.
+    const int code = m_viewports->GetLayout();
+    const bool twoColumns = code >= 3 && code <= 9, twoRows = code == 2 || (code >= 4 && code <= 9);
+    const PZIntPair inner(size->first - (twoColumns ? gap : 0), size->second - (twoRows ? gap : 0));
+    if (inner.first <= 0 || inner.second <= 0)
+        return SetText(errorText, "Invalid image size: Is zero!"), -1;
     PZIntPair tileSizes[4];
-    if (!computeTileSizes(*size, views, tileSizes))
+    if (!computeTileSizes(inner, views, tileSizes))
         return -1;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (views[i] && code >= 1 && code <= 9 && (kSpansWidth[code] >> i & 1))
+            tileSizes[i].first = size->first;
+        if (views[i] && code >= 1 && code <= 9 && (kSpansHeight[code] >> i & 1))
+            tileSizes[i].second = size->second;
+    }
     int rendered = 0;
     for (int i = 0; i < 4; ++i)
     {

@@ -33,6 +33,9 @@ bool LVSnapshotInfo::cameraValid() const
 
 bool LVSnapshotInfo::Export(PZQAPIViewWidget* widget, const CaseAssignment& assignCase)
 {
+    // A blank name would be saved as the hidden file ".jpg".
+    if (outputFileName.IsBlank())
+        return SetError(PZ_LOCATION, 1001, "No image file name given for the snapshot.");
     LVApplication* application = LVApplication::instance();
     if (!application || application->caseInfos().empty())
         return SetError(PZ_LOCATION, 1001, "No cases available.");
@@ -78,6 +81,10 @@ bool LVSnapshotInfo::Export(PZQAPIViewWidget* widget, const CaseAssignment& assi
         navigation->LookAt(camera.eye, camera.vrp, camera.vup);
     if (navigation && zoomFactor > 0.0f)
         navigation->SetZoomFactor(zoomFactor);
+    // The clip distances were fitted to the file's camera: from an eye point farther off the
+    // model would lie beyond them and the picture show none of it.
+    if (navigation && cameraValid())
+        view->FitClipPlanesToScene();
 
     if (!(textColor == backgroundColor))
     {

@@ -462,7 +462,12 @@ void LVAPIViewWidget::fitViewToCase(LVView& own)
     else
         own.FitFrustumToScene(false, false);
     if (defaultClip)
+    {
+        // The file gave no clip distances: they reach the scene from the file's camera, however
+        // far that stands.
         own.FitFrustumToScene(false, true);
+        own.FitClipPlanesToScene();
+    }
     if (navigation)
     {
         own.setHomeViewpoint(navigation->GetViewpoint(), navigation->GetZoomFactor());
@@ -603,6 +608,7 @@ LVUIMouseActions LVAPIViewWidget::showContextMenu(const QPoint& position)
     {
         if (PZNavigationHandler* navigation = own->GetNavigationHandler())
             navigation->ZoomToFit(navigation->IsZoomAllowed(), 1.0f);
+        own->FitClipPlanesToScene();
         own->Redraw(false);
         copyCameraToLinkedViews();
     }

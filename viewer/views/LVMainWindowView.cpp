@@ -250,6 +250,7 @@ void LVMainWindow::slotViewModifyActTriggered(QAction* chosen)
         {
             if (PZNavigationHandler* handler = view->GetNavigationHandler())
                 handler->ZoomToFit(handler->IsZoomAllowed(), 1.0f);
+            view->FitClipPlanesToScene();
             view->Redraw(false);
         }
         m_viewports->setSyncNavigation(m_viewports->syncNavigation(), true);
@@ -500,6 +501,8 @@ void LVMainWindow::slotViewViewFromActTriggered(QAction* chosen)
         {
             handler->ViewFrom(PZVector(direction.x, direction.y, direction.z), nullptr);
             handler->ZoomToFit(false, 1.0f);
+            // A narrow field of view puts the eye far off.
+            view->FitClipPlanesToScene();
         }
         m_viewports->setSyncNavigation(m_viewports->syncNavigation(), true);
         view->Redraw(false);

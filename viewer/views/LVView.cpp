@@ -103,6 +103,8 @@ void LVView::ResetViewpoint(bool redraw)
         navigation->SetZoomFactor(m_shownHomeZoom);
     }
     FitFrustumToScene(false, true);
+    // The home camera may lie farther from the scene than the frustum's default depth reaches.
+    FitClipPlanesToScene();
     if (redraw)
         Redraw(false);
 }
@@ -231,6 +233,7 @@ void LVView::setPerspectiveProjection(bool on, bool redraw)
     // The library's own setter would reset the camera.
     SetPerspectiveFlag(on);
     FitFrustumToScene(false, true);
+    FitClipPlanesToScene();
     float after[4];
     GetFrustum(after);
     const bool usable = navigation && std::isfinite(distance) && distance > 0.0f && before[3] > 0.0f &&

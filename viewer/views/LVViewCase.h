@@ -91,6 +91,8 @@ public:
     static QString htmlHeading(const QString& title, bool showDetailsLink);
     static QString htmlSubtitle(const QString& subtitle);
     static QString htmlTableStart();
+    // The "Referenced Results" subtitle, its table and its header row.
+    static QString htmlResultsStart();
     static QString htmlRow(const QString& label, const QString& value, const QString& anchor = QString(),
                            int columnSpan = 0);
     static QString htmlIntRow(const QString& label, int value);

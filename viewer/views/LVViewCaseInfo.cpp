@@ -31,6 +31,9 @@
 #include "platform/PZQStringConvert.h"
 #include "display/PZODisplayedPartsItem.h"
 
+#include <QImageReader>
+
+#include <algorithm>
 #include <cfloat>
 
 namespace
@@ -228,6 +231,13 @@ QString LVViewCase::htmlTableStart()
     return QStringLiteral("<table border=0 cellpadding=2 cellspacing=2>");
 }
 
+QString LVViewCase::htmlResultsStart()
+{
+    return htmlSubtitle(tr("Referenced Results")) + htmlTableStart() + QStringLiteral("<tr><td bgcolor=#ececec><b>") +
+           tr("Result") + QStringLiteral("</b></td> <td bgcolor=#f7f7f7><b>") + tr("Value") +
+           QStringLiteral("</b></td></tr>");
+}
+
 QString LVViewCase::htmlRow(const QString& label, const QString& value, const QString& anchor, int columnSpan)
 {
     const QString span = columnSpan > 0 ? QStringLiteral(" colspan=%1").arg(columnSpan) : QString();
@@ -261,10 +271,20 @@ QString LVViewCase::htmlItemLink(const QString& kind, const QString& text, int n
 
 QString LVViewCase::htmlElementImage(int elementType, int width)
 {
-    // "src": the attribute the rich-text browser reads pictures from.
-    return QStringLiteral("<img src=\":/elements/") +
-           PZQStringConvert::toQString(PZGetElementTypeName(validType(elementType))) +
-           QStringLiteral(".png\" width=") + QString::number(width) + QStringLiteral("%>");
+    // "src": the attribute the rich-text browser reads pictures from. It sizes a picture in
+    // pixels only: given in percent, the picture's line keeps no height and the heading that
+    // follows is drawn over it. So the width is a percentage of the picture's own size, and
+    // the page gets both sides of it.
+    const QString path = QStringLiteral(":/elements/") +
+                         PZQStringConvert::toQString(PZGetElementTypeName(validType(elementType))) +
+                         QStringLiteral(".png");
+    QString html = QStringLiteral("<img src=\"") + path + QLatin1Char('"');
+    const QSize size = QImageReader(path).size();
+    if (size.isValid())
+        html += QStringLiteral(" width=%1 height=%2")
+                    .arg(std::max(1, size.width() * width / 100))
+                    .arg(std::max(1, size.height() * width / 100));
+    return html + QLatin1Char('>');
 }
 
 QString LVViewCase::formatScalar(float value)
@@ -540,9 +560,7 @@ QString LVViewCase::nodeResultsHtml(const PZSelectItem& item, const PZFrame& fra
         }
         row(resultName(2, PZIntPair(result->GetID(), -1)), value);
     }
-    return htmlSubtitle(tr("Referenced Results")) + htmlTableStart() + QStringLiteral("<tr><td bgcolor=#ececec><b>") +
-           tr("Result") + QStringLiteral("</b></td> <td bgcolor=#f7f7f7><b>") + tr("Value") +
-           QStringLiteral("</b></td></tr>") + rows + QStringLiteral("</table><br>");
+    return htmlResultsStart() + rows + QStringLiteral("</table><br>");
 }
 
 QString LVViewCase::nodeConnectivityHtml(const PZSelectItem& item, const PZFrame& frame, const PZPart& part,
@@ -660,10 +678,7 @@ PZString LVViewCase::elementInfoHtml(const PZSelectItem& item, bool showDetails)
         rows += QLatin1String(kResultRow).arg(resultName(0, result->GetKey()), value);
     }
     if (!rows.isEmpty())
-        page += htmlSubtitle(tr("Referenced Results")) + htmlTableStart() +
-                QStringLiteral("<tr><td bgcolor=#ececec><b>") + tr("Result") +
-                QStringLiteral("</b></td> <td bgcolor=#f7f7f7><b>") + tr("Value") + QStringLiteral("</b></td></tr>") +
-                rows + QStringLiteral("</table><br>");
+        page += htmlResultsStart() + rows + QStringLiteral("</table><br>");
 
     const PZDataScalarResult* fringeResult = fringe.first >= 0 ? found.model->GetScalarResultByID(fringe) : nullptr;
     const PZDataPartScalarResult* data = scalarData(fringeResult, femPart);
@@ -844,9 +859,7 @@ QString LVViewCase::featureResultsHtml(const PZSelectItem& item, bool plainVecto
         return QString();
     const PZFrame* frame = frameAt(*this, item.m_frame.index);
     const PZPart* part = frame ? featurePart(featureItem(*frame, item), item.m_part.index) : nullptr;
-    QString page = htmlSubtitle(tr("Referenced Results")) + htmlTableStart() + QStringLiteral("<tr><td bgcolor=#ececec><b>") +
-                   tr("Result") + QStringLiteral("</b></td> <td bgcolor=#f7f7f7><b>") + tr("Value") +
-                   QStringLiteral("</b></td></tr>");
+    QString page = htmlResultsStart();
     if (hasScalar)
     {
         const PZIntPair id = part && part->GetScalarResult() ? part->GetScalarResult()->GetResultID() : PZIntPair(-1, -1);

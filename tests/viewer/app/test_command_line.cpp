@@ -22,14 +22,17 @@ struct Parsed
     bool software = false, associate = false, associateAndQuit = false, help = false, snapshot = false;
     std::string file, language;
     LVSnapshotInfo info;
+    std::string problem;   // the refusal, empty for a command line taken
 };
 
 Parsed Parse(const QStringList& arguments)
 {
     Parsed p;
     PZString file("x"), language("x");
+    QString problem;
     parseCommandLine(QStringList{QStringLiteral("yarroviewer")} + arguments, p.software, file, p.associate,
-                     p.associateAndQuit, p.help, p.snapshot, p.info, language);
+                     p.associateAndQuit, p.help, p.snapshot, p.info, language, &problem);
+    p.problem = problem.toStdString();
     p.file = ~file;
     p.language = ~language;
     return p;
@@ -80,10 +83,12 @@ void ExpectCommandLineTable()
         {"-lang and -language, -LANG not", {"-lang", "de", "-language", "fr", "-LANG", "ja"}, [](const Parsed& p) {
              EXPECT_EQ(p.language, "fr");
          }},
-        {"the language is read as an argument too", {"f.pzf", "-snapshot", "-lang", "de", "o.jpg"},
+        {"the language code is no snapshot argument", {"f.pzf", "-snapshot", "o.jpg", "-lang", "de", "w20"},
          [](const Parsed& p) {
              EXPECT_EQ(p.language, "de");
-             EXPECT_STREQ(~p.info.outputFileName, "de");
+             EXPECT_STREQ(~p.info.outputFileName, "o.jpg");
+             EXPECT_EQ(p.info.imageSize.first, 20);
+             EXPECT_EQ(p.problem, "");
          }},
         {"options ignore case", {"-SOFTWARE", "-AssociatePzf", "-associatePZFAndQuit", "-HELP"}, [](const Parsed& p) {
              EXPECT_TRUE(p.software);
@@ -91,11 +96,8 @@ void ExpectCommandLineTable()
              EXPECT_TRUE(p.associateAndQuit);
              EXPECT_TRUE(p.help);
          }},
-        {"c1.jpg is case 1", {"f.pzf", "-snapshot", "c1.jpg"}, [](const Parsed& p) {
-             EXPECT_EQ(p.info.caseID, 1);
-             EXPECT_TRUE(p.info.outputFileName.IsEmpty());
-         }},
-        {"sizes, colours, state as %i, zoom", {"f.pzf", "-SNAPSHOT", "w320", "h200", "tc0xFF0000", "bc0x00ff80", "s010", "z2.5"},
+        {"sizes, colours, state as %i, zoom",
+         {"f.pzf", "-SNAPSHOT", "o.jpg", "w320", "h200", "tc0xFF0000", "bc0x00ff80", "s010", "z2.5"},
          [](const Parsed& p) {
              EXPECT_EQ(p.info.imageSize, PZIntPair(320, 200));
              EXPECT_EQ(p.info.textColor, (PZRGBBytes{255, 0, 0}));
@@ -103,18 +105,31 @@ void ExpectCommandLineTable()
              EXPECT_EQ(p.info.stateID, 7);   // the eighth state, counted from 1 as they are shown
              EXPECT_EQ(p.info.zoomFactor, 2.5f);
          }},
-        {"quoted three-number points", {"f.pzf", "-snapshot", "ep1.5 2 3", "rp0 0 0", "up0 0 1"}, [](const Parsed& p) {
+        {"quoted three-number points", {"f.pzf", "-snapshot", "o.jpg", "ep1.5 2 3", "rp0 0 0", "up0 0 1"},
+         [](const Parsed& p) {
              EXPECT_TRUE(Same(p.info.camera.eye, 1.5f, 2, 3));
              EXPECT_TRUE(Same(p.info.camera.vup, 0, 0, 1));
              EXPECT_TRUE(p.info.cameraValid());
-             EXPECT_TRUE(p.info.outputFileName.IsEmpty());
+             EXPECT_STREQ(~p.info.outputFileName, "o.jpg");
          }},
-        {"split points match nothing and name the output", {"f.pzf", "-snapshot", "ep1", "2", "3"}, [](const Parsed& p) {
-             EXPECT_STREQ(~p.info.outputFileName, "ep1");
+        {"split points are no sub-option", {"f.pzf", "-snapshot", "o.jpg", "ep1", "2", "3"}, [](const Parsed& p) {
              EXPECT_TRUE(Same(p.info.camera.eye, 0, 0, 0));
+             EXPECT_NE(p.problem.find("'ep1' is no snapshot option"), std::string::npos) << p.problem;
          }},
-        {"an up vector along the view is no camera", {"f.pzf", "-snapshot", "ep0 0 5", "rp0 0 0", "up0 0 1"},
+        {"an up vector along the view is no camera", {"f.pzf", "-snapshot", "o.jpg", "ep0 0 5", "rp0 0 0", "up0 0 1"},
          [](const Parsed& p) { EXPECT_FALSE(p.info.cameraValid()); }},
+        {"a number with text after it is no sub-option, under any locale",
+         {"f.pzf", "-snapshot", "o.jpg", "z1,5"}, [](const Parsed& p) {
+             EXPECT_EQ(p.info.zoomFactor, -1.0f);
+             EXPECT_EQ(p.problem, "'z1,5' is no snapshot option, and the image file is already 'o.jpg'.");
+         }},
+        {"the word after -snapshot names the picture, a sub-option's shape or not",
+         {"f.pzf", "-snapshot", "z2.5", "s2"}, [](const Parsed& p) {
+             EXPECT_STREQ(~p.info.outputFileName, "z2.5");
+             EXPECT_EQ(p.info.zoomFactor, -1.0f);
+             EXPECT_EQ(p.info.stateID, 1);
+             EXPECT_EQ(p.problem, "");
+         }},
         {"blank arguments are skipped", {" f.pzf ", "  ", "-snapshot", " o.jpg"}, [](const Parsed& p) {
              EXPECT_EQ(p.file, "f.pzf");
              EXPECT_STREQ(~p.info.outputFileName, "o.jpg");

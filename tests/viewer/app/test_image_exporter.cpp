@@ -138,12 +138,41 @@ TEST_F(ImageExporter, ViewsWithoutContextGetGreyTiles)
     EXPECT_TRUE(SameColour(At(image, 150, 50), PZColorByte(128, 128, 128)));
 }
 
-TEST_F(ImageExporter, FourViewsWithAGapGrowByTheGap)
+// The gaps are inside the asked size: the picture written is the size asked for, in every
+// layout of two to four views.
+TEST_F(ImageExporter, ViewsWithAGapKeepTheAskedSize)
+{
+    const struct
+    {
+        int layout;
+        std::vector<PZIntPair> viewports;
+    } layouts[] = {
+        {2, {{200, 50}, {200, 50}}},
+        {3, {{100, 100}, {100, 100}}},
+        {4, {{200, 50}, {100, 50}, {100, 50}}},
+        {5, {{100, 50}, {100, 50}, {200, 50}}},
+        {6, {{100, 100}, {100, 50}, {100, 50}}},
+        {7, {{100, 50}, {100, 50}, {100, 100}}},
+        {9, {{100, 100}, {100, 300}, {100, 300}, {100, 100}}},
+    };
+    for (const auto& l : layouts)
+    {
+        Layout(l.layout, l.viewports);
+        LVImageExporter exporter(viewports.get());
+        PZQRGBImage image;
+        const PZIntPair size(1923 - 3, 1083 - 3);
+        PZString error;
+        ASSERT_GT(exporter.render(&image, &size, 3, nullptr, nullptr, &error), 1) << l.layout << ": " << ~error;
+        EXPECT_EQ(image.GetSize(), size) << "layout " << l.layout;
+    }
+}
+
+TEST_F(ImageExporter, FourViewsWithAGap)
 {
     Layout(8, {{100, 100}, {100, 100}, {100, 100}, {100, 100}});
     LVImageExporter exporter(viewports.get());
     PZQRGBImage image;
-    const PZIntPair size(200, 100);
+    const PZIntPair size(204, 104);
     PZString error;
     ASSERT_EQ(exporter.render(&image, &size, 4, nullptr, nullptr, &error), 4) << ~error;
     EXPECT_EQ(image.GetSize(), PZIntPair(204, 104));

@@ -9,9 +9,13 @@
 #include "support/ProgramRun.h"
 #include "support/ReferenceImage.h"
 #include "support/SmallFileSystem.h"
+#include "support/zip_end_records.h"
 
 #include <QColor>
 #include <QImage>
+
+#include <algorithm>
+#include <array>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -328,6 +332,25 @@ TEST_F(ViewerProgram, AssociateAndQuitNeedsNoDisplay)
     EXPECT_TRUE(Contains(failed.err, "Could not associate")) << failed.err;
 }
 
+// The association replaces the user's list of default programs: it keeps the permissions the
+// user gave it (here private); the files it makes anew get the usual ones.
+TEST_F(ViewerProgram, AssociationKeepsThePermissionsOfTheListItReplaces)
+{
+    std::filesystem::create_directories(File("config"));
+    WriteFile("config/mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n");
+    ASSERT_EQ(::chmod(File("config/mimeapps.list").c_str(), 0600), 0);
+    const RunResult run = RunViewer(folder, {"-associatePZFAndQuit"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string list = ReadText(File("config/mimeapps.list"));
+    EXPECT_TRUE(Contains(list, "text/plain=editor.desktop;")) << list;
+    EXPECT_TRUE(Contains(list, "application/x-pzfx=BrkTrvLumn.viewer.8.desktop;")) << list;
+    struct stat status{};
+    ASSERT_EQ(::stat(File("config/mimeapps.list").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(File("data/applications/BrkTrvLumn.viewer.8.desktop").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
 TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
@@ -355,6 +378,23 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot", "o.jpg", "ep1", "2", "3"},
          "'ep1' is no snapshot option, and the image file is already 'o.jpg'. A point's three numbers are one "
          "argument, in quotes, as \"ep0 0 10\"."},
+        // A sub-option is the whole word its pattern reads: a number with text after it is none.
+        {{"grid.pzf", "-snapshot", "o.jpg", "c1.5"}, "'c1.5' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s2x"}, "'s2x' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "w200abc"}, "'w200abc' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "h3px"}, "'h3px' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "z1,5"}, "'z1,5' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "rp1 2 3x"},
+         "'rp1 2 3x' is no snapshot option, and the image file is already 'o.jpg'. A point's three numbers are one "
+         "argument, in quotes, as \"rp0 0 10\"."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "tc0xFF0000x"}, "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tc0xFF0000x'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "epinf 0 0"}, "A point's three numbers must be finite: 'epinf 0 0'."},
+        // The word after -snapshot is the picture's name: none there is refused, not saved as ".jpg".
+        {{"grid.pzf", "-snapshot", "", "w64"}, "The snapshot's image file name is empty: the option '-snapshot' needs it after it."},
+        {{"grid.pzf", "-snapshot", "  ", "w64"}, "The snapshot's image file name is empty: the option '-snapshot' needs it after it."},
+        {{"grid.pzf", "-snapshot", "pictures/", "w64"}, "The snapshot's image file name 'pictures/' names a folder, not a file."},
+        {{"grid.pzf", "-snapshot", "-software", "o.jpg"},
+         "The option '-snapshot' needs the image file name after it, not the option '-software'."},
     };
     for (const auto& c : cases)
     {
@@ -364,6 +404,93 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         EXPECT_EQ(run.err.rfind(std::string("yarroviewer: ") + c.reason + "\n", 0), 0u) << run.err;
         EXPECT_TRUE(Contains(run.err, "-- Command line options:")) << c.reason;
         EXPECT_FALSE(std::filesystem::exists(File("o.jpg"))) << c.reason;
+        EXPECT_FALSE(std::filesystem::exists(File(".jpg"))) << c.reason;
+    }
+}
+
+// The word after -snapshot names the picture whatever it looks like: a name in the shape of
+// each sub-option is written under that name, and no hidden ".jpg" stands in for it.
+TEST_F(ViewerProgram, ASnapshotIsWrittenUnderItsNameWhateverItLooksLike)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    const struct
+    {
+        const char* name;
+        const char* written;
+    } names[] = {
+        {"s2.png", "s2.png"}, {"c1.png", "c1.png"}, {"h5.png", "h5.png"}, {"w7.png", "w7.png"},
+        {"z5.png", "z5.png"}, {"tc0xFF0000.png", "tc0xFF0000.png"}, {"bcFFFFFF.bmp", "bcFFFFFF.bmp"},
+        {"ep1 2 3.png", "ep1 2 3.png"}, {"c1", "c1.jpg"}, {"s2", "s2.jpg"}, {"z2", "z2.jpg"},
+    };
+    for (const auto& n : names)
+    {
+        SCOPED_TRACE(n.name);
+        const RunResult run = Snapshot({n.name, "w64", "h48", "s2"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Picture(n.written).size(), QSize(64, 48));
+        EXPECT_FALSE(std::filesystem::exists(File(".jpg")));
+        std::filesystem::remove(File(n.written));
+    }
+}
+
+// The model's pixels of a picture: the strongly coloured ones in the middle, where a camera
+// looking at the model's centre puts it (the legend, the title and the information box lie at
+// the edges), by hue sector (red, yellow, green, cyan, blue, magenta).
+std::array<int, 6> ModelHues(const QImage& picture)
+{
+    std::array<int, 6> sectors{};
+    for (int y = picture.height() * 3 / 10; y < picture.height() * 7 / 10; ++y)
+        for (int x = picture.width() * 3 / 10; x < picture.width() * 7 / 10; ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90)
+                ++sectors[size_t(((c.hsvHue() + 30) % 360) / 60)];
+        }
+    return sectors;
+}
+
+// A camera far from the model or near it, given on the command line or kept in the file, shows
+// the model in its fringe colours: the clip distances follow the camera.
+TEST_F(ViewerProgram, FarAndNearCamerasShowTheModel)
+{
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "2", "grid.pzf"}).status, 0);
+    const std::string select = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                               "result select Nodes SCALARS stress\n";
+    // The unit cube exported as Yarro shows it, and once more seen from far off (zoomed in).
+    WriteFile("export.jnl", select + "exportpzfx cube.pzfx\n"
+                                     "eye setview 10 10 10 0.5 0.5 0.5 0 0 1 0.5 0.5 0.5 4\nexportpzfx far.pzfx\n");
+    const RunResult exported =
+        RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=export.jnl", "-forced-exit"});
+    ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
+
+    const std::vector<std::string> lookingAtTheCentre = {"rp0.5 0.5 0.5", "up0 0 1"};
+    const struct
+    {
+        const char* what;
+        std::string model;
+        std::vector<std::string> camera;
+    } cameras[] = {
+        {"far", "cube.pzfx", {"ep10 10 10"}},
+        {"very far, zoomed in", "cube.pzfx", {"ep200 -150 100", "z30"}},
+        {"near", "cube.pzfx", {"ep3 3 3"}},
+        {"close by", "cube.pzfx", {"ep1.2 1.5 1.1"}},
+        {"far, the file's own", "far.pzfx", {}},
+    };
+    for (const auto& c : cameras)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = {"shot.png", "w400", "h300"};
+        options.insert(options.end(), c.camera.begin(), c.camera.end());
+        if (!c.camera.empty())
+            options.insert(options.end(), lookingAtTheCentre.begin(), lookingAtTheCentre.end());
+        const RunResult run = Snapshot(options, c.model);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::array<int, 6> hues = ModelHues(Picture("shot.png"));
+        const int enough = 400 * 300 / 2000;   // a cube a few dozen pixels across has that of each
+        EXPECT_GE(std::count_if(hues.begin(), hues.end(), [enough](int n) { return n >= enough; }), 3)
+            << hues[0] << " " << hues[1] << " " << hues[2] << " " << hues[3] << " " << hues[4] << " " << hues[5];
+        if (const char* keep = std::getenv("HESKO_KEEP_PICTURES"); keep && *keep)
+            Picture("shot.png").save(QString::fromStdString(std::string(keep) + "/camera-" + c.what + ".png"));
     }
 }
 
@@ -409,8 +536,50 @@ TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
     }
 }
 
+// A PZFx whose comment holds thousands of copies of its end record opens and shows what the file
+// without them shows; copies fitted to end the archive each are refused with the reason.
+TEST_F(ViewerProgram, AnArchiveWithCopiesOfItsEndRecordInItsComment)
+{
+    PzfxFixture one;
+    one.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("plain.pzfx"), one));
+    const std::string plain = ReadText(File("plain.pzfx"));
+    WriteFile("copies.pzfx", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kWithoutComment));
+    WriteFile("fitted.pzfx", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kReachingTheEnd));
+    ASSERT_GT(ReadText(File("copies.pzfx")).size(), plain.size());
+
+    const RunResult reference = Snapshot({"plain.png", "w96", "h64"}, "plain.pzfx");
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const RunResult copies = Snapshot({"copies.png", "w96", "h64"}, "copies.pzfx");
+    ASSERT_EQ(copies.status, 0) << copies.err;
+    EXPECT_EQ(MeanDifference(Picture("copies.png"), Picture("plain.png")), 0.0);
+
+    const RunResult fitted = Snapshot({"fitted.png", "w96", "h64"}, "fitted.pzfx");
+    EXPECT_EQ(fitted.status, 1);
+    EXPECT_TRUE(Contains(fitted.err, "the archive's comment holds 2900 copies of its end-of-directory record"))
+        << fitted.err;
+    EXPECT_FALSE(std::filesystem::exists(File("fitted.png")));
+}
+
 // A file the open refuses ends the run with the open's reason alone: not a second line about
 // the cases it lacks; the steps with their places go to the trace file.
+// An archive another zip tool encrypted with ZipCrypto, which no password opens here: the
+// snapshot names the method and that only WinZip AES is read, asks for no password, writes no
+// picture and ends with 1.
+TEST_F(ViewerProgram, AZipCryptoArchiveIsToldNotAskedForAPassword)
+{
+    PzfxFixture one;
+    one.cases[0].properties = true;
+    ASSERT_TRUE(WritePzfx(File("plain.pzfx"), one));
+    ASSERT_TRUE(RepackWith7z(File("plain.pzfx"), File("zipcrypto.pzfx"), "-mem=ZipCrypto -ppw"));
+    const RunResult run = Snapshot({"out.jpg"}, "zipcrypto.pzfx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "encrypted with ZipCrypto; only WinZip AES encryption is read")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "PZFx password")) << run.err;
+    EXPECT_EQ(run.err.find("Error: "), run.err.rfind("Error: ")) << "told more than once: " << run.err;
+    EXPECT_FALSE(std::filesystem::exists(File("out.jpg")));
+}
+
 TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));

@@ -10,6 +10,7 @@
 #include "app/LVPreferences.h"
 #include "panels/LVAboutBox.h"
 #include "panels/LVCasePanel.h"
+#include "panels/LVDialogInteraction.h"
 #include "panels/LVSelectionPanel.h"
 #include "panels/LVSystemDetailsDialog.h"
 #include "panels/LVViewerPanels.h"
@@ -37,10 +38,15 @@
 #include <QDate>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QDockWidget>
@@ -475,6 +481,26 @@ TEST_F(ViewerInUse, PerspectiveSwitchKeepsTheScale)
     EXPECT_LT(again, perspective * 12 / 10);
 }
 
+// A camera far from the model, kept in the file, shows the model when the file opens and after
+// each of the view's camera commands: the clip distances follow the camera.
+TEST_F(ViewerInUse, AFarCameraShowsTheModel)
+{
+    Open(Export("far", "eye setview 10 10 10 0.5 0.5 0.5 0 0 1 0.5 0.5 0.5 3\nexportpzfx far.pzfx\n"));
+    LVAPIViewWidget* widget = Widget();
+    ASSERT_NE(widget, nullptr);
+    auto expectModel = [&](const std::string& after) {
+        const QImage shown = Shown(window.get());
+        Save(shown, "far-" + after);
+        EXPECT_GE(FringeHues(shown, Middle(widget, window.get())), 3) << "after " << after;
+    };
+    expectModel("open");
+    for (const char* command : {"actViewReset", "actViewPerspective", "actViewPerspective", "actViewFrameModel"})
+    {
+        window->action(command)->trigger();
+        expectModel(command + std::string(widget->view()->IsPerspective() ? "" : "-parallel"));
+    }
+}
+
 // A smaller window, and panels opened beside the view, still show the whole model: the parts of
 // the picture the model was drawn in stay in view rather than being cut off at the view's sides.
 // A camera the user moved keeps its zoom.
@@ -736,6 +762,143 @@ TEST_F(ViewerInUse, SelectionPanelTextSavedAsHtml)
     // The same words in the same order (the line breaks of a table may differ).
     EXPECT_EQ(document.toPlainText().simplified().toStdString(), shown.simplified().toStdString());
     EXPECT_TRUE(script.boxes.empty()) << script.boxes.front().text;
+}
+
+namespace
+{
+// The window's real dialogs answered as a person would while a file opens: a password prompt
+// gets the password typed and Return (a fourth prompt in a row is cancelled, so that a prompt
+// that comes back for good ends the test instead of hanging it); a message box is read and
+// closed.
+class DialogAnswers
+{
+public:
+    explicit DialogAnswers(const QString& password) : m_password(password)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Answer(); });
+        m_timer.start();
+    }
+    int prompts = 0;
+    QStringList messages;
+
+private:
+    void Answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == m_answered)
+            return;
+        m_answered = modal;
+        // Acted on once this poll has returned: closing a dialog ends its own event loop.
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, [this, target] {
+            if (!target)
+                return;
+            if (auto* prompt = qobject_cast<QInputDialog*>(target.data()))
+            {
+                if (++prompts > 3)
+                    return prompt->reject();
+                if (auto* field = prompt->findChild<QLineEdit*>())
+                    QTest::keyClicks(field, m_password);
+                QTest::keyClick(prompt, Qt::Key_Return);
+            }
+            else if (auto* box = qobject_cast<QMessageBox*>(target.data()))
+            {
+                messages << box->text();
+                box->accept();
+            }
+        });
+    }
+
+    QString m_password;
+    QTimer m_timer;
+    QPointer<QWidget> m_answered;
+};
+} // namespace
+
+// Archives another zip tool encrypted, opened through the window with its real dialogs: one
+// encrypted with ZipCrypto, which no password opens here, is told once, naming the method, and
+// no password is asked; one encrypted with WinZip AES asks once and opens with its password.
+TEST_F(ViewerInUse, EncryptedArchivesAskForTheirPasswordAtMostOnce)
+{
+    const std::string plain = Export("plain", "exportpzfx plain.pzfx\n");
+    const std::string zipCrypto = folder + "/zipcrypto.pzfx", aes = folder + "/aes.pzfx";
+    ASSERT_TRUE(RepackWith7z(plain, zipCrypto, "-mem=ZipCrypto -ppw"));
+    ASSERT_TRUE(RepackWith7z(plain, aes, "-mem=AES256 -ppw"));
+    LVDialogInteraction dialogs;
+    LVInteraction::install(&dialogs);
+    struct Reinstall
+    {
+        ScriptedInteraction& script;
+        ~Reinstall() { LVInteraction::install(&script); }
+    } reinstall{script};
+
+    {
+        DialogAnswers answers("pw");
+        window->openFileLater(PZString(zipCrypto.c_str()));
+        WaitForTheDelayedOpen();
+        EXPECT_EQ(answers.prompts, 0);
+        ASSERT_EQ(answers.messages.size(), 1) << answers.messages.join("\n---\n").toStdString();
+        EXPECT_TRUE(answers.messages[0].contains("encrypted with ZipCrypto; only WinZip AES encryption is read"))
+            << answers.messages[0].toStdString();
+        EXPECT_TRUE(app->caseInfos().empty());
+    }
+    {
+        DialogAnswers answers("pw");
+        window->openFileLater(PZString(aes.c_str()));
+        WaitForTheDelayedOpen();
+        EXPECT_EQ(answers.prompts, 1);
+        EXPECT_TRUE(answers.messages.empty()) << answers.messages.join("\n---\n").toStdString();
+        ASSERT_FALSE(app->caseInfos().empty());
+        ASSERT_NE(Widget(), nullptr);
+        ASSERT_NE(Widget()->GetView(), nullptr);
+        EXPECT_GE(FringeHues(Shown(window.get()), Middle(Widget(), window.get())), 3);
+    }
+}
+
+// Where the picture of the element page lies in the browser's document: the rectangle of its
+// block, the table cell that holds only the picture; null when there is none.
+QRectF PictureBlock(QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().isImageFormat())
+                return document.documentLayout()->blockBoundingRect(block);
+    return {};
+}
+
+// The rectangle of the first block whose text is the heading, in the document.
+QRectF HeadingBlock(QTextDocument& document, const QString& heading)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text().trimmed() == heading)
+            return document.documentLayout()->blockBoundingRect(block);
+    return {};
+}
+
+// The element page after a real pick: the element's picture has its place in the page, and the
+// "Referenced Results" heading follows it instead of covering it; the page is no wider than
+// the panel, so nothing of the values table lies beyond its right edge.
+TEST_F(ViewerInUse, ElementPagePictureAndHeadingApart)
+{
+    QString shown;
+    QTextBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndPickAnElement(browser, shown));
+    ASSERT_TRUE(shown.contains("Referenced Results")) << shown.toStdString();
+    ProcessEventsFor(200);
+    QTextDocument& document = *browser->document();
+    const QRectF picture = PictureBlock(document);
+    const QRectF heading = HeadingBlock(document, "Referenced Results");
+    ASSERT_FALSE(picture.isNull()) << "no picture on the page";
+    ASSERT_FALSE(heading.isNull());
+    Save(Shown(browser->window()), "element-page");
+    // The picture is drawn at its own size (the resource's 64 pixels): its cell is as tall as
+    // that, and the heading starts below it.
+    EXPECT_GE(picture.height(), 64) << "picture's cell " << picture.height();
+    EXPECT_LE(picture.bottom(), heading.top()) << "picture " << picture.top() << ".." << picture.bottom()
+                                               << ", heading at " << heading.top();
+    EXPECT_LE(document.size().width(), browser->viewport()->width() + 1)
+        << "page " << document.size().width() << " wide in a panel of " << browser->viewport()->width();
 }
 
 // A save that cannot be written tells the user so, naming the file and the reason, and leaves

@@ -149,7 +149,7 @@ TEST_F(ViewCasePages, ElementPageWithAndWithoutDetails)
     const auto table = [](const char* type) {
         return kData + ElementRow(Cells("ID", "1002")) + ElementRow(Cells("Index", "2 of 2")) +
                ElementRow(Linked("Part", "PART,10", "Block")) + ElementRow(Cells("Type", type)) + "            <tr>\n" +
-               Cells("Image", "<img src=\":/elements/Hexahedron.png\" width=100%>") + "            </tr>\n" +
+               Cells("Image", "<img src=\":/elements/Hexahedron.png\" width=64 height=64>") + "            </tr>\n" +
                "       </table><br>\n";
     };
     const std::string results = Subtitle("Referenced Results") + kData + kResultsHeader +
@@ -214,7 +214,7 @@ TEST_F(ViewCasePages, ElementTypesCountNodesAndFacesInTheirNumber)
         SCOPED_TRACE(row.what);
         const std::string page = Page(kase->elementInfoHtml(Item(row.partIndex, row.partID, -1, row.element), true));
         EXPECT_NE(page.find(ElementRow(Cells("Type", row.type))), std::string::npos) << page;
-        EXPECT_NE(page.find(std::string("<img src=\":/elements/") + row.picture + ".png\" width=100%>"),
+        EXPECT_NE(page.find(std::string("<img src=\":/elements/") + row.picture + ".png\" width=64 height=64>"),
                   std::string::npos);
         EXPECT_EQ(page.find(Subtitle("Surfaces")) != std::string::npos, row.surfaces);
     }

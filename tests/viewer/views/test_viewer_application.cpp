@@ -4,7 +4,7 @@
 
 #include "app/LVMainWindowServices.h"
 #include "views/LVViewManager.h"
-#include "platform/PZAUInterfacePZFTrovik6.h"
+#include "lumen/PZAUInterfacePZFTrovik6.h"
 
 #include "interfaces/PZODataInterfacePZFx.h"
 

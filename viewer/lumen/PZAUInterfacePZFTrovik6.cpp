@@ -1,8 +1,8 @@
-#include "platform/PZAUInterfacePZFTrovik6.h"
+#include "lumen/PZAUInterfacePZFTrovik6.h"
 
-#include "platform/PZAULumenConversion.h"
-#include "platform/PZFLuBlocks.h"
-#include "platform/PZFLuParser.h"
+#include "lumen/PZAULumenConversion.h"
+#include "lumen/PZFLuBlocks.h"
+#include "lumen/PZFLuParser.h"
 
 #include "core/PZOBoundingBox.h"
 #include "core/PZOMatrix.h"

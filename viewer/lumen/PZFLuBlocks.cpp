@@ -1,4 +1,4 @@
-#include "platform/PZFLuBlocks.h"
+#include "lumen/PZFLuBlocks.h"
 
 #include "pzf/PZOPZFParser.h"
 #include "pzf/PZOPZFSimpleBlocks.h"

@@ -1,4 +1,4 @@
-#include "platform/PZFLuParser.h"
+#include "lumen/PZFLuParser.h"
 
 #include "core/PZOError.h"
 #include "files/PZOFile.h"

@@ -1,6 +1,6 @@
-#include "platform/PZAULumenConversion.h"
+#include "lumen/PZAULumenConversion.h"
 
-#include "platform/PZFLuBlocks.h"
+#include "lumen/PZFLuBlocks.h"
 
 #include "core/PZOColor.h"
 #include "core/PZOVector.h"

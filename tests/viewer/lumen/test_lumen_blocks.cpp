@@ -1,7 +1,7 @@
 // The three Lumen blocks: record layouts and sizes, defaults of short settings structs, counts,
 // refused records and headers, ASCII files and writing, and reading again after a free.
-#include "platform/PZFLuBlocks.h"
-#include "platform/PZFLuParser.h"
+#include "lumen/PZFLuBlocks.h"
+#include "lumen/PZFLuParser.h"
 
 #include "viewer/lumen_bytes.h"
 #include "pzf/pzf_test_support.h"

@@ -1,9 +1,9 @@
 // The viewer's PZF interface: a Lumen file's stored display settings become property groups,
 // compared with one table of expected rows; the file's own groups win; the edge cases of trace
 // start points, clipping lists, legends, backgrounds and the model extent; displacement scaling.
-#include "platform/PZAUInterfacePZFTrovik6.h"
-#include "platform/PZFLuBlocks.h"
-#include "platform/PZFLuParser.h"
+#include "lumen/PZAUInterfacePZFTrovik6.h"
+#include "lumen/PZFLuBlocks.h"
+#include "lumen/PZFLuParser.h"
 
 #include "viewer/lumen_bytes.h"
 #include "pzf/pzf_test_support.h"

@@ -3,8 +3,8 @@
 // byte changes. Parsing and reading every block, the Lumen ones through their own classes, and
 // the viewer's interface converting them, end in success or a recorded error: no crash, no hang,
 // no allocation beyond a small multiple of the file.
-#include "platform/PZFLuBlocks.h"
-#include "platform/PZFLuParser.h"
+#include "lumen/PZFLuBlocks.h"
+#include "lumen/PZFLuParser.h"
 
 #include "viewer/lumen_bytes.h"
 #include "pzf/pzf_test_support.h"

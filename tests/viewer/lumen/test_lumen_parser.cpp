@@ -1,7 +1,7 @@
 // The Lumen PZF parser: header recognition in both byte orders, the extension, versions, the end
 // markers, appended headers, the writer and plain PZF files read through the same parser.
-#include "platform/PZFLuBlocks.h"
-#include "platform/PZFLuParser.h"
+#include "lumen/PZFLuBlocks.h"
+#include "lumen/PZFLuParser.h"
 
 #include "viewer/lumen_bytes.h"
 #include "pzf/pzf_test_support.h"

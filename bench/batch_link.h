@@ -1,0 +1,70 @@
+// The batch program's link for benchmarks that run commands through the command session, as
+// small as a command file needs: a new database manager on open (or one given), handed to the
+// session; the model, case and result selections; the listing written as the listing window
+// writes it; one view for the active viewport. Registered for its lifetime.
+#pragma once
+
+#include "commands/PZOCommandSession.h"
+#include "commands/PZODatabaseSelection.h"
+#include "commands/PZOShellLink.h"
+#include "database/YarroDatabaseManager.h"
+#include "reports/ResultListing.h"
+
+#include <memory>
+
+class BatchLink : public PZYarroShellLink
+{
+public:
+    BatchLink() { m_previous = RegisterShellLink(this); }
+    ~BatchLink() override
+    {
+        RegisterShellLink(m_previous);
+        session.SetDatabaseManager(nullptr);
+        manager.reset();
+    }
+    PZYarroDatabaseManager* RenewDatabaseManager() override
+    {
+        session.SetDatabaseManager(nullptr);
+        manager = std::make_unique<PZYarroDatabaseManager>();
+        session.SetDatabaseManager(manager.get());
+        return manager.get();
+    }
+    // Hands the session a manager made elsewhere (the link then owns it).
+    PZYarroDatabaseManager* Adopt(std::unique_ptr<PZYarroDatabaseManager> made)
+    {
+        session.SetDatabaseManager(nullptr);
+        manager = std::move(made);
+        session.SetDatabaseManager(manager.get());
+        return manager.get();
+    }
+    CommandSession* GetCommandSession() override { return &session; }
+    PZView* GetViewportView(int position) override { return position == 0 ? view : nullptr; }
+    bool IsMessageOutputOn() override { return false; }
+    // The listing as the listing window builds it, written as the window writes it.
+    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
+    {
+        PZString text;
+        return ListResults(manager.get(), &text, nullptr, coordinates, components, resultCases) &&
+               WriteListingFile(fileName, text);
+    }
+    bool SelectModel(const PZString& name) override
+    {
+        return PZDatabaseSelection::SelectModelByName(manager.get(), name);
+    }
+    bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName) override
+    {
+        return PZDatabaseSelection::SelectCaseByNames(manager.get(), caseName, runName, occurrenceName);
+    }
+    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
+    {
+        return PZDatabaseSelection::SelectResultByNames(manager.get(), position, attribute, component);
+    }
+
+    CommandSession session;
+    std::unique_ptr<PZYarroDatabaseManager> manager;
+    PZView* view = nullptr;
+
+private:
+    PZYarroShellLink* m_previous = nullptr;
+};
+

@@ -1,0 +1,70 @@
+// One line per goal of a benchmark, so that a run of every benchmark gives the table of goals
+// met: "goal: WHAT <= BOUND: VALUE met" (or "not met"; ">=" for a floor). A goal this machine
+// cannot reach by its nature (the software renderer, the memory system, too few cores) is stated
+// as the bound measured instead, with "bound measured" in place of met.
+// The benchmark library may run a case several times to settle its iteration count; the lines
+// are kept by goal, the last run's value standing, and printed together when the program ends.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+class GoalLines
+{
+public:
+    static GoalLines& Get()
+    {
+        static GoalLines lines;
+        return lines;
+    }
+    void Set(const std::string& what, const std::string& line)
+    {
+        for (auto& entry : m_lines)
+            if (entry.first == what)
+            {
+                entry.second = line;
+                return;
+            }
+        m_lines.emplace_back(what, line);
+    }
+    ~GoalLines()
+    {
+        for (const auto& entry : m_lines)
+            std::printf("%s\n", entry.second.c_str());
+        std::fflush(stdout);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_lines;
+};
+
+inline std::string GoalText(const char* format, const char* what, double bound, double value, const char* verdict)
+{
+    char line[512];
+    std::snprintf(line, sizeof line, format, what, bound, value, verdict);
+    return line;
+}
+
+inline bool GoalAtMost(const char* what, double value, double bound)
+{
+    const bool met = value <= bound;
+    GoalLines::Get().Set(what, GoalText("goal: %s <= %g: %.3g %s", what, bound, value, met ? "met" : "not met"));
+    return met;
+}
+
+inline bool GoalAtLeast(const char* what, double value, double floor)
+{
+    const bool met = value >= floor;
+    GoalLines::Get().Set(what, GoalText("goal: %s >= %g: %.3g %s", what, floor, value, met ? "met" : "not met"));
+    return met;
+}
+
+// A bound this machine sets, measured and stated beside the goal it stands for.
+inline void GoalBoundMeasured(const char* what, double value, const char* why)
+{
+    char line[512];
+    std::snprintf(line, sizeof line, "goal: %s: %.3g bound measured (%s)", what, value, why);
+    GoalLines::Get().Set(what, line);
+}
