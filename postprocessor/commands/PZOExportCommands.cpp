@@ -235,7 +235,8 @@ int FileCommands::ExportCommandList(const PZString& fileName)
     CurrentCommandScope scope(m_session, CMD_EXPORTCOMMANDLIST);
     if (!PZYarroCommandTable::WriteCommandList(fileName))
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the command list to file: ") +
-                                                              Quoted(fileName) + hesko::fileio::WriteFailureEnding(".").c_str());
+                                                              Quoted(fileName) +
+                                                              hesko::fileio::WriteFailureEnding(".").c_str());
     LogCommand(JournalFileName(fileName));
     return ReportCommandInfo(PZString("Commands list exported to file: ") + Quoted(fileName) + ".");
 }
@@ -274,11 +275,13 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for PZFx append" + AppendFailureEnding(exporter));
+                                                                      " for PZFx append" +
+                                                                      AppendFailureEnding(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                  " for PZFx export" + hesko::fileio::WriteFailureEnding().c_str());
+                                                                  " for PZFx export" +
+                                                                  hesko::fileio::WriteFailureEnding().c_str());
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
     }
@@ -338,11 +341,13 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for combined export" + AppendFailureEnding(exporter));
+                                                                      " for combined export" +
+                                                                      AppendFailureEnding(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                  " for combined export" + hesko::fileio::WriteFailureEnding().c_str());
+                                                                  " for combined export" +
+                                                                  hesko::fileio::WriteFailureEnding().c_str());
         const int last = record->GetPartCount() - 1;
         if (!appendAsSubmodel)
             record->SetMesh(true, 0, last);
