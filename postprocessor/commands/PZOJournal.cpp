@@ -31,7 +31,10 @@ bool PZJournalFile::Open(const PZString& name)
     errno = 0;
     bool usable = fstat(fd, &status) == 0;
     if (usable && !S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode))
-        errno = S_ISDIR(status.st_mode) ? EISDIR : hesko::fileio::kNotRegularFile, usable = false;
+    {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : hesko::fileio::kNotRegularFile;
+        usable = false;
+    }
     usable = usable && (!S_ISREG(status.st_mode) || ftruncate(fd, 0) == 0);
     if (!usable || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(m_file = fdopen(fd, "w")))
     {
