@@ -14,7 +14,6 @@
 #include "commands/PZOSectionCommands.h"
 #include "commands/PZOSetCommands.h"
 #include "core/PZOArray.h"
-#include "fileio/WriteFailure.h"
 
 #include <algorithm>
 #include <climits>
@@ -503,7 +502,6 @@ int CommandSession::ExecuteCommandLine(PZString line)
             WriteJournalComment(line.ToTrimmed());
         return 0;
     case ParsedCommandLine::Kind::Call:
-        hesko::fileio::ForgetWriteFailure();   // a refused write of this command says its own cause
         return parsed.call.run ? parsed.call.run(*this) : 0;
     default:
         return parsed.result;
