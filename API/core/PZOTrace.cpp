@@ -4,6 +4,7 @@
 
 #include "fileio/LogFile.h"
 #include "fileio/WholeFileWriter.h"
+#include "fileio/WriteFailure.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -58,6 +59,8 @@ void WriteTracePiece(const PZString& piece)
     if (isNew && regular)
     {
         close(fd);
+        // Written as an error is recorded, between a refused write and its message.
+        const hesko::fileio::KeptWriteFailure userWrite;
         hesko::fileio::WriteWholeFile(~name, ~text, static_cast<size_t>(text.GetLength()));
         return;
     }

@@ -51,11 +51,20 @@ const PZubyte* RowOf(const PZubyte* pixels, int width, int y)
 // Hands buffers straight to the stream's file, after what the stream holds: the stream is
 // flushed first, then each batch of at most 1024 pieces goes in one system call with no copy on
 // the way (later stream writes follow them, as the stream does not seek).
+// A stream with no file of its own (the whole-file writer's, which sees every write so that it
+// knows why one failed) takes the pieces the usual way.
 bool WritePieces(FILE* file, iovec* pieces, int count)
 {
+    const int fd = fileno(file);
+    if (fd < 0)
+    {
+        for (int i = 0; i < count; ++i)
+            if (std::fwrite(pieces[i].iov_base, 1, pieces[i].iov_len, file) != pieces[i].iov_len)
+                return false;
+        return true;
+    }
     if (std::fflush(file) != 0)
         return false;
-    const int fd = fileno(file);
     for (int first = 0; first < count;)
     {
         ssize_t put = writev(fd, pieces + first, std::min(count - first, 1024));

@@ -7,6 +7,7 @@
 #include "image/PZOImage.h"
 #include "view/PZOView.h"
 #include "render/PZOViewBackground.h"
+#include "fileio/WriteFailure.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,7 +63,13 @@ bool PZPrivateFrameFolder::Create(const PZString& outputName, const PZString& fi
         folder = "./";
     std::string name = std::string(~folder) + ".trv_XXXXXX";
     if (!mkdtemp(name.data()))
+    {
+        // The film cannot be written where it is to go: the reason of its refusal.
+        const int code = errno;
+        hesko::fileio::NoteWriteFailure(code);
+        errno = code;
         return false;
+    }
     m_path = name.c_str();
     m_wildcard = fileWildcard;
     return true;

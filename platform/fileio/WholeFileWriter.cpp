@@ -1,7 +1,10 @@
 #include "fileio/WholeFileWriter.h"
 
+#include "fileio/WriteFailure.h"
+
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -143,7 +146,7 @@ FILE* WholeFileWriter::OpenTemporary(int mode)
     {
         modeSet = fchmod(fd, mode != kUsualMode ? mode_t(mode) & 07777 : NewFileMode());
     }
-    FILE* stream = modeSet == 0 ? fdopen(fd, "wb") : nullptr;
+    FILE* stream = modeSet == 0 ? StreamOver(fd) : nullptr;
     if (!stream)
     {
         const int code = errno;
@@ -152,6 +155,7 @@ FILE* WholeFileWriter::OpenTemporary(int mode)
         Fail(code);
         return nullptr;
     }
+    m_fd = fd;
     m_temporary = std::move(temporary);
     m_stream = stream;
     m_inPlace = false;
@@ -184,7 +188,9 @@ FILE* WholeFileWriter::OpenInPlace(int mode, Access access)
     }
     else
     {
-        stream = fdopen(fd, "wb");
+        stream = StreamOver(fd);
+        if (stream)
+            m_fd = fd;
     }
     if (!stream)
     {
@@ -198,9 +204,46 @@ FILE* WholeFileWriter::OpenInPlace(int mode, Access access)
     return stream;
 }
 
+FILE* WholeFileWriter::StreamOver(int fd)
+{
+    (void)fd;   // taken by the caller into m_fd once the stream is had
+    return fopencookie(this, "wb", cookie_io_functions_t{nullptr, &Write, &Seek, &Close});
+}
+
+ssize_t WholeFileWriter::Write(void* writer, const char* data, size_t size)
+{
+    auto* self = static_cast<WholeFileWriter*>(writer);
+    if (WriteAll(self->m_fd, data, size)) return ssize_t(size);
+    const int code = errno;
+    if (!self->m_discarding) self->Fail(code);
+    errno = code;
+    return 0;   // the stream's error flag is set, as for a failed write of a file stream
+}
+
+int WholeFileWriter::Seek(void* writer, off64_t* position, int whence)
+{
+    const off64_t reached = lseek64(static_cast<WholeFileWriter*>(writer)->m_fd, *position, whence);
+    if (reached < 0) return -1;
+    *position = reached;
+    return 0;
+}
+
+int WholeFileWriter::Close(void* writer)
+{
+    auto* self = static_cast<WholeFileWriter*>(writer);
+    const int fd = std::exchange(self->m_fd, -1);
+    if (fd < 0 || close(fd) == 0) return 0;
+    if (!self->m_discarding) self->Fail(errno);
+    return -1;
+}
+
 bool WholeFileWriter::Fail(int code)
 {
-    if (m_error == 0) m_error = code ? code : EIO;
+    if (m_error == 0)
+    {
+        m_error = code ? code : EIO;
+        NoteWriteFailure(m_error);
+    }
     return false;
 }
 
@@ -211,11 +254,11 @@ bool WholeFileWriter::Commit(bool durable)
         errno = m_error ? m_error : EBADF;
         return false;
     }
-    m_error = 0;
-    bool ok = true;
+    // A failed write of the stream is already m_error; the first failure is the cause.
+    bool ok = m_error == 0;
     errno = 0;
     if (std::fflush(m_stream) != 0 || std::ferror(m_stream)) ok = Fail(errno);
-    if (ok && durable && !m_inPlace && fsync(fileno(m_stream)) != 0) ok = Fail(errno);
+    if (ok && durable && !m_inPlace && fsync(m_fd) != 0) ok = Fail(errno);
     if (ok && m_inPlaceFd >= 0 && !CopyStream(m_stream, m_inPlaceFd)) ok = Fail(errno);
     if (std::fclose(m_stream) != 0 && ok) ok = Fail(errno);
     m_stream = nullptr;
@@ -240,8 +283,10 @@ bool WholeFileWriter::Commit(bool durable)
 
 void WholeFileWriter::Discard()
 {
+    m_discarding = true;
     if (m_stream) std::fclose(m_stream);
     m_stream = nullptr;
+    m_discarding = false;
     if (m_inPlaceFd >= 0) close(m_inPlaceFd);
     m_inPlaceFd = -1;
     if (!m_temporary.empty()) unlink(m_temporary.c_str());

@@ -10,11 +10,16 @@
 // - an existing target that is not a regular file (a device, a FIFO, a socket) is written in place
 //   with no rename: its node stays, and every failed write or close is reported;
 // - a folder is refused (EISDIR).
+// Every write of the stream reaches the file through the writer, so the first failure's cause is
+// known however the caller writes and wherever it gives up: it is Error(), and the note of
+// fileio/WriteFailure.h for the message that reports the refused write.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
+
+#include <sys/types.h>
 
 namespace hesko::fileio {
 
@@ -59,20 +64,28 @@ public:
     bool Commit(bool durable = false);
     // Closes and removes the temporary file; nothing is reported.
     void Discard();
-    // The errno of the first failure of the last Open or Commit; 0 when none.
+    // The errno of the first failure since the last Open (opening, a write of the stream, the
+    // close or the rename); 0 when none.
     int Error() const { return m_error; }
 
 private:
     FILE* OpenTemporary(int mode);
     FILE* OpenInPlace(int mode, Access access);
+    // The stream over m_fd whose writes go through Write below.
+    FILE* StreamOver(int fd);
+    static ssize_t Write(void* writer, const char* data, size_t size);
+    static int Seek(void* writer, off64_t* position, int whence);
+    static int Close(void* writer);
     bool Fail(int code);
     void Reset();
 
     std::string m_target;
     std::string m_temporary;   // empty when written in place
     FILE* m_stream = nullptr;
+    int m_fd = -1;             // the file under m_stream, closed with it
     int m_inPlaceFd = -1;      // the target when its bytes are spooled through m_stream
     bool m_inPlace = false;
+    bool m_discarding = false;  // a write given up: what fails as it goes is no cause to report
     int m_error = 0;
 };
 

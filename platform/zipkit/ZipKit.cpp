@@ -4,6 +4,7 @@
 #include "zipkit/EncryptionMethods.h"
 #include "zipkit/EntryRanges.h"
 #include "fileio/WholeFileWriter.h"
+#include "fileio/WriteFailure.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace hesko::zipkit {
+
+using fileio::NoteWriteFailure;   // a refused write of an archive says why in its message
 
 namespace {
 
@@ -131,7 +134,11 @@ bool WriteEmptyZip(const std::string& path, std::string& error)
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return error = std::string("cannot create a temporary file: ") + std::strerror(errno), false;
+    {
+        const int code = errno;
+        NoteWriteFailure(code);
+        return error = std::string("cannot create a temporary file: ") + std::strerror(code), false;
+    }
     struct stat old;
     mode_t mode;
     if (::stat(path.c_str(), &old) == 0)
@@ -146,7 +153,9 @@ bool WriteEmptyZip(const std::string& path, std::string& error)
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
-    error = std::string("cannot write the empty archive: ") + std::strerror(errno);
+    const int code = errno;
+    NoteWriteFailure(code);
+    error = std::string("cannot write the empty archive: ") + std::strerror(code);
     ::unlink(temporary.c_str());
     return false;
 }
@@ -169,7 +178,11 @@ public:
         std::string name = folder + "/.zipspool.XXXXXX";
         m_fd = ::mkstemp(name.data());
         if (m_fd < 0)
-            return error = "cannot create a spool file in " + folder + ": " + std::strerror(errno), false;
+        {
+            const int code = errno;
+            NoteWriteFailure(code);
+            return error = "cannot create a spool file in " + folder + ": " + std::strerror(code), false;
+        }
         ::unlink(name.c_str());
         return true;
     }
@@ -177,7 +190,9 @@ public:
     {
         if (!WriteAll(m_fd, data, size))
         {
-            error = std::string("cannot write the spool file: ") + std::strerror(errno ? errno : ENOSPC);
+            const int code = errno ? errno : ENOSPC;
+            NoteWriteFailure(code);
+            error = std::string("cannot write the spool file: ") + std::strerror(code);
             // Cut back whatever part of this piece made it to disk.
             if (::ftruncate(m_fd, off_t(m_length)) != 0 || ::lseek(m_fd, 0, SEEK_END) < 0)
                 m_broken = true;
@@ -1211,7 +1226,14 @@ bool Archive::Close()
         return WriteEmptyZip(m_path, m_error);
     }
     if (zip_close(m_zip) < 0)
+    {
+        zip_error_t* error = zip_get_error(m_zip);
+        if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+            NoteWriteFailure(zip_error_code_system(error));
+        else
+            NoteWriteFailure(ZipErrorText(error));
         return Fail("cannot write the archive: ");
+    }
     m_zip = nullptr;
     bool ok = true;
     if (memory)

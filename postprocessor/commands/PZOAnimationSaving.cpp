@@ -14,6 +14,7 @@
 #include "image/PZOImageDIB.h"
 #include "view/PZOAnimationExport.h"
 #include "view/PZOView.h"
+#include "fileio/WriteFailure.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,6 +125,12 @@ bool AskYesNo(const char* text)
 {
     PZYarroShellLink* link = GetShellLink();
     return link && link->AskYesNo(PZString(text));
+}
+
+PZString FrameWriteFailure(int frame, int frames)
+{
+    return PZString::FromFormat("Error writing frame #%d (of %d) to compressed stream", frame, frames) +
+           hesko::fileio::WriteFailureEnding().c_str();
 }
 
 }  // namespace
@@ -329,7 +336,7 @@ int AnimationCommands::SaveAnimation(const PZString& fileName, int type)
         const bool saved = attached && exporter.SaveAnimGIF(name, nullptr);
         fonts.Restore();
         if (!saved)
-            return ReportCommandFailure(PZString(failure));
+            return ReportCommandFailure(PZString(failure) + hesko::fileio::WriteFailureEnding().c_str());
     }
     else
     {
@@ -341,12 +348,13 @@ int AnimationCommands::SaveAnimation(const PZString& fileName, int type)
         saved = saved && exporter.SaveSequence(PZ_IMAGE_FILE_BMP, pattern, 0, true, nullptr);
         fonts.Restore();
         if (!saved)
-            return ReportCommandFailure(PZString(failure));
+            return ReportCommandFailure(PZString(failure) + hesko::fileio::WriteFailureEnding().c_str());
         const int framesPerSecond = std::clamp(int(rate), 1, 100);
         const int written = WriteAviFile(name, pattern, exporter.GetNumImages(true), framesPerSecond);
         frames.Remove();
         if (written != 0)
-            return ReportCommandFailure(PZString("Error creating AVI file"));
+            return ReportCommandFailure(PZString("Error creating AVI file") +
+                                        hesko::fileio::WriteFailureEnding().c_str());
     }
     return ReportCommandInfo(PZString("Animation saved to ") + kFileTypes[type].name + " " + name);
 }
@@ -359,7 +367,8 @@ int AnimationCommands::WriteAviFile(const PZString& aviName, const PZString& pat
     const std::string path(~aviName);
     const uint32_t rate = uint32_t(std::max(framesPerSecond, 1));
     if (!writer.Create(path, rate, hesko::avi::Codec::Uncompressed))
-        return ReportCommandFailure(PZString("Error opening AVI file ") + aviName + " for writing");
+        return ReportCommandFailure(PZString("Error opening AVI file ") + aviName + " for writing" +
+                                        hesko::fileio::WriteFailureEnding().c_str());
 
     // The pattern is a printf format: anything but one integer conversion is refused.
     const bool usablePattern = PZIsFramePattern(~pattern);
@@ -384,11 +393,12 @@ int AnimationCommands::WriteAviFile(const PZString& aviName, const PZString& pat
             return ReportCommandFailure(PZString("Error creating compressed AVI stream; user aborted"));
         }
         if (!writer.Create(path, rate, codec))
-            return ReportCommandFailure(PZString("Error opening AVI file ") + aviName + " for writing");
+            return ReportCommandFailure(PZString("Error opening AVI file ") + aviName + " for writing" +
+                                        hesko::fileio::WriteFailureEnding().c_str());
         if (writer.WriteFrame(source.frame))
             break;
         if (!writer.IsOpen())
-            return ReportCommandFailure("Error writing frame #%d (of %d) to compressed stream", 1, images);
+            return ReportCommandFailure(FrameWriteFailure(1, images));
         if (AskYesNo(kSetFormatQuestion))
             continue;
         return ReportCommandFailure(PZString("Error setting format on compressed AVI stream; user aborted"));
@@ -399,7 +409,7 @@ int AnimationCommands::WriteAviFile(const PZString& aviName, const PZString& pat
         if (!source.Load(PZString::FromFormat(~pattern, i)))
             return ReportCommandFailure("Error reading source image #%d (of %d)", i + 1, images);
         if (!writer.WriteFrame(source.frame))
-            return ReportCommandFailure("Error writing frame #%d (of %d) to compressed stream", i + 1, images);
+            return ReportCommandFailure(FrameWriteFailure(i + 1, images));
     }
     if (!writer.Close())
         return ReportCommandFailure(PZString("Error writing AVI file ") + aviName + ": " + writer.Error().c_str());

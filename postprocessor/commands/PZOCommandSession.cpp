@@ -2,6 +2,7 @@
 
 #include "access/ApplicationServices.h"
 #include "commands/PZOJournal.h"
+#include "fileio/WriteFailure.h"
 
 CommandSession::CommandSession()
     : m_table(std::make_unique<PZYarroCommandTable>())
@@ -18,6 +19,13 @@ void CommandSession::Bind()
                                 static_cast<CommandGroup*>(&animation), static_cast<CommandGroup*>(&set),
                                 static_cast<CommandGroup*>(&report)})
         group->Bind(this);
+}
+
+void CommandSession::EnterCommand()
+{
+    ++m_nestingLevel;
+    // A refused write of this command says its own cause, not one an earlier write left.
+    hesko::fileio::ForgetWriteFailure();
 }
 
 void CommandSession::LeaveCommand()

@@ -40,7 +40,7 @@ public:
     void SetDatabaseManager(PZYarroDatabaseManager* manager) { m_manager = manager; }
     PZYarroDatabaseManager* GetDatabaseManager() const { return m_manager; }
 
-    void EnterCommand() { ++m_nestingLevel; }
+    void EnterCommand();
     void LeaveCommand();
     int GetNestingLevel() const { return m_nestingLevel; }
     // Recorded only at nesting level 1.

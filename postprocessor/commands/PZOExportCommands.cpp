@@ -19,6 +19,7 @@
 #include "view/PZOView.h"
 #include "fileio/RegularFile.h"
 #include "fileio/WholeFileWriter.h"
+#include "fileio/WriteFailure.h"
 
 #include <sys/stat.h>
 
@@ -96,6 +97,14 @@ PZString FailureCause(PZFxExport& exporter)
         if (!record->GetMessage().IsBlank())
             cause = record->GetMessage();
     return cause.IsBlank() ? PZString("") : PZString(" ") + cause;
+}
+
+// The end of a refused append's message: the cause of a refused write, else "." and the
+// archive's own reason (one it cannot be opened by, say).
+PZString AppendFailureEnding(PZFxExport& exporter)
+{
+    const std::string& noted = hesko::fileio::NotedWriteFailure();
+    return noted.empty() ? PZString(".") + FailureCause(exporter) : PZString(": ") + noted.c_str();
 }
 
 PZString WithPZFxExtension(const PZString& fileName)
@@ -226,7 +235,8 @@ int FileCommands::ExportCommandList(const PZString& fileName)
     CurrentCommandScope scope(m_session, CMD_EXPORTCOMMANDLIST);
     if (!PZYarroCommandTable::WriteCommandList(fileName))
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the command list to file: ") +
-                                                              Quoted(fileName) + ".");
+                                                              Quoted(fileName) +
+                                                              hesko::fileio::WriteFailureEnding(".").c_str());
     LogCommand(JournalFileName(fileName));
     return ReportCommandInfo(PZString("Commands list exported to file: ") + Quoted(fileName) + ".");
 }
@@ -265,17 +275,20 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for PZFx append." + FailureCause(exporter));
+                                                                      " for PZFx append" +
+                                                                      AppendFailureEnding(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                  " for PZFx export");
+                                                                  " for PZFx export" +
+                                                                  hesko::fileio::WriteFailureEnding().c_str());
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
     }
     // The file keeps what it held before when the case or the archive could not be written.
     if (caseID < 0 || !closed)
-        return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the PZFx file ") + name + ".");
+        return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the PZFx file ") + name +
+                                                              hesko::fileio::WriteFailureEnding(".").c_str());
 
     PZString line = Quoted(fileName);
     if (startAnimation)
@@ -328,12 +341,13 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
                 return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for combined export." +
-                                                                      FailureCause(exporter));
+                                                                      " for combined export" +
+                                                                      AppendFailureEnding(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                  " for combined export");
+                                                                  " for combined export" +
+                                                                  hesko::fileio::WriteFailureEnding().c_str());
         const int last = record->GetPartCount() - 1;
         if (!appendAsSubmodel)
             record->SetMesh(true, 0, last);
@@ -346,7 +360,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
     }
     if (caseID < 0 || !closed)
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the combined export file ") +
-                                                              name + ".");
+                                                              name + hesko::fileio::WriteFailureEnding(".").c_str());
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "files/PZOPath.h"
 #include "shell/PZYarroCmdLine.h"
 #include "view/PZOView.h"
+#include "fileio/WriteFailure.h"
 
 #include <cctype>
 #include <cerrno>
@@ -272,7 +273,8 @@ int FileCommands::LogStart(const PZString& fileName)
     const bool isStartFile = commandLine && !commandLine->commandFile.IsBlank() &&
                              PZGetFullPathName(commandLine->commandFile, startFile) && PZIsSamePath(startFile, fullName);
     if (m_session->IsRunningCommandFile(fullName) || isStartFile || !m_session->StartJournal(name))
-        return ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening log file ") + name + ".");
+        return ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening log file ") + name +
+                                                               hesko::fileio::WriteFailureEnding(".").c_str());
     return ReportCommandInfo(PZString("Starting logging to file ") + name + ".");
 }
 

@@ -26,6 +26,7 @@
 #include "drawing/PZOPlot.h"
 #include "files/PZOSafeWrite.h"
 #include "view/PZOView.h"
+#include "fileio/WriteFailure.h"
 
 #include <map>
 #include <memory>
@@ -648,10 +649,10 @@ int GraphCommands::GraphExport(const PZString& fileName)
     PZReplaceFile replacement(fileName);
     FILE* file = replacement.Open();
     if (!file)
-        return ReportCommandFailure(PZString("Unable to open file ") + fileName + " for writing");
+        return ReportCommandFailure(PZString("Unable to open file ") + fileName + " for writing" + hesko::fileio::WriteFailureEnding().c_str());
     WriteCurves(file, *plot, manager->GetDisplayState().significantDigits);
     if (!replacement.Commit())
-        return ReportCommandFailure(PZString("Unable to write file ") + fileName);
+        return ReportCommandFailure(PZString("Unable to write file ") + fileName + hesko::fileio::WriteFailureEnding().c_str());
     LogCommand(PZString("\"") + fileName + "\"");
     return ReportCommandInfo(PZString("Plot data exported to file \"") + fileName + "\"");
 }

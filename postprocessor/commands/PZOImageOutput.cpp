@@ -16,6 +16,7 @@
 #include "shell/ImageTypeTable.h"
 #include "view/PZOImageExport.h"
 #include "view/PZOView.h"
+#include "fileio/WriteFailure.h"
 
 #include <cerrno>
 #include <climits>
@@ -349,7 +350,7 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
         written = exporter.GetView() == view && exporter.ExportToFile(row.writerType, name, true, nullptr);
     }
     if (!written)
-        return ReportCommandFailure(PZString("Error writing image to file: ") + name);
+        return ReportCommandFailure(PZString("Error writing image to file: ") + name + hesko::fileio::WriteFailureEnding().c_str());
 
     PZString line = type + " \"" + name + "\"";
     if (sized)
@@ -394,7 +395,7 @@ int FileCommands::PlotAll(const PZString& type, const PZString& file, int width,
         return error.IsEmpty() ? 1 : ReportCommandFailure(error);
     const PZString name = WithExtension(file, row);
     if (!image.Save(row.writerType, name))
-        return ReportCommandFailure(PZString("Error saving image to file '") + name + "'");
+        return ReportCommandFailure(PZString("Error saving image to file '") + name + "'" + hesko::fileio::WriteFailureEnding().c_str());
 
     PZString line = type + " \"" + name + "\"";
     if (sized)

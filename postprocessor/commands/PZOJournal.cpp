@@ -3,6 +3,8 @@
 #include "access/ApplicationServices.h"
 #include "commands/PZOCommandSession.h"
 #include "files/PZOPath.h"
+#include "fileio/RegularFile.h"
+#include "fileio/WriteFailure.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,22 +19,40 @@ bool PZJournalFile::Open(const PZString& name)
 {
     Close();
     m_name = name;
+    m_failure.clear();
     // A FIFO under the name would stop the program until a reader came: the open does not wait,
     // and what was opened is looked at before it is emptied. A regular file is written from its
     // start, a character device (/dev/null) in place; a FIFO, socket or folder is refused.
     // Programs the session starts do not inherit the journal.
     const int fd = open(~name, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
+        return Fail(errno);
     struct stat status{};
-    const bool usable = fstat(fd, &status) == 0 &&
-                        ((S_ISREG(status.st_mode) && ftruncate(fd, 0) == 0) || S_ISCHR(status.st_mode));
+    errno = 0;
+    bool usable = fstat(fd, &status) == 0;
+    if (usable && !S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode))
+    {
+        errno = S_ISDIR(status.st_mode) ? EISDIR : hesko::fileio::kNotRegularFile;
+        usable = false;
+    }
+    usable = usable && (!S_ISREG(status.st_mode) || ftruncate(fd, 0) == 0);
     if (!usable || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || !(m_file = fdopen(fd, "w")))
     {
+        const int code = errno;
         close(fd);
-        return false;
+        return Fail(code);
     }
     return true;
+}
+
+bool PZJournalFile::Fail(int code)
+{
+    if (m_failure.empty())
+    {
+        m_failure = hesko::fileio::OpenFailureText(code ? code : EIO);
+        hesko::fileio::NoteWriteFailure(m_failure);
+    }
+    return false;
 }
 
 bool PZJournalFile::WriteLine(const PZString& text, bool flush)
@@ -44,14 +64,15 @@ bool PZJournalFile::WriteLine(const PZString& text, bool flush)
               std::fputc('\n', m_file) != EOF;
     if (flush)
         ok = std::fflush(m_file) == 0 && ok;
-    return ok && !std::ferror(m_file);
+    // Nothing runs between the failed write and here: errno is its cause.
+    return (ok && !std::ferror(m_file)) || Fail(errno);
 }
 
 bool PZJournalFile::Close()
 {
     if (!m_file)
         return true;
-    const bool ok = std::fclose(m_file) == 0;
+    const bool ok = std::fclose(m_file) == 0 || Fail(errno);
     m_file = nullptr;
     return ok;
 }
@@ -74,9 +95,10 @@ bool CommandSession::StopJournal()
     {
         const PZString name = m_journal->GetName();
         const bool closed = m_journal->Close();
+        const PZString reason(m_journal->GetFailure().c_str());
         m_journal.reset();
         if (!closed)
-            ShowErrorMessage(PZString("Error writing journal file ") + name + ".");
+            ShowErrorMessage(PZString("Error writing journal file ") + name + ": " + reason);
     }
     return true;
 }
@@ -92,9 +114,9 @@ static void WriteOrClose(CommandSession& session, std::unique_ptr<PZJournalFile>
         return;
     const PZString name = journal->GetName();
     journal->Close();
+    const PZString reason(journal->GetFailure().c_str());
     journal.reset();
-    ShowErrorMessage(PZString("Error writing journal file ") + name + ": " + std::strerror(errno) +
-                     ". Logging stopped.");
+    ShowErrorMessage(PZString("Error writing journal file ") + name + ": " + reason + ". Logging stopped.");
 }
 
 void CommandSession::WriteJournalLine(const PZString& parameters)

@@ -29,10 +29,16 @@ public:
     bool WriteLine(const PZString& text, bool flush);
     bool Close();
     const PZString& GetName() const { return m_name; }
+    // Why the first failed open, write or close failed ("" when none): also noted for the
+    // message of the refused write (fileio/WriteFailure.h).
+    const std::string& GetFailure() const { return m_failure; }
 
 private:
+    bool Fail(int code);
+
     FILE* m_file = nullptr;
     PZString m_name;
+    std::string m_failure;
 };
 
 // Logical lines of a command file, in whole physical lines.

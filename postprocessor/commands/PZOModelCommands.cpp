@@ -1,5 +1,7 @@
 #include "commands/PZOModelCommands.h"
 
+#include "fileio/WriteFailure.h"
+
 #include "access/UnitConversion.h"
 #include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
@@ -136,7 +138,7 @@ int ModelCommands::ModelSave(const PZString& kind, const PZString& fileName)
     StatusTextScope status("Saving model data...");
     WaitCursorScope wait;
     if (!ExportModelData(Manager(), kind, fileName))
-        return ReportCommandFailure(PZString("Error saving model data"));
+        return ReportCommandFailure(PZString("Error saving model data") + hesko::fileio::WriteFailureEnding().c_str());
     LogCommand(kind + " " + JournalFileName(fileName));
     return ReportCommandInfo(PZString("Model data saved"));
 }

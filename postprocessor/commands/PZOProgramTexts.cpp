@@ -20,6 +20,7 @@
 #include "files/PZOPath.h"
 #include "files/PZOSystemUtils.h"
 #include "process/Spawn.h"
+#include "fileio/WriteFailure.h"
 
 #include <algorithm>
 #include <cctype>
@@ -273,7 +274,7 @@ bool ExportModelData(const PZYarroDatabaseManager* manager, const PZString& kind
     FILE* file = replacement.Open();
     if (!file)
     {
-        ShowErrorMessage(PZString("Error creating file ") + fileName + ".");
+        ShowErrorMessage(PZString("Error creating file ") + fileName + hesko::fileio::WriteFailureEnding(".").c_str());
         return false;
     }
     for (int p = 0; p < frame->GetNumParts(); ++p)
@@ -291,7 +292,7 @@ bool ExportModelData(const PZYarroDatabaseManager* manager, const PZString& kind
     }
     if (!replacement.Commit())
     {
-        ShowErrorMessage(PZString("Error creating file ") + fileName + ".");
+        ShowErrorMessage(PZString("Error creating file ") + fileName + hesko::fileio::WriteFailureEnding(".").c_str());
         return false;
     }
     return true;

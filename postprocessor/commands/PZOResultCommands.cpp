@@ -16,6 +16,7 @@
 #include "display/PZOFrameSet.h"
 #include "display/PZOSelection.h"
 #include "view/PZOView.h"
+#include "fileio/WriteFailure.h"
 
 #include <cmath>
 
@@ -231,7 +232,7 @@ int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool 
     PZYarroShellLink* link = GetShellLink();
     // A listing that could not be written is a failure, not "saved".
     if (!link || !link->SaveResultListing(fileName, coordinates, components, resultCases))
-        return ReportCommandFailure(PZString("Error creating file ") + fileName);
+        return ReportCommandFailure(PZString("Error creating file ") + fileName + hesko::fileio::WriteFailureEnding().c_str());
     LogCommand(PZString("\"") + fileName + "\"" + ListingOptions(coordinates, components, resultCases));
     return ReportCommandInfo(PZString("Result data saved"));
 }

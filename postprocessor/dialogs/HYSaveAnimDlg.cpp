@@ -10,6 +10,7 @@
 #include "dialogs/PZDataExchange.h"
 #include "files/PZOPath.h"
 #include "view/PZOView.h"
+#include "fileio/WriteFailure.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -278,7 +279,8 @@ int RunSaveAnimation(QWidget* parent)
                                : dialog.m_fileType == 0 ? session->animation.AnimationSaveGif(dialog.m_fileName)
                                                         : session->animation.AnimationSaveAvi(dialog.m_fileName);
             if (result != 0 && link)
-                link->AskMessageBox(PZString("Error saving file."), PZString("Error"), kPZBoxOK, kPZIconError);
+                link->AskMessageBox(PZString("Error saving file") + hesko::fileio::WriteFailureEnding(".").c_str(),
+                                    PZString("Error"), kPZBoxOK, kPZIconError);
             return result;
         }
         if (link)

@@ -7,6 +7,7 @@
 #include "dialogs/HYExportViewModeDlg.h"
 #include "dialogs/PZDataExchange.h"
 #include "shell/ImageTypeTable.h"
+#include "fileio/WriteFailure.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,7 +193,8 @@ void HYSaveImageDlg::Apply()
                                        m_footerAlignment);
     if (result != 0)
     {
-        MessageBox(PZString("Error saving file."), PZString("Error"), kPZBoxOK, kPZIconError);
+        MessageBox(PZString("Error saving file") + hesko::fileio::WriteFailureEnding(".").c_str(), PZString("Error"),
+                   kPZBoxOK, kPZIconError);
         return;
     }
     m_fileName = AdvanceImageFileName(m_fileName);

@@ -7,6 +7,7 @@
 #include "commands/PZOAppAccess.h"
 #include "database/PZOViewAttributes.h"
 #include "files/PZOSafeWrite.h"
+#include "fileio/WriteFailure.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@ bool WriteListingFile(const PZString& path, const PZString& text)
     // A short write or a failed close counts: the old file then stays as it was.
     const bool written = file && (size == 0 || std::fwrite(~text, 1, size, file) == size) && replacement.Commit();
     if (!written)
-        ShowErrorMessage(PZString("Error creating file ") + path);
+        ShowErrorMessage(PZString("Error creating file ") + path + hesko::fileio::WriteFailureEnding().c_str());
     return written;
 }
 

@@ -586,7 +586,7 @@ TEST_F(AnimationCommandsTest, AviFilmsInEachCompression)
     std::filesystem::create_directories(folder + "/taken.AVI");
     EXPECT_EQ(Run("animation saveavi \"" + folder + "/taken.AVI\"").result, 1);
     ASSERT_EQ(Errors().size(), 2u);
-    EXPECT_EQ(Errors()[0], "Error opening AVI file " + folder + "/taken.AVI for writing");
+    EXPECT_EQ(Errors()[0], "Error opening AVI file " + folder + "/taken.AVI for writing: is a folder");
     EXPECT_EQ(Listing(folder), (std::vector<std::string>{"anim.AVI", "taken.AVI", "trv_1.bmp"}));
 }
 

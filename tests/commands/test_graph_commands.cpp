@@ -628,7 +628,8 @@ TEST_F(GraphCurves, ExportWritesEveryCurveWithItsHeads)
                                             row("3", "1.235e+06"));
 
     RunTable({{("graph export " + env.Root() + "/none/curves.txt").c_str(), 1, "",
-               ("graph export: Unable to open file " + env.Root() + "/none/curves.txt for writing").c_str()}});
+               ("graph export: Unable to open file " + env.Root() + "/none/curves.txt for writing: No such file or directory")
+                   .c_str()}});
     link.plot = nullptr;
     RunTable({{("graph export " + target).c_str(), 1, "", "graph export: No plot present in current view"}});
     EXPECT_EQ(ReadFile(target), bytes);

@@ -197,7 +197,8 @@ TEST_F(ImageOutput, PlotLines)
          "View saved (64x30) to image file @/c.BMP", "c.BMP", "64x30"},
         {"plot XYZ @/d.bmp", 1, "", "plot: Wrong or missing file type code.", nullptr, nullptr},
         {"plot \"\" @/d.bmp", 1, "", "plot: Wrong or missing file type code.", nullptr, nullptr},
-        {"plot BMP @/missing/d.bmp", 1, "", "plot: Error writing image to file: @/missing/d.bmp", nullptr, nullptr},
+        {"plot BMP @/missing/d.bmp", 1, "", "plot: Error writing image to file: @/missing/d.bmp: No such file or directory", nullptr,
+         nullptr},
     };
     auto expand = [&](std::string text) {
         for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))

@@ -144,7 +144,7 @@ TEST_F(ModelExportTest, Failures)
     link.messageWindow = true;
     EXPECT_FALSE(ExportModelData(&manager, "NODES", (env.Root() + "/missing/model.txt").c_str()));
     ASSERT_EQ(link.errors.size(), 1u);
-    EXPECT_EQ(link.errors[0], "Error creating file " + env.Root() + "/missing/model.txt.");
+    EXPECT_EQ(link.errors[0], "Error creating file " + env.Root() + "/missing/model.txt: No such file or directory");
     link.view = nullptr;
     EXPECT_FALSE(ExportModelData(&manager, "NODES", out.c_str()));
     EXPECT_EQ(link.errors.size(), 1u);

@@ -9,6 +9,7 @@
 #include "shell/ImageTypeTable.h"
 
 #include "dialogs/dialog_fixture.h"
+#include "fileio/WriteFailure.h"
 
 #include <QCheckBox>
 
@@ -182,7 +183,8 @@ TEST_F(SaveImage, CancelAndBadInputWriteNothing)
     EXPECT_EQ(link.shown[0].caption, "Error");
     Find<QComboBox>(dialog, HYSaveImageDlg::FileTypeList)->setCurrentIndex(1);
 
-    // A failing command: "Error saving file." with the error icon; the name stays.
+    // A failing command: "Error saving file" and the write's reason, with the error icon; the name
+    // stays.
     Type(dialog, HYSaveImageDlg::FileNameEdit, Path("missing/folder/x"));
     link.shown.clear();
     const bool reporting = PZGetErrorReporting();
@@ -190,7 +192,7 @@ TEST_F(SaveImage, CancelAndBadInputWriteNothing)
     Apply();
     PZSetErrorReporting(reporting);
     ASSERT_EQ(link.shown.size(), 1u);
-    EXPECT_EQ(link.shown[0].text, "Error saving file.");
+    EXPECT_EQ(link.shown[0].text, "Error saving file: No such file or directory");
     EXPECT_EQ(link.shown[0].icon, kPZIconError);
     EXPECT_EQ(Text(dialog, HYSaveImageDlg::FileNameEdit), Path("missing/folder/x"));
 }

@@ -61,8 +61,9 @@ TEST_F(ListingFile, FailuresKeepTheOlderFile)
 
     EXPECT_FALSE(WriteListingFile(PZString(Out("no/such/folder/l.txt").c_str()), PZString("rows\n")));
     ASSERT_EQ(link.errors.size(), 2u);
-    EXPECT_EQ(link.errors[0], "Error creating file " + path);
-    EXPECT_EQ(link.errors[1], "Error creating file " + Out("no/such/folder/l.txt"));
+    // Each with its own cause, the file first.
+    EXPECT_EQ(link.errors[0], "Error creating file " + path + ": File too large");
+    EXPECT_EQ(link.errors[1], "Error creating file " + Out("no/such/folder/l.txt") + ": No such file or directory");
     // Nothing left beside the targets.
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(env.Root()))

@@ -13,6 +13,7 @@
 #include "view/PZOView.h"
 
 #include "fileio/WholeFileWriter.h"
+#include "fileio/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,13 @@
 
 namespace
 {
+
+// The end of a refused write's message: ": <reason>" with the cause of the refusal, else ".".
+QString WriteFailureEnding()
+{
+    return QString::fromStdString(hesko::fileio::WriteFailureEnding("."));
+}
+
 bool environmentSwitchOn(const char* name) { return qgetenv(name) == "on"; }
 }
 
@@ -266,6 +274,7 @@ bool LVPerlaViewpointsPanel::writeViewpoints()
     const bool withSnapshots = isPerlaViewpointsSnapshotExportOn();
     const QString directory = qEnvironmentVariable("TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR");
     bool done = true;
+    hesko::fileio::ForgetWriteFailure();
     if (directory.isEmpty())
         showCriticalMessage(tr("Directory TRVLUMN_PERLA_VIEWPOINTS_EXPORT_DIR\nfor Perla viewpoints not defined."));
     else if (!QFileInfo(directory).isDir())
@@ -283,7 +292,7 @@ bool LVPerlaViewpointsPanel::writeViewpoints()
         QBuffer file(&bytes);
         if (!writer.Open(QFile::encodeName(path).toStdString()) || !file.open(QIODevice::WriteOnly))
         {
-            showCriticalMessage(tr("Unable to open Perla viewpoints file\n'%1'\nfor writing.").arg(path));
+            showCriticalMessage(tr("Unable to open Perla viewpoints file\n'%1'\nfor writing").arg(path) + WriteFailureEnding());
             done = false;
         }
         else
@@ -295,16 +304,19 @@ bool LVPerlaViewpointsPanel::writeViewpoints()
                 auto* item = static_cast<LVTWPerlaViewpointItem*>(m_pTWViewpoints->topLevelItem(i));
                 item->setDescription(cleanDescription(item->description()));
                 QString failedImage;
+                hesko::fileio::ForgetWriteFailure();
                 written = item->write(file, imageDirectory, i, withSnapshots, &failedImage);
                 if (!failedImage.isEmpty())
-                    showCriticalMessage(tr("Unable to write the snapshot of a Perla viewpoint to\n'%1'.").arg(failedImage));
+                    showCriticalMessage(tr("Unable to write the snapshot of a Perla viewpoint to\n'%1'").arg(failedImage) +
+                                        WriteFailureEnding());
             }
             file.close();
+            hesko::fileio::ForgetWriteFailure();
             if (written)
                 written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), writer.Stream()) == size_t(bytes.size());
             if (!written || !writer.Commit())
             {
-                showCriticalMessage(tr("Unable to write Perla viewpoints file\n'%1'.").arg(path));
+                showCriticalMessage(tr("Unable to write Perla viewpoints file\n'%1'").arg(path) + WriteFailureEnding());
                 done = false;
             }
         }

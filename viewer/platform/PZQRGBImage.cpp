@@ -6,6 +6,7 @@
 #include "files/PZOPath.h"
 #include "view/PZOImageExport.h"
 #include "view/PZOView.h"
+#include "fileio/WriteFailure.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -93,6 +94,13 @@ int ResolveSaveFormat(PZString& fileName, PZString& format)
         if (format == library.name)
             return library.type;
     return 0;
+}
+
+// "Error saving image to file <name>.", or with the cause of the refused write in place of its
+// ".": "Error saving image to file <name>: <reason>".
+PZString SaveFailure(const PZString& fileName)
+{
+    return PZString("Error saving image to file ") + fileName + hesko::fileio::WriteFailureEnding(".").c_str();
 }
 
 void SetText(PZString* out, const PZString& text)
@@ -237,7 +245,7 @@ bool PZQRenderViewToImage(PZRGBImage* image, PZView* view, const PZIntPair* size
 bool PZQSaveViewImage(const PZString& fileName, const PZString& format, PZView* view, const PZIntPair* size,
                       PZString* errorText, bool usePBuffer)
 {
-    const PZString failed = PZString::FromFormat("Error saving image to file %s.", ~fileName);
+    hesko::fileio::ForgetWriteFailure();   // a save of its own: only its failure ends the message
     PZString file = fileName, name = format;
     const int libraryType = ResolveSaveFormat(file, name);
     PZImageExporter exporter;
@@ -246,7 +254,7 @@ bool PZQSaveViewImage(const PZString& fileName, const PZString& format, PZView* 
     {
         if (exporter.ExportToFile(libraryType, file, true, nullptr))
             return true;
-        SetText(errorText, failed);
+        SetText(errorText, SaveFailure(fileName));
         return false;
     }
     PZQRGBImage image;
@@ -263,7 +271,7 @@ bool PZQSaveViewImage(const PZString& fileName, const PZString& format, PZView* 
     image.Free();
     if (!converted || !WriteQImage(picture, file, QByteArray(~name)))
     {
-        SetText(errorText, failed);
+        SetText(errorText, SaveFailure(fileName));
         return false;
     }
     return true;
@@ -273,6 +281,7 @@ bool PZQSaveImage(PZQRGBImage* image, const PZString& fileName, const PZString& 
 {
     if (!image)
         return false;
+    hesko::fileio::ForgetWriteFailure();   // a save of its own: only its failure ends the message
     PZString file = fileName, name = format;
     const int libraryType = ResolveSaveFormat(file, name);
     bool saved = false;
@@ -284,7 +293,7 @@ bool PZQSaveImage(PZQRGBImage* image, const PZString& fileName, const PZString& 
         saved = image->ToQImage(picture) && WriteQImage(picture, file, QByteArray(~name));
     }
     if (!saved)
-        SetText(errorText, PZString::FromFormat("Error saving image to file %s.", ~fileName));
+        SetText(errorText, SaveFailure(fileName));
     return saved;
 }
 

@@ -26,6 +26,7 @@
 #include "display/PZOFrameSet.h"
 #include "files/PZOPath.h"
 #include "pzfx/PZOPZFxAccess.h"
+#include "fileio/WriteFailure.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -403,9 +404,11 @@ void LVMainWindow::slotFileExportPerlaReport()
 bool LVMainWindow::exportPerlaReport(const QString& folder)
 {
     bool anyDatabase = false;
+    hesko::fileio::ForgetWriteFailure();   // an export of its own: only its failure ends the message
     const LVPerlaUnpack result = unpackOpenFileReport(folder, nullptr, anyDatabase);
     if (anyDatabase && result == LVPerlaUnpack::Failed)
-        showCriticalMessage(tr("Could not write every file of the Perla report to %1.").arg(folder));
+        showCriticalMessage(tr("Could not write every file of the Perla report to %1").arg(folder) +
+                            QString::fromStdString(hesko::fileio::WriteFailureEnding(".")));
     return anyDatabase && result == LVPerlaUnpack::Written;
 }
 

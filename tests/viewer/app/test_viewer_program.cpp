@@ -8,6 +8,7 @@
 
 #include "support/ProgramRun.h"
 #include "support/ReferenceImage.h"
+#include "support/SmallFileSystem.h"
 #include "support/zip_end_records.h"
 
 #include <QColor>
@@ -230,6 +231,34 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
         EXPECT_FALSE(Contains(run.err, "LVSnaphotInfo")) << run.err;
     }
     EXPECT_EQ(noCase.err, "No case with ID 7 available.\n");
+}
+
+// A snapshot onto a full disk or into a read-only folder: the old picture stays whole and alone,
+// and the run says the file and then the system's reason, for the toolkit's formats and the
+// library's own (BMP).
+TEST_F(ViewerProgram, ARefusedSnapshotSaysWhy)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    SmallFileSystem out(File("out"));
+    if (!out.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    for (const char* name : {"s.png", "s.bmp"})
+        out.Place(name, std::string("the old ") + name);
+    auto expectRefused = [&](const std::string& reason) {
+        for (const std::string name : {"s.png", "s.bmp"})
+        {
+            SCOPED_TRACE(name);
+            const RunResult run = Snapshot({"out/" + name, "w64", "h48"});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(Contains(run.err, "Error saving image to file out/" + name + ": " + reason + "'")) << run.err;
+            EXPECT_EQ(ReadText(out.File(name)), "the old " + name);
+        }
+    };
+    ASSERT_TRUE(out.FillUp());
+    expectRefused("No space left on device");
+    EXPECT_EQ(out.Names(), (std::vector<std::string>{"filler", "s.bmp", "s.png"}));
+    ASSERT_TRUE(out.MakeReadOnly());
+    expectRefused("Read-only file system");
 }
 
 TEST_F(ViewerProgram, HelpPrintsItsLinesAndDoesNotWait)

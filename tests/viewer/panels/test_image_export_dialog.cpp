@@ -3,6 +3,8 @@
 // buttons, and the file written from the main window's command.
 #include "../application_support.h"
 #include "dialog_support.h"
+#include "support/SmallFileSystem.h"
+#include "support/TempEnvironment.h"
 
 #include "app/LVUIHintRegistry.h"
 #include "panels/LVImageExportDialog.h"
@@ -370,6 +372,44 @@ TEST_F(ImageExportDialog, ExportCommandWritesTheChosenColours)
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].kind, "critical");
     EXPECT_EQ(script.boxes[0].text.rfind("An error occurred during image export:\n\n", 0), 0u) << script.boxes[0].text;
+}
+
+// An export onto a full disk or into a read-only folder: the critical box names the file and then
+// the system's reason, and the old picture stays whole and alone.
+TEST_F(ImageExportDialog, ARefusedExportSaysWhy)
+{
+    MakeWindow();
+    OpenModel("model.pzfx");
+    SmallFileSystem out(File("out"));
+    if (!out.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    for (const char* name : {"e.png", "e.bmp"})
+        out.Place(name, std::string("the old ") + name);
+    auto expectRefused = [&](const std::string& reason) {
+        for (const std::string name : {"e.png", "e.bmp"})
+        {
+            SCOPED_TRACE(name);
+            script.boxes.clear();
+            script.answers = {true};   // yes, overwrite the old picture
+            ModalScript modal;
+            modal.then<LVImageExportDialog>([&](LVImageExportDialog* dialog) {
+                dialog->m_pLEFile->setText(QString::fromStdString(out.File(name)));
+                dialog->m_pSpbWidth->setValue(64);
+                QTest::mouseClick(Ok(*dialog), Qt::LeftButton);
+            });
+            window->action(QStringLiteral("actFileExportImage"))->trigger();
+            EXPECT_TRUE(modal.done());
+            ASSERT_EQ(script.Kinds(), (std::vector<std::string>{"question", "critical"}));
+            EXPECT_EQ(script.boxes.back().text, "An error occurred during image export:\n\nError saving image to file " +
+                                                    out.File(name) + ": " + reason);
+            EXPECT_EQ(ReadWholeFile(out.File(name)), "the old " + name);
+        }
+    };
+    ASSERT_TRUE(out.FillUp());
+    expectRefused("No space left on device");
+    EXPECT_EQ(out.Names(), (std::vector<std::string>{"e.bmp", "e.png", "filler"}));
+    ASSERT_TRUE(out.MakeReadOnly());
+    expectRefused("Read-only file system");
 }
 
 } // namespace

@@ -184,7 +184,9 @@ TEST_F(PerlaViewpointsPanelTest, UnwritableSnapshotIsReportedAndNotNamed)
     EXPECT_EQ(lines[9], "snapshot ");
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].kind, "critical");
-    EXPECT_NE(script.boxes[0].text.find(File("perla_report_img0000.jpg")), std::string::npos);
+    EXPECT_EQ(script.boxes[0].text,
+              "Unable to write the snapshot of a Perla viewpoint to\n'" + File("perla_report_img0000.jpg") +
+                  "': is a folder");
 }
 
 TEST_F(PerlaViewpointsPanelTest, TypedParagraphsAreOneLineOfBareParagraphs)
@@ -233,7 +235,8 @@ TEST_F(PerlaViewpointsPanelTest, ExportFailuresAreShownOnceAndEmptyTheList)
              std::filesystem::create_directories(File("blocked/perla_report.viewpoints"));
              qputenv(kDirVariable, QByteArray::fromStdString(File("blocked")));
          },
-         "Unable to open Perla viewpoints file\n'" + File("blocked/perla_report.viewpoints") + "'\nfor writing.", true},
+         "Unable to open Perla viewpoints file\n'" + File("blocked/perla_report.viewpoints") + "'\nfor writing: is a folder",
+         true},
     };
     for (const auto& c : cases)
     {
@@ -309,7 +312,9 @@ TEST_F(PerlaViewpointsPanelTest, FailedSnapshotWriteKeepsTheOldPicture)
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(Read(File("perla_report_img0000.jpg")), old);
     ASSERT_FALSE(script.boxes.empty());
-    EXPECT_NE(script.boxes[0].text.find(File("perla_report_img0000.jpg")), std::string::npos);
+    EXPECT_EQ(script.boxes[0].text,
+              "Unable to write the snapshot of a Perla viewpoint to\n'" + File("perla_report_img0000.jpg") +
+                  "': File too large");
 }
 
 // The viewpoints file and its snapshots keep what their names stand for: a link is followed and
@@ -348,8 +353,8 @@ TEST_F(PerlaViewpointsPanelTest, WrittenFilesKeepLinksPermissionsAndDevices)
         panel->exportViewpoints();
         EXPECT_TRUE(fs::is_character_file(File("perla_report.viewpoints")));
         ASSERT_FALSE(script.boxes.empty());
-        EXPECT_NE(script.boxes[0].text.find("Unable to write Perla viewpoints file"), std::string::npos)
-            << script.boxes[0].text;
+        EXPECT_EQ(script.boxes[0].text, "Unable to write Perla viewpoints file\n'" + File("perla_report.viewpoints") +
+                                            "': No space left on device");
     }
 }
 
