@@ -1,4 +1,5 @@
 #include "display/PZOPart.h"
+#include "display/PZOPartLabeler.h"
 
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
@@ -751,3 +752,28 @@ bool PZPart::RemoveDuplicatedNodes()
     PZIntArray& connects = m_partIFS->GetConnects();
     return PZRemoveDuplicatedNodes(connects.GetData(), connects.GetCount(), nodes, m_displayNodes->GetNumNodes());
 }
+
+// --- handed to PZPartLabeler (PZOPartLabeler.h) ---
+bool PZPart::GetLabelShare(int countKind, int& max, int& sortMax) const
+{
+    return PZPartLabeler::GetLabelShare(*this, countKind, max, sortMax);
+}
+int PZPart::GetNodeUserID(int node) const { return PZPartLabeler::GetNodeUserID(*this, node); }
+int PZPart::GetElementUserID(int element) const { return PZPartLabeler::GetElementUserID(*this, element); }
+void PZPart::FormatNodeLabel(int node, int labelType, PZString& text) const
+{
+    return PZPartLabeler::FormatNodeLabel(*this, node, labelType, text);
+}
+void PZPart::FormatElementLabel(int element, int face, int labelType, PZString& text) const
+{
+    return PZPartLabeler::FormatElementLabel(*this, element, face, labelType, text);
+}
+void PZPart::DrawNodeLabels(PZDrawContext* context, bool referencedOnly, int labelType, const PZViewSettings* settings)
+{
+    return PZPartLabeler::DrawNodeLabels(*this, context, referencedOnly, labelType, settings);
+}
+void PZPart::DrawElementLabels(PZDrawContext* context, int labelType, const PZViewSettings* settings)
+{
+    return PZPartLabeler::DrawElementLabels(*this, context, labelType, settings);
+}
+

@@ -114,6 +114,8 @@ using PZPartElementResultIPArray = PZAEX<PZPartElementResult*, PZARC<PZPartEleme
 class PZPart : public PZObject
 {
 public:
+    // The helpers that do a share of the part's work reach its components directly.
+    friend class PZPartLabeler;
     explicit PZPart(int partType = PZ_PART_FEM);
     ~PZPart() override;
     PZPart(const PZPart&) = delete;
