@@ -1,4 +1,5 @@
 #include "display/PZOPart.h"
+#include "display/PZOPartHighlighter.h"
 #include "display/PZOPartLabeler.h"
 
 #include "algorithms/PZOCutPlane.h"
@@ -777,3 +778,63 @@ void PZPart::DrawElementLabels(PZDrawContext* context, int labelType, const PZVi
     return PZPartLabeler::DrawElementLabels(*this, context, labelType, settings);
 }
 
+// --- handed to PZPartHighlighter (PZOPartHighlighter.h) ---
+int PZPart::AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions)
+{
+    return PZPartHighlighter::AddHighlightItems(*this, itemType, items, positions);
+}
+bool PZPart::RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions)
+{
+    return PZPartHighlighter::RemoveHighlightItems(*this, itemType, items, positions);
+}
+int PZPart::AddHighlight3DCoordinates(const PZVectorArray& points)
+{
+    return PZPartHighlighter::AddHighlight3DCoordinates(*this, points);
+}
+bool PZPart::RemoveHighlight3DCoordinates(const PZVectorArray& points)
+{
+    return PZPartHighlighter::RemoveHighlight3DCoordinates(*this, points);
+}
+void PZPart::ClearHighlights() { return PZPartHighlighter::ClearHighlights(*this); }
+
+// --- handed to PZPartHighlighter (PZOPartHighlighter.h) ---
+void PZPart::DrawPartHighlight(PZDrawContext* context, const PZViewSettings* settings)
+{
+    return PZPartHighlighter::DrawPartHighlight(*this, context, settings);
+}
+void PZPart::DrawHighlights(PZDrawContext* context, const PZViewSettings* settings)
+{
+    return PZPartHighlighter::DrawHighlights(*this, context, settings);
+}
+void PZPart::DrawHighlightedPolygons(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings)
+{
+    return PZPartHighlighter::DrawHighlightedPolygons(*this, context, polygons, settings);
+}
+void PZPart::DrawHighlightedElements(PZDrawContext* context, const PZIntArray& elementList)
+{
+    return PZPartHighlighter::DrawHighlightedElements(*this, context, elementList);
+}
+void PZPart::DrawHighlightedNodes(PZDrawContext* context, const PZIntArray& nodeList, bool spheres)
+{
+    return PZPartHighlighter::DrawHighlightedNodes(*this, context, nodeList, spheres);
+}
+void PZPart::DrawHighlightedPolygonEdges(PZDrawContext* context, const PZIntArray& edges, const PZIntArray& polygons)
+{
+    return PZPartHighlighter::DrawHighlightedPolygonEdges(*this, context, edges, polygons);
+}
+void PZPart::DrawHighlightLabels(PZDrawContext* context, int itemType, int labelMode, int userProperty,
+                                 const PZString& prefix, const PZIntArray& items, const PZIntArray* subItems,
+                                 const PZViewSettings* settings)
+{
+    return PZPartHighlighter::DrawHighlightLabels(*this, context, itemType, labelMode, userProperty, prefix, items,
+                                                  subItems, settings);
+}
+void PZPart::DrawHighlightCoordinateLabels(PZDrawContext* context, const PZString& prefix,
+                                           const PZVectorArray& points, const PZViewSettings* settings)
+{
+    return PZPartHighlighter::DrawHighlightCoordinateLabels(*this, context, prefix, points, settings);
+}
+bool PZPart::AppendScalarValueText(int itemType, const PZPartItemKey& key, const PZString& format, PZString& text) const
+{
+    return PZPartHighlighter::AppendScalarValueText(*this, itemType, key, format, text);
+}

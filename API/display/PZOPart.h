@@ -115,6 +115,7 @@ class PZPart : public PZObject
 {
 public:
     // The helpers that do a share of the part's work reach its components directly.
+    friend class PZPartHighlighter;
     friend class PZPartLabeler;
     explicit PZPart(int partType = PZ_PART_FEM);
     ~PZPart() override;
@@ -550,12 +551,6 @@ public:
     bool GetPolygonNodeToElementNodeMapping(PZIntArray& out) const;
 
 private:
-    bool EnsureHighlights(const char* location);
-    bool IsHighlightDrawingOn() const;
-    int GetHighlightItemLimit(int itemType) const;
-    // Sets or clears bit 4 on the given polygons and on every polygon of the given elements.
-    bool MarkHighlightedPolygons(const PZIntArray& polygons, const PZIntArray& elements, bool on);
-    void RecomputeFlagSummary();
     void CompletePickItems(PZPickResult& result, const PZMatrix4* toWorld) const;
     // Calls back each shown polygon: index, connect offset, node count.
     template <class Visit>
@@ -637,6 +632,7 @@ public:
 
 private:
     friend class PZPart;
+    friend class PZPartHighlighter;
     static std::int64_t PairKey(int item, int position) { return (std::int64_t(item) << 32) | std::uint32_t(position); }
     // The index of type 1..4 (null for others).
     std::unordered_set<int>* IndexOf(int itemType);
