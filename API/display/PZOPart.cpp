@@ -1,4 +1,5 @@
 #include "display/PZOPart.h"
+#include "display/PZOPartPainter.h"
 #include "display/PZOPartHighlighter.h"
 #include "display/PZOPartLabeler.h"
 
@@ -838,3 +839,93 @@ bool PZPart::AppendScalarValueText(int itemType, const PZPartItemKey& key, const
 {
     return PZPartHighlighter::AppendScalarValueText(*this, itemType, key, format, text);
 }
+
+// --- handed to PZPartPainter (PZOPartPainter.h) ---
+void PZPart::DrawSingleColor(PZDrawContext* context, const PZViewSettings* settings, bool navigating, int level,
+                             const PZIntArray* polygons)
+{
+    return PZPartPainter::DrawSingleColor(*this, context, settings, navigating, level, polygons);
+}
+void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings, bool navigating,
+                         const PZIntArray* polygons)
+{
+    return PZPartPainter::DrawFringes(*this, context, settings, navigating, polygons);
+}
+int PZPart::NavigationStyle(int style, const PZViewSettings* settings, bool navigating)
+{
+    return PZPartPainter::NavigationStyle(style, settings, navigating);
+}
+void PZPart::PaintSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level)
+{
+    return PZPartPainter::PaintSurfaces(*this, context, settings, level);
+}
+void PZPart::PaintSurfaceList(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings)
+{
+    return PZPartPainter::PaintSurfaceList(*this, context, polygons, settings);
+}
+void PZPart::PaintFringeSurfaces(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                                 const PZViewSettings* settings)
+{
+    return PZPartPainter::PaintFringeSurfaces(*this, context, legend, smooth, settings);
+}
+void PZPart::PaintFringeSurfaceList(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                                    const PZIntArray& polygons, const PZViewSettings* settings)
+{
+    return PZPartPainter::PaintFringeSurfaceList(*this, context, legend, smooth, polygons, settings);
+}
+bool PZPart::PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level)
+{
+    return PZPartPainter::PaintUniformSurfaces(*this, context, settings, level);
+}
+PZElementExpansionManager* PZPart::GetDrawnExpansions() const { return PZPartPainter::GetDrawnExpansions(*this); }
+bool PZPart::WantsTransparentLegendVertexShader(const PZString& vendor)
+{
+    return PZPartPainter::WantsTransparentLegendVertexShader(vendor);
+}
+bool PZPart::BeginTransparentLegendShader(PZDrawContext* context, const PZFrameSetPartAttributes& attributes)
+{
+    return PZPartPainter::BeginTransparentLegendShader(*this, context, attributes);
+}
+void PZPart::EndTransparentLegendShader(PZDrawContext* context)
+{
+    return PZPartPainter::EndTransparentLegendShader(*this, context);
+}
+bool PZPart::PaintSurfacesFromBuffers(PZDrawContext* context, const PZViewSettings* settings, int level)
+{
+    return PZPartPainter::PaintSurfacesFromBuffers(*this, context, settings, level);
+}
+bool PZPart::PaintFringeSurfacesFromBuffers(PZDrawContext* context, const PZColorLegend* legend,
+                                            const PZViewSettings* settings)
+{
+    return PZPartPainter::PaintFringeSurfacesFromBuffers(*this, context, legend, settings);
+}
+void PZPart::FillSurfaceBuffers(int first, int last, float* positions, float* normals, float* texCoords, bool smooth,
+                                int& count, const PZColorLegend* legend) const
+{
+    return PZPartPainter::FillSurfaceBuffers(*this, first, last, positions, normals, texCoords, smooth, count, legend);
+}
+void PZPart::PaintEdges(PZDrawContext* context, const PZViewSettings* settings, bool outline, int level,
+                        bool undisplaced)
+{
+    return PZPartPainter::PaintEdges(*this, context, settings, outline, level, undisplaced);
+}
+void PZPart::PaintFringeEdges(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
+                              bool outline)
+{
+    return PZPartPainter::PaintFringeEdges(*this, context, settings, legend, outline);
+}
+void PZPart::PaintPoints(PZDrawContext* context, bool referencedOnly, int level)
+{
+    return PZPartPainter::PaintPoints(*this, context, referencedOnly, level);
+}
+void PZPart::PaintFringePoints(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly)
+{
+    return PZPartPainter::PaintFringePoints(*this, context, legend, referencedOnly);
+}
+void PZPart::DrawComplementMesh(PZDrawContext* context, const PZViewSettings* settings)
+{
+    return PZPartPainter::DrawComplementMesh(*this, context, settings);
+}
+bool PZPart::IsDimmed(const PZDrawContext* context) const { return PZPartPainter::IsDimmed(*this, context); }
+void PZPart::BeginLinesAndPoints(PZDrawContext* context) { return PZPartPainter::BeginLinesAndPoints(*this, context); }
+void PZPart::EndLinesAndPoints(PZDrawContext* context) { return PZPartPainter::EndLinesAndPoints(*this, context); }

@@ -116,6 +116,7 @@ class PZPart : public PZObject
 public:
     // The helpers that do a share of the part's work reach its components directly.
     friend class PZPartHighlighter;
+    friend class PZPartPainter;
     friend class PZPartLabeler;
     explicit PZPart(int partType = PZ_PART_FEM);
     ~PZPart() override;
@@ -467,17 +468,6 @@ public:
     void PopDrawTransformation(PZDrawContext* context, const TransformState& state) const;
 
 private:
-    // The walk of the four filled-polygon painters (legend null: one colour, mask 13; else
-    // fringe colours, mask 15), over the list or every polygon.
-    void PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
-                           bool smooth, const PZIntArray* polygons, int level);
-    void PaintLinePolygons(PZDrawContext* context, const PZIFSDrawWalk& walk, const PZIFS& ifs,
-                           const PZIntArray& singles, const PZIntArray& pairs);
-    // The face set and nodes a level draws from: LOD part level - 1 when the view uses levels,
-    // there is no texture and the level exists (true), else the part's own (false).
-    bool SelectLevel(const PZViewSettings* settings, int level, bool texture, const PZPartIFS*& partIFS,
-                     const PZDisplayNodes*& nodes) const;
-    bool PaintFromBuffers(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend);
     // The style while navigating with a move-as mode: -1 draws nothing.
     static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
     // The expansion manager of the data part's elements while the record expands elements.
