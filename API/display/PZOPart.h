@@ -117,6 +117,7 @@ public:
     // The helpers that do a share of the part's work reach its components directly.
     friend class PZPartHighlighter;
     friend class PZPartPainter;
+    friend class PZPartColouring;
     friend class PZPartLabeler;
     explicit PZPart(int partType = PZ_PART_FEM);
     ~PZPart() override;
@@ -472,16 +473,6 @@ private:
     static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
     // The expansion manager of the data part's elements while the record expands elements.
     PZElementExpansionManager* GetDrawnExpansions() const;
-
-public:
-
-private:
-    // --- colouring, fringe visibility and expanded beams ---
-    bool HideFacesBetweenShownElements(const PZDataFEMElements& elements, int numFaces, int mapping, bool fringes);
-    // The filter pass changed which polygons show: what is derived from the shown polygons (node
-    // and edge types, contour lines) is computed again; the polygons themselves are the same, so
-    // the face set's serial number, and the fringe colours keyed to it, stay.
-    void MarkPolygonFlagsChanged();
 
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
 

@@ -119,7 +119,8 @@ void PZPartHighlighter::DrawHighlights(PZPart& part, PZDrawContext* context, con
     if (nodes && !nodes->IsEmpty())
         part.DrawHighlightLabels(context, 1, labelMode, property, prefix, *nodes, nullptr, settings);
     if (elementNodes && !elementNodes->IsEmpty())
-        part.DrawHighlightLabels(context, 5, labelMode, property, prefix, *elementNodes, lists->GetSubItemList(5), settings);
+        part.DrawHighlightLabels(context, 5, labelMode, property, prefix, *elementNodes, lists->GetSubItemList(5),
+                                 settings);
     if (lists->GetCoordinates().GetCount() > 0)
         part.DrawHighlightCoordinateLabels(context, prefix, lists->GetCoordinates(), settings);
 }
@@ -381,7 +382,7 @@ void PZPartHighlighter::DrawHighlightLabels(PZPart& part, PZDrawContext* context
     }
 }
 
-void PZPartHighlighter::DrawHighlightCoordinateLabels(PZPart& part, PZDrawContext* context, const PZString& prefix,
+void PZPartHighlighter::DrawHighlightCoordinateLabels(PZPart& /*part*/, PZDrawContext* context, const PZString& prefix,
                                                       const PZVectorArray& points, const PZViewSettings* settings)
 {
     if (!context)

@@ -180,7 +180,8 @@ bool PZPartHighlighter::RemoveHighlightItems(PZPart& part, int itemType, const P
     if (itemType == kPolygon || itemType == kElement)
     {
         const PZIntArray none;
-        if (MarkHighlightedPolygons(part, itemType == kPolygon ? removed : none, itemType == kElement ? removed : none, false))
+        if (MarkHighlightedPolygons(part, itemType == kPolygon ? removed : none, itemType == kElement ? removed : none,
+                                    false))
             RecomputeFlagSummary(part);
     }
     return true;

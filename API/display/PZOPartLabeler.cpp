@@ -59,7 +59,9 @@ bool PZPartLabeler::GetLabelShare(const PZPart& part, int countKind, int& max, i
         }
         else
         {
-            const long long own = countKind == 0 ? part.GetNumNodes() : countKind == 1 ? part.GetNumConnects() : part.GetNumElements();
+            const long long own = countKind == 0   ? part.GetNumNodes()
+                                  : countKind == 1 ? part.GetNumConnects()
+                                                   : part.GetNumElements();
             const long long total = FrameTotal(*frame, countKind);
             max = ScaleShare(max, own, total);
             sortMax = ScaleShare(sortMax, own, total);

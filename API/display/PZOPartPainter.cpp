@@ -153,8 +153,8 @@ void PZPartPainter::DrawSingleColor(PZPart& part, PZDrawContext* context, const 
     context->EnableColorMaterial(false);
     const float* color = attributes->m_material.ambientFront;
     context->SetColor3f(color[0], color[1], color[2]);
-    const int style = part.NavigationStyle(part.GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7),
-                                      settings, navigating);
+    const int style = part.NavigationStyle(
+        part.GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7), settings, navigating);
     const PZPartGeneralAttributes& general = attributes->m_general;
     switch (style)
     {
@@ -210,8 +210,8 @@ void PZPartPainter::DrawFringes(PZPart& part, PZDrawContext* context, const PZVi
     seam->Materialfv(GL_FRONT_AND_BACK, GL_EMISSION, kEmission);
     seam->Materialf(GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
 
-    const int style = part.NavigationStyle(part.GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7),
-                                      settings, navigating);
+    const int style = part.NavigationStyle(
+        part.GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7), settings, navigating);
     int type = 0, kind = 0;
     const PZushort* indices = part.GetFringeColorIndices(&type, &kind, false);
     bool useIndices = indices != nullptr;
@@ -345,8 +345,8 @@ void PZPartPainter::PaintSurfaceList(PZPart& part, PZDrawContext* context, const
     PaintSurfacesWith(part, context, settings, nullptr, attributes && attributes->m_general.smooth, &polygons, 0);
 }
 
-void PZPartPainter::PaintFringeSurfaces(PZPart& part, PZDrawContext* context, const PZColorLegend* legend,
-                                        bool smooth, const PZViewSettings* settings)
+void PZPartPainter::PaintFringeSurfaces(PZPart& part, PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                                        const PZViewSettings* settings)
 {
     const bool buffers = settings && settings->GetRenderSettings().GetUseVertexBuffers();
     if (buffers && part.PaintFringeSurfacesFromBuffers(context, legend, settings))
@@ -365,7 +365,8 @@ bool PZPartPainter::SelectLevel(const PZPart& part, const PZViewSettings* settin
 {
     partIFS = part.GetPartIFS();
     nodes = part.GetDrawNodes();
-    const bool useLOD = !texture && settings && settings->GetUsePartLOD() && level >= 1 && level <= part.GetNumLODParts();
+    const bool useLOD =
+        !texture && settings && settings->GetUsePartLOD() && level >= 1 && level <= part.GetNumLODParts();
     if (!useLOD)
         return false;
     const PZPartLOD* lod = part.GetLODPart(level - 1);
@@ -471,8 +472,8 @@ PZElementExpansionManager* PZPartPainter::GetDrawnExpansions(const PZPart& part)
     return elements->GetElementExpansionManager();
 }
 
-void PZPartPainter::PaintLinePolygons(PZPart& part, PZDrawContext* context, const PZIFSDrawWalk& walk,
-                                      const PZIFS& ifs, const PZIntArray& singles, const PZIntArray& pairs)
+void PZPartPainter::PaintLinePolygons(PZPart& part, PZDrawContext* context, const PZIFSDrawWalk& walk, const PZIFS& ifs,
+                                      const PZIntArray& singles, const PZIntArray& pairs)
 {
     const bool lighting = context->IsLightingEnabled();
     if (singles.GetCount() > 0)
@@ -551,8 +552,8 @@ bool PZPartPainter::BeginTransparentLegendShader(PZPart& part, PZDrawContext* co
         program->SetFragmentShaderSource(PZShaderSource(PZShaderSource::FRAGMENT, "TransparentLegendFragmentShader",
                                                         kTransparentLegendFragment));
         if (part.WantsTransparentLegendVertexShader(renderContext->GetVendorString()))
-            program->SetVertexShaderSource(PZShaderSource(PZShaderSource::VERTEX, "TransparentLegendVertexShader",
-                                                          kTransparentLegendVertex));
+            program->SetVertexShaderSource(
+                PZShaderSource(PZShaderSource::VERTEX, "TransparentLegendVertexShader", kTransparentLegendVertex));
     }
     if (!program->IsAssembled() && !program->Assemble(renderContext))
     {
@@ -567,7 +568,7 @@ bool PZPartPainter::BeginTransparentLegendShader(PZPart& part, PZDrawContext* co
     return true;
 }
 
-void PZPartPainter::EndTransparentLegendShader(PZPart& part, PZDrawContext* context)
+void PZPartPainter::EndTransparentLegendShader(PZPart& /*part*/, PZDrawContext* context)
 {
     PZRenderContext* renderContext = context ? context->GetRenderContext() : nullptr;
     PZShaderProgramINPArray* programs = context ? context->GetShaderPrograms() : nullptr;
@@ -648,7 +649,7 @@ bool PZPartPainter::PaintFromBuffers(PZPart& part, PZDrawContext* context, const
         int written = 0;
         if (ok)
             part.FillSurfaceBuffers(first, last, positions, normals, texCoords, attributes->m_general.smooth, written,
-                               legend);
+                                    legend);
         ok = set->Unmap(renderContext) && ok;
         ok = ok && set->SetDrawCount(written);
     }
@@ -755,14 +756,16 @@ void PZPartPainter::PaintFringeEdges(PZPart& part, PZDrawContext* context, const
     const PZushort* indices = PZPartScalarResult::GetColorIndicesForMapping(part.GetScalarResult(), 1);
     const PZDisplayNodes* nodes = part.GetDrawNodes();
     const PZVectorArray* coordinates = nodes ? nodes->GetNodeCoordinateArray() : nullptr;
-    if (!context || !attributes || !part.GetPartIFS() || !legend || !indices || !coordinates || !part.GetPartIFS()->GetEdgeTypes())
+    if (!context || !attributes || !part.GetPartIFS() || !legend || !indices || !coordinates ||
+        !part.GetPartIFS()->GetEdgeTypes())
         return;
     const int numIndices = part.GetScalarResult()->GetNumNodeAverageColorIndices();
     part.BeginLinesAndPoints(context);
     context->SetLineWidth(attributes->m_general.lineWidth);
     context->EnableLineSmoothing(SmoothLines(settings));
-    DrawEdgeSet(*part.GetPartIFS(), *coordinates, FlagsOf(part.GetPolygonFlags(), part.GetNumPolygons()), 15, outline ? 2 : 1,
-                OneAtATime(settings), [&](int node) { SendLegendIndex(legend, node < numIndices ? indices[node] : 0, 255); });
+    DrawEdgeSet(*part.GetPartIFS(), *coordinates, FlagsOf(part.GetPolygonFlags(), part.GetNumPolygons()), 15,
+                outline ? 2 : 1, OneAtATime(settings),
+                [&](int node) { SendLegendIndex(legend, node < numIndices ? indices[node] : 0, 255); });
     part.EndLinesAndPoints(context);
 }
 
