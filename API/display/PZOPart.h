@@ -2,7 +2,10 @@
 // in one frame. A part is handed its components, holds each by one counted reference and
 // answers questions about them: polygons (part face set), display nodes, displacements, part
 // results, the data part, polygon flags, two cached boxes, an own transformation and its
-// levels of detail (PZPartLOD). Drawing, highlights and the update passes join it later.
+// levels of detail (PZPartLOD). Its colouring, painting, highlight and label work is done by
+// helpers that take the part (PZPartColouring, PZPartPainter, PZPartHighlighter, PZPartLabeler);
+// the part's members of those names hand their calls to them, so a derived part still
+// overrides the virtual passes.
 // Cost: a few dozen pointers, one flag byte per polygon and one entry per level.
 #pragma once
 
@@ -354,7 +357,7 @@ public:
     // whose letter would not be printable ASCII (above 61) gets no label.
     void DrawContourLines(PZDrawContext* context, const PZViewSettings* settings);
 
-    // --- colouring, fringe visibility and expanded beams ---
+    // --- colouring, fringe visibility and expanded beams (PZPartColouring) ---
     // Fringes type of the record (0 RESULT, 1 NODE_AVERAGE, 2 ITEM_COLORS, 4 NONE); AUTO (3)
     // answers ITEM_COLORS for a part with item colours, else RESULT.
     int GetFringesType() const;
@@ -392,7 +395,7 @@ public:
     bool SetupTexture(PZDrawContext* context) const;
 
 
-    // --- part draw pass and painters ---
+    // --- part draw pass (PZOPartDraw.cpp) and painters (PZPartPainter) ---
     // One part of one frame into OpenGL: transformation, effective style, per-part state, the
     // painters or the shrunken elements, then the overlays in their fixed order. Everything it
     // changes in the GL state (culling, stipples, polygon offset, winding, matrices, the draw
@@ -500,7 +503,7 @@ private:
     PZPartIFS* m_complementIFS = nullptr;
     PZDisplayNodes* m_complementNodes = nullptr;
 
-    // --- highlights, picking and mappings ---
+    // --- highlights (PZPartHighlighter), picking and mappings (PZOPartNumberings.cpp) ---
 public:
     // Highlight items of type 1 nodes, 2 polygons, 3 polygon edges (connect positions), 4
     // elements, 5 element nodes (items with their positions): negative, unknown or
@@ -551,7 +554,8 @@ public:
         return true;
     }
 
-    // --- vectors, normals, labels, numeric values, element results and highlights ---
+    // --- vectors, normals, labels (PZPartLabeler), numeric values, element results and
+    // highlights (PZPartHighlighter) ---
 public:
     // The share of the frame set's label limits this part may use: counts 0 nodes, 1 connects,
     // 2 elements (the part's share of the frame's total), 3 parts (divided by the frame's part
