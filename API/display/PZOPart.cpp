@@ -1,4 +1,8 @@
 #include "display/PZOPart.h"
+#include "display/PZOPartColouring.h"
+#include "display/PZOPartPainter.h"
+#include "display/PZOPartHighlighter.h"
+#include "display/PZOPartLabeler.h"
 
 #include "algorithms/PZOCutPlane.h"
 #include "algorithms/PZOCutSurface.h"
@@ -751,3 +755,221 @@ bool PZPart::RemoveDuplicatedNodes()
     PZIntArray& connects = m_partIFS->GetConnects();
     return PZRemoveDuplicatedNodes(connects.GetData(), connects.GetCount(), nodes, m_displayNodes->GetNumNodes());
 }
+
+// --- handed to PZPartLabeler (PZOPartLabeler.h) ---
+bool PZPart::GetLabelShare(int countKind, int& max, int& sortMax) const
+{
+    return PZPartLabeler::GetLabelShare(*this, countKind, max, sortMax);
+}
+int PZPart::GetNodeUserID(int node) const { return PZPartLabeler::GetNodeUserID(*this, node); }
+int PZPart::GetElementUserID(int element) const { return PZPartLabeler::GetElementUserID(*this, element); }
+void PZPart::FormatNodeLabel(int node, int labelType, PZString& text) const
+{
+    PZPartLabeler::FormatNodeLabel(*this, node, labelType, text);
+}
+void PZPart::FormatElementLabel(int element, int face, int labelType, PZString& text) const
+{
+    PZPartLabeler::FormatElementLabel(*this, element, face, labelType, text);
+}
+void PZPart::DrawNodeLabels(PZDrawContext* context, bool referencedOnly, int labelType, const PZViewSettings* settings)
+{
+    PZPartLabeler::DrawNodeLabels(*this, context, referencedOnly, labelType, settings);
+}
+void PZPart::DrawElementLabels(PZDrawContext* context, int labelType, const PZViewSettings* settings)
+{
+    PZPartLabeler::DrawElementLabels(*this, context, labelType, settings);
+}
+
+// --- handed to PZPartHighlighter (PZOPartHighlighter.h) ---
+int PZPart::AddHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions)
+{
+    return PZPartHighlighter::AddHighlightItems(*this, itemType, items, positions);
+}
+bool PZPart::RemoveHighlightItems(int itemType, const PZIntArray& items, const PZIntArray& positions)
+{
+    return PZPartHighlighter::RemoveHighlightItems(*this, itemType, items, positions);
+}
+int PZPart::AddHighlight3DCoordinates(const PZVectorArray& points)
+{
+    return PZPartHighlighter::AddHighlight3DCoordinates(*this, points);
+}
+bool PZPart::RemoveHighlight3DCoordinates(const PZVectorArray& points)
+{
+    return PZPartHighlighter::RemoveHighlight3DCoordinates(*this, points);
+}
+void PZPart::ClearHighlights() { PZPartHighlighter::ClearHighlights(*this); }
+
+// --- handed to PZPartHighlighter (PZOPartHighlighter.h) ---
+void PZPart::DrawPartHighlight(PZDrawContext* context, const PZViewSettings* settings)
+{
+    PZPartHighlighter::DrawPartHighlight(*this, context, settings);
+}
+void PZPart::DrawHighlights(PZDrawContext* context, const PZViewSettings* settings)
+{
+    PZPartHighlighter::DrawHighlights(*this, context, settings);
+}
+void PZPart::DrawHighlightedPolygons(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings)
+{
+    PZPartHighlighter::DrawHighlightedPolygons(*this, context, polygons, settings);
+}
+void PZPart::DrawHighlightedElements(PZDrawContext* context, const PZIntArray& elementList)
+{
+    PZPartHighlighter::DrawHighlightedElements(*this, context, elementList);
+}
+void PZPart::DrawHighlightedNodes(PZDrawContext* context, const PZIntArray& nodeList, bool spheres)
+{
+    PZPartHighlighter::DrawHighlightedNodes(*this, context, nodeList, spheres);
+}
+void PZPart::DrawHighlightedPolygonEdges(PZDrawContext* context, const PZIntArray& edges, const PZIntArray& polygons)
+{
+    PZPartHighlighter::DrawHighlightedPolygonEdges(*this, context, edges, polygons);
+}
+void PZPart::DrawHighlightLabels(PZDrawContext* context, int itemType, int labelMode, int userProperty,
+                                 const PZString& prefix, const PZIntArray& items, const PZIntArray* subItems,
+                                 const PZViewSettings* settings)
+{
+    PZPartHighlighter::DrawHighlightLabels(*this, context, itemType, labelMode, userProperty, prefix, items,
+                                                  subItems, settings);
+}
+void PZPart::DrawHighlightCoordinateLabels(PZDrawContext* context, const PZString& prefix,
+                                           const PZVectorArray& points, const PZViewSettings* settings)
+{
+    PZPartHighlighter::DrawHighlightCoordinateLabels(*this, context, prefix, points, settings);
+}
+bool PZPart::AppendScalarValueText(int itemType, const PZPartItemKey& key, const PZString& format, PZString& text) const
+{
+    return PZPartHighlighter::AppendScalarValueText(*this, itemType, key, format, text);
+}
+
+// --- handed to PZPartPainter (PZOPartPainter.h) ---
+void PZPart::DrawSingleColor(PZDrawContext* context, const PZViewSettings* settings, bool navigating, int level,
+                             const PZIntArray* polygons)
+{
+    PZPartPainter::DrawSingleColor(*this, context, settings, navigating, level, polygons);
+}
+void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings, bool navigating,
+                         const PZIntArray* polygons)
+{
+    PZPartPainter::DrawFringes(*this, context, settings, navigating, polygons);
+}
+int PZPart::NavigationStyle(int style, const PZViewSettings* settings, bool navigating)
+{
+    return PZPartPainter::NavigationStyle(style, settings, navigating);
+}
+void PZPart::PaintSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level)
+{
+    PZPartPainter::PaintSurfaces(*this, context, settings, level);
+}
+void PZPart::PaintSurfaceList(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings)
+{
+    PZPartPainter::PaintSurfaceList(*this, context, polygons, settings);
+}
+void PZPart::PaintFringeSurfaces(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                                 const PZViewSettings* settings)
+{
+    PZPartPainter::PaintFringeSurfaces(*this, context, legend, smooth, settings);
+}
+void PZPart::PaintFringeSurfaceList(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                                    const PZIntArray& polygons, const PZViewSettings* settings)
+{
+    PZPartPainter::PaintFringeSurfaceList(*this, context, legend, smooth, polygons, settings);
+}
+bool PZPart::PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level)
+{
+    return PZPartPainter::PaintUniformSurfaces(*this, context, settings, level);
+}
+PZElementExpansionManager* PZPart::GetDrawnExpansions() const { return PZPartPainter::GetDrawnExpansions(*this); }
+bool PZPart::WantsTransparentLegendVertexShader(const PZString& vendor)
+{
+    return PZPartPainter::WantsTransparentLegendVertexShader(vendor);
+}
+bool PZPart::BeginTransparentLegendShader(PZDrawContext* context, const PZFrameSetPartAttributes& attributes)
+{
+    return PZPartPainter::BeginTransparentLegendShader(*this, context, attributes);
+}
+void PZPart::EndTransparentLegendShader(PZDrawContext* context)
+{
+    PZPartPainter::EndTransparentLegendShader(*this, context);
+}
+bool PZPart::PaintSurfacesFromBuffers(PZDrawContext* context, const PZViewSettings* settings, int level)
+{
+    return PZPartPainter::PaintSurfacesFromBuffers(*this, context, settings, level);
+}
+bool PZPart::PaintFringeSurfacesFromBuffers(PZDrawContext* context, const PZColorLegend* legend,
+                                            const PZViewSettings* settings)
+{
+    return PZPartPainter::PaintFringeSurfacesFromBuffers(*this, context, legend, settings);
+}
+void PZPart::FillSurfaceBuffers(int first, int last, float* positions, float* normals, float* texCoords, bool smooth,
+                                int& count, const PZColorLegend* legend) const
+{
+    PZPartPainter::FillSurfaceBuffers(*this, first, last, positions, normals, texCoords, smooth, count, legend);
+}
+void PZPart::PaintEdges(PZDrawContext* context, const PZViewSettings* settings, bool outline, int level,
+                        bool undisplaced)
+{
+    PZPartPainter::PaintEdges(*this, context, settings, outline, level, undisplaced);
+}
+void PZPart::PaintFringeEdges(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
+                              bool outline)
+{
+    PZPartPainter::PaintFringeEdges(*this, context, settings, legend, outline);
+}
+void PZPart::PaintPoints(PZDrawContext* context, bool referencedOnly, int level)
+{
+    PZPartPainter::PaintPoints(*this, context, referencedOnly, level);
+}
+void PZPart::PaintFringePoints(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly)
+{
+    PZPartPainter::PaintFringePoints(*this, context, legend, referencedOnly);
+}
+void PZPart::DrawComplementMesh(PZDrawContext* context, const PZViewSettings* settings)
+{
+    PZPartPainter::DrawComplementMesh(*this, context, settings);
+}
+bool PZPart::IsDimmed(const PZDrawContext* context) const { return PZPartPainter::IsDimmed(*this, context); }
+void PZPart::BeginLinesAndPoints(PZDrawContext* context) { PZPartPainter::BeginLinesAndPoints(*this, context); }
+void PZPart::EndLinesAndPoints(PZDrawContext* context) { PZPartPainter::EndLinesAndPoints(*this, context); }
+
+// --- handed to PZPartColouring (PZOPartColouring.h) ---
+int PZPart::GetFringesType() const { return PZPartColouring::GetFringesType(*this); }
+int PZPart::GetFringeMapping() const { return PZPartColouring::GetFringeMapping(*this); }
+int PZPart::GetContourMappingType() const { return PZPartColouring::GetContourMappingType(*this); }
+PZColorLegend* PZPart::GetFringeColorLegend() const { return PZPartColouring::GetFringeColorLegend(*this); }
+const PZushort* PZPart::GetFringeColorIndices(int* fringesType, int* colorKind, bool secondItemColors) const
+{
+    return PZPartColouring::GetFringeColorIndices(*this, fringesType, colorKind, secondItemColors);
+}
+void PZPart::UpdateFringeColors(bool force) { PZPartColouring::UpdateFringeColors(*this, force); }
+void PZPart::UpdateContourLines() { PZPartColouring::UpdateContourLines(*this); }
+bool PZPart::UpdateFringeVisibility() { return PZPartColouring::UpdateFringeVisibility(*this); }
+void PZPart::UpdateDisplacedGeometry(bool displaced)
+{
+    PZPartColouring::UpdateDisplacedGeometry(*this, displaced);
+}
+bool PZPart::PrepareForDrawing() { return PZPartColouring::PrepareForDrawing(*this); }
+void PZPart::SetUpToDate(bool upToDate) { PZPartColouring::SetUpToDate(*this, upToDate); }
+bool PZPart::DetachDataResults() { return PZPartColouring::DetachDataResults(*this); }
+int PZPart::GetPolygonNodeElementNodeIndex(int polygon, int k) const
+{
+    return PZPartColouring::GetPolygonNodeElementNodeIndex(*this, polygon, k);
+}
+bool PZPart::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bool overPolygons, bool nodeAverage) const
+{
+    return PZPartColouring::GetScalarResultRange(*this, resultID, range, overPolygons, nodeAverage);
+}
+bool PZPart::GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const
+{
+    return PZPartColouring::GetVectorResultRange(*this, resultID, range);
+}
+bool PZPart::SetVectorScale(const PZIntPair& resultID, float scale)
+{
+    return PZPartColouring::SetVectorScale(*this, resultID, scale);
+}
+bool PZPart::GetDisplacementRange(PZMinMax& range) const { return PZPartColouring::GetDisplacementRange(*this, range); }
+void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionManager* manager,
+                                  const PZViewSettings* settings, const PZColorLegend* legend)
+{
+    PZPartColouring::DrawExpandedElements(*this, context, manager, settings, legend);
+}
+bool PZPart::SetupTexture(PZDrawContext* context) const { return PZPartColouring::SetupTexture(*this, context); }

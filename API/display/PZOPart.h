@@ -2,7 +2,10 @@
 // in one frame. A part is handed its components, holds each by one counted reference and
 // answers questions about them: polygons (part face set), display nodes, displacements, part
 // results, the data part, polygon flags, two cached boxes, an own transformation and its
-// levels of detail (PZPartLOD). Drawing, highlights and the update passes join it later.
+// levels of detail (PZPartLOD). Its colouring, painting, highlight and label work is done by
+// helpers that take the part (PZPartColouring, PZPartPainter, PZPartHighlighter, PZPartLabeler);
+// the part's members of those names hand their calls to them, so a derived part still
+// overrides the virtual passes.
 // Cost: a few dozen pointers, one flag byte per polygon and one entry per level.
 #pragma once
 
@@ -114,6 +117,11 @@ using PZPartElementResultIPArray = PZAEX<PZPartElementResult*, PZARC<PZPartEleme
 class PZPart : public PZObject
 {
 public:
+    // The helpers that do a share of the part's work reach its components directly.
+    friend class PZPartHighlighter;
+    friend class PZPartPainter;
+    friend class PZPartColouring;
+    friend class PZPartLabeler;
     explicit PZPart(int partType = PZ_PART_FEM);
     ~PZPart() override;
     PZPart(const PZPart&) = delete;
@@ -349,7 +357,7 @@ public:
     // whose letter would not be printable ASCII (above 61) gets no label.
     void DrawContourLines(PZDrawContext* context, const PZViewSettings* settings);
 
-    // --- colouring, fringe visibility and expanded beams ---
+    // --- colouring, fringe visibility and expanded beams (PZPartColouring) ---
     // Fringes type of the record (0 RESULT, 1 NODE_AVERAGE, 2 ITEM_COLORS, 4 NONE); AUTO (3)
     // answers ITEM_COLORS for a part with item colours, else RESULT.
     int GetFringesType() const;
@@ -387,7 +395,7 @@ public:
     bool SetupTexture(PZDrawContext* context) const;
 
 
-    // --- part draw pass and painters ---
+    // --- part draw pass (PZOPartDraw.cpp) and painters (PZPartPainter) ---
     // One part of one frame into OpenGL: transformation, effective style, per-part state, the
     // painters or the shrunken elements, then the overlays in their fixed order. Everything it
     // changes in the GL state (culling, stipples, polygon offset, winding, matrices, the draw
@@ -464,31 +472,10 @@ public:
     void PopDrawTransformation(PZDrawContext* context, const TransformState& state) const;
 
 private:
-    // The walk of the four filled-polygon painters (legend null: one colour, mask 13; else
-    // fringe colours, mask 15), over the list or every polygon.
-    void PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
-                           bool smooth, const PZIntArray* polygons, int level);
-    void PaintLinePolygons(PZDrawContext* context, const PZIFSDrawWalk& walk, const PZIFS& ifs,
-                           const PZIntArray& singles, const PZIntArray& pairs);
-    // The face set and nodes a level draws from: LOD part level - 1 when the view uses levels,
-    // there is no texture and the level exists (true), else the part's own (false).
-    bool SelectLevel(const PZViewSettings* settings, int level, bool texture, const PZPartIFS*& partIFS,
-                     const PZDisplayNodes*& nodes) const;
-    bool PaintFromBuffers(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend);
     // The style while navigating with a move-as mode: -1 draws nothing.
     static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
     // The expansion manager of the data part's elements while the record expands elements.
     PZElementExpansionManager* GetDrawnExpansions() const;
-
-public:
-
-private:
-    // --- colouring, fringe visibility and expanded beams ---
-    bool HideFacesBetweenShownElements(const PZDataFEMElements& elements, int numFaces, int mapping, bool fringes);
-    // The filter pass changed which polygons show: what is derived from the shown polygons (node
-    // and edge types, contour lines) is computed again; the polygons themselves are the same, so
-    // the face set's serial number, and the fringe colours keyed to it, stay.
-    void MarkPolygonFlagsChanged();
 
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
 
@@ -516,7 +503,7 @@ private:
     PZPartIFS* m_complementIFS = nullptr;
     PZDisplayNodes* m_complementNodes = nullptr;
 
-    // --- highlights, picking and mappings ---
+    // --- highlights (PZPartHighlighter), picking and mappings (PZOPartNumberings.cpp) ---
 public:
     // Highlight items of type 1 nodes, 2 polygons, 3 polygon edges (connect positions), 4
     // elements, 5 element nodes (items with their positions): negative, unknown or
@@ -548,12 +535,6 @@ public:
     bool GetPolygonNodeToElementNodeMapping(PZIntArray& out) const;
 
 private:
-    bool EnsureHighlights(const char* location);
-    bool IsHighlightDrawingOn() const;
-    int GetHighlightItemLimit(int itemType) const;
-    // Sets or clears bit 4 on the given polygons and on every polygon of the given elements.
-    bool MarkHighlightedPolygons(const PZIntArray& polygons, const PZIntArray& elements, bool on);
-    void RecomputeFlagSummary();
     void CompletePickItems(PZPickResult& result, const PZMatrix4* toWorld) const;
     // Calls back each shown polygon: index, connect offset, node count.
     template <class Visit>
@@ -573,7 +554,8 @@ public:
         return true;
     }
 
-    // --- vectors, normals, labels, numeric values, element results and highlights ---
+    // --- vectors, normals, labels (PZPartLabeler), numeric values, element results and
+    // highlights (PZPartHighlighter) ---
 public:
     // The share of the frame set's label limits this part may use: counts 0 nodes, 1 connects,
     // 2 elements (the part's share of the frame's total), 3 parts (divided by the frame's part
@@ -635,6 +617,7 @@ public:
 
 private:
     friend class PZPart;
+    friend class PZPartHighlighter;
     static std::int64_t PairKey(int item, int position) { return (std::int64_t(item) << 32) | std::uint32_t(position); }
     // The index of type 1..4 (null for others).
     std::unordered_set<int>* IndexOf(int itemType);

@@ -4,6 +4,8 @@
 // Fringe visibility with the filter on walks the polygons twice and, for solids, keeps its work
 // tables (the element faces and elements of the polygons that take part, one int each) only for
 // the length of the pass. Ranges over polygons read every polygon node once.
+#include "display/PZOPartColouring.h"
+
 #include "display/PZOPart.h"
 
 #include "core/PZOSort.h"
@@ -79,69 +81,70 @@ int NodeCountOf(const PZPartIFS& ifs, int polygon) { return ifs.GetIFS()->GetNod
 
 // --- fringe and contour choices ---
 
-int PZPart::GetFringesType() const
+int PZPartColouring::GetFringesType(const PZPart& part)
 {
-    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    const PZFrameSetPartAttributes* record = part.GetPartAttributes();
     const int type = record ? record->m_fringe.fringesType : 3;
     if (type != 3)
         return type;
-    return m_itemColors ? 2 : 0;
+    return part.GetItemColors() ? 2 : 0;
 }
 
-int PZPart::GetFringeMapping() const
+int PZPartColouring::GetFringeMapping(const PZPart& part)
 {
-    switch (GetFringesType())
+    switch (part.GetFringesType())
     {
     case 1: return MAP_NODE;
     case 0:
     {
-        const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(m_scalarResult);
+        const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(part.GetScalarResult());
         return data ? data->GetMapping() : kUndefinedMapping;
     }
     default: return kUndefinedMapping;
     }
 }
 
-int PZPart::GetContourMappingType() const
+int PZPartColouring::GetContourMappingType(const PZPart& part)
 {
-    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    const PZFrameSetPartAttributes* record = part.GetPartAttributes();
     const int type = record ? record->m_fringe.contourMappingType : 3;
     if (type != 2 && type != 3)
         return type;
-    const PZDataPartScalarResult* data = PZPartContourLines::GetDataResult(m_contourLines);
+    const PZDataPartScalarResult* data = PZPartContourLines::GetDataResult(part.GetContourLines());
     return data && data->GetMapping() == MAP_ELEMENT_NODE ? 1 : 0;
 }
 
-PZColorLegend* PZPart::GetFringeColorLegend() const
+PZColorLegend* PZPartColouring::GetFringeColorLegend(const PZPart& part)
 {
-    const PZFrameSet* frameSet = GetFrameSet();
+    const PZFrameSet* frameSet = part.GetFrameSet();
     if (!frameSet)
         return nullptr;
-    if (GetFringesType() == 2)
+    if (part.GetFringesType() == 2)
         return frameSet->GetColorLegend(1, kUndefinedID);
-    if (m_scalarResult)
-        return frameSet->GetColorLegend(0, m_scalarResult->GetResultID());
+    if (part.GetScalarResult())
+        return frameSet->GetColorLegend(0, part.GetScalarResult()->GetResultID());
     return frameSet->GetColorLegend(2, kUndefinedID);
 }
 
-const PZushort* PZPart::GetFringeColorIndices(int* fringesType, int* colorKind, bool secondItemColors) const
+const PZushort* PZPartColouring::GetFringeColorIndices(const PZPart& part, int* fringesType, int* colorKind,
+                                                       bool secondItemColors)
 {
-    const int type = GetFringesType();
+    const int type = part.GetFringesType();
     const PZushort* indices = nullptr;
     int kind = 0;
     switch (type)
     {
     case 0:
-        indices = PZPartScalarResult::GetColorIndices(m_scalarResult);
-        kind = ColorKindOfMapping(GetFringeMapping());
+        indices = PZPartScalarResult::GetColorIndices(part.GetScalarResult());
+        kind = ColorKindOfMapping(part.GetFringeMapping());
         break;
     case 1:
-        indices = m_scalarResult ? m_scalarResult->GetNodeColorIndices() : nullptr;
+        indices = part.GetScalarResult() ? part.GetScalarResult()->GetNodeColorIndices() : nullptr;
         kind = ColorKindOfMapping(MAP_NODE);
         break;
     case 2:
-        indices = secondItemColors ? PZPartItemColors::GetElementColorIndices(m_itemColors)
-                                   : PZPartItemColors::GetPolygonColorIndices(m_itemColors);
+        indices = secondItemColors ? PZPartItemColors::GetElementColorIndices(part.GetItemColors())
+                                   : PZPartItemColors::GetPolygonColorIndices(part.GetItemColors());
         kind = 1;
         break;
     default: break;
@@ -155,40 +158,41 @@ const PZushort* PZPart::GetFringeColorIndices(int* fringesType, int* colorKind, 
 
 // --- fringe colours and contour lines ---
 
-void PZPart::UpdateFringeColors(bool force)
+void PZPartColouring::UpdateFringeColors(PZPart& part, bool force)
 {
-    const PZFrameSet* frameSet = GetFrameSet();
-    if (!m_partIFS || !m_scalarResult || !frameSet)
+    const PZFrameSet* frameSet = part.GetFrameSet();
+    if (!part.GetPartIFS() || !part.GetScalarResult() || !frameSet)
         return;
-    const PZColorLegend* legend = frameSet->GetColorLegend(0, m_scalarResult->GetResultID());
-    if (!legend || (!force && m_scalarResult->GetFlag()))
+    const PZColorLegend* legend = frameSet->GetColorLegend(0, part.GetScalarResult()->GetResultID());
+    if (!legend || (!force && part.GetScalarResult()->GetFlag()))
         return;
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    m_scalarResult->UpdateFringeColors(*legend, m_partIFS, elements, GetNumNodes());
-    m_scalarResult->UpdateNodeAverageResultColors(*legend, GetNumNodes());
-    m_scalarResult->SetFlag(true);
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    part.GetScalarResult()->UpdateFringeColors(*legend, part.GetPartIFS(), elements, part.GetNumNodes());
+    part.GetScalarResult()->UpdateNodeAverageResultColors(*legend, part.GetNumNodes());
+    part.GetScalarResult()->SetFlag(true);
 }
 
-void PZPart::UpdateContourLines()
+void PZPartColouring::UpdateContourLines(PZPart& part)
 {
-    if (!m_partIFS || m_partIFS->GetNumPolygons() == 0)
+    if (!part.GetPartIFS() || part.GetPartIFS()->GetNumPolygons() == 0)
     {
-        SetContourLines(nullptr);
+        part.SetContourLines(nullptr);
         return;
     }
-    const PZFrameSet* frameSet = GetFrameSet();
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
-    if (!m_contourLines || m_contourLines->GetResultID().first < 0 || !frameSet || !nodes)
+    const PZFrameSet* frameSet = part.GetFrameSet();
+    const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
+    if (!part.GetContourLines() || part.GetContourLines()->GetResultID().first < 0 || !frameSet || !nodes)
         return;
-    const PZScalarSettings* settings = frameSet->GetScalarSettings(m_contourLines->GetResultID());
-    const PZColorLegend* legend = frameSet->GetColorLegend(0, m_contourLines->GetResultID());
+    const PZScalarSettings* settings = frameSet->GetScalarSettings(part.GetContourLines()->GetResultID());
+    const PZColorLegend* legend = frameSet->GetColorLegend(0, part.GetContourLines()->GetResultID());
     if (!settings || !legend)
         return;
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    const bool flagged = m_flagSummary != 0 && m_polygonFlags.GetCount() >= m_partIFS->GetNumPolygons();
-    m_contourLines->UpdateContourLines(*settings, *legend, *m_partIFS, nodes->GetCoordinates(), elements,
-                                       flagged ? m_polygonFlags.GetData() : nullptr,
-                                       flagged ? PZubyte(GetPolygonMask()) : PZubyte(0));
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    const bool flagged =
+        part.GetFlagSummary() != 0 && part.GetPolygonFlags().GetCount() >= part.GetPartIFS()->GetNumPolygons();
+    part.GetContourLines()->UpdateContourLines(*settings, *legend, *part.GetPartIFS(), nodes->GetCoordinates(),
+                                               elements, flagged ? part.GetPolygonFlags().GetData() : nullptr,
+                                               flagged ? PZubyte(part.GetPolygonMask()) : PZubyte(0));
 }
 
 // --- fringe visibility ---
@@ -206,44 +210,44 @@ void ClearBits(PZubyte* flags, int count, PZubyte& summary, PZubyte bits)
 }
 }   // namespace
 
-bool PZPart::UpdateFringeVisibility()
+bool PZPartColouring::UpdateFringeVisibility(PZPart& part)
 {
-    if (!m_partIFS)
+    if (!part.GetPartIFS())
         return false;
-    const PZFrameSet* frameSet = GetFrameSet();
+    const PZFrameSet* frameSet = part.GetFrameSet();
     const PZScalarSettings* settings = frameSet ? frameSet->GetScalarSettings(kUndefinedID) : nullptr;
     // The flags follow the face set; a face set grown after it was handed over is read only as
     // far as the flags reach.
-    const int count = std::min(m_partIFS->GetNumPolygons(), m_polygonFlags.GetCount());
-    if (m_partType == PZ_PART_UNDEFINED || count == 0 || !settings)
+    const int count = std::min(part.GetPartIFS()->GetNumPolygons(), part.GetPolygonFlags().GetCount());
+    if (part.GetPartType() == PZ_PART_UNDEFINED || count == 0 || !settings)
         return true;
-    PZubyte* flags = m_polygonFlags.GetData();
-    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    PZubyte* flags = part.m_polygonFlags.GetData();
+    const PZFrameSetPartAttributes* record = part.GetPartAttributes();
     const bool fringes = record && record->m_fringe.drawFringeColors;
 
     if (!settings->GetFilter())
     {
-        ClearBits(flags, count, m_flagSummary, PZ_POLYGON_FILTERED);
-        ClearBits(flags, count, m_flagSummary, PZ_POLYGON_HIDDEN);
-        MarkPolygonFlagsChanged();
-        PrepareForDrawing();
+        ClearBits(flags, count, part.m_flagSummary, PZ_POLYGON_FILTERED);
+        ClearBits(flags, count, part.m_flagSummary, PZ_POLYGON_HIDDEN);
+        MarkPolygonFlagsChanged(part);
+        part.PrepareForDrawing();
         return true;
     }
 
-    const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(m_scalarResult);
+    const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(part.GetScalarResult());
     if (!data)
     {
         if (settings->GetFilterPartsNoResult() && fringes)
         {
             for (int i = 0; i < count; ++i)
                 flags[i] |= PZ_POLYGON_HIDDEN;
-            m_flagSummary |= PZ_POLYGON_HIDDEN;
+            part.m_flagSummary |= PZ_POLYGON_HIDDEN;
         }
         else
         {
             for (int i = 0; i < count; ++i)
                 flags[i] &= PZubyte(~PZ_POLYGON_HIDDEN);
-            m_flagSummary &= PZubyte(~PZ_POLYGON_HIDDEN);
+            part.m_flagSummary &= PZubyte(~PZ_POLYGON_HIDDEN);
         }
         return true;
     }
@@ -251,18 +255,18 @@ bool PZPart::UpdateFringeVisibility()
     const PZFloatArray* nodeValues = data->GetValueArray(MAP_NODE);
     const PZFloatArray* elementValues = data->GetValueArray(MAP_ELEMENT);
     const PZFloatArray* elementNodeValues = data->GetValueArray(MAP_ELEMENT_NODE);
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    const int m = GetFringeMapping();
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    const int m = part.GetFringeMapping();
     if ((m == MAP_NODE && !nodeValues) || (m == MAP_ELEMENT && !elementValues) ||
         (m == MAP_ELEMENT_NODE && !elementNodeValues))
     {
         // Nothing to filter by: the polygons lose the bits the summary loses, so the two agree.
         for (int i = 0; i < count; ++i)
             flags[i] &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
-        m_flagSummary &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
+        part.m_flagSummary &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
         return true;
     }
-    m_flagSummary &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
+    part.m_flagSummary &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
 
     if (fringes)
     {
@@ -272,19 +276,19 @@ bool PZPart::UpdateFringeVisibility()
         for (int i = 0; i < count; ++i)
         {
             bool inside = true;
-            const int element = m_partIFS->GetPolygonElementIndex(i);
+            const int element = part.GetPartIFS()->GetPolygonElementIndex(i);
             if (m == MAP_NODE)
             {
-                const int* nodes = m_partIFS->GetPolygon(i);
-                for (int k = 0, n = NodeCountOf(*m_partIFS, i); inside && k < n; ++k)
+                const int* nodes = part.GetPartIFS()->GetPolygon(i);
+                for (int k = 0, n = NodeCountOf(*part.GetPartIFS(), i); inside && k < n; ++k)
                     inside = range.Contains(ValueAt(nodeValues, nodes[k]));
             }
             else if (m == MAP_ELEMENT)
                 inside = range.Contains(ValueAt(elementValues, element >= 0 && element < numElements ? element : -1));
             else if (m == MAP_ELEMENT_NODE)
             {
-                for (int k = 0, n = NodeCountOf(*m_partIFS, i); inside && k < n; ++k)
-                    inside = range.Contains(ValueAt(elementNodeValues, GetPolygonNodeElementNodeIndex(i, k)));
+                for (int k = 0, n = NodeCountOf(*part.GetPartIFS(), i); inside && k < n; ++k)
+                    inside = range.Contains(ValueAt(elementNodeValues, part.GetPolygonNodeElementNodeIndex(i, k)));
             }
             if (inverted)
                 inside = !inside;
@@ -293,7 +297,7 @@ bool PZPart::UpdateFringeVisibility()
             else
             {
                 flags[i] |= PZ_POLYGON_FILTERED;
-                m_flagSummary |= PZ_POLYGON_FILTERED;
+                part.m_flagSummary |= PZ_POLYGON_FILTERED;
             }
         }
         for (int i = 0; i < count; ++i)
@@ -305,17 +309,17 @@ bool PZPart::UpdateFringeVisibility()
         // that has one now) would keep the part hidden with nothing to clear it.
         for (int i = 0; i < count; ++i)
             flags[i] &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
-        m_flagSummary |= PZ_POLYGON_HIDDEN;
+        part.m_flagSummary |= PZ_POLYGON_HIDDEN;
     }
 
     // The held table or its compact form: neither is unpacked for this.
     const int numFaces = elements && elements->HasNeighbourInformation() ? elements->GetNumNeighbourEntries() : 0;
     if (!elements || elements->GetNumElements() == 0 || numFaces == 0)
         return true;
-    if (!HideFacesBetweenShownElements(*elements, numFaces, m, fringes))
+    if (!HideFacesBetweenShownElements(part, *elements, numFaces, m, fringes))
         return false;
-    MarkPolygonFlagsChanged();
-    PrepareForDrawing();
+    MarkPolygonFlagsChanged(part);
+    part.PrepareForDrawing();
     return true;
 }
 
@@ -378,13 +382,13 @@ private:
 // The element faces and the per-element counts are kept only for the polygons that take part
 // (the faces between shown elements can only be among theirs), so the pass costs in proportion
 // to the part's polygons, not to the model's element faces.
-bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, int numFaces, int mapping,
-                                           bool fringes)
+bool PZPartColouring::HideFacesBetweenShownElements(PZPart& part, const PZDataFEMElements& elements, int numFaces,
+                                                    int mapping, bool fringes)
 {
     static const char* kFunction = "PZPart::UpdateFringeVisibility()";
     const int numElements = elements.GetNumElements();
-    const int count = std::min(m_partIFS->GetNumPolygons(), m_polygonFlags.GetCount());
-    PZubyte* flags = m_polygonFlags.GetData();
+    const int count = std::min(part.GetPartIFS()->GetNumPolygons(), part.GetPolygonFlags().GetCount());
+    PZubyte* flags = part.m_polygonFlags.GetData();
     const auto takesPart = [&](int i) { return !fringes || !(flags[i] & PZ_POLYGON_FILTERED); };
 
     // Each polygon's element face (-1 when it does not take part or has none).
@@ -394,7 +398,7 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
     int taking = 0;
     for (int i = 0; i < count; ++i)
     {
-        slots[i] = takesPart(i) ? ElementFaceSlot(*m_partIFS, elements, i, numFaces) : -1;
+        slots[i] = takesPart(i) ? ElementFaceSlot(*part.GetPartIFS(), elements, i, numFaces) : -1;
         taking += slots[i] >= 0;
     }
     // The last polygon recorded under each element face, and how many polygons each element has
@@ -410,7 +414,7 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
             continue;
         faceRecord[slots[i]] = i;
         if (counting)
-            ++faceCount[m_partIFS->GetPolygonElementIndex(i)];
+            ++faceCount[part.GetPartIFS()->GetPolygonElementIndex(i)];
     }
     const auto allFacesShown = [&](int element) {
         const int* recorded = faceCount.Find(element);
@@ -425,7 +429,7 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
         // Flags set earlier in this loop count: a polygon hidden here takes no further part.
         if (slots[j] < 0 || !takesPart(j))
             continue;
-        const int element = m_partIFS->GetPolygonElementIndex(j);
+        const int element = part.GetPartIFS()->GetPolygonElementIndex(j);
         // The element across the face (its own slot holds it) and the face of it that faces back.
         const int neighbour = elements.GetSurfaceNeighbour(slots[j], element);
         if (neighbour < 0 || neighbour >= numElements)
@@ -448,75 +452,79 @@ bool PZPart::HideFacesBetweenShownElements(const PZDataFEMElements& elements, in
         {
             flags[j] |= PZ_POLYGON_HIDDEN;
             flags[other] |= PZ_POLYGON_HIDDEN;
-            m_flagSummary |= PZ_POLYGON_HIDDEN;
+            part.m_flagSummary |= PZ_POLYGON_HIDDEN;
         }
         else if (mapping == MAP_ELEMENT)
         {
             flags[j] |= PZ_POLYGON_FILTERED;
             flags[other] |= PZ_POLYGON_FILTERED;
-            m_flagSummary |= PZ_POLYGON_FILTERED;
+            part.m_flagSummary |= PZ_POLYGON_FILTERED;
         }
         else if (mapping == MAP_NODE)
         {
             if (allFacesShown(element))
             {
                 flags[j] |= PZ_POLYGON_FILTERED;
-                m_flagSummary |= PZ_POLYGON_FILTERED;
+                part.m_flagSummary |= PZ_POLYGON_FILTERED;
             }
             if (allFacesShown(neighbour))
             {
                 flags[other] |= PZ_POLYGON_FILTERED;
-                m_flagSummary |= PZ_POLYGON_FILTERED;
+                part.m_flagSummary |= PZ_POLYGON_FILTERED;
             }
         }
     }
     return true;
 }
 
-void PZPart::MarkPolygonFlagsChanged()
+void PZPartColouring::MarkPolygonFlagsChanged(PZPart& part)
 {
-    m_partIFS->SetFlag(false);
-    m_partIFS->SetTypesOutOfDate(true);
+    part.GetPartIFS()->SetFlag(false);
+    part.GetPartIFS()->SetTypesOutOfDate(true);
     // Contour lines leave out the hidden polygons: the next result colouring draws them anew.
-    if (m_contourLines)
-        m_contourLines->SetIFSSerialNumber(-1);
+    if (part.GetContourLines())
+        part.GetContourLines()->SetIFSSerialNumber(-1);
 }
 
 // --- geometry after moved nodes and preparing for drawing ---
 
-void PZPart::UpdateDisplacedGeometry(bool displaced)
+void PZPartColouring::UpdateDisplacedGeometry(PZPart& part, bool displaced)
 {
-    const PZFrameSet* frameSet = GetFrameSet();
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    const bool canNormals = m_partIFS && frameSet && m_dataPart;
-    const bool perFace = frameSet && frameSet->GetFrameGenerator() && frameSet->GetFrameGenerator()->GetSameNormalPerFace();
+    const PZFrameSet* frameSet = part.GetFrameSet();
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    const bool canNormals = part.GetPartIFS() && frameSet && part.GetDataPart();
+    const bool perFace =
+        frameSet && frameSet->GetFrameGenerator() && frameSet->GetFrameGenerator()->GetSameNormalPerFace();
     if (displaced)
     {
-        if (m_displacements)
+        if (part.GetDisplacements())
         {
-            if (canNormals && m_displacements->GetDisplacedNodes())
-                m_partIFS->ComputeNormals(m_displacements->GetDisplacedNodes(), perFace, elements,
-                                          frameSet->GetAttributes().GetNormalEdgeThreshold());
-            UpdateBoundingBoxes(true, false, true);
+            if (canNormals && part.GetDisplacements()->GetDisplacedNodes())
+                part.GetPartIFS()->ComputeNormals(part.GetDisplacements()->GetDisplacedNodes(), perFace, elements,
+                                                  frameSet->GetAttributes().GetNormalEdgeThreshold());
+            part.UpdateBoundingBoxes(true, false, true);
         }
     }
-    else if (canNormals && m_displayNodes)
+    else if (canNormals && part.GetDisplayNodes())
     {
-        m_partIFS->ComputeNormals(m_displayNodes, perFace, elements, frameSet->GetAttributes().GetNormalEdgeThreshold());
-        const bool flagged = m_flagSummary != 0 && m_polygonFlags.GetCount() >= m_partIFS->GetNumPolygons();
-        m_partIFS->ComputeEdgeTypes(m_displayNodes->GetPolygonNormals(), frameSet->GetAttributes().GetOutlineCreaseAngle(),
-                                    flagged ? m_polygonFlags.GetData() : nullptr,
-                                    flagged ? PZubyte(GetPolygonMask()) : PZubyte(0));
-        UpdateBoundingBoxes(true, true, false);
+        part.GetPartIFS()->ComputeNormals(part.GetDisplayNodes(), perFace, elements,
+                                          frameSet->GetAttributes().GetNormalEdgeThreshold());
+        const bool flagged =
+            part.GetFlagSummary() != 0 && part.GetPolygonFlags().GetCount() >= part.GetPartIFS()->GetNumPolygons();
+        part.GetPartIFS()->ComputeEdgeTypes(part.GetDisplayNodes()->GetPolygonNormals(),
+                                            frameSet->GetAttributes().GetOutlineCreaseAngle(),
+                                            flagged ? part.GetPolygonFlags().GetData() : nullptr,
+                                            flagged ? PZubyte(part.GetPolygonMask()) : PZubyte(0));
+        part.UpdateBoundingBoxes(true, true, false);
     }
-    UpdateContourLines();
+    part.UpdateContourLines();
 }
 
-bool PZPart::PrepareForDrawing()
+bool PZPartColouring::PrepareForDrawing(PZPart& part)
 {
-    if (!m_partIFS)
+    if (!part.GetPartIFS())
         return false;
-    const PZFrameSet* frameSet = GetFrameSet();
+    const PZFrameSet* frameSet = part.GetFrameSet();
     const float crease = frameSet ? frameSet->GetAttributes().GetOutlineCreaseAngle() : 1.0471976f;
     const auto update = [crease](PZPartIFS* ifs, const PZDisplayNodes* nodes, const PZubyte* flags, PZubyte mask) {
         if (!ifs || ifs->GetFlag())
@@ -525,78 +533,82 @@ bool PZPart::PrepareForDrawing()
         ifs->UpdateTypes(nodes, crease, flags, mask);
         ifs->SetFlag(true);
     };
-    const bool flagged = m_flagSummary != 0 && m_polygonFlags.GetCount() >= m_partIFS->GetNumPolygons();
-    update(m_partIFS, GetDrawNodes(), flagged ? m_polygonFlags.GetData() : nullptr,
-           flagged ? PZubyte(GetPolygonMask()) : PZubyte(0));
-    update(m_complementIFS, m_complementNodes, nullptr, 0);
-    for (int i = 0; i < m_lodParts.GetCount(); ++i)
-        if (m_lodParts[i])
-            update(m_lodParts[i]->GetPartIFS(), m_lodParts[i]->GetDisplayNodes(), nullptr, 0);
+    const bool flagged =
+        part.GetFlagSummary() != 0 && part.GetPolygonFlags().GetCount() >= part.GetPartIFS()->GetNumPolygons();
+    update(part.GetPartIFS(), part.GetDrawNodes(), flagged ? part.GetPolygonFlags().GetData() : nullptr,
+           flagged ? PZubyte(part.GetPolygonMask()) : PZubyte(0));
+    update(part.GetComplementIFS(), part.GetComplementNodes(), nullptr, 0);
+    for (int i = 0; i < part.m_lodParts.GetCount(); ++i)
+        if (part.m_lodParts[i])
+            update(part.m_lodParts[i]->GetPartIFS(), part.m_lodParts[i]->GetDisplayNodes(), nullptr, 0);
     return true;
 }
 
-void PZPart::SetUpToDate(bool upToDate)
+void PZPartColouring::SetUpToDate(PZPart& part, bool upToDate)
 {
-    PZRefCountClass* components[] = {m_partIFS, m_displayNodes, m_displacements, m_scalarResult, m_contourLines};
+    PZRefCountClass* components[] = {part.GetPartIFS(), part.GetDisplayNodes(), part.GetDisplacements(),
+                                     part.GetScalarResult(), part.GetContourLines()};
     for (PZRefCountClass* component : components)
         if (component)
             component->SetFlag(upToDate);
-    for (int i = 0; i < m_vectorResults.GetCount(); ++i)
-        if (m_vectorResults[i])
-            m_vectorResults[i]->SetFlag(upToDate);
-    for (int i = 0; i < m_elementResults.GetCount(); ++i)
-        if (m_elementResults[i])
-            m_elementResults[i]->SetFlag(upToDate);
+    for (int i = 0; i < part.m_vectorResults.GetCount(); ++i)
+        if (part.m_vectorResults[i])
+            part.m_vectorResults[i]->SetFlag(upToDate);
+    for (int i = 0; i < part.m_elementResults.GetCount(); ++i)
+        if (part.m_elementResults[i])
+            part.m_elementResults[i]->SetFlag(upToDate);
 }
 
-bool PZPart::DetachDataResults()
+bool PZPartColouring::DetachDataResults(PZPart& part)
 {
-    SetDataPart(nullptr);
-    if (m_scalarResult)
-        m_scalarResult->SetDataResult(nullptr);
-    if (m_displacements)
-        m_displacements->SetDataDisplacements(nullptr);
-    if (m_contourLines)
-        m_contourLines->SetDataResult(nullptr);
-    for (int i = 0; i < m_vectorResults.GetCount(); ++i)
-        if (m_vectorResults[i])
-            m_vectorResults[i]->SetDataResult(nullptr);
+    part.SetDataPart(nullptr);
+    if (part.GetScalarResult())
+        part.GetScalarResult()->SetDataResult(nullptr);
+    if (part.GetDisplacements())
+        part.GetDisplacements()->SetDataDisplacements(nullptr);
+    if (part.GetContourLines())
+        part.GetContourLines()->SetDataResult(nullptr);
+    for (int i = 0; i < part.m_vectorResults.GetCount(); ++i)
+        if (part.m_vectorResults[i])
+            part.m_vectorResults[i]->SetDataResult(nullptr);
     return true;
 }
 
 // --- ranges ---
 
-int PZPart::GetPolygonNodeElementNodeIndex(int polygon, int k) const
+int PZPartColouring::GetPolygonNodeElementNodeIndex(const PZPart& part, int polygon, int k)
 {
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    if (!m_partIFS || !elements || polygon < 0 || polygon >= m_partIFS->GetNumPolygons() || k < 0 ||
-        k >= NodeCountOf(*m_partIFS, polygon))
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    if (!part.GetPartIFS() || !elements || polygon < 0 || polygon >= part.GetPartIFS()->GetNumPolygons() || k < 0 ||
+        k >= NodeCountOf(*part.GetPartIFS(), polygon))
         return -1;
-    const int element = m_partIFS->GetPolygonElementIndex(polygon);
+    const int element = part.GetPartIFS()->GetPolygonElementIndex(polygon);
     if (element < 0 || element >= elements->GetNumElements())
         return -1;
     const int position = PZFindNthValue(elements->GetElementNodes(element), elements->GetNumElementNodes(element),
-                                        m_partIFS->GetPolygon(polygon)[k], 1);
+                                        part.GetPartIFS()->GetPolygon(polygon)[k], 1);
     return position < 0 ? -1 : elements->GetElementStarts()[element] + position;
 }
 
-bool PZPart::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bool overPolygons,
-                                  bool nodeAverage) const
+bool PZPartColouring::GetScalarResultRange(const PZPart& part, const PZIntPair& resultID, PZMinMax& range,
+                                           bool overPolygons, bool nodeAverage)
 {
     range.Reset();
     const PZDataPartScalarResult* data = nullptr;
     int mapping = kUndefinedMapping;
-    if (m_contourLines && m_contourLines->GetResultID() == resultID && m_contourLines->GetDataResult())
+    if (part.GetContourLines() && part.GetContourLines()->GetResultID() == resultID &&
+        part.GetContourLines()->GetDataResult())
     {
-        data = m_contourLines->GetDataResult();
+        data = part.GetContourLines()->GetDataResult();
         mapping = MAP_NODE;
     }
-    if (m_scalarResult && m_scalarResult->GetResultID() == resultID && m_scalarResult->GetDataResult())
+    if (part.GetScalarResult() && part.GetScalarResult()->GetResultID() == resultID &&
+        part.GetScalarResult()->GetDataResult())
     {
-        data = m_scalarResult->GetDataResult();
-        mapping = GetFringeMapping();
+        data = part.GetScalarResult()->GetDataResult();
+        mapping = part.GetFringeMapping();
     }
-    if (GetFringesType() == 1 && nodeAverage)
+    if (part.GetFringesType() == 1 && nodeAverage)
         mapping = MAP_NODE;
     const PZFloatArray* values = data ? data->GetValueArray(mapping) : nullptr;
     if (!values || values->GetCount() == 0)
@@ -606,18 +618,18 @@ bool PZPart::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bo
         static_cast<PZMinMax&>(range) = data->GetRange(mapping);
         return range.IsValid();
     }
-    if (!m_partIFS)
+    if (!part.GetPartIFS())
         return false;
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
     PZIntArray faceNodeStarts;
     if (mapping == MAP_SURFACE_NODE && elements && !elements->ComputeElementSurfaceNodeStartArray(faceNodeStarts))
         return false;
     const auto include = [&](int index) { range.Include(ValueAt(values, index), index); };
-    for (int i = 0, n = m_partIFS->GetNumPolygons(); i < n; ++i)
+    for (int i = 0, n = part.GetPartIFS()->GetNumPolygons(); i < n; ++i)
     {
-        const int element = m_partIFS->GetPolygonElementIndex(i);
+        const int element = part.GetPartIFS()->GetPolygonElementIndex(i);
         const bool hasElement = elements && element >= 0 && element < elements->GetNumElements();
-        const int face = m_partIFS->GetPolygonElementFace(i);
+        const int face = part.GetPartIFS()->GetPolygonElementFace(i);
         const int first = hasElement ? FirstFaceOf(*elements, element) : -1;
         const int faceSlot = first < 0 || face == PZ_NO_SURFACE ? -1 : first + face;
         switch (mapping)
@@ -632,13 +644,13 @@ bool PZPart::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bo
             break;
         case MAP_POLYGON: include(i); break;
         default:
-            for (int k = 0, m = NodeCountOf(*m_partIFS, i); k < m; ++k)
+            for (int k = 0, m = NodeCountOf(*part.GetPartIFS(), i); k < m; ++k)
             {
                 if (mapping == MAP_NODE)
-                    include(m_partIFS->GetPolygon(i)[k]);
+                    include(part.GetPartIFS()->GetPolygon(i)[k]);
                 else if (mapping == MAP_ELEMENT_NODE)
                 {
-                    const int index = GetPolygonNodeElementNodeIndex(i, k);
+                    const int index = part.GetPolygonNodeElementNodeIndex(i, k);
                     if (index >= 0)
                         include(index);
                 }
@@ -648,7 +660,7 @@ bool PZPart::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bo
                         include(faceNodeStarts[faceSlot] + k);
                 }
                 else if (mapping == MAP_POLYGON_NODE)
-                    include(m_partIFS->GetPolygonOffset(i) + k);
+                    include(part.GetPartIFS()->GetPolygonOffset(i) + k);
             }
             break;
         }
@@ -656,38 +668,39 @@ bool PZPart::GetScalarResultRange(const PZIntPair& resultID, PZMinMax& range, bo
     return range.IsValid();
 }
 
-bool PZPart::GetVectorResultRange(const PZIntPair& resultID, PZMinMax& range) const
+bool PZPartColouring::GetVectorResultRange(const PZPart& part, const PZIntPair& resultID, PZMinMax& range)
 {
     range.Reset();
-    for (int i = 0; i < m_vectorResults.GetCount(); ++i)
+    for (int i = 0; i < part.m_vectorResults.GetCount(); ++i)
     {
-        const PZPartVectorResult* result = m_vectorResults[i];
+        const PZPartVectorResult* result = part.m_vectorResults[i];
         if (result && result->GetResultID() == resultID && result->GetDataResult())
             range.Include(result->GetDataResult()->GetLengthRange());
     }
     return range.IsValid();
 }
 
-bool PZPart::SetVectorScale(const PZIntPair& resultID, float scale)
+bool PZPartColouring::SetVectorScale(PZPart& part, const PZIntPair& resultID, float scale)
 {
     bool found = false;
-    for (int i = 0; i < m_vectorResults.GetCount(); ++i)
-        if (m_vectorResults[i] && m_vectorResults[i]->GetResultID() == resultID)
+    for (int i = 0; i < part.m_vectorResults.GetCount(); ++i)
+        if (part.m_vectorResults[i] && part.m_vectorResults[i]->GetResultID() == resultID)
         {
-            m_vectorResults[i]->SetScale(scale);
+            part.m_vectorResults[i]->SetScale(scale);
             found = true;
         }
     return found;
 }
 
-bool PZPart::GetDisplacementRange(PZMinMax& range) const
+bool PZPartColouring::GetDisplacementRange(const PZPart& part, PZMinMax& range)
 {
     range.Reset();
-    const PZNodes* nodes = PZGetNodes(m_displayNodes);
-    const PZNodes* displaced = m_displacements ? PZGetNodes(m_displacements->GetDisplacedNodes()) : nullptr;
+    const PZNodes* nodes = PZGetNodes(part.GetDisplayNodes());
+    const PZNodes* displaced =
+        part.GetDisplacements() ? PZGetNodes(part.GetDisplacements()->GetDisplacedNodes()) : nullptr;
     if (!nodes || !displaced)
         return false;
-    const PZDataPartDisplacements* data = m_displacements->GetDataDisplacements();
+    const PZDataPartDisplacements* data = part.GetDisplacements()->GetDataDisplacements();
     float scale = data ? data->GetScaleFactor() : 1.0f;
     if (!(scale > 0.0f) || PZIsUndefined(scale))
         scale = 1.0f;
@@ -765,16 +778,17 @@ float LargestSectionRadius(const PZElementExpansionManager& manager)
 }
 }   // namespace
 
-void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionManager* manager,
-                                  const PZViewSettings* settings, const PZColorLegend* legend)
+void PZPartColouring::DrawExpandedElements(PZPart& part, PZDrawContext* context, PZElementExpansionManager* manager,
+                                           const PZViewSettings* settings, const PZColorLegend* legend)
 {
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
-    if (!context || !manager || !nodes || nodes->GetNumNodes() == 0 || !m_partIFS || m_partIFS->GetNumConnects() == 0)
+    const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
+    if (!context || !manager || !nodes || nodes->GetNumNodes() == 0 || !part.GetPartIFS() ||
+        part.GetPartIFS()->GetNumConnects() == 0)
         return;
-    const PZFrameSetPartAttributes* record = GetPartAttributes();
+    const PZFrameSetPartAttributes* record = part.GetPartAttributes();
     int type = 0, kind = 0;
-    const PZushort* indices = legend ? GetFringeColorIndices(&type, &kind, false) : nullptr;
-    const int m = GetFringeMapping();
+    const PZushort* indices = legend ? part.GetFringeColorIndices(&type, &kind, false) : nullptr;
+    const int m = part.GetFringeMapping();
     const bool colouring = legend && indices;
     const bool perPolygon = colouring && (type == 2 || m == MAP_ELEMENT || m == MAP_SURFACE);
     const bool perEnd = colouring && !perPolygon;
@@ -796,23 +810,23 @@ void PZPart::DrawExpandedElements(PZDrawContext* context, PZElementExpansionMana
             pass.Colour(colour);
         pass.Vertex(position);
     };
-    const int count = std::min(m_partIFS->GetNumPolygons(), m_polygonFlags.GetCount());
+    const int count = std::min(part.GetPartIFS()->GetNumPolygons(), part.GetPolygonFlags().GetCount());
     const int numNodes = nodes->GetNumNodes();
     int previousElement = -1;
     for (int i = 0; i < count; ++i)
     {
-        const int element = m_partIFS->GetPolygonElementIndex(i);
+        const int element = part.GetPartIFS()->GetPolygonElementIndex(i);
         const int previous = previousElement;
         previousElement = element;
-        if (m_polygonFlags[i] & (PZ_POLYGON_HIDDEN | PZ_POLYGON_HIGHLIGHTED | PZ_POLYGON_INVISIBLE) ||
-            NodeCountOf(*m_partIFS, i) < 2)
+        if (part.GetPolygonFlags()[i] & (PZ_POLYGON_HIDDEN | PZ_POLYGON_HIGHLIGHTED | PZ_POLYGON_INVISIBLE) ||
+            NodeCountOf(*part.GetPartIFS(), i) < 2)
             continue;
-        const int* polygon = m_partIFS->GetPolygon(i);
+        const int* polygon = part.GetPartIFS()->GetPolygon(i);
         if (polygon[0] < 0 || polygon[0] >= numNodes || polygon[1] < 0 || polygon[1] >= numNodes)
             continue;
         const PZVector& p0 = nodes->GetPosition(polygon[0]);
         const PZVector& p1 = nodes->GetPosition(polygon[1]);
-        const int offset = m_partIFS->GetPolygonOffset(i);
+        const int offset = part.GetPartIFS()->GetPolygonOffset(i);
         const PZushort c0 = perEnd ? indices[kind == 2 ? polygon[0] : offset] : 0;
         const PZushort c1 = perEnd ? indices[kind == 2 ? polygon[1] : offset + 1] : 0;
         const PZElementExpansion* expansion =
@@ -905,14 +919,14 @@ PZVector TextureModelScale(const PZPartTextureAttributes& texture, const PZBound
 }
 }   // namespace
 
-bool PZPart::SetupTexture(PZDrawContext* context) const
+bool PZPartColouring::SetupTexture(const PZPart& part, PZDrawContext* context)
 {
-    const PZFrameSetPartAttributes* record = GetPartAttributes();
-    if (!context || !record || !PZApplyPartTexture(*context, record->m_texture, m_attributeIndex))
+    const PZFrameSetPartAttributes* record = part.GetPartAttributes();
+    if (!context || !record || !PZApplyPartTexture(*context, record->m_texture, part.GetAttributeIndex()))
         return false;
     const PZPartTextureAttributes& texture = record->m_texture;
     PZBoundingBox box;
-    GetBoundingBox(box, 0, true, true);
+    part.GetBoundingBox(box, 0, true, true);
     const PZVector scale = TextureModelScale(texture, box);
     context->SetTextureScale(scale.x, scale.y, scale.z);
     context->SetTextureMappingMode(texture.texturePlane);

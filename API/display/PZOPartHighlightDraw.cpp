@@ -1,6 +1,8 @@
 // What a part shows of the selection: the whole part marked (box or thick outline), and its
 // highlighted nodes, polygons, edges, elements and element nodes drawn in the highlight colour
 // and labelled. Labels go to the draw context's queue; geometry through the drawing seam.
+#include "display/PZOPartHighlighter.h"
+
 #include "display/PZOPart.h"
 
 #include "data/PZODataFEMGeometry.h"
@@ -36,9 +38,9 @@ PZRGBBytes TextColor(const PZViewSettings* settings)
 }
 }  // namespace
 
-void PZPart::DrawPartHighlight(PZDrawContext* context, const PZViewSettings* settings)
+void PZPartHighlighter::DrawPartHighlight(PZPart& part, PZDrawContext* context, const PZViewSettings* settings)
 {
-    const PZFrameSet* frameSet = GetFrameSet();
+    const PZFrameSet* frameSet = part.GetFrameSet();
     if (!context || !frameSet)
         return;
     const int mode = frameSet->GetAttributes().m_partHighlightMode;
@@ -52,7 +54,7 @@ void PZPart::DrawPartHighlight(PZDrawContext* context, const PZViewSettings* set
     if (mode == 1)
     {
         PZBoundingBox box;
-        if (GetNodesBoundingBox(box, 0, true) && box.IsValid())
+        if (part.GetNodesBoundingBox(box, 0, true) && box.IsValid())
         {
             context->SetLineWidth(1);
             const PZColorByte color{rgb[0], rgb[1], rgb[2]};
@@ -61,21 +63,21 @@ void PZPart::DrawPartHighlight(PZDrawContext* context, const PZViewSettings* set
     }
     else if (mode == 2 || mode == 3)
     {
-        const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+        const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
         if (mode == 3 && attributes)
             for (int c = 0; c < 3; ++c)
                 rgb[c] = ToByte(attributes->m_material.diffuseFront[c]);
-        DrawMeshLines(context, settings, true, false, true, 3, rgb);
+        part.DrawMeshLines(context, settings, true, false, true, 3, rgb);
     }
     seam->PopMatrix();
 }
 
-void PZPart::DrawHighlights(PZDrawContext* context, const PZViewSettings* settings)
+void PZPartHighlighter::DrawHighlights(PZPart& part, PZDrawContext* context, const PZViewSettings* settings)
 {
-    const PZPartHighlights* lists = GetHighlights();
+    const PZPartHighlights* lists = part.GetHighlights();
     if (!context || !lists || !lists->HasHighlights())
         return;
-    const PZFrameSet* frameSet = GetFrameSet();
+    const PZFrameSet* frameSet = part.GetFrameSet();
     const PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
     const int labelMode = selection ? selection->GetMode() : 0;
     const PZIntArray* polygons = lists->GetItemList(2);
@@ -96,13 +98,13 @@ void PZPart::DrawHighlights(PZDrawContext* context, const PZViewSettings* settin
         if (lessEqual)
             context->SetDepthFunc(GL_LEQUAL);
         if (polygons && !polygons->IsEmpty())
-            DrawHighlightedPolygons(context, *polygons, settings);
+            part.DrawHighlightedPolygons(context, *polygons, settings);
         if (elements && !elements->IsEmpty())
-            DrawHighlightedElements(context, *elements);
+            part.DrawHighlightedElements(context, *elements);
         if (nodes && !nodes->IsEmpty() && labelMode != 1 && labelMode != 4)
-            DrawHighlightedNodes(context, *nodes, true);
+            part.DrawHighlightedNodes(context, *nodes, true);
         if (edges && edgePolygons && !edges->IsEmpty())
-            DrawHighlightedPolygonEdges(context, *edges, *edgePolygons);
+            part.DrawHighlightedPolygonEdges(context, *edges, *edgePolygons);
         if (lessEqual)
             context->SetDepthFunc(GL_LESS);
     }
@@ -111,26 +113,28 @@ void PZPart::DrawHighlights(PZDrawContext* context, const PZViewSettings* settin
     const int property = selection->GetLabelOption();
     const PZString& prefix = selection->GetLabelText();
     if (polygons && !polygons->IsEmpty())
-        DrawHighlightLabels(context, 2, labelMode, property, prefix, *polygons, nullptr, settings);
+        part.DrawHighlightLabels(context, 2, labelMode, property, prefix, *polygons, nullptr, settings);
     if (elements && !elements->IsEmpty())
-        DrawHighlightLabels(context, 4, labelMode, property, prefix, *elements, nullptr, settings);
+        part.DrawHighlightLabels(context, 4, labelMode, property, prefix, *elements, nullptr, settings);
     if (nodes && !nodes->IsEmpty())
-        DrawHighlightLabels(context, 1, labelMode, property, prefix, *nodes, nullptr, settings);
+        part.DrawHighlightLabels(context, 1, labelMode, property, prefix, *nodes, nullptr, settings);
     if (elementNodes && !elementNodes->IsEmpty())
-        DrawHighlightLabels(context, 5, labelMode, property, prefix, *elementNodes, lists->GetSubItemList(5), settings);
+        part.DrawHighlightLabels(context, 5, labelMode, property, prefix, *elementNodes, lists->GetSubItemList(5),
+                                 settings);
     if (lists->GetCoordinates().GetCount() > 0)
-        DrawHighlightCoordinateLabels(context, prefix, lists->GetCoordinates(), settings);
+        part.DrawHighlightCoordinateLabels(context, prefix, lists->GetCoordinates(), settings);
 }
 
-void PZPart::DrawHighlightedPolygons(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings)
+void PZPartHighlighter::DrawHighlightedPolygons(PZPart& part, PZDrawContext* context, const PZIntArray& polygons,
+                                                const PZViewSettings* settings)
 {
-    const PZDisplayNodes* drawNodes = GetDrawNodes();
+    const PZDisplayNodes* drawNodes = part.GetDrawNodes();
     const PZNodes* nodes = PZGetNodes(drawNodes);
-    if (!context || !m_partIFS || !nodes)
+    if (!context || !part.GetPartIFS() || !nodes)
         return;
     const PZNormals* normals = drawNodes->GetPolygonNormals();
     const bool bytes = settings && settings->GetRenderSettings().GetByteNormals();
-    const PZIFS& ifs = *m_partIFS->GetIFS();
+    const PZIFS& ifs = *part.GetPartIFS()->GetIFS();
     const PZVector* xyz = nodes->GetCoordinates().GetData();
     const int numNodes = nodes->GetNumNodes();
     PZDrawSeam* seam = PZGetDrawSeam();
@@ -157,21 +161,21 @@ void PZPart::DrawHighlightedPolygons(PZDrawContext* context, const PZIntArray& p
     }
 }
 
-void PZPart::DrawHighlightedElements(PZDrawContext* context, const PZIntArray& elementList)
+void PZPartHighlighter::DrawHighlightedElements(PZPart& part, PZDrawContext* context, const PZIntArray& elementList)
 {
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
     if (!context || !elements || !nodes)
         return;
     const PZVector* xyz = nodes->GetCoordinates().GetData();
-    const PZElementExpansionManager* manager = GetDrawnExpansions();
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const PZElementExpansionManager* manager = part.GetDrawnExpansions();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
     const float scale = attributes ? attributes->m_general.eccentricityScale : 1.0f;
     for (int i = 0; i < elementList.GetCount(); ++i)
     {
         const int e = elementList[i];
         PZVector centre;   // the centroid answers false for an element naming an unknown node
-        if (e < 0 || e >= elements->GetNumElements() || !GetElementCentroid(centre, e, true))
+        if (e < 0 || e >= elements->GetNumElements() || !part.GetElementCentroid(centre, e, true))
             continue;
         const PZElementExpansion* expansion = manager ? manager->GetExpansion(e) : nullptr;
         const int type = elements->GetElementType(e);
@@ -198,9 +202,10 @@ void PZPart::DrawHighlightedElements(PZDrawContext* context, const PZIntArray& e
     }
 }
 
-void PZPart::DrawHighlightedNodes(PZDrawContext* context, const PZIntArray& nodeList, bool spheres)
+void PZPartHighlighter::DrawHighlightedNodes(PZPart& part, PZDrawContext* context, const PZIntArray& nodeList,
+                                             bool spheres)
 {
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
     if (!context || !nodes)
         return;
     PZDrawSeam* seam = PZGetDrawSeam();
@@ -230,12 +235,13 @@ void PZPart::DrawHighlightedNodes(PZDrawContext* context, const PZIntArray& node
         seam->End();
 }
 
-void PZPart::DrawHighlightedPolygonEdges(PZDrawContext* context, const PZIntArray& edges, const PZIntArray& polygons)
+void PZPartHighlighter::DrawHighlightedPolygonEdges(PZPart& part, PZDrawContext* context, const PZIntArray& edges,
+                                                    const PZIntArray& polygons)
 {
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
-    if (!context || !m_partIFS || !nodes)
+    const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
+    if (!context || !part.GetPartIFS() || !nodes)
         return;
-    const PZIFS& ifs = *m_partIFS->GetIFS();
+    const PZIFS& ifs = *part.GetPartIFS()->GetIFS();
     const int* connects = ifs.GetConnects().GetData();
     const int numConnects = ifs.GetNumConnects();
     context->SetLineWidth(4);
@@ -264,19 +270,19 @@ void PZPart::DrawHighlightedPolygonEdges(PZDrawContext* context, const PZIntArra
     seam->End();
 }
 
-void PZPart::DrawHighlightLabels(PZDrawContext* context, int itemType, int labelMode, int userProperty,
-                                 const PZString& prefix, const PZIntArray& items, const PZIntArray* subItems,
-                                 const PZViewSettings* settings)
+void PZPartHighlighter::DrawHighlightLabels(PZPart& part, PZDrawContext* context, int itemType, int labelMode,
+                                            int userProperty, const PZString& prefix, const PZIntArray& items,
+                                            const PZIntArray* subItems, const PZViewSettings* settings)
 {
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+    const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
     if (!context || !nodes)
         return;
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    const PZIFS* ifs = m_partIFS ? m_partIFS->GetIFS() : nullptr;
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    const PZIFS* ifs = part.GetPartIFS() ? part.GetPartIFS()->GetIFS() : nullptr;
     const PZVector lift = context->GetEyeOffsetVector(LiftFactor(settings));
     PZVector eye = context->GetEyePosition();
     PZMatrix4 inverse;
-    if (GetInverseDrawTransformationMatrix(inverse))
+    if (part.GetInverseDrawTransformationMatrix(inverse))
         eye.TransformPoint(inverse);
     PZString text, id;
     auto label = [&](const PZString& body, const PZVector& point, int item, int sub) {
@@ -287,14 +293,14 @@ void PZPart::DrawHighlightLabels(PZDrawContext* context, int itemType, int label
             PZPartItemKey key;
             key.itemIndex = item;
             key.subItem = PZubyte(sub < 0 ? 255 : sub);
-            AppendScalarValueText(itemType, key, context->GetNumberFormat(), text);
+            part.AppendScalarValueText(itemType, key, context->GetNumberFormat(), text);
         }
         context->DrawLabel(text, point + lift);
     };
     auto nodeLabel = [&](int n) {
         if (!nodes->IsValidIndex(n))
             return;
-        FormatNodeLabel(n, 2, id);
+        part.FormatNodeLabel(n, 2, id);
         label(id, nodes->GetPosition(n), n, -1);
     };
     const bool idModes = labelMode == 1 || labelMode == 4;
@@ -320,8 +326,8 @@ void PZPart::DrawHighlightLabels(PZDrawContext* context, int itemType, int label
             else if (idModes)
             {
                 PZVector centre;
-                id.Format("%d:#%d", m_attributeIndex + 1, item + 1);
-                if (GetPolygonCentroid(centre, item, true))
+                id.Format("%d:#%d", part.GetAttributeIndex() + 1, item + 1);
+                if (part.GetPolygonCentroid(centre, item, true))
                     label(id, centre, item, -1);
             }
             break;
@@ -344,14 +350,14 @@ void PZPart::DrawHighlightLabels(PZDrawContext* context, int itemType, int label
                 id.Format("%d", elements->GetUserProperty(userProperty, item));
             }
             else if (idModes)
-                FormatElementLabel(item, 255, 2, id);
+                part.FormatElementLabel(item, 255, 2, id);
             else
                 break;
             PZVector point;
             const int type = elements->GetElementType(item);
             if (type == 0 || type == 1)
                 elements->GetElementCenter(item, *nodes, point);
-            else if (!GetNearestElementFaceCenter(item, eye, point, false))
+            else if (!part.GetNearestElementFaceCenter(item, eye, point, false))
                 break;
             label(id, point, item, -1);
             break;
@@ -362,9 +368,9 @@ void PZPart::DrawHighlightLabels(PZDrawContext* context, int itemType, int label
             if (!idModes || !elements || item < 0 || item >= elements->GetNumElements() || local < 0)
                 break;
             PZVector point;
-            if (!GetElementNodeLabelPosition(item, local, eye, point))
+            if (!part.GetElementNodeLabelPosition(item, local, eye, point))
                 break;
-            FormatElementLabel(item, 255, 2, id);
+            part.FormatElementLabel(item, 255, 2, id);
             PZString body;
             body.Format("%s.%d", ~id, local + 1);
             label(body, point, item, local);
@@ -376,8 +382,8 @@ void PZPart::DrawHighlightLabels(PZDrawContext* context, int itemType, int label
     }
 }
 
-void PZPart::DrawHighlightCoordinateLabels(PZDrawContext* context, const PZString& prefix, const PZVectorArray& points,
-                                           const PZViewSettings* settings)
+void PZPartHighlighter::DrawHighlightCoordinateLabels(PZPart& /*part*/, PZDrawContext* context, const PZString& prefix,
+                                                      const PZVectorArray& points, const PZViewSettings* settings)
 {
     if (!context)
         return;
@@ -391,13 +397,14 @@ void PZPart::DrawHighlightCoordinateLabels(PZDrawContext* context, const PZStrin
     }
 }
 
-bool PZPart::AppendScalarValueText(int itemType, const PZPartItemKey& key, const PZString& format, PZString& text) const
+bool PZPartHighlighter::AppendScalarValueText(const PZPart& part, int itemType, const PZPartItemKey& key,
+                                              const PZString& format, PZString& text)
 {
-    if (!PZPartScalarResult::GetDataResult(m_scalarResult))
+    if (!PZPartScalarResult::GetDataResult(part.GetScalarResult()))
         return false;
     float value = 0.0f;
     bool interpolated = true;
-    if (!GetItemScalarValue(itemType, key, value, interpolated) && value <= 2.99e38f)
+    if (!part.GetItemScalarValue(itemType, key, value, interpolated) && value <= 2.99e38f)
         return false;
     if (value > 2.99e38f)
     {

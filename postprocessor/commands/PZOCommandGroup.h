@@ -39,8 +39,11 @@ constexpr bool kFormatArgumentsSafe =
 class CommandGroup
 {
 public:
+    virtual ~CommandGroup() = default;
+
     CommandSession* GetSession() const { return m_session; }
-    void Bind(CommandSession* session) { m_session = session; }
+    // Virtual: a group that hands its commands to groups of its own binds them too.
+    virtual void Bind(CommandSession* session) { m_session = session; }
     // The session's database manager; null without a session or a manager.
     PZYarroDatabaseManager* Manager() const;
 

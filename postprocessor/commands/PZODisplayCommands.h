@@ -2,12 +2,22 @@
 // method runs in the command frame, changes the active viewport's attribute record or the
 // display state, has the display state push the change into the library, redraws, journals and
 // reports; it returns 0 or 1. Part numbers count from 1; 0 is an open end.
+//
+// The commands live in six groups, one a source file, each a command group of its own bound to
+// the same session: display style, display settings, display info, labels, viewport copy and
+// the camera ("eye"). This class keeps the one entry the command table, the dispatcher and the
+// dialogs call, and hands every member to its group (PZODisplayCommands.cpp).
 #pragma once
 
 #include "commands/PZOCommandGroup.h"
+#include "commands/PZODisplayInfoCommands.h"
+#include "commands/PZODisplaySettingsCommands.h"
+#include "commands/PZODisplayStyleCommands.h"
+#include "commands/PZOEyeCommands.h"
+#include "commands/PZOLabelCommands.h"
+#include "commands/PZOViewportCopy.h"
 #include "core/PZOColor.h"
 #include "core/PZOString.h"
-#include "database/PZOViewAttributes.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +28,10 @@ struct PZVector;
 class DisplayCommands : public CommandGroup
 {
 public:
-    // --- how the active viewport draws its parts (PZODisplayStyleCommands.cpp) ---
+    // Binds this group and every group it hands to.
+    void Bind(CommandSession* session) override;
+
+    // --- how the active viewport draws its parts (DisplayStyleCommands) ---
     int DisplayModel(bool on, int first, int last);
     int ToggleDisplayModel();
     int DisplayResults(bool on);
@@ -63,7 +76,7 @@ public:
     int DisplayLighting(int lighting = -1);
     int DisplayLights(const int values[6]);
 
-    // --- view-wide settings of the active viewport (PZODisplaySettingsCommands.cpp) ---
+    // --- view-wide settings of the active viewport (DisplaySettingsCommands) ---
     int DisplaySettingsNumDigits(int digits);
     // factor is the share of the element kept: 0.8 draws elements at 80 %.
     int DisplaySettingsShrinkFactor(float factor);
@@ -78,7 +91,7 @@ public:
     int DisplaySettingsFontSize(int size);
     int DisplaySettingsReadBeamExpansion(int on = -1);
 
-    // --- information box and view decorations (PZODisplayInfoCommands.cpp); on: -1 toggles ---
+    // --- information box and view decorations (DisplayInfoCommands); on: -1 toggles ---
     // A blank text keeps the stored one.
     int DisplayInfoText(bool on, const PZString& text);
     int DisplayInfoName(int on = -1);
@@ -98,7 +111,7 @@ public:
     // The switch of a displayinfo command id (51 to 64).
     int DisplayInfoSwitch(int id, int on);
 
-    // --- labels (PZOLabelCommands.cpp); on: -1 toggles ---
+    // --- labels (LabelCommands); on: -1 toggles ---
     int LabelNodes(int on = -1);
     int LabelElements(int on = -1);
     int LabelMaterials(int on = -1);
@@ -115,11 +128,11 @@ public:
     // "on" switches on, blank toggles, any other word switches off.
     int LabelResAndScanIndex(const PZString& word);
 
-    // --- viewport attribute copy (PZOViewportCopy.cpp); viewports 1 to 4 ---
+    // --- viewport attribute copy (ViewportCopyCommands); viewports 1 to 4 ---
     int DisplayCopyAttributes(int source, int destination, bool copyModelAndSet);
     int DisplayCopyAll(int source, int destination);
 
-    // --- the camera of the active viewport (PZOEyeCommands.cpp); angles in degrees, pans in
+    // --- the camera of the active viewport (CameraCommands); angles in degrees, pans in
     // window pixels; an absent value takes the command's default ---
     int EyeSetView(const PZVector& eye, const PZVector& reference, const PZVector& up, const PZVector& rotation,
                    float zoom);
@@ -152,24 +165,10 @@ public:
     // null, silently.
     int JournalCurrentView(const PZNavigationHandler* navigation);
 
-private:
-    int EyeRotate(int id, std::optional<float> degrees, float sign, int axis);
-    int EyePan(int id, std::optional<int> pixels, int dx, int dy);
-    int EyeZoom(int id, std::optional<float> value, float defaultValue, bool (*operation)(float));
-    int SetLabelSwitch(int id, int on);
-    int SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field, const PZColorByte& color,
-                           const char* message);
-    // The per-part flags and the viewport flags share one frame each; the family is an index
-    // into the tables of PZODisplayStyleCommands.cpp.
-    int SetPartFlag(int family, int on, int first, int last);
-    int SetViewportFlag(int family, int on);
-    int SetDrawStyle(int style, int first, int last);
+    DisplayStyleCommands style;
+    DisplaySettingsCommands settings;
+    DisplayInfoCommands info;
+    LabelCommands labels;
+    ViewportCopyCommands viewportCopy;
+    CameraCommands camera;
 };
-
-// Installs the dispatcher branches of the display commands (called once by the dispatcher).
-void RegisterDisplayStyleCommandBranches();
-void RegisterDisplaySettingsCommandBranches();
-void RegisterDisplayInfoCommandBranches();
-void RegisterLabelCommandBranches();
-void RegisterViewportCopyBranches();
-void RegisterEyeCommandBranches();

@@ -1,4 +1,4 @@
-#include "commands/PZODisplayCommands.h"
+#include "commands/PZODisplayInfoCommands.h"
 
 #include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
@@ -48,7 +48,7 @@ const InfoSwitch* FindSwitch(int id)
 
 }  // namespace
 
-int DisplayCommands::DisplayInfoText(bool on, const PZString& text)
+int DisplayInfoCommands::DisplayInfoText(bool on, const PZString& text)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYINFO_TEXT);
     PZYarroDatabaseManager* manager = Manager();
@@ -66,7 +66,7 @@ int DisplayCommands::DisplayInfoText(bool on, const PZString& text)
     return ReportCommandInfo("Display of user-defined text turned %s.", on ? "on" : "off");
 }
 
-int DisplayCommands::DisplayInfoSwitch(int id, int on)
+int DisplayInfoCommands::DisplayInfoSwitch(int id, int on)
 {
     const InfoSwitch* info = FindSwitch(id);
     CurrentCommandScope scope(m_session, id);
@@ -86,26 +86,26 @@ int DisplayCommands::DisplayInfoSwitch(int id, int on)
     return ReportCommandInfo(info->message, word);
 }
 
-int DisplayCommands::DisplayInfoName(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_NAME, on); }
-int DisplayCommands::DisplayInfoCreationDate(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_CREATIONDATE, on); }
-int DisplayCommands::DisplayInfoDateTime(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_DATETIME, on); }
-int DisplayCommands::DisplayInfoDisplayType(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_DISPLAYTYPE, on); }
-int DisplayCommands::DisplayInfoResultCase(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_RESULTCASE, on); }
-int DisplayCommands::DisplayInfoAttribute(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_ATTRIBUTE, on); }
-int DisplayCommands::DisplayInfoViewportNumber(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_VIEWPORTNUMBER, on); }
-int DisplayCommands::DisplayInfoLengthAndForceUnits(int on)
+int DisplayInfoCommands::DisplayInfoName(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_NAME, on); }
+int DisplayInfoCommands::DisplayInfoCreationDate(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_CREATIONDATE, on); }
+int DisplayInfoCommands::DisplayInfoDateTime(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_DATETIME, on); }
+int DisplayInfoCommands::DisplayInfoDisplayType(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_DISPLAYTYPE, on); }
+int DisplayInfoCommands::DisplayInfoResultCase(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_RESULTCASE, on); }
+int DisplayInfoCommands::DisplayInfoAttribute(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_ATTRIBUTE, on); }
+int DisplayInfoCommands::DisplayInfoViewportNumber(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_VIEWPORTNUMBER, on); }
+int DisplayInfoCommands::DisplayInfoLengthAndForceUnits(int on)
 {
     return DisplayInfoSwitch(CMD_DISPLAYINFO_LENGTHANDFORCEUNITS, on);
 }
-int DisplayCommands::DisplayInfoInfoBox(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_INFOBOX, on); }
-int DisplayCommands::DisplayInfoLegend(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_LEGEND, on); }
-int DisplayCommands::DisplayInfoSuperelementLegend(int on)
+int DisplayInfoCommands::DisplayInfoInfoBox(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_INFOBOX, on); }
+int DisplayInfoCommands::DisplayInfoLegend(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_LEGEND, on); }
+int DisplayInfoCommands::DisplayInfoSuperelementLegend(int on)
 {
     return DisplayInfoSwitch(CMD_DISPLAYINFO_SUPERELEMENTLEGEND, on);
 }
-int DisplayCommands::DisplayInfoModelAxes(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_MODELAXES, on); }
-int DisplayCommands::DisplayInfoNavigationCube(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_NAVIGATIONCUBE, on); }
-int DisplayCommands::DisplayInfoOriginAxes(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_ORIGINAXES, on); }
+int DisplayInfoCommands::DisplayInfoModelAxes(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_MODELAXES, on); }
+int DisplayInfoCommands::DisplayInfoNavigationCube(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_NAVIGATIONCUBE, on); }
+int DisplayInfoCommands::DisplayInfoOriginAxes(int on) { return DisplayInfoSwitch(CMD_DISPLAYINFO_ORIGINAXES, on); }
 
 // --- dispatcher branches ---
 

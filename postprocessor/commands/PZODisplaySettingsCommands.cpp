@@ -1,4 +1,4 @@
-#include "commands/PZODisplayCommands.h"
+#include "commands/PZODisplaySettingsCommands.h"
 
 #include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
@@ -29,7 +29,7 @@ constexpr int kMaxSignificantDigits = 17;
 
 }  // namespace
 
-int DisplayCommands::DisplaySettingsNumDigits(int digits)
+int DisplaySettingsCommands::DisplaySettingsNumDigits(int digits)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_NUMDIGITS);
     if (digits < 1)
@@ -53,7 +53,7 @@ int DisplayCommands::DisplaySettingsNumDigits(int digits)
     return ReportCommandInfo("Number of significant digits set to %d.", digits);
 }
 
-int DisplayCommands::DisplaySettingsShrinkFactor(float factor)
+int DisplaySettingsCommands::DisplaySettingsShrinkFactor(float factor)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_SHRINKFACTOR);
     if (!(factor >= 0.0f && factor <= 1.0f))
@@ -69,7 +69,7 @@ int DisplayCommands::DisplaySettingsShrinkFactor(float factor)
     return ReportCommandInfo("Element shrink factor set to %g.", double(factor));
 }
 
-int DisplayCommands::DisplaySettingsScaleEccentricity(float factor)
+int DisplaySettingsCommands::DisplaySettingsScaleEccentricity(float factor)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_SCALEECCENTRICITY);
     const PZView* view = GetActiveView();
@@ -89,7 +89,7 @@ int DisplayCommands::DisplaySettingsScaleEccentricity(float factor)
     return ReportCommandInfo("Eccentricity scaling factor set to %g.", double(factor));
 }
 
-int DisplayCommands::DisplaySettingsBgColor(bool topBottom)
+int DisplaySettingsCommands::DisplaySettingsBgColor(bool topBottom)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BGCOLOR);
     PZYarroDatabaseManager* manager = Manager();
@@ -103,8 +103,8 @@ int DisplayCommands::DisplaySettingsBgColor(bool topBottom)
     return ReportCommandInfo(PZString(topBottom ? "Interpolate top and bottom colors" : "Use single background color"));
 }
 
-int DisplayCommands::SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field, const PZColorByte& color,
-                                        const char* message)
+int DisplaySettingsCommands::SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field,
+                                              const PZColorByte& color, const char* message)
 {
     CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = Manager();
@@ -122,25 +122,25 @@ int DisplayCommands::SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::
     return ReportCommandInfo(PZString(message) + "(" + ColorText(color) + ").");
 }
 
-int DisplayCommands::DisplaySettingsTopColor(const PZColorByte& color)
+int DisplaySettingsCommands::DisplaySettingsTopColor(const PZColorByte& color)
 {
     return SetSettingsColor(CMD_DISPLAYSETTINGS_TOPCOLOR, &PZYarroLabelSettings::backgroundTop, color,
                               "Background top color set to ");
 }
 
-int DisplayCommands::DisplaySettingsBottomColor(const PZColorByte& color)
+int DisplaySettingsCommands::DisplaySettingsBottomColor(const PZColorByte& color)
 {
     return SetSettingsColor(CMD_DISPLAYSETTINGS_BOTTOMCOLOR, &PZYarroLabelSettings::backgroundBottom, color,
                               "Background bottom color set to ");
 }
 
-int DisplayCommands::DisplaySettingsWireframeColor(const PZColorByte& color)
+int DisplaySettingsCommands::DisplaySettingsWireframeColor(const PZColorByte& color)
 {
     return SetSettingsColor(CMD_DISPLAYSETTINGS_WIREFRAMECOLOR, &PZYarroLabelSettings::wireframeColor, color,
                               "Color of undeformed wireframe set to ");
 }
 
-int DisplayCommands::DisplaySettingsBeamWidth(int pixels)
+int DisplaySettingsCommands::DisplaySettingsBeamWidth(int pixels)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BEAMWIDTH);
     PZYarroDatabaseManager* manager = Manager();
@@ -156,7 +156,7 @@ int DisplayCommands::DisplaySettingsBeamWidth(int pixels)
     return ReportCommandInfo("Beam width set to %d pixels.", pixels);
 }
 
-int DisplayCommands::DisplaySettingsBlackText(int on)
+int DisplaySettingsCommands::DisplaySettingsBlackText(int on)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BLACKTEXT);
     PZYarroDatabaseManager* manager = Manager();
@@ -183,7 +183,7 @@ int DisplayCommands::DisplaySettingsBlackText(int on)
     return ReportCommandInfo("Black and White mode turned %s.", word);
 }
 
-int DisplayCommands::DisplaySettingsFontSize(int size)
+int DisplaySettingsCommands::DisplaySettingsFontSize(int size)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_FONTSIZE);
     PZYarroDatabaseManager* manager = Manager();
@@ -198,7 +198,7 @@ int DisplayCommands::DisplaySettingsFontSize(int size)
     return ReportCommandInfo("Font size for normal sized fonts set to: %d", size);
 }
 
-int DisplayCommands::DisplaySettingsReadBeamExpansion(int on)
+int DisplaySettingsCommands::DisplaySettingsReadBeamExpansion(int on)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_READBEAMEXPANSION);
     PZYarroDatabaseManager* manager = Manager();

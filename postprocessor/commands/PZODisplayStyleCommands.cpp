@@ -1,4 +1,4 @@
-#include "commands/PZODisplayCommands.h"
+#include "commands/PZODisplayStyleCommands.h"
 
 #include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
@@ -106,7 +106,7 @@ void RunUpdate(PZYarroDatabaseManager* manager, Update update)
 
 // --- per-part flags ---
 
-int DisplayCommands::SetPartFlag(int family, int on, int first, int last)
+int DisplayStyleCommands::SetPartFlag(int family, int on, int first, int last)
 {
     const PartFlagFamily& f = kPartFlags[family];
     CurrentCommandScope scope(m_session, f.id);
@@ -134,22 +134,22 @@ int DisplayCommands::SetPartFlag(int family, int on, int first, int last)
     return ReportCommandInfo(f.setMessage, OnOff(on));
 }
 
-int DisplayCommands::DisplayModel(bool on, int first, int last) { return SetPartFlag(kModel, on, first, last); }
-int DisplayCommands::ToggleDisplayModel() { return SetPartFlag(kModel, -1, 0, 0); }
-int DisplayCommands::DisplayMesh(bool on, int first, int last) { return SetPartFlag(kMesh, on, first, last); }
-int DisplayCommands::ToggleDisplayMesh() { return SetPartFlag(kMesh, -1, 0, 0); }
-int DisplayCommands::DisplayOutlineMesh(bool on, int first, int last) { return SetPartFlag(kOutlineMesh, on, first, last); }
-int DisplayCommands::ToggleDisplayOutlineMesh() { return SetPartFlag(kOutlineMesh, -1, 0, 0); }
-int DisplayCommands::DisplayExpanded(bool on, int first, int last) { return SetPartFlag(kExpanded, on, first, last); }
-int DisplayCommands::ToggleDisplayExpanded() { return SetPartFlag(kExpanded, -1, 0, 0); }
-int DisplayCommands::DisplaySmooth(bool on, int first, int last) { return SetPartFlag(kSmooth, on, first, last); }
-int DisplayCommands::ToggleDisplaySmooth() { return SetPartFlag(kSmooth, -1, 0, 0); }
-int DisplayCommands::DisplayTransparent(bool on, int first, int last) { return SetPartFlag(kTransparent, on, first, last); }
-int DisplayCommands::ToggleDisplayTransparent() { return SetPartFlag(kTransparent, -1, 0, 0); }
+int DisplayStyleCommands::DisplayModel(bool on, int first, int last) { return SetPartFlag(kModel, on, first, last); }
+int DisplayStyleCommands::ToggleDisplayModel() { return SetPartFlag(kModel, -1, 0, 0); }
+int DisplayStyleCommands::DisplayMesh(bool on, int first, int last) { return SetPartFlag(kMesh, on, first, last); }
+int DisplayStyleCommands::ToggleDisplayMesh() { return SetPartFlag(kMesh, -1, 0, 0); }
+int DisplayStyleCommands::DisplayOutlineMesh(bool on, int first, int last) { return SetPartFlag(kOutlineMesh, on, first, last); }
+int DisplayStyleCommands::ToggleDisplayOutlineMesh() { return SetPartFlag(kOutlineMesh, -1, 0, 0); }
+int DisplayStyleCommands::DisplayExpanded(bool on, int first, int last) { return SetPartFlag(kExpanded, on, first, last); }
+int DisplayStyleCommands::ToggleDisplayExpanded() { return SetPartFlag(kExpanded, -1, 0, 0); }
+int DisplayStyleCommands::DisplaySmooth(bool on, int first, int last) { return SetPartFlag(kSmooth, on, first, last); }
+int DisplayStyleCommands::ToggleDisplaySmooth() { return SetPartFlag(kSmooth, -1, 0, 0); }
+int DisplayStyleCommands::DisplayTransparent(bool on, int first, int last) { return SetPartFlag(kTransparent, on, first, last); }
+int DisplayStyleCommands::ToggleDisplayTransparent() { return SetPartFlag(kTransparent, -1, 0, 0); }
 
 // --- viewport flags ---
 
-int DisplayCommands::SetViewportFlag(int family, int on)
+int DisplayStyleCommands::SetViewportFlag(int family, int on)
 {
     const ViewportFlagFamily& f = kViewportFlags[family];
     CurrentCommandScope scope(m_session, f.id);
@@ -180,22 +180,22 @@ int DisplayCommands::SetViewportFlag(int family, int on)
     return toggle ? ReportCommandInfo(PZString(f.toggleMessage)) : ReportCommandInfo(f.setMessage, OnOff(value));
 }
 
-int DisplayCommands::DisplayResults(bool on) { return SetViewportFlag(kResults, on); }
-int DisplayCommands::ToggleDisplayResults() { return SetViewportFlag(kResults, -1); }
-int DisplayCommands::DisplayPerspective(bool on) { return SetViewportFlag(kPerspective, on); }
-int DisplayCommands::ToggleDisplayPerspective() { return SetViewportFlag(kPerspective, -1); }
-int DisplayCommands::DisplayElementColors(bool on) { return SetViewportFlag(kElementColors, on); }
-int DisplayCommands::ToggleDisplayElementColors() { return SetViewportFlag(kElementColors, -1); }
-int DisplayCommands::DisplayShellThickness(bool on) { return SetViewportFlag(kShellThickness, on); }
-int DisplayCommands::ToggleDisplayShellThickness() { return SetViewportFlag(kShellThickness, -1); }
-int DisplayCommands::DisplayMaterials(bool on) { return SetViewportFlag(kMaterials, on); }
-int DisplayCommands::ToggleDisplayMaterials() { return SetViewportFlag(kMaterials, -1); }
-int DisplayCommands::DisplayShrunken(bool on) { return SetViewportFlag(kShrunken, on); }
-int DisplayCommands::ToggleDisplayShrunken() { return SetViewportFlag(kShrunken, -1); }
+int DisplayStyleCommands::DisplayResults(bool on) { return SetViewportFlag(kResults, on); }
+int DisplayStyleCommands::ToggleDisplayResults() { return SetViewportFlag(kResults, -1); }
+int DisplayStyleCommands::DisplayPerspective(bool on) { return SetViewportFlag(kPerspective, on); }
+int DisplayStyleCommands::ToggleDisplayPerspective() { return SetViewportFlag(kPerspective, -1); }
+int DisplayStyleCommands::DisplayElementColors(bool on) { return SetViewportFlag(kElementColors, on); }
+int DisplayStyleCommands::ToggleDisplayElementColors() { return SetViewportFlag(kElementColors, -1); }
+int DisplayStyleCommands::DisplayShellThickness(bool on) { return SetViewportFlag(kShellThickness, on); }
+int DisplayStyleCommands::ToggleDisplayShellThickness() { return SetViewportFlag(kShellThickness, -1); }
+int DisplayStyleCommands::DisplayMaterials(bool on) { return SetViewportFlag(kMaterials, on); }
+int DisplayStyleCommands::ToggleDisplayMaterials() { return SetViewportFlag(kMaterials, -1); }
+int DisplayStyleCommands::DisplayShrunken(bool on) { return SetViewportFlag(kShrunken, on); }
+int DisplayStyleCommands::ToggleDisplayShrunken() { return SetViewportFlag(kShrunken, -1); }
 
 // --- draw styles ---
 
-int DisplayCommands::SetDrawStyle(int style, int first, int last)
+int DisplayStyleCommands::SetDrawStyle(int style, int first, int last)
 {
     static const int kIds[] = {CMD_DISPLAY_SURFACES, CMD_DISPLAY_LINES, CMD_DISPLAY_POINTS, CMD_DISPLAY_OUTLINE,
                                CMD_DISPLAY_HIDDEN};
@@ -219,15 +219,15 @@ int DisplayCommands::SetDrawStyle(int style, int first, int last)
     return ReportCommandInfo(PZString(kMessages[style]));
 }
 
-int DisplayCommands::DisplaySurfaces(int first, int last) { return SetDrawStyle(0, first, last); }
-int DisplayCommands::DisplayLines(int first, int last) { return SetDrawStyle(1, first, last); }
-int DisplayCommands::DisplayPoints(int first, int last) { return SetDrawStyle(2, first, last); }
-int DisplayCommands::DisplayOutline(int first, int last) { return SetDrawStyle(3, first, last); }
-int DisplayCommands::DisplayHidden(int first, int last) { return SetDrawStyle(4, first, last); }
+int DisplayStyleCommands::DisplaySurfaces(int first, int last) { return SetDrawStyle(0, first, last); }
+int DisplayStyleCommands::DisplayLines(int first, int last) { return SetDrawStyle(1, first, last); }
+int DisplayStyleCommands::DisplayPoints(int first, int last) { return SetDrawStyle(2, first, last); }
+int DisplayStyleCommands::DisplayOutline(int first, int last) { return SetDrawStyle(3, first, last); }
+int DisplayStyleCommands::DisplayHidden(int first, int last) { return SetDrawStyle(4, first, last); }
 
 // --- alpha and colour ---
 
-int DisplayCommands::DisplayAlpha(int alpha, int first, int last)
+int DisplayStyleCommands::DisplayAlpha(int alpha, int first, int last)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_ALPHA);
     PZYarroDatabaseManager* manager = Manager();
@@ -248,7 +248,7 @@ int DisplayCommands::DisplayAlpha(int alpha, int first, int last)
     return ReportCommandInfo("Alpha factor set to %d.", value);
 }
 
-int DisplayCommands::DisplayColor(int red, int green, int blue, int first, int last)
+int DisplayStyleCommands::DisplayColor(int red, int green, int blue, int first, int last)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_COLOR);
     PZYarroDatabaseManager* manager = Manager();
@@ -273,7 +273,7 @@ int DisplayCommands::DisplayColor(int red, int green, int blue, int first, int l
 
 // --- label lift and mesh colour ---
 
-int DisplayCommands::DisplayLabelLift(float factor)
+int DisplayStyleCommands::DisplayLabelLift(float factor)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_LABELLIFT);
     PZYarroDatabaseManager* manager = Manager();
@@ -288,7 +288,7 @@ int DisplayCommands::DisplayLabelLift(float factor)
     return ReportCommandInfo("Label lift factor set to %g", shown);
 }
 
-int DisplayCommands::DisplayMeshColor(uint8_t red, uint8_t green, uint8_t blue)
+int DisplayStyleCommands::DisplayMeshColor(uint8_t red, uint8_t green, uint8_t blue)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_MESHCOLOR);
     PZYarroDatabaseManager* manager = Manager();
@@ -304,7 +304,7 @@ int DisplayCommands::DisplayMeshColor(uint8_t red, uint8_t green, uint8_t blue)
 
 // --- viewports ---
 
-int DisplayCommands::DisplayViewports(int layout)
+int DisplayStyleCommands::DisplayViewports(int layout)
 {
     static const char* const kJournal[] = {"1", "2H", "2V", "4"};
     static const char* const kNames[] = {"one", "two horizontal", "two vertical", "four"};
@@ -322,7 +322,7 @@ int DisplayCommands::DisplayViewports(int layout)
     return ReportCommandInfo("Viewport visibility changed to %s.", known ? kNames[layout] : "");
 }
 
-bool DisplayCommands::ActivateViewport(int viewport)
+bool DisplayStyleCommands::ActivateViewport(int viewport)
 {
     PZYarroDatabaseManager* manager = Manager();
     if (!manager)
@@ -344,7 +344,7 @@ bool DisplayCommands::ActivateViewport(int viewport)
     return true;
 }
 
-int DisplayCommands::DisplaySetViewport(int viewport)
+int DisplayStyleCommands::DisplaySetViewport(int viewport)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_SETVIEWPORT);
     if (!ActivateViewport(viewport))
@@ -355,7 +355,7 @@ int DisplayCommands::DisplaySetViewport(int viewport)
 
 // --- lighting ---
 
-int DisplayCommands::DisplayLighting(int lighting)
+int DisplayStyleCommands::DisplayLighting(int lighting)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_LIGHTING);
     PZYarroDatabaseManager* manager = Manager();
@@ -373,7 +373,7 @@ int DisplayCommands::DisplayLighting(int lighting)
     return ReportCommandInfo("Lighting turned %s.", word);
 }
 
-int DisplayCommands::DisplayLights(const int values[6])
+int DisplayStyleCommands::DisplayLights(const int values[6])
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_LIGHTS);
     PZYarroDatabaseManager* manager = Manager();

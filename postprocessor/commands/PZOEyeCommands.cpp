@@ -3,7 +3,7 @@
 // viewports while navigation is synchronised; "eye setview" sets the library view's camera
 // itself and changes that view only. A camera operation without a viewport window fails the
 // command, so a journal never records a camera change that did not happen.
-#include "commands/PZODisplayCommands.h"
+#include "commands/PZOEyeCommands.h"
 
 #include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
@@ -39,8 +39,8 @@ PZString SetViewText(const PZVector& eye, const PZVector& reference, const PZVec
 
 }  // namespace
 
-int DisplayCommands::EyeSetView(const PZVector& eye, const PZVector& reference, const PZVector& up,
-                                const PZVector& rotation, float zoom)
+int CameraCommands::EyeSetView(const PZVector& eye, const PZVector& reference, const PZVector& up,
+                               const PZVector& rotation, float zoom)
 {
     CurrentCommandScope scope(m_session, CMD_EYE_SETVIEW);
     PZView* view = GetActiveView();
@@ -55,7 +55,7 @@ int DisplayCommands::EyeSetView(const PZVector& eye, const PZVector& reference, 
     return 0;
 }
 
-int DisplayCommands::JournalCurrentView(const PZNavigationHandler* navigation)
+int CameraCommands::JournalCurrentView(const PZNavigationHandler* navigation)
 {
     CurrentCommandScope scope(m_session, CMD_EYE_SETVIEW);
     if (!navigation)
@@ -66,7 +66,7 @@ int DisplayCommands::JournalCurrentView(const PZNavigationHandler* navigation)
     return 0;
 }
 
-int DisplayCommands::EyeRotate(int id, std::optional<float> degrees, float sign, int axis)
+int CameraCommands::EyeRotate(int id, std::optional<float> degrees, float sign, int axis)
 {
     CurrentCommandScope scope(m_session, id);
     const float d = degrees.value_or(10.0f);
@@ -76,17 +76,17 @@ int DisplayCommands::EyeRotate(int id, std::optional<float> degrees, float sign,
     return 0;
 }
 
-int DisplayCommands::EyeRotLeft(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTLEFT, degrees, -1, 0); }
-int DisplayCommands::EyeRotRight(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTRIGHT, degrees, 1, 0); }
-int DisplayCommands::EyeRotUp(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTUP, degrees, 1, 1); }
-int DisplayCommands::EyeRotDown(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTDOWN, degrees, -1, 1); }
-int DisplayCommands::EyeSpinLeft(std::optional<float> degrees) { return EyeRotate(CMD_EYE_SPINLEFT, degrees, 1, 2); }
-int DisplayCommands::EyeSpinRight(std::optional<float> degrees)
+int CameraCommands::EyeRotLeft(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTLEFT, degrees, -1, 0); }
+int CameraCommands::EyeRotRight(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTRIGHT, degrees, 1, 0); }
+int CameraCommands::EyeRotUp(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTUP, degrees, 1, 1); }
+int CameraCommands::EyeRotDown(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTDOWN, degrees, -1, 1); }
+int CameraCommands::EyeSpinLeft(std::optional<float> degrees) { return EyeRotate(CMD_EYE_SPINLEFT, degrees, 1, 2); }
+int CameraCommands::EyeSpinRight(std::optional<float> degrees)
 {
     return EyeRotate(CMD_EYE_SPINRIGHT, degrees, -1, 2);
 }
 
-int DisplayCommands::EyeRotTo(std::optional<float> a, std::optional<float> b, std::optional<float> c)
+int CameraCommands::EyeRotTo(std::optional<float> a, std::optional<float> b, std::optional<float> c)
 {
     CurrentCommandScope scope(m_session, CMD_EYE_ROTTO);
     const float x = a.value_or(0.0f), y = b.value_or(0.0f), z = c.value_or(0.0f);
@@ -96,7 +96,7 @@ int DisplayCommands::EyeRotTo(std::optional<float> a, std::optional<float> b, st
     return 0;
 }
 
-int DisplayCommands::EyeRotDefault()
+int CameraCommands::EyeRotDefault()
 {
     CurrentCommandScope scope(m_session, CMD_EYE_ROTDEFAULT);
     // Undefined angles turn the view to the stored default direction.
@@ -106,7 +106,7 @@ int DisplayCommands::EyeRotDefault()
     return 0;
 }
 
-int DisplayCommands::EyeIsometric(bool x, bool y, bool z)
+int CameraCommands::EyeIsometric(bool x, bool y, bool z)
 {
     CurrentCommandScope scope(m_session, CMD_EYE_ISOMETRIC);
     if (!::EyeIsometric(x, y, z))
@@ -115,7 +115,7 @@ int DisplayCommands::EyeIsometric(bool x, bool y, bool z)
     return 0;
 }
 
-int DisplayCommands::EyePan(int id, std::optional<int> pixels, int dx, int dy)
+int CameraCommands::EyePan(int id, std::optional<int> pixels, int dx, int dy)
 {
     CurrentCommandScope scope(m_session, id);
     const int p = pixels.value_or(10);
@@ -125,12 +125,12 @@ int DisplayCommands::EyePan(int id, std::optional<int> pixels, int dx, int dy)
     return 0;
 }
 
-int DisplayCommands::EyePanLeft(std::optional<int> pixels) { return EyePan(CMD_EYE_PANLEFT, pixels, -1, 0); }
-int DisplayCommands::EyePanRight(std::optional<int> pixels) { return EyePan(CMD_EYE_PANRIGHT, pixels, 1, 0); }
-int DisplayCommands::EyePanUp(std::optional<int> pixels) { return EyePan(CMD_EYE_PANUP, pixels, 0, -1); }
-int DisplayCommands::EyePanDown(std::optional<int> pixels) { return EyePan(CMD_EYE_PANDOWN, pixels, 0, 1); }
+int CameraCommands::EyePanLeft(std::optional<int> pixels) { return EyePan(CMD_EYE_PANLEFT, pixels, -1, 0); }
+int CameraCommands::EyePanRight(std::optional<int> pixels) { return EyePan(CMD_EYE_PANRIGHT, pixels, 1, 0); }
+int CameraCommands::EyePanUp(std::optional<int> pixels) { return EyePan(CMD_EYE_PANUP, pixels, 0, -1); }
+int CameraCommands::EyePanDown(std::optional<int> pixels) { return EyePan(CMD_EYE_PANDOWN, pixels, 0, 1); }
 
-int DisplayCommands::EyePanTo(std::optional<int> x, std::optional<int> y)
+int CameraCommands::EyePanTo(std::optional<int> x, std::optional<int> y)
 {
     CurrentCommandScope scope(m_session, CMD_EYE_PANTO);
     const int dx = x.value_or(10), dy = y.value_or(10);
@@ -140,7 +140,7 @@ int DisplayCommands::EyePanTo(std::optional<int> x, std::optional<int> y)
     return 0;
 }
 
-int DisplayCommands::EyePanDefault()
+int CameraCommands::EyePanDefault()
 {
     CurrentCommandScope scope(m_session, CMD_EYE_PANDEFAULT);
     if (!::EyePanToCenter(true))
@@ -149,7 +149,7 @@ int DisplayCommands::EyePanDefault()
     return 0;
 }
 
-int DisplayCommands::EyeZoom(int id, std::optional<float> value, float defaultValue, bool (*operation)(float))
+int CameraCommands::EyeZoom(int id, std::optional<float> value, float defaultValue, bool (*operation)(float))
 {
     CurrentCommandScope scope(m_session, id);
     const float f = value.value_or(defaultValue);
@@ -159,14 +159,14 @@ int DisplayCommands::EyeZoom(int id, std::optional<float> value, float defaultVa
     return 0;
 }
 
-int DisplayCommands::EyeZoomIn(std::optional<float> factor) { return EyeZoom(CMD_EYE_ZOOMIN, factor, 1.5f, ::EyeZoomIn); }
-int DisplayCommands::EyeZoomOut(std::optional<float> factor)
+int CameraCommands::EyeZoomIn(std::optional<float> factor) { return EyeZoom(CMD_EYE_ZOOMIN, factor, 1.5f, ::EyeZoomIn); }
+int CameraCommands::EyeZoomOut(std::optional<float> factor)
 {
     return EyeZoom(CMD_EYE_ZOOMOUT, factor, 1.5f, ::EyeZoomOut);
 }
-int DisplayCommands::EyeZoomTo(std::optional<float> zoom) { return EyeZoom(CMD_EYE_ZOOMTO, zoom, 0.85f, ::EyeZoomTo); }
+int CameraCommands::EyeZoomTo(std::optional<float> zoom) { return EyeZoom(CMD_EYE_ZOOMTO, zoom, 0.85f, ::EyeZoomTo); }
 
-int DisplayCommands::EyeZoomDefault()
+int CameraCommands::EyeZoomDefault()
 {
     CurrentCommandScope scope(m_session, CMD_EYE_ZOOMDEFAULT);
     if (!::EyeZoomTo(0.85f))
@@ -175,7 +175,7 @@ int DisplayCommands::EyeZoomDefault()
     return 0;
 }
 
-int DisplayCommands::EyeFrame()
+int CameraCommands::EyeFrame()
 {
     CurrentCommandScope scope(m_session, CMD_EYE_FRAME);
     if (!::EyeFrame())
@@ -184,7 +184,7 @@ int DisplayCommands::EyeFrame()
     return 0;
 }
 
-int DisplayCommands::EyeStoreDefault(const PZVector* direction)
+int CameraCommands::EyeStoreDefault(const PZVector* direction)
 {
     CurrentCommandScope scope(m_session, CMD_EYE_STOREDEFAULT);
     const float given[3] = {direction ? direction->x : 0.0f, direction ? direction->y : 0.0f,
@@ -198,7 +198,7 @@ int DisplayCommands::EyeStoreDefault(const PZVector* direction)
     return 0;
 }
 
-int DisplayCommands::EyeSyncNav(std::optional<bool> on)
+int CameraCommands::EyeSyncNav(std::optional<bool> on)
 {
     CurrentCommandScope scope(m_session, CMD_EYE_SYNCNAV);
     PZYarroDatabaseManager* manager = Manager();

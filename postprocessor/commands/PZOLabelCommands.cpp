@@ -1,4 +1,4 @@
-#include "commands/PZODisplayCommands.h"
+#include "commands/PZOLabelCommands.h"
 
 #include "database/YarroDatabaseManager.h"
 #include "commands/PZCommandIDs.h"
@@ -22,7 +22,7 @@ const char* OnOff(bool on) { return on ? "on" : "off"; }
 
 }  // namespace
 
-int DisplayCommands::SetLabelSwitch(int id, int on)
+int LabelCommands::SetLabelSwitch(int id, int on)
 {
     CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = Manager();
@@ -53,12 +53,12 @@ int DisplayCommands::SetLabelSwitch(int id, int on)
     return ReportCommandInfo(message, OnOff(flag));
 }
 
-int DisplayCommands::LabelNodes(int on) { return SetLabelSwitch(CMD_LABEL_NODES, on); }
-int DisplayCommands::LabelElements(int on) { return SetLabelSwitch(CMD_LABEL_ELEMENTS, on); }
-int DisplayCommands::LabelMaterials(int on) { return SetLabelSwitch(CMD_LABEL_MATERIALS, on); }
-int DisplayCommands::LabelBackgroundBox(int on) { return SetLabelSwitch(CMD_LABEL_BACKGROUNDBOX, on); }
+int LabelCommands::LabelNodes(int on) { return SetLabelSwitch(CMD_LABEL_NODES, on); }
+int LabelCommands::LabelElements(int on) { return SetLabelSwitch(CMD_LABEL_ELEMENTS, on); }
+int LabelCommands::LabelMaterials(int on) { return SetLabelSwitch(CMD_LABEL_MATERIALS, on); }
+int LabelCommands::LabelBackgroundBox(int on) { return SetLabelSwitch(CMD_LABEL_BACKGROUNDBOX, on); }
 
-int DisplayCommands::LabelFilter(int on, int maximum)
+int LabelCommands::LabelFilter(int on, int maximum)
 {
     CurrentCommandScope scope(m_session, CMD_LABEL_FILTER);
     PZYarroDatabaseManager* manager = Manager();
@@ -80,7 +80,7 @@ int DisplayCommands::LabelFilter(int on, int maximum)
     return ReportCommandInfo("Filtering of labels turned %s.", OnOff(record->labels.filterLabels));
 }
 
-int DisplayCommands::DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on)
+int LabelCommands::DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on)
 {
     // Both tokens journal as "label coordsyst".
     CurrentCommandScope scope(m_session, CMD_LABEL_COORDSYST);
@@ -105,7 +105,7 @@ int DisplayCommands::DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on)
                              " turned " + OnOff(on) + ".");
 }
 
-int DisplayCommands::LabelMarkerSize(int size)
+int LabelCommands::LabelMarkerSize(int size)
 {
     CurrentCommandScope scope(m_session, CMD_LABEL_MARKERSIZE);
     PZYarroDatabaseManager* manager = Manager();
@@ -121,10 +121,10 @@ int DisplayCommands::LabelMarkerSize(int size)
     return ReportCommandInfo("Size of label markers set to %d.", size);
 }
 
-int DisplayCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPrefix, uint8_t showCase,
-                                          const PZString& casePrefix, int occurrenceStyle,
-                                          const PZString& occurrencePrefix, uint8_t showPhase,
-                                          const PZString& phasePrefix)
+int LabelCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPrefix, uint8_t showCase,
+                                        const PZString& casePrefix, int occurrenceStyle,
+                                        const PZString& occurrencePrefix, uint8_t showPhase,
+                                        const PZString& phasePrefix)
 {
     CurrentCommandScope scope(m_session, CMD_LABEL_SCANINDEXFORMAT);
     PZYarroDatabaseManager* manager = Manager();
@@ -151,7 +151,7 @@ int DisplayCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPr
     return ReportCommandInfo(PZString("SCANINDEX format updated."));
 }
 
-int DisplayCommands::LabelResAndScanIndex(const PZString& word)
+int LabelCommands::LabelResAndScanIndex(const PZString& word)
 {
     CurrentCommandScope scope(m_session, CMD_LABEL_RESANDSCANINDEX);
     PZYarroDatabaseManager* manager = Manager();

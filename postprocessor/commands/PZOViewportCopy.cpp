@@ -2,7 +2,7 @@
 // destination is made active for the copy (the display state applies to the active viewport)
 // and the viewport active before is made active again at the end; both activations and a model
 // selection run as nested commands, which show their messages but write no journal line.
-#include "commands/PZODisplayCommands.h"
+#include "commands/PZOViewportCopy.h"
 
 #include "database/YarroDatabaseManager.h"
 #include "access/YarroModel.h"
@@ -19,7 +19,7 @@
 #include "view/PZONavigationHandler.h"
 #include "view/PZOView.h"
 
-int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool copyModelAndSet)
+int ViewportCopyCommands::DisplayCopyAttributes(int source, int destination, bool copyModelAndSet)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_COPYATTRIBUTES);
     if (source < 1 || source > 4 || destination < 1 || destination > 4)
@@ -46,7 +46,7 @@ int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool cop
     // from viewport) would otherwise report the same viewport set active twice.
     const int previous = state.GetViewportRecord(0);
     if (previous != destination)
-        DisplaySetViewport(destination);
+        m_session->display.DisplaySetViewport(destination);
 
     // The model: always for copyall, else only into a viewport that shows none.
     const bool destinationEmpty = to->modelId < 0;
@@ -130,12 +130,12 @@ int DisplayCommands::DisplayCopyAttributes(int source, int destination, bool cop
     destinationView->Redraw(false);
 
     if (previous != destination)
-        DisplaySetViewport(previous);
+        m_session->display.DisplaySetViewport(previous);
     LogCommand(source, destination);
     return ReportCommandInfo("Visual attributes copied from viewport %d to viewport %d.", source, destination);
 }
 
-int DisplayCommands::DisplayCopyAll(int source, int destination)
+int ViewportCopyCommands::DisplayCopyAll(int source, int destination)
 {
     CurrentCommandScope scope(m_session, CMD_DISPLAY_COPYALL);
     if (const int result = DisplayCopyAttributes(source, destination, true); result != 0)

@@ -1,5 +1,6 @@
-// Node and element labels of a part, their texts, and the label budget every label-writing
-// overlay shares.
+// Node and element labels of a part and their texts.
+#include "display/PZOPartLabeler.h"
+
 #include "display/PZOPart.h"
 #include "display/PZOPartLabelBudget.h"
 
@@ -15,57 +16,6 @@
 #include "render/PZOViewSettings.h"
 
 #include <algorithm>
-
-// ---------------------------------------------------------------- label budget
-
-void PZLabelBudget::Begin(PZDrawContext* context, const PZPart& part)
-{
-    m_hasFrustum = context && context->SetupPartitioner(&m_frustum, true);
-    m_eye = context ? context->GetEyePosition() : PZVector(0, 0, 0);
-    PZMatrix4 inverse;
-    if (part.GetInverseDrawTransformationMatrix(inverse))
-        m_eye.TransformPoint(inverse);
-}
-
-void PZLabelBudget::AddCandidate(int item, int sub, const PZVector& point)
-{
-    ++m_numCandidates;
-    if (m_overflow)
-        return;
-    if (m_numCandidates > m_sortMax)
-    {
-        // From here on the labels are thinned over all items: the candidates are not needed.
-        m_overflow = true;
-        std::vector<Candidate>().swap(m_candidates);
-        return;
-    }
-    m_candidates.push_back(Candidate{item, sub, point});
-}
-
-const std::vector<PZLabelBudget::Candidate>& PZLabelBudget::Select()
-{
-    if (m_overflow)
-    {
-        m_candidates.clear();
-        return m_candidates;
-    }
-    if (int(m_candidates.size()) <= m_max)
-        return m_candidates;
-    std::vector<std::pair<float, int>> order;
-    order.reserve(m_candidates.size());
-    for (int i = 0; i < int(m_candidates.size()); ++i)
-    {
-        const PZVector d = m_candidates[size_t(i)].point - m_eye;
-        order.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
-    }
-    std::partial_sort(order.begin(), order.begin() + m_max, order.end());
-    std::vector<Candidate> nearest;
-    nearest.reserve(size_t(m_max));
-    for (int i = 0; i < m_max; ++i)
-        nearest.push_back(m_candidates[size_t(order[size_t(i)].second)]);
-    m_candidates.swap(nearest);
-    return m_candidates;
-}
 
 namespace
 {
@@ -94,12 +44,12 @@ float LiftFactor(const PZViewSettings* settings)
 }
 }  // namespace
 
-bool PZPart::GetLabelShare(int countKind, int& max, int& sortMax) const
+bool PZPartLabeler::GetLabelShare(const PZPart& part, int countKind, int& max, int& sortMax)
 {
-    const PZFrameSet* frameSet = GetFrameSet();
+    const PZFrameSet* frameSet = part.GetFrameSet();
     max = frameSet ? frameSet->GetAttributes().m_maxNumLabelsToDraw : 233;
     sortMax = frameSet ? frameSet->GetAttributes().m_maxNumLabelsToSort : 1000;
-    if (const PZFrame* frame = GetFrame())
+    if (const PZFrame* frame = part.GetFrame())
     {
         if (countKind == 3)
         {
@@ -109,7 +59,9 @@ bool PZPart::GetLabelShare(int countKind, int& max, int& sortMax) const
         }
         else
         {
-            const long long own = countKind == 0 ? GetNumNodes() : countKind == 1 ? GetNumConnects() : GetNumElements();
+            const long long own = countKind == 0   ? part.GetNumNodes()
+                                  : countKind == 1 ? part.GetNumConnects()
+                                                   : part.GetNumElements();
             const long long total = FrameTotal(*frame, countKind);
             max = ScaleShare(max, own, total);
             sortMax = ScaleShare(sortMax, own, total);
@@ -120,21 +72,21 @@ bool PZPart::GetLabelShare(int countKind, int& max, int& sortMax) const
 
 // ---------------------------------------------------------------- texts
 
-int PZPart::GetNodeUserID(int node) const
+int PZPartLabeler::GetNodeUserID(const PZPart& part, int node)
 {
-    const PZNodes* nodes = GetIdentifiedNodes();
+    const PZNodes* nodes = part.GetIdentifiedNodes();
     const PZIntArray* ids = nodes ? nodes->GetIDs() : nullptr;
     return ids && node >= 0 && node < ids->GetCount() ? (*ids)[node] : -1;
 }
 
-int PZPart::GetElementUserID(int element) const
+int PZPartLabeler::GetElementUserID(const PZPart& part, int element)
 {
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
     const PZIntArray* ids = elements ? elements->GetUserIDs() : nullptr;
     return ids && element >= 0 && element < ids->GetCount() ? (*ids)[element] : -1;
 }
 
-void PZPart::FormatNodeLabel(int node, int labelType, PZString& text) const
+void PZPartLabeler::FormatNodeLabel(const PZPart& part, int node, int labelType, PZString& text)
 {
     switch (labelType)
     {
@@ -142,14 +94,14 @@ void PZPart::FormatNodeLabel(int node, int labelType, PZString& text) const
         text.Format("%d", node);
         return;
     case 2:
-        if (const int id = GetNodeUserID(node); id >= 0)
+        if (const int id = part.GetNodeUserID(node); id >= 0)
             text.Format("%d", id);
         else
-            text.Format("%d:#%d", m_attributeIndex + 1, node + 1);
+            text.Format("%d:#%d", part.GetAttributeIndex() + 1, node + 1);
         return;
     case 3:
     {
-        const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+        const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
         if (nodes && nodes->IsValidIndex(node))
         {
             const PZVector& p = nodes->GetPosition(node);
@@ -164,9 +116,9 @@ void PZPart::FormatNodeLabel(int node, int labelType, PZString& text) const
     text = "N/A";
 }
 
-void PZPart::FormatElementLabel(int element, int face, int labelType, PZString& text) const
+void PZPartLabeler::FormatElementLabel(const PZPart& part, int element, int face, int labelType, PZString& text)
 {
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
     const bool known = elements && element >= 0 && element < elements->GetNumElements();
     switch (labelType)
     {
@@ -174,14 +126,14 @@ void PZPart::FormatElementLabel(int element, int face, int labelType, PZString& 
         text.Format("%d", element);
         return;
     case 2:
-        if (const int id = GetElementUserID(element); id >= 0)
+        if (const int id = part.GetElementUserID(element); id >= 0)
             text.Format("%d", id);
         else
-            text.Format("%d:#%d", m_attributeIndex + 1, element + 1);
+            text.Format("%d:#%d", part.GetAttributeIndex() + 1, element + 1);
         return;
     case 3:
     {
-        const PZNodes* nodes = PZGetNodes(GetDrawNodes());
+        const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
         if (known && nodes)
         {
             PZVector p;
@@ -213,37 +165,38 @@ void PZPart::FormatElementLabel(int element, int face, int labelType, PZString& 
 
 // ---------------------------------------------------------------- node and element labels
 
-void PZPart::DrawNodeLabels(PZDrawContext* context, bool referencedOnly, int labelType, const PZViewSettings* settings)
+void PZPartLabeler::DrawNodeLabels(PZPart& part, PZDrawContext* context, bool referencedOnly, int labelType,
+                                   const PZViewSettings* settings)
 {
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
-    if (!context || labelType == 0 || !nodes || nodes->GetNumNodes() == 0 || !m_partIFS)
+    const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
+    if (!context || labelType == 0 || !nodes || nodes->GetNumNodes() == 0 || !part.GetPartIFS())
         return;
-    const PZubyte* types = m_partIFS->GetNodeTypes();
+    const PZubyte* types = part.GetPartIFS()->GetNodeTypes();
     if (referencedOnly && !types)
         return;
     // The types may be fewer than the nodes (drawn nodes of another level or state): nodes
     // beyond them are not known to be referenced.
-    const int numTypes = m_partIFS->GetNumNodeTypes();
+    const int numTypes = part.GetPartIFS()->GetNumNodeTypes();
     int max = 0, sortMax = 0;
-    if (!GetLabelShare(0, max, sortMax))
+    if (!part.GetLabelShare(0, max, sortMax))
         return;
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
     const bool shrunk = attributes && attributes->m_general.shrunkenElements;
     const float shrink = attributes ? attributes->m_general.shrinkFactor : 0.0f;
     context->EnableLighting(false);
     const PZVector lift = context->GetEyeOffsetVector(LiftFactor(settings));
     PZLabelBudget budget(max, sortMax);
-    budget.Begin(context, *this);
+    budget.Begin(context, part);
 
     const int numNodes = nodes->GetNumNodes();
-    const PZIFS& ifs = *m_partIFS->GetIFS();
+    const PZIFS& ifs = *part.GetPartIFS()->GetIFS();
     PZString text;
     // item: node; sub: polygon for shrunken labels, else -1.
     auto emit = [&](int node, int polygon) {
         PZVector point = nodes->GetPosition(node);
         if (polygon >= 0)
-            PullTowardElementCenter(ifs.GetPolygonElementIndex(polygon), &point, 1, shrink);
-        FormatNodeLabel(node, labelType, text);
+            part.PullTowardElementCenter(ifs.GetPolygonElementIndex(polygon), &point, 1, shrink);
+        part.FormatNodeLabel(node, labelType, text);
         context->DrawLabel(text, point + lift);
     };
     // Walks every item in order: visit(node, polygon).
@@ -274,25 +227,26 @@ void PZPart::DrawNodeLabels(PZDrawContext* context, bool referencedOnly, int lab
             emit(c.item, c.sub);
 }
 
-void PZPart::DrawElementLabels(PZDrawContext* context, int labelType, const PZViewSettings* settings)
+void PZPartLabeler::DrawElementLabels(PZPart& part, PZDrawContext* context, int labelType,
+                                      const PZViewSettings* settings)
 {
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
-    const PZNodes* nodes = PZGetNodes(GetDrawNodes());
-    if (!context || labelType == 0 || !m_partIFS || !elements || !nodes || GetNumPolygons() == 0)
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
+    const PZNodes* nodes = PZGetNodes(part.GetDrawNodes());
+    if (!context || labelType == 0 || !part.GetPartIFS() || !elements || !nodes || part.GetNumPolygons() == 0)
         return;
     int max = 0, sortMax = 0;
-    if (!GetLabelShare(2, max, sortMax))
+    if (!part.GetLabelShare(2, max, sortMax))
         return;
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
     const bool shrunk = attributes && attributes->m_general.shrunkenElements;
     const float shrinkFactor = attributes ? attributes->m_general.shrinkFactor : 0.0f;
     const float* shrink = shrunk ? &shrinkFactor : nullptr;
     context->EnableLighting(false);
     const PZVector lift = context->GetEyeOffsetVector(LiftFactor(settings));
     PZLabelBudget budget(max, sortMax);
-    budget.Begin(context, *this);
+    budget.Begin(context, part);
 
-    const PZIFS& ifs = *m_partIFS->GetIFS();
+    const PZIFS& ifs = *part.GetPartIFS()->GetIFS();
     const int numPolygons = ifs.GetNumPolygons();
     const int numElements = elements->GetNumElements();
     PZString text;
@@ -301,7 +255,7 @@ void PZPart::DrawElementLabels(PZDrawContext* context, int labelType, const PZVi
     };
     auto emit = [&](int polygon, const PZVector& point) {
         const int element = ifs.GetPolygonElementIndex(polygon);
-        FormatElementLabel(element, ifs.GetPolygonElementFace(polygon), labelType, text);
+        part.FormatElementLabel(element, ifs.GetPolygonElementFace(polygon), labelType, text);
         context->DrawLabel(text, point + lift);
     };
     budget.CountOnly(numPolygons);

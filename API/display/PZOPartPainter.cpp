@@ -2,6 +2,8 @@
 // colours, the complement mesh and the dimmed line state. Filled polygons are walked with the
 // face-set drawing's walk (PZIFSDrawWalk), so normals, colours and batching are sent the same way
 // by the face set and by the part.
+#include "display/PZOPartPainter.h"
+
 #include "display/PZOPart.h"
 
 #include "core/PZOGeometricArrays.h"
@@ -142,17 +144,17 @@ bool SmoothLines(const PZViewSettings* settings)
 
 // ---- dispatchers ----
 
-void PZPart::DrawSingleColor(PZDrawContext* context, const PZViewSettings* settings, bool navigating, int level,
-                             const PZIntArray* polygons)
+void PZPartPainter::DrawSingleColor(PZPart& part, PZDrawContext* context, const PZViewSettings* settings,
+                                    bool navigating, int level, const PZIntArray* polygons)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    if (!context || !attributes || !m_partIFS)
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    if (!context || !attributes || !part.GetPartIFS())
         return;
     context->EnableColorMaterial(false);
     const float* color = attributes->m_material.ambientFront;
     context->SetColor3f(color[0], color[1], color[2]);
-    const int style = NavigationStyle(GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7),
-                                      settings, navigating);
+    const int style = part.NavigationStyle(
+        part.GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7), settings, navigating);
     const PZPartGeneralAttributes& general = attributes->m_general;
     switch (style)
     {
@@ -164,9 +166,9 @@ void PZPart::DrawSingleColor(PZDrawContext* context, const PZViewSettings* setti
         if (general.lighting)
             PZApplyPartMaterial(attributes->m_material, context);
         if (polygons)
-            PaintSurfaceList(context, *polygons, settings);
+            part.PaintSurfaceList(context, *polygons, settings);
         else
-            PaintSurfaces(context, settings, level);
+            part.PaintSurfaces(context, settings, level);
         break;
     case 1:
     case 3:
@@ -174,30 +176,30 @@ void PZPart::DrawSingleColor(PZDrawContext* context, const PZViewSettings* setti
     case 6:
         context->EnableLighting(false);
         context->SetSmoothShading(false);
-        PaintEdges(context, settings, style == 3 || style == 6, level, false);
+        part.PaintEdges(context, settings, style == 3 || style == 6, level, false);
         break;
     case 2:
         context->EnableLighting(false);
         context->SetSmoothShading(false);
-        PaintPoints(context, general.showReferencedNodesOnly, level);
+        part.PaintPoints(context, general.showReferencedNodesOnly, level);
         break;
     default:
         break;
     }
 }
 
-void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings, bool navigating,
-                         const PZIntArray* polygons)
+void PZPartPainter::DrawFringes(PZPart& part, PZDrawContext* context, const PZViewSettings* settings, bool navigating,
+                                const PZIntArray* polygons)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    if (!context || !attributes || !m_partIFS)
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    if (!context || !attributes || !part.GetPartIFS())
         return;
     const PZPartGeneralAttributes& general = attributes->m_general;
     const PZPartMaterialAttributes& material = attributes->m_material;
     // An emissive red of exactly 1.0 asks for unlit fringes.
     const bool lighting = general.lighting && material.emissiveFront[0] != 1.0f;
     const bool smooth = general.smooth;
-    const int mapping = GetFringeMapping();
+    const int mapping = part.GetFringeMapping();
 
     context->SetColorMaterialMode(GL_AMBIENT_AND_DIFFUSE);
     context->EnableColorMaterial(true);
@@ -208,14 +210,14 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
     seam->Materialfv(GL_FRONT_AND_BACK, GL_EMISSION, kEmission);
     seam->Materialf(GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
 
-    const int style = NavigationStyle(GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7),
-                                      settings, navigating);
+    const int style = part.NavigationStyle(
+        part.GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7), settings, navigating);
     int type = 0, kind = 0;
-    const PZushort* indices = GetFringeColorIndices(&type, &kind, false);
+    const PZushort* indices = part.GetFringeColorIndices(&type, &kind, false);
     bool useIndices = indices != nullptr;
     if (style != 0)
-        useIndices = type != 2 && PZPartScalarResult::GetColorIndicesForMapping(GetScalarResult(), 1) != nullptr;
-    const PZColorLegend* legend = useIndices ? GetFringeColorLegend() : nullptr;
+        useIndices = type != 2 && PZPartScalarResult::GetColorIndicesForMapping(part.GetScalarResult(), 1) != nullptr;
+    const PZColorLegend* legend = useIndices ? part.GetFringeColorLegend() : nullptr;
     const PZubyte alphaFront = PZubyte(material.alphaFront);
     const float alpha = general.transparent ? alphaFront / 255.0f : 1.0f;
 
@@ -233,7 +235,7 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
                 // program the texture lies over the part colour in decal mode.
                 modulate = false;
                 if (lighting)
-                    shader = BeginTransparentLegendShader(context, *attributes);
+                    shader = part.BeginTransparentLegendShader(context, *attributes);
                 context->SetColor4f(material.ambientFront[0], material.ambientFront[1], material.ambientFront[2],
                                     alpha);
             }
@@ -247,20 +249,20 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
         case 0:
             context->EnableLighting(lighting);
             if (polygons)
-                PaintFringeSurfaceList(context, legend, smooth, *polygons, settings);
+                part.PaintFringeSurfaceList(context, legend, smooth, *polygons, settings);
             else
-                PaintFringeSurfaces(context, legend, smooth, settings);
+                part.PaintFringeSurfaces(context, legend, smooth, settings);
             break;
         case 1:
         case 3:
         case 4:
         case 6:
             context->EnableLighting(false);
-            PaintFringeEdges(context, settings, legend, style == 3 || style == 6);
+            part.PaintFringeEdges(context, settings, legend, style == 3 || style == 6);
             break;
         case 2:
             context->EnableLighting(false);
-            PaintFringePoints(context, legend, general.showReferencedNodesOnly);
+            part.PaintFringePoints(context, legend, general.showReferencedNodesOnly);
             break;
         default:
             break;
@@ -277,9 +279,9 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
             context->EnableLighting(lighting);
             context->SetSmoothShading(smooth);
             if (polygons)
-                PaintSurfaceList(context, *polygons, settings);
+                part.PaintSurfaceList(context, *polygons, settings);
             else
-                PaintSurfaces(context, settings, 0);
+                part.PaintSurfaces(context, settings, 0);
             break;
         case 1:
         case 3:
@@ -287,12 +289,12 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
         case 6:
             context->EnableLighting(false);
             context->SetSmoothShading(false);
-            PaintEdges(context, settings, style == 3 || style == 6, 0, false);
+            part.PaintEdges(context, settings, style == 3 || style == 6, 0, false);
             break;
         case 2:
             context->EnableLighting(false);
             context->SetSmoothShading(false);
-            PaintPoints(context, general.showReferencedNodesOnly, 0);
+            part.PaintPoints(context, general.showReferencedNodesOnly, 0);
             break;
         default:
             break;
@@ -300,10 +302,10 @@ void PZPart::DrawFringes(PZDrawContext* context, const PZViewSettings* settings,
     }
     context->EnableColorMaterial(false);
     if (shader)
-        EndTransparentLegendShader(context);
+        part.EndTransparentLegendShader(context);
 }
 
-int PZPart::NavigationStyle(int style, const PZViewSettings* settings, bool navigating)
+int PZPartPainter::NavigationStyle(int style, const PZViewSettings* settings, bool navigating)
 {
     if (!navigating || !settings)
         return style;
@@ -316,70 +318,73 @@ int PZPart::NavigationStyle(int style, const PZViewSettings* settings, bool navi
 
 // ---- filled polygons ----
 
-void PZPart::PaintSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level)
+void PZPartPainter::PaintSurfaces(PZPart& part, PZDrawContext* context, const PZViewSettings* settings, int level)
 {
-    if (!m_partIFS || GetNumPolygons() == 0)
+    if (!part.GetPartIFS() || part.GetNumPolygons() == 0)
         return;
     const bool buffers = settings && settings->GetRenderSettings().GetUseVertexBuffers();
-    if (buffers && PaintSurfacesFromBuffers(context, settings, level))
+    if (buffers && part.PaintSurfacesFromBuffers(context, settings, level))
         return;
-    if (PaintUniformSurfaces(context, settings, level))
+    if (part.PaintUniformSurfaces(context, settings, level))
         return;
     // A face set of beams only: the expansion draws them all as cross-section solids.
-    if (PZElementExpansionManager* expansions = GetDrawnExpansions();
-        expansions && m_partIFS->GetUniformNodeCount() == 2)
+    if (PZElementExpansionManager* expansions = part.GetDrawnExpansions();
+        expansions && part.GetPartIFS()->GetUniformNodeCount() == 2)
     {
-        DrawExpandedElements(context, expansions, settings, nullptr);
+        part.DrawExpandedElements(context, expansions, settings, nullptr);
         return;
     }
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    PaintSurfacesWith(context, settings, nullptr, attributes && attributes->m_general.smooth, nullptr, level);
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    PaintSurfacesWith(part, context, settings, nullptr, attributes && attributes->m_general.smooth, nullptr, level);
 }
 
-void PZPart::PaintSurfaceList(PZDrawContext* context, const PZIntArray& polygons, const PZViewSettings* settings)
+void PZPartPainter::PaintSurfaceList(PZPart& part, PZDrawContext* context, const PZIntArray& polygons,
+                                     const PZViewSettings* settings)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    PaintSurfacesWith(context, settings, nullptr, attributes && attributes->m_general.smooth, &polygons, 0);
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    PaintSurfacesWith(part, context, settings, nullptr, attributes && attributes->m_general.smooth, &polygons, 0);
 }
 
-void PZPart::PaintFringeSurfaces(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
-                                 const PZViewSettings* settings)
+void PZPartPainter::PaintFringeSurfaces(PZPart& part, PZDrawContext* context, const PZColorLegend* legend, bool smooth,
+                                        const PZViewSettings* settings)
 {
     const bool buffers = settings && settings->GetRenderSettings().GetUseVertexBuffers();
-    if (buffers && PaintFringeSurfacesFromBuffers(context, legend, settings))
+    if (buffers && part.PaintFringeSurfacesFromBuffers(context, legend, settings))
         return;
-    PaintSurfacesWith(context, settings, legend, smooth, nullptr, 0);
+    PaintSurfacesWith(part, context, settings, legend, smooth, nullptr, 0);
 }
 
-void PZPart::PaintFringeSurfaceList(PZDrawContext* context, const PZColorLegend* legend, bool smooth,
-                                    const PZIntArray& polygons, const PZViewSettings* settings)
+void PZPartPainter::PaintFringeSurfaceList(PZPart& part, PZDrawContext* context, const PZColorLegend* legend,
+                                           bool smooth, const PZIntArray& polygons, const PZViewSettings* settings)
 {
-    PaintSurfacesWith(context, settings, legend, smooth, &polygons, 0);
+    PaintSurfacesWith(part, context, settings, legend, smooth, &polygons, 0);
 }
 
-bool PZPart::SelectLevel(const PZViewSettings* settings, int level, bool texture, const PZPartIFS*& partIFS,
-                         const PZDisplayNodes*& nodes) const
+bool PZPartPainter::SelectLevel(const PZPart& part, const PZViewSettings* settings, int level, bool texture,
+                                const PZPartIFS*& partIFS, const PZDisplayNodes*& nodes)
 {
-    partIFS = m_partIFS;
-    nodes = GetDrawNodes();
-    const bool useLOD = !texture && settings && settings->GetUsePartLOD() && level >= 1 && level <= GetNumLODParts();
+    partIFS = part.GetPartIFS();
+    nodes = part.GetDrawNodes();
+    const bool useLOD =
+        !texture && settings && settings->GetUsePartLOD() && level >= 1 && level <= part.GetNumLODParts();
     if (!useLOD)
         return false;
-    const PZPartLOD* lod = GetLODPart(level - 1);
+    const PZPartLOD* lod = part.GetLODPart(level - 1);
     partIFS = lod ? lod->GetPartIFS() : nullptr;
     nodes = lod ? lod->GetDisplayNodes() : nullptr;
     return true;
 }
 
-bool PZPart::PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* settings, int level)
+bool PZPartPainter::PaintUniformSurfaces(PZPart& part, PZDrawContext* context, const PZViewSettings* settings,
+                                         int level)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    if (!context || !attributes || !m_partIFS)
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    if (!context || !attributes || !part.GetPartIFS())
         return false;
-    const bool texture = SetupTexture(context);
+    const bool texture = part.SetupTexture(context);
     const PZPartIFS* partIFS = nullptr;
     const PZDisplayNodes* nodes = nullptr;
-    const bool lod = SelectLevel(settings, level, texture, partIFS, nodes);
+    const bool lod = SelectLevel(part, settings, level, texture, partIFS, nodes);
     const PZIFS* ifs = partIFS ? partIFS->GetIFS() : nullptr;
     if (!ifs || !nodes)
         return false;
@@ -391,8 +396,8 @@ bool PZPart::PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* 
         return false;
     walk.smooth = attributes->m_general.smooth;
     // With nothing flagged and no texture the batch runs without a test per polygon.
-    const bool plain = lod || (m_flagSummary == 0 && !texture);
-    walk.flags = plain ? nullptr : FlagsOf(m_polygonFlags, GetNumPolygons());
+    const bool plain = lod || (part.GetFlagSummary() == 0 && !texture);
+    walk.flags = plain ? nullptr : FlagsOf(part.GetPolygonFlags(), part.GetNumPolygons());
     walk.mask = 13;
     walk.generateTexCoords = texture && !lod;
     if (ifs->GetNumPolygons() > 0)
@@ -401,30 +406,30 @@ bool PZPart::PaintUniformSurfaces(PZDrawContext* context, const PZViewSettings* 
     return true;
 }
 
-void PZPart::PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
-                               bool smooth, const PZIntArray* polygons, int level)
+void PZPartPainter::PaintSurfacesWith(PZPart& part, PZDrawContext* context, const PZViewSettings* settings,
+                                      const PZColorLegend* legend, bool smooth, const PZIntArray* polygons, int level)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    if (!context || !attributes || !m_partIFS || GetNumPolygons() == 0)
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    if (!context || !attributes || !part.GetPartIFS() || part.GetNumPolygons() == 0)
         return;
-    const bool texture = !legend && SetupTexture(context);
+    const bool texture = !legend && part.SetupTexture(context);
     const PZPartIFS* partIFS = nullptr;
     const PZDisplayNodes* nodes = nullptr;
     // Levels of detail serve the one-colour painter of the whole part only.
-    const bool lod = SelectLevel(settings, legend || polygons ? 0 : level, texture, partIFS, nodes);
+    const bool lod = SelectLevel(part, settings, legend || polygons ? 0 : level, texture, partIFS, nodes);
     const PZIFS* ifs = partIFS ? partIFS->GetIFS() : nullptr;
     PZIFSDrawWalk walk;
     if (!ifs || !walk.SetNodes(context, settings, nodes))
         return;
     walk.smooth = smooth;
     walk.generateTexCoords = texture && !lod;
-    walk.flags = lod ? nullptr : FlagsOf(m_polygonFlags, GetNumPolygons());
+    walk.flags = lod ? nullptr : FlagsOf(part.GetPolygonFlags(), part.GetNumPolygons());
     // Fringe painters hide filtered polygons too, and so do their point and line passes.
     walk.mask = legend ? 15 : 13;
     if (legend)
     {
         int kind = 0;
-        const PZushort* indices = GetFringeColorIndices(nullptr, &kind, false);
+        const PZushort* indices = part.GetFringeColorIndices(nullptr, &kind, false);
         walk.SetFringes(legend, indices, kind, PZubyte(attributes->m_material.alphaFront));
     }
     context->SetLineWidth(attributes->m_general.polygonLineWidth);
@@ -433,7 +438,7 @@ void PZPart::PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* set
     const int count = polygons ? polygons->GetCount() : ifs->GetNumPolygons();
     walk.DrawBatched(*ifs, polygons ? polygons->GetData() : nullptr, 0, count, &singles, &pairs);
     // Beams with a cross-section are drawn as solids by the expansion, not as lines.
-    PZElementExpansionManager* expansions = lod ? nullptr : GetDrawnExpansions();
+    PZElementExpansionManager* expansions = lod ? nullptr : part.GetDrawnExpansions();
     if (expansions)
     {
         int kept = 0;
@@ -448,27 +453,27 @@ void PZPart::PaintSurfacesWith(PZDrawContext* context, const PZViewSettings* set
         pairs.SetCount(kept);
     }
     const bool lighting = context->IsLightingEnabled();
-    PaintLinePolygons(context, walk, *ifs, singles, pairs);
+    PaintLinePolygons(part, context, walk, *ifs, singles, pairs);
     if (expansions)
     {
         context->EnableLighting(lighting);
-        DrawExpandedElements(context, expansions, settings, legend);
+        part.DrawExpandedElements(context, expansions, settings, legend);
     }
     if (!legend)
         context->EnableTexturing(false);
 }
 
-PZElementExpansionManager* PZPart::GetDrawnExpansions() const
+PZElementExpansionManager* PZPartPainter::GetDrawnExpansions(const PZPart& part)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    const PZDataFEMElements* elements = m_dataPart ? m_dataPart->GetElements() : nullptr;
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
     if (!attributes || !attributes->m_general.expandElements || !elements)
         return nullptr;
     return elements->GetElementExpansionManager();
 }
 
-void PZPart::PaintLinePolygons(PZDrawContext* context, const PZIFSDrawWalk& walk, const PZIFS& ifs,
-                               const PZIntArray& singles, const PZIntArray& pairs)
+void PZPartPainter::PaintLinePolygons(PZPart& part, PZDrawContext* context, const PZIFSDrawWalk& walk, const PZIFS& ifs,
+                                      const PZIntArray& singles, const PZIntArray& pairs)
 {
     const bool lighting = context->IsLightingEnabled();
     if (singles.GetCount() > 0)
@@ -478,9 +483,9 @@ void PZPart::PaintLinePolygons(PZDrawContext* context, const PZIFSDrawWalk& walk
     }
     if (pairs.GetCount() > 0)
     {
-        BeginLinesAndPoints(context);
+        part.BeginLinesAndPoints(context);
         walk.DrawCollected(ifs, pairs, GL_LINES);
-        EndLinesAndPoints(context);
+        part.EndLinesAndPoints(context);
     }
     context->EnableLighting(lighting);
 }
@@ -521,12 +526,13 @@ const char* const kTransparentLegendVertex =
     "}\n";
 }  // namespace
 
-bool PZPart::WantsTransparentLegendVertexShader(const PZString& vendor)
+bool PZPartPainter::WantsTransparentLegendVertexShader(const PZString& vendor)
 {
     return vendor.Find("ATI") >= 0;
 }
 
-bool PZPart::BeginTransparentLegendShader(PZDrawContext* context, const PZFrameSetPartAttributes& attributes)
+bool PZPartPainter::BeginTransparentLegendShader(PZPart& part, PZDrawContext* context,
+                                                 const PZFrameSetPartAttributes& attributes)
 {
     PZRenderContext* renderContext = context ? context->GetRenderContext() : nullptr;
     PZShaderProgramINPArray* programs = context ? context->GetShaderPrograms() : nullptr;
@@ -545,9 +551,9 @@ bool PZPart::BeginTransparentLegendShader(PZDrawContext* context, const PZFrameS
         }
         program->SetFragmentShaderSource(PZShaderSource(PZShaderSource::FRAGMENT, "TransparentLegendFragmentShader",
                                                         kTransparentLegendFragment));
-        if (WantsTransparentLegendVertexShader(renderContext->GetVendorString()))
-            program->SetVertexShaderSource(PZShaderSource(PZShaderSource::VERTEX, "TransparentLegendVertexShader",
-                                                          kTransparentLegendVertex));
+        if (part.WantsTransparentLegendVertexShader(renderContext->GetVendorString()))
+            program->SetVertexShaderSource(
+                PZShaderSource(PZShaderSource::VERTEX, "TransparentLegendVertexShader", kTransparentLegendVertex));
     }
     if (!program->IsAssembled() && !program->Assemble(renderContext))
     {
@@ -562,7 +568,7 @@ bool PZPart::BeginTransparentLegendShader(PZDrawContext* context, const PZFrameS
     return true;
 }
 
-void PZPart::EndTransparentLegendShader(PZDrawContext* context)
+void PZPartPainter::EndTransparentLegendShader(PZPart& /*part*/, PZDrawContext* context)
 {
     PZRenderContext* renderContext = context ? context->GetRenderContext() : nullptr;
     PZShaderProgramINPArray* programs = context ? context->GetShaderPrograms() : nullptr;
@@ -573,28 +579,30 @@ void PZPart::EndTransparentLegendShader(PZDrawContext* context)
 
 // ---- vertex buffers ----
 
-bool PZPart::PaintSurfacesFromBuffers(PZDrawContext* context, const PZViewSettings* settings, int level)
+bool PZPartPainter::PaintSurfacesFromBuffers(PZPart& part, PZDrawContext* context, const PZViewSettings* settings,
+                                             int level)
 {
-    return level == 0 && PaintFromBuffers(context, settings, nullptr);
+    return level == 0 && PaintFromBuffers(part, context, settings, nullptr);
 }
 
-bool PZPart::PaintFringeSurfacesFromBuffers(PZDrawContext* context, const PZColorLegend* legend,
-                                            const PZViewSettings* settings)
+bool PZPartPainter::PaintFringeSurfacesFromBuffers(PZPart& part, PZDrawContext* context, const PZColorLegend* legend,
+                                                   const PZViewSettings* settings)
 {
-    return legend && legend->GetTexturedFringes() && PaintFromBuffers(context, settings, legend);
+    return legend && legend->GetTexturedFringes() && PaintFromBuffers(part, context, settings, legend);
 }
 
-bool PZPart::PaintFromBuffers(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend)
+bool PZPartPainter::PaintFromBuffers(PZPart& part, PZDrawContext* context, const PZViewSettings* settings,
+                                     const PZColorLegend* legend)
 {
-    const PZFrameSet* frameSet = GetFrameSet();
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    if (!context || !frameSet || !attributes || !IsFEMPart() || !m_partIFS)
+    const PZFrameSet* frameSet = part.GetFrameSet();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    if (!context || !frameSet || !attributes || !part.IsFEMPart() || !part.GetPartIFS())
         return false;
     PZFrameSetCtxObj* frameSetRecord = context->FindFrameSetCtxObj(frameSet->GetID());
-    if (!frameSetRecord || !frameSetRecord->UsesBufferObjects() || m_attributeIndex < 0 ||
-        m_attributeIndex >= frameSetRecord->GetNumParts())
+    if (!frameSetRecord || !frameSetRecord->UsesBufferObjects() || part.GetAttributeIndex() < 0 ||
+        part.GetAttributeIndex() >= frameSetRecord->GetNumParts())
         return false;
-    PZPartCtxObj* record = frameSetRecord->GetPart(m_attributeIndex);
+    PZPartCtxObj* record = frameSetRecord->GetPart(part.GetAttributeIndex());
     if (!record || record->GetState() >= 2)
         return false;
     PZRenderContext* renderContext = context->GetRenderContext();
@@ -603,7 +611,7 @@ bool PZPart::PaintFromBuffers(PZDrawContext* context, const PZViewSettings* sett
         record->SetState(3);
         return false;
     }
-    const int code = m_partIFS->GetUniformNodeCount();
+    const int code = part.GetPartIFS()->GetUniformNodeCount();
     if ((code != 3 && code != 4) || (!legend && attributes->m_texture.enableTextureMapping))
     {
         record->SetState(4);
@@ -614,7 +622,7 @@ bool PZPart::PaintFromBuffers(PZDrawContext* context, const PZViewSettings* sett
 
     const int maxVertices = settings ? settings->GetRenderSettings().GetMaxVerticesPerBuffer() : 60000;
     const int perBuffer = std::max(1, maxVertices / code);
-    const int numPolygons = GetNumPolygons();
+    const int numPolygons = part.GetNumPolygons();
     const int numBuffers = (numPolygons + perBuffer - 1) / perBuffer;
     bool ok = true;
     for (int b = 0; b < numBuffers && ok; ++b)
@@ -640,8 +648,8 @@ bool PZPart::PaintFromBuffers(PZDrawContext* context, const PZViewSettings* sett
              set->Map(renderContext, &positions, &normals, legend ? &texCoords : nullptr);
         int written = 0;
         if (ok)
-            FillSurfaceBuffers(first, last, positions, normals, texCoords, attributes->m_general.smooth, written,
-                               legend);
+            part.FillSurfaceBuffers(first, last, positions, normals, texCoords, attributes->m_general.smooth, written,
+                                    legend);
         ok = set->Unmap(renderContext) && ok;
         ok = ok && set->SetDrawCount(written);
     }
@@ -658,22 +666,22 @@ bool PZPart::PaintFromBuffers(PZDrawContext* context, const PZViewSettings* sett
     return record->DrawAll(renderContext);
 }
 
-void PZPart::FillSurfaceBuffers(int first, int last, float* positions, float* normals, float* texCoords,
-                                bool smooth, int& count, const PZColorLegend* legend) const
+void PZPartPainter::FillSurfaceBuffers(const PZPart& part, int first, int last, float* positions, float* normals,
+                                       float* texCoords, bool smooth, int& count, const PZColorLegend* legend)
 {
     count = 0;
-    const PZDisplayNodes* nodes = GetDrawNodes();
+    const PZDisplayNodes* nodes = part.GetDrawNodes();
     const PZVectorArray* coordinates = nodes ? nodes->GetNodeCoordinateArray() : nullptr;
-    if (!coordinates || !m_partIFS || !positions || !normals)
+    if (!coordinates || !part.GetPartIFS() || !positions || !normals)
         return;
     const PZNormals* nodeSet = nodes->GetNodeNormals();
     const PZNormals* polygonSet = nodes->GetPolygonNormals();
-    const PZubyte* flags = FlagsOf(m_polygonFlags, GetNumPolygons());
+    const PZubyte* flags = FlagsOf(part.GetPolygonFlags(), part.GetNumPolygons());
     // Highlighted polygons stay in the buffers; the highlight is drawn over them.
     const PZubyte mask = legend ? 11 : 9;
     int kind = 0;
-    const PZushort* indices = legend ? GetFringeColorIndices(nullptr, &kind, false) : nullptr;
-    const PZIFS& ifs = *m_partIFS->GetIFS();
+    const PZushort* indices = legend ? part.GetFringeColorIndices(nullptr, &kind, false) : nullptr;
+    const PZIFS& ifs = *part.GetPartIFS()->GetIFS();
     const int numNodes = coordinates->GetCount();
     auto decode = [](const PZbyte* b, float* out) {
         for (int k = 0; k < 3; ++k)
@@ -715,18 +723,18 @@ void PZPart::FillSurfaceBuffers(int first, int last, float* positions, float* no
 
 // ---- edges and points ----
 
-void PZPart::PaintEdges(PZDrawContext* context, const PZViewSettings* settings, bool outline, int level,
-                        bool undisplaced)
+void PZPartPainter::PaintEdges(PZPart& part, PZDrawContext* context, const PZViewSettings* settings, bool outline,
+                               int level, bool undisplaced)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    if (!context || !attributes || !m_partIFS)
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    if (!context || !attributes || !part.GetPartIFS())
         return;
-    const PZPartIFS* partIFS = m_partIFS;
-    const PZDisplayNodes* nodes = undisplaced ? GetDisplayNodes() : GetDrawNodes();
-    const PZubyte* flags = FlagsOf(m_polygonFlags, GetNumPolygons());
+    const PZPartIFS* partIFS = part.GetPartIFS();
+    const PZDisplayNodes* nodes = undisplaced ? part.GetDisplayNodes() : part.GetDrawNodes();
+    const PZubyte* flags = FlagsOf(part.GetPolygonFlags(), part.GetNumPolygons());
     if (level > 0 && !undisplaced)
     {
-        const PZPartLOD* lod = level <= GetNumLODParts() ? GetLODPart(level - 1) : nullptr;
+        const PZPartLOD* lod = level <= part.GetNumLODParts() ? part.GetLODPart(level - 1) : nullptr;
         partIFS = lod ? lod->GetPartIFS() : nullptr;
         nodes = lod ? lod->GetDisplayNodes() : nullptr;
         flags = nullptr;
@@ -734,41 +742,43 @@ void PZPart::PaintEdges(PZDrawContext* context, const PZViewSettings* settings, 
     const PZVectorArray* coordinates = nodes ? nodes->GetNodeCoordinateArray() : nullptr;
     if (!partIFS || !coordinates || !partIFS->GetEdgeTypes())
         return;
-    BeginLinesAndPoints(context);
+    part.BeginLinesAndPoints(context);
     context->SetLineWidth(attributes->m_general.lineWidth);
     context->EnableLineSmoothing(SmoothLines(settings));
     DrawEdgeSet(*partIFS, *coordinates, flags, 13, outline ? 2 : 1, OneAtATime(settings), [](int) {});
-    EndLinesAndPoints(context);
+    part.EndLinesAndPoints(context);
 }
 
-void PZPart::PaintFringeEdges(PZDrawContext* context, const PZViewSettings* settings, const PZColorLegend* legend,
-                              bool outline)
+void PZPartPainter::PaintFringeEdges(PZPart& part, PZDrawContext* context, const PZViewSettings* settings,
+                                     const PZColorLegend* legend, bool outline)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    const PZushort* indices = PZPartScalarResult::GetColorIndicesForMapping(GetScalarResult(), 1);
-    const PZDisplayNodes* nodes = GetDrawNodes();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    const PZushort* indices = PZPartScalarResult::GetColorIndicesForMapping(part.GetScalarResult(), 1);
+    const PZDisplayNodes* nodes = part.GetDrawNodes();
     const PZVectorArray* coordinates = nodes ? nodes->GetNodeCoordinateArray() : nullptr;
-    if (!context || !attributes || !m_partIFS || !legend || !indices || !coordinates || !m_partIFS->GetEdgeTypes())
+    if (!context || !attributes || !part.GetPartIFS() || !legend || !indices || !coordinates ||
+        !part.GetPartIFS()->GetEdgeTypes())
         return;
-    const int numIndices = GetScalarResult()->GetNumNodeAverageColorIndices();
-    BeginLinesAndPoints(context);
+    const int numIndices = part.GetScalarResult()->GetNumNodeAverageColorIndices();
+    part.BeginLinesAndPoints(context);
     context->SetLineWidth(attributes->m_general.lineWidth);
     context->EnableLineSmoothing(SmoothLines(settings));
-    DrawEdgeSet(*m_partIFS, *coordinates, FlagsOf(m_polygonFlags, GetNumPolygons()), 15, outline ? 2 : 1,
-                OneAtATime(settings), [&](int node) { SendLegendIndex(legend, node < numIndices ? indices[node] : 0, 255); });
-    EndLinesAndPoints(context);
+    DrawEdgeSet(*part.GetPartIFS(), *coordinates, FlagsOf(part.GetPolygonFlags(), part.GetNumPolygons()), 15,
+                outline ? 2 : 1, OneAtATime(settings),
+                [&](int node) { SendLegendIndex(legend, node < numIndices ? indices[node] : 0, 255); });
+    part.EndLinesAndPoints(context);
 }
 
-void PZPart::PaintPoints(PZDrawContext* context, bool referencedOnly, int level)
+void PZPartPainter::PaintPoints(PZPart& part, PZDrawContext* context, bool referencedOnly, int level)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
     if (!context || !attributes)
         return;
-    const PZPartIFS* partIFS = m_partIFS;
-    const PZDisplayNodes* nodes = GetDrawNodes();
+    const PZPartIFS* partIFS = part.GetPartIFS();
+    const PZDisplayNodes* nodes = part.GetDrawNodes();
     if (level > 0)
     {
-        const PZPartLOD* lod = level <= GetNumLODParts() ? GetLODPart(level - 1) : nullptr;
+        const PZPartLOD* lod = level <= part.GetNumLODParts() ? part.GetLODPart(level - 1) : nullptr;
         partIFS = lod ? lod->GetPartIFS() : nullptr;
         nodes = lod ? lod->GetDisplayNodes() : nullptr;
     }
@@ -777,34 +787,35 @@ void PZPart::PaintPoints(PZDrawContext* context, bool referencedOnly, int level)
         return;
     const PZubyte* types = partIFS ? partIFS->GetNodeTypes() : nullptr;
     context->SetPointSize(attributes->m_general.pointSize);
-    BeginLinesAndPoints(context);
+    part.BeginLinesAndPoints(context);
     SendNodePoints(*coordinates, types, referencedOnly, [](int) { return true; });
-    EndLinesAndPoints(context);
+    part.EndLinesAndPoints(context);
 }
 
-void PZPart::PaintFringePoints(PZDrawContext* context, const PZColorLegend* legend, bool referencedOnly)
+void PZPartPainter::PaintFringePoints(PZPart& part, PZDrawContext* context, const PZColorLegend* legend,
+                                      bool referencedOnly)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    const PZushort* indices = PZPartScalarResult::GetColorIndicesForMapping(GetScalarResult(), 1);
-    const PZDisplayNodes* nodes = GetDrawNodes();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    const PZushort* indices = PZPartScalarResult::GetColorIndicesForMapping(part.GetScalarResult(), 1);
+    const PZDisplayNodes* nodes = part.GetDrawNodes();
     const PZVectorArray* coordinates = nodes ? nodes->GetNodeCoordinateArray() : nullptr;
     if (!context || !attributes || !legend || !indices || !coordinates)
         return;
-    const int numIndices = GetScalarResult()->GetNumNodeAverageColorIndices();
-    const PZubyte* types = m_partIFS ? m_partIFS->GetNodeTypes() : nullptr;
+    const int numIndices = part.GetScalarResult()->GetNumNodeAverageColorIndices();
+    const PZubyte* types = part.GetPartIFS() ? part.GetPartIFS()->GetNodeTypes() : nullptr;
 
     // The value filter of the frame set's settings for this result, when filtering hid something
     // or every node is shown.
     const PZScalarSettings* filter = nullptr;
     const PZFloatArray* values = nullptr;
-    const PZFrameSet* frameSet = GetFrameSet();
-    const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(GetScalarResult());
-    if (frameSet && data && ((m_flagSummary & PZ_POLYGON_FILTERED) || !referencedOnly))
+    const PZFrameSet* frameSet = part.GetFrameSet();
+    const PZDataPartScalarResult* data = PZPartScalarResult::GetDataResult(part.GetScalarResult());
+    if (frameSet && data && ((part.GetFlagSummary() & PZ_POLYGON_FILTERED) || !referencedOnly))
     {
         for (int i = 0; i < frameSet->GetNumScalarSettings() && !filter; ++i)
         {
             const PZScalarSettings* s = frameSet->GetScalarSettings(i);
-            if (s && s->GetResultID() == GetScalarResult()->GetResultID() && s->GetFilter())
+            if (s && s->GetResultID() == part.GetScalarResult()->GetResultID() && s->GetFilter())
                 filter = s;
         }
         values = data->GetNodeAverages();
@@ -813,7 +824,7 @@ void PZPart::PaintFringePoints(PZDrawContext* context, const PZColorLegend* lege
         filter = nullptr;
 
     context->SetPointSize(attributes->m_general.pointSize);
-    BeginLinesAndPoints(context);
+    part.BeginLinesAndPoints(context);
     SendNodePoints(*coordinates, types, referencedOnly, [&](int i) {
         if (filter)
         {
@@ -826,15 +837,15 @@ void PZPart::PaintFringePoints(PZDrawContext* context, const PZColorLegend* lege
         SendLegendIndex(legend, i < numIndices ? indices[i] : 0, 255);
         return true;
     });
-    EndLinesAndPoints(context);
+    part.EndLinesAndPoints(context);
 }
 
-void PZPart::DrawComplementMesh(PZDrawContext* context, const PZViewSettings* settings)
+void PZPartPainter::DrawComplementMesh(PZPart& part, PZDrawContext* context, const PZViewSettings* settings)
 {
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
-    const PZDisplayNodes* nodes = GetDrawNodes();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
+    const PZDisplayNodes* nodes = part.GetDrawNodes();
     const PZVectorArray* coordinates = nodes ? nodes->GetNodeCoordinateArray() : nullptr;
-    if (!context || !attributes || !m_complementIFS || !coordinates)
+    if (!context || !attributes || !part.GetComplementIFS() || !coordinates)
         return;
     context->EnableLighting(false);
     context->SetLineWidth(attributes->m_general.lineWidth);
@@ -843,32 +854,32 @@ void PZPart::DrawComplementMesh(PZDrawContext* context, const PZViewSettings* se
     const PZubyte* color = attributes->m_fringe.allUndefinedColor;
     context->SetColor(color[0], color[1], color[2]);
     // Its polygons are not the part's: no flag test.
-    DrawEdgeSet(*m_complementIFS, *coordinates, nullptr, 0, 1, OneAtATime(settings), [](int) {});
+    DrawEdgeSet(*part.GetComplementIFS(), *coordinates, nullptr, 0, 1, OneAtATime(settings), [](int) {});
     context->SetLineStipple(0);
 }
 
 // ---- dimming ----
 
-bool PZPart::IsDimmed(const PZDrawContext* context) const
+bool PZPartPainter::IsDimmed(const PZPart& part, const PZDrawContext* context)
 {
-    const PZFrameSet* frameSet = GetFrameSet();
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const PZFrameSet* frameSet = part.GetFrameSet();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
     if (!context || !frameSet)
         return false;
     const int mode = frameSet->GetAttributes().m_partHighlightMode;
-    const bool highlighted = IsHighlighted() || (attributes && attributes->m_general.highlight);
+    const bool highlighted = part.IsHighlighted() || (attributes && attributes->m_general.highlight);
     // The frame set's draw marks the draw context when one of its parts is highlighted.
     return (mode == 2 || mode == 3) && !highlighted && context->IsHighlightMarked();
 }
 
-void PZPart::BeginLinesAndPoints(PZDrawContext* context)
+void PZPartPainter::BeginLinesAndPoints(PZPart& part, PZDrawContext* context)
 {
-    if (!IsDimmed(context))
+    if (!part.IsDimmed(context))
     {
         context->EnableLighting(false);
         return;
     }
-    const PZFrameSetPartAttributes* attributes = GetPartAttributes();
+    const PZFrameSetPartAttributes* attributes = part.GetPartAttributes();
     context->EnableLighting(true);
     context->EnableBlending(true);
     const PZVector back = -context->GetViewDirection();
@@ -892,8 +903,8 @@ void PZPart::BeginLinesAndPoints(PZDrawContext* context)
     seam->Materialf(GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
 }
 
-void PZPart::EndLinesAndPoints(PZDrawContext* context)
+void PZPartPainter::EndLinesAndPoints(PZPart& part, PZDrawContext* context)
 {
-    if (IsDimmed(context))
+    if (part.IsDimmed(context))
         context->EnableBlending(false);
 }
