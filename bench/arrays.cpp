@@ -1,5 +1,5 @@
 // Appending 10 million ints one at a time to a typed array beside std::vector::push_back.
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 // writes it; one view for the active viewport. Registered for its lifetime.
 #pragma once
 
-#include "commands/PZOCommandSession.h"
-#include "commands/PZODatabaseSelection.h"
-#include "commands/PZOShellLink.h"
-#include "database/YarroDatabaseManager.h"
-#include "reports/ResultListing.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/DatabaseSelection.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/reports/ResultListing.h"
 
 #include <memory>
 

@@ -11,17 +11,17 @@
 // BM_PartTrees: two crossing 250 x 250 quadrilateral sheets as face-set part trees: Intersect,
 // its test counters against the brute-force pair count, beside a plain pass over the pairs'
 // polygons' boxes.
-#include "data/PZOBBTree.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOMatrix.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOBBTreeParts.h"
-#include "hex_grid.h"
-#include "process_memory.h"
+#include "API/data/PZOBBTree.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOBBTreeParts.h"
+#include "bench/hex_grid.h"
+#include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 

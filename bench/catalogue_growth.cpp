@@ -7,16 +7,16 @@
 // The growth is the larger case's time per iteration over the smaller one's; it must stay at
 // most 6.
 // Run as build/bench/bench_catalogue_growth.
-#include "access/HYPZFAccess.h"
-#include "core/PZOStringArray.h"
-#include "files/PZOPZFxProperties.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "temp_folder.h"
+#include "postprocessor/access/HYPZFAccess.h"
+#include "API/core/PZOStringArray.h"
+#include "API/files/PZOPZFxProperties.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 

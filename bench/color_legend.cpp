@@ -6,8 +6,8 @@
 // interpolation between scheme 0's colour stops.
 // Counters: ratio (library time / baseline time of the same iterations), alloc_bytes (heap bytes
 // the library calls of the whole run left allocated, from mallinfo2; 0 means nothing is kept).
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOColorLegendMapping.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOColorLegendMapping.h"
 
 #include <benchmark/benchmark.h>
 

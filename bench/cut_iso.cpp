@@ -18,22 +18,22 @@
 // mapped) at relative spacing N / 1000 over the block's box, timed in thread processor time
 // beside that surface's own computation in the same iteration: ratio = grid / surface;
 // bytes_per_point = the grid's arrays per point.
-#include "algorithms/PZOCutPlane.h"
-#include "algorithms/PZOCutPlaneGrid.h"
-#include "algorithms/PZOIntersectionCaseTable.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "algorithms/PZOIsoSurfaceIntersector.h"
-#include "algorithms/PZOPlaneIntersector.h"
-#include "core/PZOGeometricArrays.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOElementTypes.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "hex_grid.h"
-#include "process_memory.h"
-#include "display/PZODataFEMPartIntersection.h"
-#include "display/PZODataFEMPartResample.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOCutPlaneGrid.h"
+#include "API/algorithms/PZOIntersectionCaseTable.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/algorithms/PZOIsoSurfaceIntersector.h"
+#include "API/algorithms/PZOPlaneIntersector.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "bench/hex_grid.h"
+#include "bench/process_memory.h"
+#include "API/display/PZODataFEMPartIntersection.h"
+#include "API/display/PZODataFEMPartResample.h"
 
 #include <benchmark/benchmark.h>
 

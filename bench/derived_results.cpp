@@ -10,19 +10,19 @@
 // plain per-node summing loop over the same node-to-element table (and on three threads);
 // memory counters: the block against the growth of the resident size while averaging (the
 // working storage).
-#include "access/YarroElementValues.h"
-#include "access/YarroEvaluationSettings.h"
-#include "access/YarroModel.h"
-#include "core/PZOLibrarySwitches.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "hex_grid.h"
-#include "process_memory.h"
-#include "results/YarroDerivedResults.h"
-#include "database/YarroNodeAveraging.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/YarroModel.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "bench/hex_grid.h"
+#include "bench/process_memory.h"
+#include "postprocessor/results/YarroDerivedResults.h"
+#include "postprocessor/database/YarroNodeAveraging.h"
 
 #include <benchmark/benchmark.h>
 

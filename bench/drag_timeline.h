@@ -12,7 +12,7 @@
 // Cost: one thread and one X connection per drag; the log holds one entry per picture.
 #pragma once
 
-#include "view/PZOView.h"
+#include "API/view/PZOView.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,7 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "goal_line.h"
+#include "bench/goal_line.h"
 
 #include <xcb/xcb.h>
 

@@ -1,8 +1,8 @@
 // A draw pass's default state: the draw context's cached ApplyDefaultState (no OpenGL call when
 // nothing changed but the default material) beside issuing the same state to OpenGL directly
 // every time, as drawing code without a cache would. Both on an off-screen context.
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

@@ -12,11 +12,11 @@
 // ratio = ComputeEdgeTypes / sort; peak_bytes_per_connect = resident high-water mark during one
 // classification above the size before it; kept_bytes_per_connect = what stays afterwards
 // (the edge-type array itself).
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "hex_grid.h"
-#include "process_memory.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "bench/hex_grid.h"
+#include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 

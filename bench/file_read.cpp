@@ -2,7 +2,7 @@
 // beside a plain fread loop over the same file. The file is made in a temporary folder (and is
 // then in the page cache, so the figures are the library's cost, not the disk's) and removed when
 // the program ends. Run with --benchmark_repetitions=3 or more: the machine's other load shows.
-#include "files/PZOFile.h"
+#include "API/files/PZOFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,12 +10,12 @@
 // iterations; on the noisy frame the quantiser is stopped after 10 s, and ratio_at_most is then
 // the bound), peak_MB (what the run adds to the resident high-water mark). Files live in a
 // temporary folder (page cache), so the figures are the programs' cost rather than the disk's.
-#include "render/PZOAnimatedGif.h"
-#include "image/PZOImage.h"
-#include "image/PZOJpegIO.h"
+#include "API/render/PZOAnimatedGif.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOJpegIO.h"
 
-#include "process_memory.h"
-#include "temp_folder.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // by the benchmarks that need a large solid model.
 #pragma once
 
-#include "core/PZOVector.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <cstring>
 

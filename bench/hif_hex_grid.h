@@ -4,7 +4,7 @@
 // derived listings benchmarks read it.
 #pragma once
 
-#include "hif/HifStore.h"
+#include "platform/hif/HifStore.h"
 
 #include <string>
 #include <vector>

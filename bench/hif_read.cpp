@@ -3,9 +3,9 @@
 // words out of an array. A lookup goes through a hash index, so the time per record stays of
 // one order from 100k to 1M nodes (it grows only by the index's cache misses): reading a whole
 // model is linear. The store is built in memory, so no file is involved.
-#include "hif/HifLibrary.h"
-#include "hif/HifStore.h"
-#include "hif/HifUnits.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifStore.h"
+#include "platform/hif/HifUnits.h"
 
 #include <benchmark/benchmark.h>
 

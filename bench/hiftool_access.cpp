@@ -7,19 +7,19 @@
 // Counters: ratio (access time / plain loop), ns per record read, and the memory the phase
 // took (resident high-water growth) against the arrays it hands out plus the file the library
 // holds; and the cost of the built result-point routine alone. Side 63 (250,047 elements) and 100 (1,000,000) show the time per item stays flat.
-#include "access/ElementResultPoints.h"
-#include "access/YarroHiftoolAccess.h"
-#include "hif/HifLibrary.h"
-#include "hif/HifStore.h"
-#include "hif_hex_grid.h"
-#include "process_memory.h"
-#include "temp_folder.h"
+#include "postprocessor/access/ElementResultPoints.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifStore.h"
+#include "bench/hif_hex_grid.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOStringArray.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroResultCase.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOStringArray.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <benchmark/benchmark.h>
 

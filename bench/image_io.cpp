@@ -9,11 +9,11 @@
 // the figures are the library's cost rather than the disk's.
 // The picture looks like a rendered view: a background shaded from top to bottom, fringe bands
 // across a disk, a band of noise.
-#include "image/PZOImage.h"
-#include "image/PZOImageDIB.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOImageDIB.h"
 
-#include "process_memory.h"
-#include "temp_folder.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 

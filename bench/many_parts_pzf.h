@@ -4,7 +4,7 @@
 // node scalar of result ID 1 in state 1 (part p's node n holds p + 0.01 n).
 #pragma once
 
-#include "../tools/pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
 #include <string>
 #include <vector>

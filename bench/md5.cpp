@@ -3,7 +3,7 @@
 // BM_MD5 digests the bytes in memory. BM_Md5sumProgram writes the same bytes to a temporary file
 // (read back from the page cache) and times the md5sum program on it, so the two rates can be
 // compared directly. The file is removed when the program ends.
-#include "files/PZODigitalSignature.h"
+#include "API/files/PZODigitalSignature.h"
 
 #include <benchmark/benchmark.h>
 

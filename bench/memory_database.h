@@ -2,8 +2,8 @@
 // that build their models in the data model.
 #pragma once
 
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
 
 #include <map>
 

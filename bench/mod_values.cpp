@@ -5,15 +5,15 @@
 // keeps no cache, so every write reads the whole index). Files live in a temporary folder and
 // stay in the page cache: the figures are the store's cost, not the disk's. The counters give
 // the file size and the memory the reads hold (peak resident growth).
-#include "temp_folder.h"
-#include "process_memory.h"
+#include "bench/temp_folder.h"
+#include "bench/process_memory.h"
 
-#include "access/YarroModFile.h"
-#include "core/PZOGeometricArrays.h"
-#include "access/YarroCombinationValues.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,13 +7,13 @@
 // element start, value and node average).
 // BM_CreateParts: the block split into 10 parts by slabs of z; time and the resident high-water
 // mark above the level before the split.
-#include "core/PZOGeometricArrays.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "hex_grid.h"
-#include "process_memory.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "bench/hex_grid.h"
+#include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 

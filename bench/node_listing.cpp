@@ -7,16 +7,16 @@
 // largest (the listing is linear in the nodes); the 24,389-node derived listing at most 20x the
 // displacement listing of the same block.
 // Run as build/bench/bench_node_listing.
-#include "render/PZORenderContextWin.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 
-#include "batch_link.h"
-#include "goal_line.h"
-#include "hif_hex_grid.h"
-#include "temp_folder.h"
+#include "bench/batch_link.h"
+#include "bench/goal_line.h"
+#include "bench/hif_hex_grid.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 

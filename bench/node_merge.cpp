@@ -6,9 +6,9 @@
 // reset before the run through /proc/self/clear_refs, minus the resident size before it) and
 // the time per node divided by log2(n), which stays flat when the merge scales as n log n.
 // BM_SortNodeIndices times the index sort alone, the part of the merge that orders the nodes.
-#include "core/PZOGeometry.h"
-#include "core/PZOSort.h"
-#include "process_memory.h"
+#include "API/core/PZOGeometry.h"
+#include "API/core/PZOSort.h"
+#include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 

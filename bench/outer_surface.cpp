@@ -17,15 +17,15 @@
 // size in MB that releasing saves and the compact form's size in MB that stays.
 // BM_PointSearch: FindElementsAtPoints for 10,000 points inside the block beside one plain pass
 // over all element boxes, both timed in the same iteration; ratio as above.
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOLibrarySwitches.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "goal_line.h"
-#include "hex_grid.h"
-#include "process_memory.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "bench/goal_line.h"
+#include "bench/hex_grid.h"
+#include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

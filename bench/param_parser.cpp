@@ -1,8 +1,8 @@
 // Taking every parameter of one long line (GetAllParams) beside a plain split of the same text
 // into std::strings. The parser's time per parameter must stay flat as the line grows: compare
 // the ratio to the baseline at 100,000 and 400,000 parameters.
-#include "core/PZOStringArray.h"
-#include "files/PZOParamParser.h"
+#include "API/core/PZOStringArray.h"
+#include "API/files/PZOParamParser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,20 +6,20 @@
 //   texture-coordinate arrays.
 // - A 1000 x 1000 quad shell drawn by the part draw pass from cached vertex buffers, beside the
 //   same pass in immediate mode. The counter buffer_kB is the buffers' size (24 bytes a vertex).
-#include "core/PZOGeometricArrays.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOIFSGeometryDraw.h"
-#include "display/PZOPart.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZOContextObjects.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZOViewSettings.h"
-#include "../tests/display/part_in_frame_set.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOIFSGeometryDraw.h"
+#include "API/display/PZOPart.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZOContextObjects.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZOViewSettings.h"
+#include "tests/display/part_in_frame_set.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

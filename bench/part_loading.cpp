@@ -5,12 +5,12 @@
 // Second: a PZF file of 1,000 to 20,000 small parts (10,000 among them) opened and its geometry
 // read through the PZF data interface, the file written beforehand in $TMPDIR.
 // Run as build/bench/bench_part_loading.
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "interfaces/PZODataInterfacePZF.h"
-#include "many_parts_pzf.h"
-#include "temp_folder.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
+#include "bench/many_parts_pzf.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -17,19 +17,19 @@
 // peak_extra_MB (resident high-water mark above what was resident before, less what is kept:
 // the transient work memory), per_index_bytes; for contours segments, segments_MB and
 // connect_floats_MB (the allowed work memory of one float per connect, for comparison).
-#include "core/PZOGeometry.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOScalarSettings.h"
-#include "display/PZOSelection.h"
-#include "hex_grid.h"
-#include "../tests/display/part_in_frame_set.h"
-#include "process_memory.h"
+#include "API/core/PZOGeometry.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOScalarSettings.h"
+#include "API/display/PZOSelection.h"
+#include "bench/hex_grid.h"
+#include "tests/display/part_in_frame_set.h"
+#include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -423,12 +423,12 @@ BENCHMARK(BM_PickRay)->UseManualTime()->Unit(benchmark::kMillisecond);
 // the node and edge type refresh of the face set the pass ends with, alone (with unchanged
 // inputs the fingerprint that finds them unchanged, else the classification); ratio_without_types
 // leaves it out.
-#include "data/PZODataFEMPart.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOPart.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOPart.h"
 
 namespace
 {
@@ -562,13 +562,13 @@ BENCHMARK(BM_FringeVisibility)
 // every polygon's face centre goes through the frustum test and the few in view are labelled.
 // BM_NodeVectors: a node vector on every node of the block, skip-by 0, drawn as lines with heads
 // onto a seam that records nothing but the state calls; vector_ms per pass.
-#include "data/PZOElementTypes.h"
-#include "render/PZOLabel.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
-#include "../tests/support/always_current_context.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/render/PZOLabel.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
+#include "tests/support/always_current_context.h"
 
 namespace
 {

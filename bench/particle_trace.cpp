@@ -7,15 +7,15 @@
 // second, and the ratio of the time per step to a plain loop, measured in the same run, that
 // calls IsPointInElement once per step on the elements the traces visit (baseline_ns_per_step).
 // BM_Basic also reports the memory the 1,000 compacted traces keep per recorded point.
-#include "data/PZOBBTree.h"
-#include "algorithms/PZODisplayParticleTrace.h"
-#include "algorithms/PZOParticleMethods.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOPart.h"
-#include "hex_grid.h"
-#include "process_memory.h"
+#include "API/data/PZOBBTree.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZOParticleMethods.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOPart.h"
+#include "bench/hex_grid.h"
+#include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // as ribbons, against a plain loop measured in the same run that writes the same number of
 // vertices and normals (a fixed circle of 12 around each point, no orientation work) and the
 // quad indices. ratio = Create time / plain loop time; bytes_per_point the geometry's memory.
-#include "algorithms/PZOParticleTrace.h"
-#include "algorithms/PZOParticleTraceGeometry.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/algorithms/PZOParticleTraceGeometry.h"
 
 #include <benchmark/benchmark.h>
 

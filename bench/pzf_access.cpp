@@ -9,13 +9,13 @@
 // (the model's raw arrays: coordinates, connectivity, element arrays, scalar), mem_ratio =
 // peak_MB / raw_MB. Files live in $TMPDIR and are removed at the end.
 // Run as build/bench/bench_pzf_access.
-#include "../tools/pzf_grid_model.h"
-#include "access/HYPZFAccess.h"
-#include "core/PZOStringArray.h"
-#include "data/PZODataFEMGeometry.h"
-#include "process_memory.h"
-#include "access/YarroResultCase.h"
-#include "temp_folder.h"
+#include "tools/pzf_grid_model.h"
+#include "postprocessor/access/HYPZFAccess.h"
+#include "API/core/PZOStringArray.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "bench/process_memory.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 

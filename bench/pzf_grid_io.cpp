@@ -10,10 +10,10 @@
 // a second floor, fread into memory not touched before, as the read's own arrays are), peak_MB (resident high-water mark
 // above the start, final arrays included) and file_MB. Files live in $TMPDIR and are removed
 // at the end. Run as build/bench/bench_pzf_grid_io.
-#include "../tools/pzf_grid_model.h"
-#include "data/PZODataFEMGeometry.h"
-#include "process_memory.h"
-#include "temp_folder.h"
+#include "tools/pzf_grid_model.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>

@@ -2,8 +2,8 @@
 // order beside the same file with rising IDs (the plain baseline, where every block lands at the
 // end of its list). Falling IDs must cost about the same: the block database may not shift its
 // lists per block. Sizes 100,000 and 1,000,000 show whether the cost grows linearly.
-#include "pzf/PZOPZFBlock.h"
-#include "pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFParser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,13 +12,13 @@
 // Data entries are stored uncompressed, so the text work is what is measured, not the inflate.
 // Counters: ratio (library time / baseline time), peak_MB (what the library's part adds to the
 // resident high-water mark).
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
 
-#include "process_memory.h"
-#include "temp_folder.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 

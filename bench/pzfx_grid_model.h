@@ -3,19 +3,19 @@
 // model benchmark and the PZFx interface benchmark, which read the same archive.
 #pragma once
 
-#include "../tools/pzf_grid_model.h"
-#include "data/PZODataFEMGeometry.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
-#include "pzfx/PZOPZFxResultBlock.h"
-#include "pzfx/PZOPZFxResultValuesBlock.h"
-#include "pzfx/PZOPZFxStateInfoBlock.h"
+#include "tools/pzf_grid_model.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
+#include "API/pzfx/PZOPZFxResultValuesBlock.h"
+#include "API/pzfx/PZOPZFxStateInfoBlock.h"
 
-#include "process_memory.h"
-#include "temp_folder.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
 
 #include <string>
 #include <sys/stat.h>

@@ -8,14 +8,14 @@
 // GetSet, beside std::sort plus std::lower_bound of the same IDs (ratio = set / sort+search).
 // BM_QueryByIDs: 1,000 node items by ID over 10 states, beside reading the 10 values blocks alone
 // (ratio = query / block reads).
-#include "pzfx_grid_model.h"
+#include "bench/pzfx_grid_model.h"
 
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "core/PZODataValueCollection.h"
-#include "data/PZODataSets.h"
-#include "interfaces/PZODataInterfacePZFx.h"
-#include "pzfx/PZOPZFxSetBlock.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/core/PZODataValueCollection.h"
+#include "API/data/PZODataSets.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
+#include "API/pzfx/PZOPZFxSetBlock.h"
 
 #include <algorithm>
 #include <functional>

@@ -10,7 +10,7 @@
 // Counters: ratio (library time / baseline time), lib_s and base_s (each per iteration), entries_s
 // (reading: the archive alone reading the three data entries raw), peak_MB (what the library's part adds to the
 // resident high-water mark, final arrays included), file_MB. Files live in $TMPDIR.
-#include "pzfx_grid_model.h"
+#include "bench/pzfx_grid_model.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

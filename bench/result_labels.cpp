@@ -10,22 +10,22 @@
 //                  side 50 and 100 shows that no per-frame allocation grows with the model
 //   drawn_ratio  = one frame with the queued labels rendered by the library's label drawer,
 //                  beyond the frame without, over the frame without (for information)
-#include "model/HYDataFEMModel.h"
-#include "model/HYViewCase.h"
+#include "postprocessor/model/HYDataFEMModel.h"
+#include "postprocessor/model/HYViewCase.h"
 
-#include "data/PZODataState.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOFrame.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "render/PZOLabel.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
-#include "goal_line.h"
-#include "hex_grid.h"
-#include "../tests/display/part_in_frame_set.h"
+#include "API/data/PZODataState.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrame.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
+#include "bench/goal_line.h"
+#include "bench/hex_grid.h"
+#include "tests/display/part_in_frame_set.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // incidences) beside a plain counting-sort CSR build of the same pairs in the same run. The
 // goals: the table within 1.5x of the plain build's time, its memory within 1.2x of the plain
 // arrays (reported as bytes counters).
-#include "access/YarroModel.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "goal_line.h"
-#include "hex_grid.h"
+#include "postprocessor/access/YarroModel.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "bench/goal_line.h"
+#include "bench/hex_grid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 // untimed first fill. The timed fills reuse the memory of the one before (freed memory is not
 // handed back to the system): on some virtual machines the first touch of fresh pages costs
 // more than the selection itself, which would measure the machine rather than the selection.
-#include "display/PZOSelection.h"
+#include "API/display/PZOSelection.h"
 
-#include "process_memory.h"
+#include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 // lookup's run bounds and range lists.
 // Counters: ratio = path time / plain pass time; mapBytes the lookups' memory (0 while the node walk
 // builds no map) and connectBytes the connectivity's.
-#include "commands/PZOSelectionPaths.h"
-#include "data/PZOIFSGeometry.h"
+#include "postprocessor/commands/SelectionPaths.h"
+#include "API/data/PZOIFSGeometry.h"
 
-#include "hex_grid.h"
+#include "bench/hex_grid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // The database window's set order: 50,000 element sets of 1,000 superelements, listed with the
 // superelements interleaved (as a database with sets read per superelement and sets made in the
 // program mixes them), ordered by GetSetDisplayOrder beside std::sort of the same numbered names.
-#include "core/PZOArray.h"
-#include "model/ElementSetList.h"
+#include "API/core/PZOArray.h"
+#include "postprocessor/model/ElementSetList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,14 +9,14 @@
 // BM_AddShownElements: the shown elements with the whole model shown.
 // Counters: ratio = operation time / plain loop time; collectionBytes / keyBytes = the memory
 // the collection reserved over the memory of the keys it holds.
-#include "access/IdRangeLists.h"
-#include "commands/PZOSetCollectors.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZODataResults.h"
+#include "postprocessor/access/IdRangeLists.h"
+#include "postprocessor/commands/SetCollectors.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZODataResults.h"
 
-#include "../tools/pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 // set's key costs is reported as a counter (bytes per key). Selecting the elements of a
 // 1,000,000-hexahedron part by a range of their element values runs beside a plain loop over
 // the same values.
-#include "data/PZODataSets.h"
+#include "API/data/PZODataSets.h"
 
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "hex_grid.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "bench/hex_grid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // the same text into lines. The reader's time per key must stay flat as the file grows: compare
 // the ratio to the baseline at 10,000 and 40,000 keys. The sizes around them show the memory
 // hierarchy's share: once a file's keys outgrow the caches, the plain split slows per line too.
-#include "settings/SettingsDocument.h"
+#include "platform/settings/SettingsDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Sorting 10 million values with the library's sorts beside the standard library's.
-#include "core/PZOSort.h"
+#include "API/core/PZOSort.h"
 
 #include <benchmark/benchmark.h>
 

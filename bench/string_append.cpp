@@ -1,6 +1,6 @@
 // Building a 10 MB text by appends: PZString beside std::string with the same appends and the
 // same number formats. Argument 1 reserves the whole size up front (SetBufferSize / reserve).
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <benchmark/benchmark.h>
 

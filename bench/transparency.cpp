@@ -5,15 +5,15 @@
 // tie tolerance of the first: the whole set is one run ordered by part.
 // Counter work_B_per_polygon: the working memory per polygon at its peak (table, distances,
 // order and sort keys; the keys are freed before the tie ordering).
-#include "core/PZOGeometricArrays.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOSortedTransparency.h"
-#include "render/PZODrawContext.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOSortedTransparency.h"
+#include "API/render/PZODrawContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,12 +5,12 @@
 // rasteriser's work. The counter peak_growth_kB is how far the resident high-water mark rose
 // during the timed runs: the driver's own vertex storage, as the baseline shows (the drawer
 // allocates nothing per vector).
-#include "drawing/PZOVectorDrawer.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
+#include "API/drawing/PZOVectorDrawer.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
 
-#include "process_memory.h"
+#include "bench/process_memory.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

@@ -6,20 +6,20 @@
 // back and forth in turn. Counters, goal lines and bounds as bench_yarro_drag's (the viewer's
 // draws are not interruptible: the draw under way at the release always ends first). Run as
 // build/bench/bench_viewer_drag; without a display it runs itself under xvfb-run.
-#include "drag_timeline.h"
-#include "temp_folder.h"
-#include "viewer_grid_model.h"
+#include "bench/drag_timeline.h"
+#include "bench/temp_folder.h"
+#include "bench/viewer_grid_model.h"
 
-#include "app/LVApplication.h"
-#include "app/LVMessageBoxes.h"
-#include "panels/LVViewerPanels.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVMainWindow.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
-#include "views/LVViewports.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVMessageBoxes.h"
+#include "viewer/panels/LVViewerPanels.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/views/LVViewports.h"
 
-#include "core/PZOError.h"
+#include "API/core/PZOError.h"
 
 #include <QScreen>
 

@@ -14,27 +14,27 @@
 // p-buffer, the JPEG written): open_s, assign_s, render_s, jpeg_s. Start-up and exit are the
 // whole road's viewer_startup_s.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_viewer_export.
-#include "goal_line.h"
-#include "process_memory.h"
-#include "temp_folder.h"
-#include "viewer_grid_model.h"
+#include "bench/goal_line.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
+#include "bench/viewer_grid_model.h"
 
-#include "app/LVApplication.h"
-#include "app/LVImageExporter.h"
-#include "app/LVMessageBoxes.h"
-#include "app/LVUIHintRegistry.h"
-#include "panels/LVImageExportDialog.h"
-#include "panels/LVViewerPanels.h"
-#include "platform/PZQRGBImage.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVMainWindow.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
-#include "views/LVViewports.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVImageExporter.h"
+#include "viewer/app/LVMessageBoxes.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/panels/LVImageExportDialog.h"
+#include "viewer/panels/LVViewerPanels.h"
+#include "viewer/platform/PZQRGBImage.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/views/LVViewports.h"
 
-#include "core/PZOError.h"
-#include "view/PZOImageExport.h"
-#include "view/PZOView.h"
+#include "API/core/PZOError.h"
+#include "API/view/PZOImageExport.h"
+#include "API/view/PZOView.h"
 
 #include <QCoreApplication>
 #include <QImage>

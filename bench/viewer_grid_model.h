@@ -5,11 +5,11 @@
 // Cost: as the grid writer, one block at a time.
 #pragma once
 
-#include "../tools/pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
 
 #include <string>
 

@@ -5,26 +5,26 @@
 // Second: LVApplication::partList of a case whose frame set has 10,000 parts over 100 frames
 // beside one plain pass over the same display parts reading their keys (goal <= 3).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_viewer_open.
-#include "../tools/pzf_grid_model.h"
-#include "goal_line.h"
-#include "temp_folder.h"
+#include "tools/pzf_grid_model.h"
+#include "bench/goal_line.h"
+#include "bench/temp_folder.h"
 
-#include "app/LVApplication.h"
-#include "lumen/PZAUInterfacePZFTrovik6.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/lumen/PZAUInterfacePZFTrovik6.h"
 
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "core/PZOError.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODatabase.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOPart.h"
-#include "pzfx/PZOPZFxAccess.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/display/PZOPart.h"
+#include "API/pzfx/PZOPZFxAccess.h"
 
 #include <benchmark/benchmark.h>
 

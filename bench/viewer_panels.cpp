@@ -15,28 +15,28 @@
 // generator's own GenerateDisplayModel of the case showing the set again, in the same iteration;
 // ratio = toggle / generate (goal <= 1.1), generations = regenerations per toggle (1 expected).
 // The file lives in $TMPDIR and is removed at the end. Run as build/bench/bench_viewer_panels.
-#include "../tools/pzf_grid_model.h"
-#include "goal_line.h"
-#include "process_memory.h"
-#include "temp_folder.h"
+#include "tools/pzf_grid_model.h"
+#include "bench/goal_line.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
 
-#include "app/LVApplication.h"
-#include "app/LVMainWindowServices.h"
-#include "panels/LVResultsPanel.h"
-#include "panels/LVSettingsPanel.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVMainWindowServices.h"
+#include "viewer/panels/LVResultsPanel.h"
+#include "viewer/panels/LVSettingsPanel.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
 
-#include "core/PZOError.h"
-#include "core/PZOProgress.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
-#include "pzf/PZOPZFSetBlock.h"
-#include "pzfx/PZOPZFxAccess.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOProgress.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
+#include "API/pzf/PZOPZFSetBlock.h"
+#include "API/pzfx/PZOPZFxAccess.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>

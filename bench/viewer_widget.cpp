@@ -6,24 +6,24 @@
 // - band_ms: one rubber-band move (picture copy, band, swap), over 200 moves of one drag.
 // Counters rotate_ratio = rotate_ms / draw_ms (at most 1.1 expected) and band_ratio =
 // band_ms / draw_ms (at most 0.25 expected).
-#include "platform/PZQAPIViewWidget.h"
-#include "platform/PZQApplication.h"
-#include "platform/PZQRubberBand.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
+#include "viewer/platform/PZQApplication.h"
+#include "viewer/platform/PZQRubberBand.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
-#include "hex_grid.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
+#include "bench/hex_grid.h"
 
 #include <benchmark/benchmark.h>
 

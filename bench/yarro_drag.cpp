@@ -14,18 +14,18 @@
 // the grid is one part, so up to two draws are the bound measured. The numbers move with the
 // machine's load: compare the drags of one run. Run as build/bench/bench_yarro_drag; without a
 // display it runs itself under xvfb-run.
-#include "drag_timeline.h"
-#include "temp_folder.h"
+#include "bench/drag_timeline.h"
+#include "bench/temp_folder.h"
 
-#include "../tools/pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
-#include "app/App.h"
-#include "app/Doc.h"
-#include "app/DrawInterruption.h"
-#include "app/MainFrame.h"
-#include "app/View.h"
-#include "commands/PZOCommandSession.h"
-#include "shell/HYView.h"
+#include "postprocessor/app/App.h"
+#include "postprocessor/app/Doc.h"
+#include "postprocessor/app/DrawInterruption.h"
+#include "postprocessor/app/MainFrame.h"
+#include "postprocessor/app/View.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/shell/HYView.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -11,11 +11,11 @@
 //    stays put as the archive grows is an open that stays linear).
 // Counters: ratio (library time / baseline time), peak_MB (what the library's part adds to the
 // resident high-water mark). Files live in a temporary folder (page cache).
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOZipArchive.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOZipArchive.h"
 
-#include "process_memory.h"
-#include "temp_folder.h"
+#include "bench/process_memory.h"
+#include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <zip.h>

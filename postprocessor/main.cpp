@@ -1,6 +1,6 @@
 // Yarro, the results postprocessor: the application's start-up, its message loop (unless the
 // start-up ends the run, as a batch run does) and its shut-down.
-#include "app/App.h"
+#include "postprocessor/app/App.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 #include "qtglue/PZQWindowHandle.h"
 
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -2,11 +2,13 @@
 """Checks that no folder includes a folder above it and that every class lives in one layer.
 
 Reads the layer table (tools/layers.txt), then every #include line of the sources under API/,
-platform/, qtglue/, postprocessor/ and viewer/. An include is resolved the way the build resolves
-it (beside the including file first, then from the include root of each source tree); one that
-names no file of the tree (a system or library header) is ignored. An include into a layer the
-including file's layer may not use is reported with the file, the line and both layers, and the
-check fails. Sideways (same layer) and downward includes pass.
+platform/, qtglue/, postprocessor/ and viewer/. Every include of a file of the tree names it from
+the top of the tree ("API/core/PZOString.h", "postprocessor/commands/ModelCommands.h"), the one
+include root of the build: one written otherwise (beside the including file, or from a tree's
+own folder) is reported with the path to write. An include that names no file of the tree (a
+system or library header, a generated form) is ignored. An include into a layer the including
+file's layer may not use is reported with the file, the line and both layers, and the check
+fails. Sideways (same layer) and downward includes pass.
 
 A class (or struct) declared with a body in one header of the tree lives in that header's layer:
 a member defined out of the class body (a line that starts with `Class::member(`, after any
@@ -109,6 +111,11 @@ def check(root, table_lines):
                     continue
                 target = resolve(path, match.group(2), files)
                 if target is None:
+                    continue
+                # One rule for every include: the file's path from the top of the tree.
+                if match.group(2) != target:
+                    problems.append(f"{path}:{number}: includes {match.group(2)}: write it from the top "
+                                    f"of the tree, as \"{target}\"")
                     continue
                 target_layer = layer_of(target, order)
                 if target_layer is None or target_layer in allowed[layer]:

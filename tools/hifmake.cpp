@@ -1,7 +1,7 @@
 // hifmake LISTING OUTPUT: turns a text listing of records (format in platform/hif/HifListing.h)
 // into an interface file of our library.
-#include "fileio/RegularFile.h"
-#include "hif/HifListing.h"
+#include "platform/fileio/RegularFile.h"
+#include "platform/hif/HifListing.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -6,11 +6,11 @@
 // trace, a trace and a node plot). The viewer opens it; the tests read it back.
 //
 // usage: lumenmake [-n N] OUT.pzf
-#include "pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
-#include "lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParser.h"
 
-#include "pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
 
 #include <cstdint>
 #include <cstdio>

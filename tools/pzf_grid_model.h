@@ -7,13 +7,13 @@
 // each block is filled in place, written and dropped before the next is made.
 #pragma once
 
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFStateInfoBlock.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFStateInfoBlock.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
 
 #include <cmath>
 #include <string>

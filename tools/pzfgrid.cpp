@@ -3,7 +3,7 @@
 // usage: pzfgrid [-n N] [-s STATES] [-f ascii|binary|compressed] [--node-ids] [--element-ids]
 //                [--displacement] [--dump] OUT.pzf
 // --dump: reads the written file back and prints its dump (also left beside it as OUT.pzf.txt).
-#include "pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
 #include <cstdio>
 #include <cstdlib>

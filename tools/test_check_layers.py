@@ -28,23 +28,30 @@ HEADERS = ["platform/gl/EglDevice.h", "API/core/PZOString.h", "API/core/PZOVecto
 
 # (including file, include line, expected problem: None, or the two layers it names)
 CASES = [
-    ("API/core/PZOBox.cpp", '#include "render/PZODrawContext.h"', ("API/core", "API/render")),
-    ("API/core/PZOBox.cpp", '#  include "data/PZODatabase.h"', ("API/core", "API/data")),
-    ("API/render/PZOSeam.cpp", '#include "core/PZOString.h"', None),             # down
-    ("API/data/PZOState.cpp", '#include "core/PZOVector.h"', None),              # two layers down
-    ("API/core/PZOBox.cpp", '#include "core/PZOVector.h"', None),                # sideways
-    ("API/core/PZOBox.cpp", '#include "PZOVector.h"', None),                     # beside the file
-    ("API/core/PZOBox.cpp", '#include "gl/EglDevice.h"', None),                  # platform, beneath all
-    ("platform/gl/Egl.cpp", '#include "core/PZOString.h"', ("platform", "API/core")),
-    ("API/core/PZOBox.cpp", "#include <vector>", None),                          # system header
-    ("API/core/PZOBox.cpp", "#include <GL/gl.h>", None),                         # library header
-    ("API/core/PZOBox.cpp", '#include "render/NotThere.h"', None),               # names no file
-    ("API/core/PZOBox.cpp", '// #include "render/PZODrawContext.h"', None),      # commented out
-    ("postprocessor/access/Reader.cpp", '#include "results/YarroCase.h"',
+    ("API/core/PZOBox.cpp", '#include "API/render/PZODrawContext.h"', ("API/core", "API/render")),
+    ("API/core/PZOBox.cpp", '#  include "API/data/PZODatabase.h"', ("API/core", "API/data")),
+    ("API/render/PZOSeam.cpp", '#include "API/core/PZOString.h"', None),             # down
+    ("API/data/PZOState.cpp", '#include "API/core/PZOVector.h"', None),              # two layers down
+    ("API/core/PZOBox.cpp", '#include "API/core/PZOVector.h"', None),                # sideways
+    ("API/core/PZOBox.cpp", '#include "platform/gl/EglDevice.h"', None),             # platform, beneath all
+    ("platform/gl/Egl.cpp", '#include "API/core/PZOString.h"', ("platform", "API/core")),
+    ("API/core/PZOBox.cpp", "#include <vector>", None),                              # system header
+    ("API/core/PZOBox.cpp", "#include <GL/gl.h>", None),                             # library header
+    ("API/core/PZOBox.cpp", '#include "API/render/NotThere.h"', None),               # names no file
+    ("API/core/PZOBox.cpp", '// #include "API/render/PZODrawContext.h"', None),      # commented out
+    ("postprocessor/access/Reader.cpp", '#include "postprocessor/results/YarroCase.h"',
      ("postprocessor/access", "postprocessor/results")),
-    ("postprocessor/results/Loader.cpp", '#include "access/YarroModel.h"', None),
-    ("postprocessor/results/Loader.cpp", '#include "render/PZODrawContext.h"', None),
-    ("API/data/PZOState.cpp", '#include "access/YarroModel.h"', ("API/data", "postprocessor/access")),
+    ("postprocessor/results/Loader.cpp", '#include "postprocessor/access/YarroModel.h"', None),
+    ("postprocessor/results/Loader.cpp", '#include "API/render/PZODrawContext.h"', None),
+    ("API/data/PZOState.cpp", '#include "postprocessor/access/YarroModel.h"', ("API/data", "postprocessor/access")),
+]
+
+# Includes not written from the top of the tree, each reported with the path to write.
+NOT_FROM_THE_TOP = [
+    ("API/core/PZOBox.cpp", '#include "PZOVector.h"', "API/core/PZOVector.h"),          # beside the file
+    ("API/render/PZOSeam.cpp", '#include "core/PZOString.h"', "API/core/PZOString.h"),  # a tree's folder
+    ("postprocessor/results/Loader.cpp", '#include "access/YarroModel.h"', "postprocessor/access/YarroModel.h"),
+    ("API/core/PZOBox.cpp", '#include "gl/EglDevice.h"', "platform/gl/EglDevice.h"),
 ]
 
 
@@ -71,8 +78,16 @@ class LayerRule(unittest.TestCase):
                     self.assertIn("layer " + expected[0] + " includes", problems[0])
                     self.assertIn("of layer " + expected[1] + ",", problems[0])
 
+    def test_includes_not_written_from_the_top_are_reported(self):
+        for including, line, path in NOT_FROM_THE_TOP:
+            with self.subTest(including=including, line=line):
+                problems = run_case(including, line)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(including + ":2: "), problems[0])
+                self.assertIn('as "' + path + '"', problems[0])
+
     def test_file_outside_every_layer_is_reported(self):
-        problems = run_case("API/unlisted/PZOThing.cpp", '#include "core/PZOString.h"')
+        problems = run_case("API/unlisted/PZOThing.cpp", '#include "API/core/PZOString.h"')
         self.assertEqual(problems, ["API/unlisted/PZOThing.cpp: its folder is not in the layer table"])
 
     def test_table_must_be_bottom_first(self):
@@ -100,15 +115,15 @@ API/algorithms        API/render API/pzf API/algorithms/trees
 GRAPH_HEADERS = ["API/core/PZOString.h", "API/data/PZODatabase.h", "API/render/PZODrawContext.h",
                  "API/pzf/PZOPZFParser.h", "API/algorithms/PZOCutPlane.h", "API/algorithms/trees/PZOTree.h"]
 GRAPH_CASES = [
-    ("API/algorithms/PZOCut.cpp", '#include "render/PZODrawContext.h"', None),      # first base
-    ("API/algorithms/PZOCut.cpp", '#include "pzf/PZOPZFParser.h"', None),           # second base
-    ("API/algorithms/PZOCut.cpp", '#include "data/PZODatabase.h"', None),           # beneath a base
-    ("API/algorithms/PZOCut.cpp", '#include "algorithms/trees/PZOTree.h"', None),   # its sub-folder
-    ("API/render/PZOSeam.cpp", '#include "data/PZODatabase.h"', ("API/render", "API/data")),   # beside
-    ("API/data/PZOState.cpp", '#include "render/PZODrawContext.h"', ("API/data", "API/render")),
-    ("API/algorithms/trees/PZOTree.cpp", '#include "algorithms/PZOCutPlane.h"',
+    ("API/algorithms/PZOCut.cpp", '#include "API/render/PZODrawContext.h"', None),      # first base
+    ("API/algorithms/PZOCut.cpp", '#include "API/pzf/PZOPZFParser.h"', None),           # second base
+    ("API/algorithms/PZOCut.cpp", '#include "API/data/PZODatabase.h"', None),           # beneath a base
+    ("API/algorithms/PZOCut.cpp", '#include "API/algorithms/trees/PZOTree.h"', None),   # its sub-folder
+    ("API/render/PZOSeam.cpp", '#include "API/data/PZODatabase.h"', ("API/render", "API/data")),   # beside
+    ("API/data/PZOState.cpp", '#include "API/render/PZODrawContext.h"', ("API/data", "API/render")),
+    ("API/algorithms/trees/PZOTree.cpp", '#include "API/algorithms/PZOCutPlane.h"',
      ("API/algorithms/trees", "API/algorithms")),
-    ("API/algorithms/trees/PZOTree.cpp", '#include "data/PZODatabase.h"', ("API/algorithms/trees", "API/data")),
+    ("API/algorithms/trees/PZOTree.cpp", '#include "API/data/PZODatabase.h"', ("API/algorithms/trees", "API/data")),
 ]
 
 

@@ -2,23 +2,23 @@
 // interactively, associates the file types, prints the help, or renders one snapshot image of a
 // file and ends. Runs that show no window need no display: they start on Qt's off-screen platform
 // and answer every box with its default on standard error.
-#include "app/LVApplication.h"
-#include "app/LVCommandLine.h"
-#include "app/LVSnaphotInfo.h"
-#include "app/LVTranslation.h"
-#include "app/LVUIHintRegistry.h"
-#include "panels/LVDialogInteraction.h"
-#include "panels/LVPreferencesDialog.h"
-#include "panels/LVViewerPanels.h"
-#include "platform/PZQ3DMouseHandler.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVMainWindow.h"
-#include "views/LVViewports.h"
-#include "views/LVWindowsVistaStyle.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVCommandLine.h"
+#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVTranslation.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/panels/LVDialogInteraction.h"
+#include "viewer/panels/LVPreferencesDialog.h"
+#include "viewer/panels/LVViewerPanels.h"
+#include "viewer/platform/PZQ3DMouseHandler.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVViewports.h"
+#include "viewer/views/LVWindowsVistaStyle.h"
 
-#include "core/PZOError.h"
-#include "core/PZOLibrarySwitches.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/core/PZOTrace.h"
 
 #include <QFileInfo>
 #include <QTranslator>

@@ -1,12 +1,12 @@
-#include "algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOCutPlane.h"
 
-#include "core/PZONumeric.h"
-#include "drawing/PZOVectorSettings.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOViewSettings.h"
+#include "API/core/PZONumeric.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <cmath>
 #include <new>

@@ -7,11 +7,11 @@
 // a displayed cut plane costs what its parts and its grid cost.
 #pragma once
 
-#include "algorithms/PZOCutPlaneGrid.h"
-#include "algorithms/PZODisplayedItem.h"
-#include "algorithms/PZOItemManager.h"
-#include "core/PZOError.h"
-#include "core/PZOVector.h"
+#include "API/algorithms/PZOCutPlaneGrid.h"
+#include "API/algorithms/PZODisplayedItem.h"
+#include "API/algorithms/PZOItemManager.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOVector.h"
 
 class PZFrame;
 class PZPropertyGroup;

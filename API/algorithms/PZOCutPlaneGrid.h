@@ -9,10 +9,10 @@
 // (PZSetCutPlaneGridPointLimit, 4,000,000 points by default) before anything is allocated.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOVector.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "algorithms/PZOCutSurface.h"
+#include "API/algorithms/PZOCutSurface.h"
 
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <cmath>
 #include <new>

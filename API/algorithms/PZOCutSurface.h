@@ -7,9 +7,9 @@
 // range operations walk their range once.
 #pragma once
 
-#include "algorithms/PZODisplayedItem.h"
-#include "algorithms/PZOItemManager.h"
-#include "core/PZOMatrix.h"
+#include "API/algorithms/PZODisplayedItem.h"
+#include "API/algorithms/PZOItemManager.h"
+#include "API/core/PZOMatrix.h"
 
 class PZDrawContext;
 class PZNodes;

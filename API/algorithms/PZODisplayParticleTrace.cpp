@@ -1,15 +1,15 @@
-#include "algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
 
-#include "algorithms/PZOParticleTraceGeometry.h"
-#include "algorithms/PZOParticleTraceShaders.h"
+#include "API/algorithms/PZOParticleTraceGeometry.h"
+#include "API/algorithms/PZOParticleTraceShaders.h"
 
-#include "core/PZOError.h"
-#include "core/PZONumeric.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZODrawUtils.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZONumeric.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

@@ -20,10 +20,10 @@
 // Drawing is linear in the points; emitted points walk the trace once per animation cycle.
 #pragma once
 
-#include "algorithms/PZOParticleTrace.h"
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOValueTypes.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZColorLegend;
 class PZDisplayParticleTraceGeometry;

@@ -4,8 +4,8 @@
 // for it (display/PZODisplayedPartsItem.h). Cost: the settings copy.
 #pragma once
 
-#include "algorithms/PZOItemManager.h"
-#include "core/PZOTemplateArray.h"
+#include "API/algorithms/PZOItemManager.h"
+#include "API/core/PZOTemplateArray.h"
 
 
 class PZDisplayedItem : public PZObject

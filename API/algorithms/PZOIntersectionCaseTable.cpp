@@ -1,6 +1,6 @@
-#include "algorithms/PZOIntersectionCaseTable.h"
+#include "API/algorithms/PZOIntersectionCaseTable.h"
 
-#include "data/PZOElementTypes.h"
+#include "API/data/PZOElementTypes.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 // displayed iso surface costs what its parts cost.
 #pragma once
 
-#include "algorithms/PZODisplayedItem.h"
-#include "algorithms/PZOItemManager.h"
+#include "API/algorithms/PZODisplayedItem.h"
+#include "API/algorithms/PZOItemManager.h"
 
 class PZPropertyGroup;
 class PZPropertyGroupAPI;

@@ -1,6 +1,6 @@
-#include "algorithms/PZOIsoSurfaceIntersector.h"
+#include "API/algorithms/PZOIsoSurfaceIntersector.h"
 
-#include "algorithms/PZOIsoSurface.h"
+#include "API/algorithms/PZOIsoSurface.h"
 
 PZIsoSurfaceIntersector::PZIsoSurfaceIntersector(const PZIsoSurfaceSettings& settings, const PZFloatArray* isoValues,
                                                  const PZFloatArray* fringeValues, int mapping,

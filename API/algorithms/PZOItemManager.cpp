@@ -1,7 +1,7 @@
-#include "algorithms/PZOItemManager.h"
+#include "API/algorithms/PZOItemManager.h"
 
-#include "core/PZOError.h"
-#include "files/PZOAPIProperties.h"
+#include "API/core/PZOError.h"
+#include "API/files/PZOAPIProperties.h"
 
 #include <new>
 

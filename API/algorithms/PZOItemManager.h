@@ -8,13 +8,13 @@
 // Cost: two pointers per item; searches walk the list; a new ID sorts nothing (one pass).
 #pragma once
 
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "files/PZOProperties.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/files/PZOProperties.h"
 
 class PZFrameSet;
 class PZPropertyGroupAPI;

@@ -24,10 +24,10 @@
 // against the ray; an element step adds one point-in-element test.
 #pragma once
 
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 #include <cfloat>
 

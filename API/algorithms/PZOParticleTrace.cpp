@@ -1,9 +1,9 @@
-#include "algorithms/PZOParticleTrace.h"
+#include "API/algorithms/PZOParticleTrace.h"
 
-#include "core/PZONumeric.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/core/PZONumeric.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <cmath>
 #include <new>

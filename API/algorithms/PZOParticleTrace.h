@@ -8,11 +8,11 @@
 // Cost: a settings record is about a hundred bytes plus its method; lookups walk the list.
 #pragma once
 
-#include "algorithms/PZODisplayedItem.h"
-#include "algorithms/PZOItemManager.h"
-#include "algorithms/PZOParticleMethods.h"
-#include "algorithms/PZOParticleTraceShaders.h"
-#include "core/PZOColor.h"
+#include "API/algorithms/PZODisplayedItem.h"
+#include "API/algorithms/PZOItemManager.h"
+#include "API/algorithms/PZOParticleMethods.h"
+#include "API/algorithms/PZOParticleTraceShaders.h"
+#include "API/core/PZOColor.h"
 
 #include <cfloat>
 
@@ -248,4 +248,4 @@ private:
     bool m_cylinderShader = false;
 };
 
-#include "algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"

@@ -1,14 +1,14 @@
-#include "algorithms/PZOParticleTraceGeometry.h"
+#include "API/algorithms/PZOParticleTraceGeometry.h"
 
-#include "algorithms/PZOParticleTrace.h"
-#include "core/PZOError.h"
-#include "core/PZONumeric.h"
-#include "core/PZOPlane.h"
-#include "core/PZOVector.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZOMaterial.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZONumeric.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOVector.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZOMaterial.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

@@ -15,10 +15,10 @@
 // the points.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOColor.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "algorithms/PZOParticleTraceShaders.h"
+#include "API/algorithms/PZOParticleTraceShaders.h"
 
-#include "algorithms/PZOParticleTrace.h"
-#include "core/PZOError.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZOShader.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/core/PZOError.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZOShader.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -12,9 +12,9 @@
 // context; the arrow texture is 4 KB, made once per draw context.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
-#include "render/PZOContextObjects.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
+#include "API/render/PZOContextObjects.h"
 
 #include <cstdint>
 #include <functional>

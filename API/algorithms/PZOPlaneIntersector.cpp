@@ -1,6 +1,6 @@
-#include "algorithms/PZOPlaneIntersector.h"
+#include "API/algorithms/PZOPlaneIntersector.h"
 
-#include "algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOCutPlane.h"
 
 PZPlaneIntersector::PZPlaneIntersector(const PZCutPlaneSettings& settings, const PZFloatArray* fringeValues,
                                        int fringeMapping, const PZVectorArray* vectorValues,

@@ -4,7 +4,7 @@
 // Cost: one dot product per corner; an edge point is a handful of multiplications.
 #pragma once
 
-#include "algorithms/PZOSurfaceIntersector.h"
+#include "API/algorithms/PZOSurfaceIntersector.h"
 
 class PZCutPlaneSettings;
 

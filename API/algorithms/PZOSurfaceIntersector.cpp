@@ -1,4 +1,4 @@
-#include "algorithms/PZOSurfaceIntersector.h"
+#include "API/algorithms/PZOSurfaceIntersector.h"
 
 PZSurfaceIntersector::PZSurfaceIntersector(const PZFloatArray* fringeValues, int fringeMapping,
                                            const PZVectorArray* vectorValues, const PZFloatArray* contourValues,

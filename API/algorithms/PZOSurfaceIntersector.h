@@ -10,13 +10,13 @@
 // (eight flags kept on the stack); an edge point computes only the outputs asked for.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOElementTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOElementTypes.h"
 
 #include <cfloat>
 #include <cmath>

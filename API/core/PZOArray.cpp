@@ -1,11 +1,11 @@
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
-#include "core/PZOError.h"
-#include "core/PZONumeric.h"
-#include "core/PZOSort.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZONumeric.h"
+#include "API/core/PZOSort.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOTrace.h"
 
 #include <algorithm>
 #include <cmath>

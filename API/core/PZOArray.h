@@ -15,8 +15,8 @@
 // Not thread-safe; no reference counting.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTypes.h"
 
 #include <climits>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "core/PZOBoundingBox.h"
+#include "API/core/PZOBoundingBox.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOPlane.h"
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOGeometricArrays.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,9 @@
 // constant time except the Include forms, linear in the points included.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 struct PZMatrix4;
 struct PZPlane;

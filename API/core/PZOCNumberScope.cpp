@@ -1,4 +1,4 @@
-#include "core/PZOCNumberScope.h"
+#include "API/core/PZOCNumberScope.h"
 
 locale_t PZCLocale()
 {

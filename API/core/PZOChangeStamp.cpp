@@ -1,4 +1,4 @@
-#include "core/PZOChangeStamp.h"
+#include "API/core/PZOChangeStamp.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "core/PZOColor.h"
+#include "API/core/PZOColor.h"
 
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <cmath>
 

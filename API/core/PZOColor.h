@@ -6,7 +6,7 @@
 // Plain value types; every operation is O(1).
 #pragma once
 
-#include "core/PZOVector.h"
+#include "API/core/PZOVector.h"
 
 struct PZColor;
 

@@ -1,6 +1,6 @@
-#include "core/PZOCompositeArrays.h"
+#include "API/core/PZOCompositeArrays.h"
 
-#include "core/PZOSort.h"
+#include "API/core/PZOSort.h"
 
 #include <utility>
 

@@ -9,9 +9,9 @@
 // O(n log n). Index arguments are not validated.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZIDNameArray
 {

@@ -1,4 +1,4 @@
-#include "core/PZODataValueCollection.h"
+#include "API/core/PZODataValueCollection.h"
 
 #include <cfloat>
 #include <new>

@@ -8,11 +8,11 @@
 // entry is a separate small allocation. Not thread-safe.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOVector.h"
 
 class PZDataValue
 {

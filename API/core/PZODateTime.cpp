@@ -1,6 +1,6 @@
-#include "core/PZODateTime.h"
+#include "API/core/PZODateTime.h"
 
-#include "core/PZOTrace.h"
+#include "API/core/PZOTrace.h"
 
 #include <climits>
 #include <ctime>

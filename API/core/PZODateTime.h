@@ -3,7 +3,7 @@
 // a monotonic clock, never processor time, so waiting for a disk or a display counts too.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "core/PZOError.h"
+#include "API/core/PZOError.h"
 
-#include "core/PZOOwnedPointer.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOOwnedPointer.h"
+#include "API/core/PZOTrace.h"
 
 #include <cstring>
 #include <new>

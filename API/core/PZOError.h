@@ -8,8 +8,8 @@
 // Call sites pack their place with PZ_LOCATION.
 #pragma once
 
-#include "core/PZOLibrarySwitches.h"
-#include "core/PZOString.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/core/PZOString.h"
 
 #include <cstdarg>
 

@@ -1,8 +1,8 @@
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOGeometricArrays.h"
 
-#include "core/PZOGeometryMath.h"
-#include "core/PZONumeric.h"
-#include "core/PZOSort.h"
+#include "API/core/PZOGeometryMath.h"
+#include "API/core/PZONumeric.h"
+#include "API/core/PZOSort.h"
 
 #include <cmath>
 

@@ -10,9 +10,9 @@
 // linear in the number of points it produces.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOVector.h"
 
 template <>
 struct PZArrayTraits<PZVector>

@@ -1,12 +1,12 @@
-#include "core/PZOGeometry.h"
+#include "API/core/PZOGeometry.h"
 
-#include "core/PZOError.h"
-#include "core/PZOGeometryMath.h"
-#include "core/PZOObject.h"
-#include "core/PZOPlane.h"
-#include "core/PZOSort.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOVector3.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometryMath.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOSort.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOVector3.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -15,8 +15,8 @@
 // 44 bytes of work memory per node (about 25 when every node has one duplicate).
 #pragma once
 
-#include "core/PZOTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOVector.h"
 
 struct PZPlane;
 class PZVectorArray;

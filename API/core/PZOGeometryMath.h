@@ -8,7 +8,7 @@
 // (xx, yy, zz, xy, yz, zx); three-component plane tensors (xx, yy, xy).
 #pragma once
 
-#include "core/PZOMatrix.h"
+#include "API/core/PZOMatrix.h"
 
 // In place on v (null does nothing); c and s are the cosine and sine of the angle.
 void PZRotateAboutX(PZVector* v, float c, float s);

@@ -1,9 +1,9 @@
-#include "core/PZOHash.h"
+#include "API/core/PZOHash.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOSort.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOSort.h"
+#include "API/core/PZOTrace.h"
 
 #include <cstring>
 

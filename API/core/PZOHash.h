@@ -10,7 +10,7 @@
 // cannot be removed one by one. Not thread-safe.
 #pragma once
 
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOTemplateArray.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "core/PZOLibrarySwitches.h"
+#include "API/core/PZOLibrarySwitches.h"
 
 #include <tbb/info.h>
 

@@ -1,6 +1,6 @@
-#include "core/PZOMatrix.h"
+#include "API/core/PZOMatrix.h"
 
-#include "core/PZOTrace.h"
+#include "API/core/PZOTrace.h"
 
 #include <cmath>
 #include <cstring>

@@ -10,7 +10,7 @@
 // formed in double and rounded to float when stored; every operation is O(1).
 #pragma once
 
-#include "core/PZOVector.h"
+#include "API/core/PZOVector.h"
 
 #include <type_traits>
 

@@ -1,4 +1,4 @@
-#include "core/PZONumeric.h"
+#include "API/core/PZONumeric.h"
 
 #include <bit>
 #include <cfenv>

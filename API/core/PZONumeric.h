@@ -6,7 +6,7 @@
 // array searches and matrix comparisons and cost a few compares and at most one division.
 #pragma once
 
-#include "core/PZOTypes.h"
+#include "API/core/PZOTypes.h"
 
 // Thresholds of the tolerant comparisons.
 constexpr float PZ_FLOAT_ZERO = 1e-30f;

@@ -1,4 +1,4 @@
-#include "core/PZOObject.h"
+#include "API/core/PZOObject.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "core/PZOOrientedBox.h"
+#include "API/core/PZOOrientedBox.h"
 
-#include "core/PZOGeometry.h"
-#include "core/PZOGeometryMath.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOGeometry.h"
+#include "API/core/PZOGeometryMath.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOGeometricArrays.h"
 
 
 #include <climits>

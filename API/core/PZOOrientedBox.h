@@ -14,9 +14,9 @@
 // grid).
 #pragma once
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOPlane.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOVector.h"
 
 struct PZMatrix4;
 class PZVectorArray;

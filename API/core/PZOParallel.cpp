@@ -1,6 +1,6 @@
-#include "core/PZOParallel.h"
+#include "API/core/PZOParallel.h"
 
-#include "core/PZOLibrarySwitches.h"
+#include "API/core/PZOLibrarySwitches.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>

@@ -1,8 +1,8 @@
-#include "core/PZOPartitioner.h"
+#include "API/core/PZOPartitioner.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOGeometryMath.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOGeometryMath.h"
 
 #include <cmath>
 

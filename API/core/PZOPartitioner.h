@@ -11,11 +11,11 @@
 // plane list.
 #pragma once
 
-#include "core/PZOMatrix.h"
-#include "core/PZOObject.h"
-#include "core/PZOPlane.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOVector.h"
 
 struct PZBoundingBox;
 class PZVectorArray;

@@ -1,7 +1,7 @@
-#include "core/PZOPlane.h"
+#include "API/core/PZOPlane.h"
 
-#include "core/PZOMatrix.h"
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOGeometricArrays.h"
 
 #include <cfloat>
 #include <cmath>

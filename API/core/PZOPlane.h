@@ -8,7 +8,7 @@
 // SetFromPolygon, which is linear in the points.
 #pragma once
 
-#include "core/PZOVector.h"
+#include "API/core/PZOVector.h"
 
 struct PZMatrix4;
 class PZVectorArray;

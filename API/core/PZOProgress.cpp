@@ -1,4 +1,4 @@
-#include "core/PZOProgress.h"
+#include "API/core/PZOProgress.h"
 
 #include <cstdarg>
 #include <climits>

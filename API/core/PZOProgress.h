@@ -8,9 +8,9 @@
 // Cost: a few integer operations per call. Used on the thread that runs the operation; no locks.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZProgress : public PZObject
 {

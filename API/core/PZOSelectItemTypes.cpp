@@ -1,4 +1,4 @@
-#include "core/PZOSelectItemTypes.h"
+#include "API/core/PZOSelectItemTypes.h"
 
 const char* PZSelectItemTypeName(int type)
 {

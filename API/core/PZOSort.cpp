@@ -1,6 +1,6 @@
-#include "core/PZOSort.h"
+#include "API/core/PZOSort.h"
 
-#include "core/PZOObject.h"
+#include "API/core/PZOObject.h"
 
 #include <cmath>
 #include <cstring>

@@ -12,10 +12,10 @@
 // not-a-number are sorted with the NaN values first. Searches are O(log n) or linear as named.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 // The engine's element comparisons. A sorter is a short-lived object on the stack of one sorting
 // routine; data is set for an in-place sort, values and indices for an index sort. order gives

@@ -1,6 +1,6 @@
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
-#include "core/PZOCNumberScope.h"
+#include "API/core/PZOCNumberScope.h"
 
 #include <cerrno>
 #include <climits>

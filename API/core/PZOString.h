@@ -16,8 +16,8 @@
 // Not shared between threads: no operation locks, and GetLength updates its cache.
 #pragma once
 
-#include "core/PZOTypes.h"
-#include "oleaut/PZOleString.h"
+#include "API/core/PZOTypes.h"
+#include "platform/oleaut/PZOleString.h"
 
 #include <cstdarg>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "core/PZOStringArray.h"
+#include "API/core/PZOStringArray.h"
 
-#include "core/PZOError.h"
-#include "core/PZOSort.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOSort.h"
+#include "API/core/PZOTrace.h"
 
 #include <new>
 #include <utility>

@@ -10,8 +10,8 @@
 // sizes its result once. Copying copies every string. Not thread-safe.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
 
 class PZStringArray : public PZArray
 {

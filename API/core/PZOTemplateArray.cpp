@@ -1,6 +1,6 @@
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOTemplateArray.h"
 
-#include "core/PZOError.h"
+#include "API/core/PZOError.h"
 
 bool PZOArraySetSizeError(const char* file, int line)
 {

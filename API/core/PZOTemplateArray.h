@@ -18,9 +18,9 @@
 // Positions are not validated; callers keep them within the count. Not thread-safe.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
 
 #include <climits>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "core/PZOTrace.h"
+#include "API/core/PZOTrace.h"
 
-#include "core/PZODateTime.h"
+#include "API/core/PZODateTime.h"
 
-#include "fileio/LogFile.h"
-#include "fileio/WholeFileWriter.h"
-#include "fileio/WriteFailure.h"
+#include "platform/fileio/LogFile.h"
+#include "platform/fileio/WholeFileWriter.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // Texts handed over are written verbatim; only the printf-style entry points format, once.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZStopWatch;
 

@@ -1,9 +1,9 @@
-#include "core/PZOUtils.h"
-#include "core/PZOCNumberScope.h"
+#include "API/core/PZOUtils.h"
+#include "API/core/PZOCNumberScope.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOSort.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOSort.h"
 
 #include <algorithm>
 #include <cerrno>

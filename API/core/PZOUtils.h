@@ -12,8 +12,8 @@
 // its limit, and PZConvertIDsToIndices, O(numValues log count).
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // No virtual functions, no heap; every operation is O(1). Colours are in PZOColor.h.
 #pragma once
 
-#include "core/PZONumeric.h"
-#include "core/PZOSelectItemTypes.h"
+#include "API/core/PZONumeric.h"
+#include "API/core/PZOSelectItemTypes.h"
 
 // ---- pairs -------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
-#include "core/PZOVector.h"
+#include "API/core/PZOVector.h"
 
-#include "core/PZOMatrix.h"
+#include "API/core/PZOMatrix.h"
 
 #include <cmath>
 

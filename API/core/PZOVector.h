@@ -8,7 +8,7 @@
 // transform vectors live in PZOMatrix.h.
 #pragma once
 
-#include "core/PZONumeric.h"
+#include "API/core/PZONumeric.h"
 
 #include <cmath>
 #include <cstddef>

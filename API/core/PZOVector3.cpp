@@ -1,4 +1,4 @@
-#include "core/PZOVector3.h"
+#include "API/core/PZOVector3.h"
 
 float* PZVector3Subtract(float* out, const float* a, const float* b)
 {

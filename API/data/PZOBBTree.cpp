@@ -1,15 +1,15 @@
-#include "data/PZOBBTree.h"
+#include "API/data/PZOBBTree.h"
 
-#include "data/PZOTriangleTests.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOHash.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOTrace.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/data/PZOTriangleTests.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOHash.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOTrace.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <algorithm>
 #include <cfloat>

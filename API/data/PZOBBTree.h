@@ -19,12 +19,12 @@
 // Trees do not watch their inputs: whoever changes the nodes or elements rebuilds the tree.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOVector.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
-#include "data/PZODataElementResults.h"
+#include "API/data/PZODataElementResults.h"
 
-#include "core/PZOError.h"
+#include "API/core/PZOError.h"
 
 // ---- scalar element result ----
 

@@ -9,11 +9,11 @@
 // later pointers of the lists (O(elements)), ranges are one pass over all values.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZDataElementResult1D : public PZObject
 {

@@ -23,11 +23,11 @@
 // bucket chains of up to 12 surfaces; 10,000 points located in 2.5 times one pass over the boxes.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOObject.h"
-#include "core/PZOVector.h"
-#include "data/PZOElementTypes.h"
-#include "data/PZONeighbourCodes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/data/PZONeighbourCodes.h"
 
 struct PZBoundingBox;
 struct PZMatrix4;

@@ -1,12 +1,12 @@
-#include "data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMModel.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOError.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataSets.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZODataResults.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZODataResults.h"
 
 #include <algorithm>
 

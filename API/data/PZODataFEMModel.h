@@ -9,12 +9,12 @@
 // from values is one pass over the part's elements or nodes plus the set's own insertion.
 #pragma once
 
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataResults.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataResults.h"
 
 struct PZBoundingBox;
 class PZDataFEMGeometry;

@@ -16,11 +16,11 @@
 // use the part's geometry; given no database, the part edits its own objects only.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "data/PZOElementTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/data/PZOElementTypes.h"
 
 #include <unordered_map>
 

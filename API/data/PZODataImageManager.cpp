@@ -1,8 +1,8 @@
-#include "data/PZODataImageManager.h"
+#include "API/data/PZODataImageManager.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOTrace.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOTrace.h"
+#include "API/image/PZOImage.h"
 
 PZDataImageManager::PZDataImageManager()
 {

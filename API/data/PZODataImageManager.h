@@ -5,9 +5,9 @@
 // of every image (a few dozen textures at most).
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZIntArray;
 class PZRGBImage;

@@ -1,9 +1,9 @@
-#include "data/PZODataInterface.h"
+#include "API/data/PZODataInterface.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataManager.h"
-#include "data/PZOGeometryRecords.h"
-#include "core/PZOPartitioner.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/core/PZOPartitioner.h"
 
 // ---- geometry request (PZFEMGeometrySpec) ----
 

@@ -10,13 +10,13 @@
 // per item.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOTemplateArray.h"
-#include "data/PZODataFEMPart.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/data/PZODataFEMPart.h"
 
 class PZDataDisplacements;
 class PZDataElementResult;

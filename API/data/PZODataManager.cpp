@@ -1,9 +1,9 @@
-#include "data/PZODataManager.h"
+#include "API/data/PZODataManager.h"
 
-#include "data/PZODataImageManager.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODatabase.h"
-#include "files/PZOPath.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODatabase.h"
+#include "API/files/PZOPath.h"
 
 #include <atomic>
 #include <new>

@@ -4,10 +4,10 @@
 // (quadratic in the number of databases, which stays small).
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZDataImageManager;
 class PZDataInterface;

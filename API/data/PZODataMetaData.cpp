@@ -1,8 +1,8 @@
-#include "data/PZODataMetaData.h"
+#include "API/data/PZODataMetaData.h"
 
-#include "core/PZOError.h"
-#include "core/PZOTrace.h"
-#include "data/PZOFrameSetPartAttributes.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOTrace.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 // in the number of records, which stays in the thousands).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZDatabase;
 class PZDatabaseMetaData;

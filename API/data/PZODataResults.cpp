@@ -1,14 +1,14 @@
-#include "data/PZODataResults.h"
+#include "API/data/PZODataResults.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOError.h"
-#include "core/PZOGeometryMath.h"
-#include "core/PZONumeric.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOElementTypes.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometryMath.h"
+#include "API/core/PZONumeric.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <algorithm>
 #include <cmath>

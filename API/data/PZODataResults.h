@@ -13,12 +13,12 @@
 // global-to-local map).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOObject.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOValueTypes.h"
 
 struct PZBoundingBox;
 class PZDataFEMElements;

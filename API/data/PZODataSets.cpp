@@ -1,10 +1,10 @@
-#include "data/PZODataSets.h"
+#include "API/data/PZODataSets.h"
 
-#include "core/PZOError.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataState.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataState.h"
 
 #include <algorithm>
 

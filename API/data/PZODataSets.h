@@ -9,12 +9,12 @@
 // O(n log n). A set's name and description live in the database's metadata, not in the set.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "data/PZODatabaseAccess.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/data/PZODatabaseAccess.h"
 
 class PZDataFEMGeometry;
 class PZDatabaseMetaData;

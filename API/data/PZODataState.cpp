@@ -1,10 +1,10 @@
-#include "data/PZODataState.h"
+#include "API/data/PZODataState.h"
 
-#include "core/PZOBoundingBox.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODatabaseAccess.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODatabaseAccess.h"
 
 PZDataState::PZDataState() { SetClassName("PZDataState"); }
 

@@ -8,10 +8,10 @@
 // over the models of values the geometries and results keep.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
 
 struct PZBoundingBox;
 class PZDatabaseAccess;

@@ -6,13 +6,13 @@
 // Reload compares state names per loaded state against the state infos (states x infos).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "data/PZODatabaseAccess.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/data/PZODatabaseAccess.h"
 
 class PZDataFEMModel;
 class PZDataStateInfo;

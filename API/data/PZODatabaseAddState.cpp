@@ -1,16 +1,16 @@
 // Adding a state: reads a state's geometry and results through the reader, only what is not in
 // memory yet. Geometries are shared between states by geometry ID.
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOProgress.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataResults.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
-#include "data/PZOElementExpansion.h"
+#include "API/data/PZOElementExpansion.h"
 
-#include "core/PZOError.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOStringArray.h"
 
 #include <climits>
 #include <cmath>

@@ -12,11 +12,11 @@
 // element; a shape is a few floats.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOVector.h"
 
 class PZStringArray;
 

@@ -1,9 +1,9 @@
-#include "data/PZOElementTypes.h"
+#include "API/data/PZOElementTypes.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOVector.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <cstring>
 

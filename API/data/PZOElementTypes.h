@@ -11,8 +11,8 @@
 // name/keyword searches (22 string compares). Nothing allocates except the start-array fill.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
 
 class PZIntArray;
 class PZPartIFS;

@@ -1,11 +1,11 @@
-#include "data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
 
-#include "core/PZOError.h"
-#include "data/PZODataImageManager.h"
-#include "data/PZODataManager.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/image/PZOImage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,9 +9,9 @@
 // setter is one table look-up (a short linear scan over about 70 entries).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
 
 class PZRGBImage;
 class PZFrameSet;

@@ -1,7 +1,7 @@
-#include "data/PZOGeometryRecords.h"
+#include "API/data/PZOGeometryRecords.h"
 
-#include "core/PZOError.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOTrace.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,12 +11,12 @@
 // this way is quadratic: readers that convert many IDs build a lookup themselves.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOVector.h"
-#include "data/PZOElementTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZOElementTypes.h"
 
 #include <bit>
 #include <cmath>

@@ -1,16 +1,16 @@
-#include "data/PZOIFSGeometry.h"
+#include "API/data/PZOIFSGeometry.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOError.h"
-#include "core/PZOGeometry.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOHash.h"
-#include "core/PZOOwnedPointer.h"
-#include "core/PZOString.h"
-#include "core/PZOTrace.h"
-#include "core/PZOUtils.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometry.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOHash.h"
+#include "API/core/PZOOwnedPointer.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTrace.h"
+#include "API/core/PZOUtils.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <algorithm>
 #include <climits>

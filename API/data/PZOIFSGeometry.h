@@ -26,9 +26,9 @@
 // transient copy of the connectivity.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOObject.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOVector.h"
 
 struct PZBoundingBox;
 class PZDataFEMElements;

@@ -1,7 +1,7 @@
-#include "data/PZONeighbourCodes.h"
+#include "API/data/PZONeighbourCodes.h"
 
-#include "core/PZOObject.h"
-#include "core/PZOParallel.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOParallel.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "data/PZOTriangleTests.h"
+#include "API/data/PZOTriangleTests.h"
 
 #include <cmath>
 

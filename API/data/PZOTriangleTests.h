@@ -8,7 +8,7 @@
 // Cost: constant time, no allocation; early rejections come first.
 #pragma once
 
-#include "core/PZOVector.h"
+#include "API/core/PZOVector.h"
 
 // True when the two closed triangles share a point; coplanar triangles are tested in their plane.
 bool PZTriTriOverlap(const PZVector& p1, const PZVector& q1, const PZVector& r1, const PZVector& p2,

@@ -12,13 +12,13 @@
 // search over the element's faces) and queues one label.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
-#include "render/PZOLabel.h"
-#include "drawing/PZOMeasure.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
+#include "API/render/PZOLabel.h"
+#include "API/drawing/PZOMeasure.h"
 
 class PZAnnotationManager;
 class PZDrawContext;

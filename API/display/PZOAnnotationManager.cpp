@@ -1,12 +1,12 @@
-#include "display/PZOAnnotationManager.h"
+#include "API/display/PZOAnnotationManager.h"
 
-#include "core/PZOArray.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOAnnotation.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "core/PZOPartitioner.h"
+#include "API/core/PZOArray.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOAnnotation.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/core/PZOPartitioner.h"
 
 #include <memory>
 #include <new>

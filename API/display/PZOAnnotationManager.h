@@ -5,8 +5,8 @@
 // collected; the lowest free ID takes one byte per annotation for the scan.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZAnnotation;
 class PZDrawContext;

@@ -1,17 +1,17 @@
 // The polygon tree over display parts and face sets: its leaves, their polygons and nodes, and the
 // leaf-against-leaf tests of tree queries. Defined with the display model because its leaves are
 // display parts; the tree itself and the element tree of FEM parts sit beneath it, in the data model.
-#include "display/PZOBBTreeParts.h"
+#include "API/display/PZOBBTreeParts.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOHash.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOTrace.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "data/PZOTriangleTests.h"
-#include "display/PZOPart.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOHash.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOTrace.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/data/PZOTriangleTests.h"
+#include "API/display/PZOPart.h"
 
 // ================================================================================================
 // Part tree

@@ -3,8 +3,8 @@
 // FEM parts sit beneath it, in the data model (data/PZOBBTree.h).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "data/PZOBBTree.h"
+#include "API/core/PZOArray.h"
+#include "API/data/PZOBBTree.h"
 
 class PZIFS;
 class PZNodes;

@@ -2,18 +2,18 @@
 // frame and extent, then per part the node scalars and vectors at the grid points its polygons
 // cover. Defined with the display model because it reads display parts; the grid itself, its
 // storage and its painters are an algorithm beneath them.
-#include "algorithms/PZOCutPlaneGrid.h"
+#include "API/algorithms/PZOCutPlaneGrid.h"
 
-#include "core/PZOError.h"
-#include "core/PZOGeometry.h"
-#include "core/PZOGeometryMath.h"
-#include "core/PZONumeric.h"
-#include "data/PZODataResults.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartNodeValues.h"
-#include "display/PZOPartResults.h"
-#include "display/PZODisplayCutPlane.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometry.h"
+#include "API/core/PZOGeometryMath.h"
+#include "API/core/PZONumeric.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartNodeValues.h"
+#include "API/display/PZOPartResults.h"
+#include "API/display/PZODisplayCutPlane.h"
 
 #include <cfloat>
 #include <climits>

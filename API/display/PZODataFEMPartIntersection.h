@@ -13,9 +13,9 @@
 // O(P) merging; besides the output, 8 N bytes of buckets and a batch of a few hundred KB.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOTypes.h"
 
 class PZCutPlaneSettings;
 class PZDataFEMPart;

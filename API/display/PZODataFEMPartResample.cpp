@@ -1,16 +1,16 @@
-#include "display/PZODataFEMPartResample.h"
+#include "API/display/PZODataFEMPartResample.h"
 
-#include "data/PZODataFEMPart.h"
+#include "API/data/PZODataFEMPart.h"
 
-#include "core/PZOError.h"
-#include "core/PZOGeometryMath.h"
-#include "core/PZOMatrix.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometryMath.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
 
 #include <new>
 

@@ -1,12 +1,12 @@
 // The result keys the frame sets of a database show, asked by the data manager before it drops
 // results. The data model sits beneath the frame sets, so the frame set manager registers this
 // walk with it.
-#include "display/PZODataManagerResultKeys.h"
+#include "API/display/PZODataManagerResultKeys.h"
 
-#include "data/PZODataManager.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOViewServices.h"
+#include "API/data/PZODataManager.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/display/PZOViewServices.h"
 
 void PZCollectResultKeysInUse(const PZDataManager& manager, const PZDatabase* database, PZIntPairArray& scalarKeys,
                               PZIntPairArray& vectorKeys)

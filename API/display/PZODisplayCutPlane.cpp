@@ -1,6 +1,6 @@
-#include "display/PZODisplayCutPlane.h"
+#include "API/display/PZODisplayCutPlane.h"
 
-#include "algorithms/PZOCutPlaneGrid.h"
+#include "API/algorithms/PZOCutPlaneGrid.h"
 
 #include <new>
 

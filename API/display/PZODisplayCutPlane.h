@@ -2,8 +2,8 @@
 // over them.
 #pragma once
 
-#include "algorithms/PZOCutPlane.h"
-#include "display/PZODisplayedPartsItem.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
 // A cut plane as one frame shows it; the frame it belongs to is given at construction.
 class PZDisplayCutPlane : public PZDisplayedPartsItem, public PZErrorBase

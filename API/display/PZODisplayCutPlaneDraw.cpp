@@ -1,13 +1,13 @@
 // A displayed cut plane drawn with its grid, whose vector and scalar settings and legend come from
 // the frame set. Defined with the display model because it asks the frame set.
-#include "algorithms/PZOCutPlane.h"
-#include "display/PZODisplayCutPlane.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/display/PZODisplayCutPlane.h"
 
-#include "algorithms/PZOCutPlaneGrid.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZOViewSettings.h"
+#include "API/algorithms/PZOCutPlaneGrid.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZOViewSettings.h"
 
 void PZDisplayCutPlane::Draw(PZDrawContext* context, const PZViewSettings* settings, bool navigating,
                              const PZCutPlanePartAttributes& attributes)

@@ -1,4 +1,4 @@
-#include "display/PZODisplayCutSurface.h"
+#include "API/display/PZODisplayCutSurface.h"
 
 #include <new>
 

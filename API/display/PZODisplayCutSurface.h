@@ -1,8 +1,8 @@
 // A cut surface as one frame shows it: the parts built for it from the frame's parts.
 #pragma once
 
-#include "algorithms/PZOCutSurface.h"
-#include "display/PZODisplayedPartsItem.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
 class PZDisplayCutSurface : public PZDisplayedPartsItem
 {

@@ -1,4 +1,4 @@
-#include "display/PZODisplayIsoSurface.h"
+#include "API/display/PZODisplayIsoSurface.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
 // An iso surface as one frame shows it: the parts built for it from the frame's parts.
 #pragma once
 
-#include "algorithms/PZOIsoSurface.h"
-#include "display/PZODisplayedPartsItem.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
 class PZDisplayIsoSurface : public PZDisplayedPartsItem
 {

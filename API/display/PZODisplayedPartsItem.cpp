@@ -1,9 +1,9 @@
-#include "display/PZODisplayedPartsItem.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
-#include "core/PZOError.h"
-#include "display/PZOPart.h"
-#include "render/PZODrawContext.h"
-#include "display/PZOSelection.h"
+#include "API/core/PZOError.h"
+#include "API/display/PZOPart.h"
+#include "API/render/PZODrawContext.h"
+#include "API/display/PZOSelection.h"
 
 #include <new>
 

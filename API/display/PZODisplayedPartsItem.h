@@ -4,8 +4,8 @@
 // Cost: one pointer per part.
 #pragma once
 
-#include "algorithms/PZODisplayedItem.h"
-#include "core/PZOTemplateArray.h"
+#include "API/algorithms/PZODisplayedItem.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZDrawContext;
 class PZPart;

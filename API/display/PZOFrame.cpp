@@ -1,14 +1,14 @@
-#include "display/PZOFrame.h"
+#include "API/display/PZOFrame.h"
 
-#include "core/PZOError.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataState.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "drawing/PZOScalarSettings.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataState.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "API/drawing/PZOScalarSettings.h"
 
 #include <new>
 

@@ -8,19 +8,19 @@
 // objects.
 #pragma once
 
-#include "algorithms/PZOCutPlane.h"
-#include "display/PZODisplayCutPlane.h"
-#include "algorithms/PZOCutSurface.h"
-#include "display/PZODisplayCutSurface.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "display/PZODisplayIsoSurface.h"
-#include "algorithms/PZOParticleTrace.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/display/PZODisplayCutPlane.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/display/PZODisplayCutSurface.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/display/PZODisplayIsoSurface.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 class PZFrameSet;

@@ -1,16 +1,16 @@
-#include "display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameGenerator.h"
 
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODatabase.h"
-#include "display/PZOViewPosition.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOInfoHandler.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODatabase.h"
+#include "API/display/PZOViewPosition.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOInfoHandler.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <climits>
 #include <new>

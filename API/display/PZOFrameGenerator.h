@@ -9,11 +9,11 @@
 // The settings are a few small arrays.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <cstdint>
 #include <unordered_map>

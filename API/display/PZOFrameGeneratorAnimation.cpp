@@ -1,13 +1,13 @@
 // Interstate and mode-shape frames: clones of the state frames with blended or scaled results.
-#include "display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameGenerator.h"
 
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
 
 #include <cmath>
 #include <new>

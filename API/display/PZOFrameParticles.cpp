@@ -5,13 +5,13 @@
 // The work lists of one direction grow with the points the particle really passes: the maximum
 // point count comes from settings files and may name billions, so nothing is reserved for it up
 // front. Cost: 44 bytes per point while a direction is traced, then the displayed trace's own.
-#include "data/PZODataInterface.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODatabase.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODatabase.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
 
 #include <cfloat>
 #include <cmath>

@@ -3,17 +3,17 @@
 // model, visible sets or their complement) applied to the parts' element visibility bytes.
 // Cost: one point test per node or element of every part, plus one pass over the element
 // connectivity per part when a filter hides elements.
-#include "display/PZOFrame.h"
+#include "API/display/PZOFrame.h"
 
-#include "core/PZOMatrix.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "core/PZOPartitioner.h"
-#include "display/PZOSelection.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/core/PZOPartitioner.h"
+#include "API/display/PZOSelection.h"
 
 #include <vector>
 

@@ -10,13 +10,13 @@
 // boxes views ask for on every draw are cached and recomputed only when marked stale.
 #pragma once
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
-#include "display/PZOFrameSetAttributes.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
+#include "API/display/PZOFrameSetAttributes.h"
 
 #include <array>
 #include <cstdarg>

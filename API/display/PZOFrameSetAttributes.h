@@ -4,8 +4,8 @@
 // directly and whoever changes one marks the frame set. Cost: about 50 bytes.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTypes.h"
 
 class PZFrameSetAttributes : public PZObject
 {

@@ -1,11 +1,11 @@
 // Where the legends of a frame set go in a view: rows in one or two columns beside the view's
 // title, state information and what the view draws itself (navigation cube, information box).
-#include "display/PZOFrameSet.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZOBitmapFont.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOViewSettings.h"
-#include "display/PZOViewServices.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOViewSettings.h"
+#include "API/display/PZOViewServices.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
-#include "display/PZOFrameSetManager.h"
+#include "API/display/PZOFrameSetManager.h"
 
-#include "data/PZODataManager.h"
-#include "display/PZODataManagerResultKeys.h"
+#include "API/data/PZODataManager.h"
+#include "API/display/PZODataManagerResultKeys.h"
 
-#include "core/PZOTrace.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
+#include "API/core/PZOTrace.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOPart.h"
 
 PZFrameSetManager::PZFrameSetManager(PZDisplayManager* owner) : m_owner(owner)
 {

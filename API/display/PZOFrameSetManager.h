@@ -4,10 +4,10 @@
 // Cost: one pointer per frame set; searches walk the list.
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "display/PZOFrameSet.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/display/PZOFrameSet.h"
 
 class PZDisplayManager;
 class PZFrameSet;

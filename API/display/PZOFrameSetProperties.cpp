@@ -4,23 +4,23 @@
 // PZFx files: every context entry and every value is checked before it picks or changes an
 // object. Cost: one pass over the collection per apply pass; each group finds its object by a
 // linear search in its owner's list.
-#include "display/PZOFrameSet.h"
+#include "API/display/PZOFrameSet.h"
 
-#include "algorithms/PZOCutPlane.h"
-#include "algorithms/PZOCutSurface.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "algorithms/PZOParticleTrace.h"
-#include "display/PZOFrameGenerator.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrameSetSetAttributes.h"
-#include "display/PZOAnnotationManager.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOColorLegendHandler.h"
-#include "drawing/PZOScalarSettings.h"
-#include "drawing/PZOVectorSettings.h"
-#include "files/PZOAPIProperties.h"
-#include "render/PZOClipPlanes.h"
-#include "display/PZOMirrorHandler.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrameSetSetAttributes.h"
+#include "API/display/PZOAnnotationManager.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOColorLegendHandler.h"
+#include "API/drawing/PZOScalarSettings.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/render/PZOClipPlanes.h"
+#include "API/display/PZOMirrorHandler.h"
 
 #include <climits>
 #include <cmath>

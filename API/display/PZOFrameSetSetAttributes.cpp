@@ -1,7 +1,7 @@
-#include "display/PZOFrameSetSetAttributes.h"
+#include "API/display/PZOFrameSetSetAttributes.h"
 
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 // Cost: a few bytes a record; one record per set of the database.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
 
 class PZPropertyGroup;
 class PZPropertyGroupAPI;

@@ -1,17 +1,17 @@
 // Sorted transparency of a frame: the polygons of the transparent parts drawn back to front in
 // runs per part, with depth writes off and blending on.
-#include "display/PZOFrame.h"
+#include "API/display/PZOFrame.h"
 
-#include "core/PZOError.h"
-#include "core/PZOMatrix.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "core/PZOTrace.h"
-#include "display/PZOSortedTransparency.h"
-#include "render/PZODrawContext.h"
-#include "display/PZOViewServices.h"
-#include "render/PZOViewSettings.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/core/PZOTrace.h"
+#include "API/display/PZOSortedTransparency.h"
+#include "API/render/PZODrawContext.h"
+#include "API/display/PZOViewServices.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <algorithm>
 #include <memory>

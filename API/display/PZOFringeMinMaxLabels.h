@@ -5,8 +5,8 @@
 // array is checked: an index outside the array gives no candidate.
 #pragma once
 
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 #include <functional>
 

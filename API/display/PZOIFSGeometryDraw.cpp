@@ -1,16 +1,16 @@
 // Immediate-mode drawing of indexed face sets: plain and fringe polygons, textured polygons and
 // classified edges. Every OpenGL call goes through the drawing seam; every cached switch through
 // the draw context.
-#include "display/PZOIFSGeometryDraw.h"
+#include "API/display/PZOIFSGeometryDraw.h"
 
-#include "data/PZOIFSGeometry.h"
+#include "API/data/PZOIFSGeometry.h"
 
-#include "core/PZOGeometricArrays.h"
-#include "data/PZOGeometryRecords.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOViewSettings.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <GL/gl.h>
 

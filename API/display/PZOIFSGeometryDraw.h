@@ -4,8 +4,8 @@
 // (data/PZOIFSGeometry.h).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOVector.h"
 
 class PZColorLegend;
 class PZDisplayNodes;

@@ -1,10 +1,10 @@
 // Ray picking of face sets: points as spheres, lines as tubes, larger polygons as fans.
-#include "display/PZOIFSGeometryPick.h"
+#include "API/display/PZOIFSGeometryPick.h"
 
-#include "core/PZOGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOSelection.h"
+#include "API/core/PZOGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOSelection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // the data model's (data/PZOIFSGeometry.h).
 #pragma once
 
-#include "core/PZOVector.h"
+#include "API/core/PZOVector.h"
 
 class PZDisplayNodes;
 class PZIFS;

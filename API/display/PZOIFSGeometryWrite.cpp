@@ -1,14 +1,14 @@
 // Writing a face set as a small PZF file through the file format's own blocks.
-#include "display/PZOIFSGeometryWrite.h"
+#include "API/display/PZOIFSGeometryWrite.h"
 
-#include "data/PZOIFSGeometry.h"
+#include "API/data/PZOIFSGeometry.h"
 
-#include "core/PZOError.h"
-#include "core/PZOGeometricArrays.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
 
 #include <new>
 

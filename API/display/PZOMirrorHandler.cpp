@@ -1,12 +1,12 @@
-#include "display/PZOMirrorHandler.h"
+#include "API/display/PZOMirrorHandler.h"
 
-#include "core/PZOBoundingBox.h"
-#include "display/PZOFrame.h"
-#include "display/PZOPart.h"
-#include "drawing/PZOAxes.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOInfoHandler.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOPart.h"
+#include "API/drawing/PZOAxes.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOInfoHandler.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <cmath>
 

@@ -10,11 +10,11 @@
 // give no copies. Cost: constant per matrix; the frame drawing costs one frame per copy.
 #pragma once
 
-#include "core/PZOMatrix.h"
-#include "core/PZOObject.h"
-#include "core/PZOPlane.h"
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 class PZFrame;

@@ -9,16 +9,16 @@
 // Cost: a few dozen pointers, one flag byte per polygon and one entry per level.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOVector.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPartResults.h"
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPartResults.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <cfloat>
 #include <cstdint>

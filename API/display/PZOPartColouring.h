@@ -4,7 +4,7 @@
 // take the part; the part's members of the same names hand their calls here.
 #pragma once
 
-#include "core/PZOTypes.h"
+#include "API/core/PZOTypes.h"
 
 class PZColorLegend;
 class PZDataFEMElements;

@@ -1,16 +1,16 @@
 // The part draw pass: one part of one frame into OpenGL, with its special passes for sorted
 // transparency (a polygon list) and depth-only drawing (plain polygons).
-#include "display/PZOPart.h"
+#include "API/display/PZOPart.h"
 
-#include "core/PZOGeometricArrays.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetAttributes.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOPartResults.h"
-#include "drawing/PZOColorLegendHandler.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOViewSettings.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetAttributes.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOPartResults.h"
+#include "API/drawing/PZOColorLegendHandler.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <GL/gl.h>
 

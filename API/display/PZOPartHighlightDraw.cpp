@@ -1,25 +1,25 @@
 // What a part shows of the selection: the whole part marked (box or thick outline), and its
 // highlighted nodes, polygons, edges, elements and element nodes drawn in the highlight colour
 // and labelled. Labels go to the draw context's queue; geometry through the drawing seam.
-#include "display/PZOPartHighlighter.h"
+#include "API/display/PZOPartHighlighter.h"
 
-#include "display/PZOPart.h"
+#include "API/display/PZOPart.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOElementExpansion.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetAttributes.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "drawing/PZOBoundingBoxDraw.h"
-#include "drawing/PZODrawRuler.h"
-#include "drawing/PZODrawUtils.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "display/PZOSelection.h"
-#include "render/PZOViewSettings.h"
-#include "drawing/PZOElementExpansionDraw.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetAttributes.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/drawing/PZOBoundingBoxDraw.h"
+#include "API/drawing/PZODrawRuler.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/display/PZOSelection.h"
+#include "API/render/PZOViewSettings.h"
+#include "API/drawing/PZOElementExpansionDraw.h"
 
 #include <GL/gl.h>
 

@@ -1,17 +1,17 @@
 // Item colours of a part: legend colour indices per element and polygon from set membership
 // or an element user property.
-#include "display/PZOPartResults.h"
+#include "API/display/PZOPartResults.h"
 
-#include "core/PZOError.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataSets.h"
-#include "data/PZODatabase.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "drawing/PZOColorLegend.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODatabase.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/drawing/PZOColorLegend.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,9 @@
 // Item numbers of a part by their user IDs, for selecting by number.
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
 
 int PZPart::GetElementIndexFromID(int id) const
 {

@@ -1,20 +1,20 @@
 // The display parts of cut planes and iso surfaces built from one FEM display part, and its
 // results sampled onto a cut surface: this part picks the result values of the frame's state, brings the item into its own space and hands
 // everything to the data part's intersection; the data part computes the geometry.
-#include "algorithms/PZOCutPlane.h"
-#include "algorithms/PZOCutSurface.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "drawing/PZOVectorSettings.h"
-#include "display/PZODataFEMPartIntersection.h"
-#include "display/PZODataFEMPartResample.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/display/PZODataFEMPartIntersection.h"
+#include "API/display/PZODataFEMPartResample.h"
 
 #include <cfloat>
 

@@ -1,8 +1,8 @@
 // The label budget every label-writing overlay of a part shares (PZOPartLabelBudget.h).
-#include "display/PZOPartLabelBudget.h"
+#include "API/display/PZOPartLabelBudget.h"
 
-#include "display/PZOPart.h"
-#include "render/PZODrawContext.h"
+#include "API/display/PZOPart.h"
+#include "API/render/PZODrawContext.h"
 
 #include <algorithm>
 

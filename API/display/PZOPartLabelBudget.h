@@ -7,8 +7,8 @@
 // are only counted; memory for at most sortMax + 1 candidates (20 bytes each).
 #pragma once
 
-#include "core/PZOVector.h"
-#include "core/PZOPartitioner.h"
+#include "API/core/PZOVector.h"
+#include "API/core/PZOPartitioner.h"
 
 #include <vector>
 

@@ -1,19 +1,19 @@
 // Node and element labels of a part and their texts.
-#include "display/PZOPartLabeler.h"
+#include "API/display/PZOPartLabeler.h"
 
-#include "display/PZOPart.h"
-#include "display/PZOPartLabelBudget.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartLabelBudget.h"
 
-#include "core/PZOString.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetAttributes.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOViewSettings.h"
+#include "API/core/PZOString.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetAttributes.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
 // Line painters drawn over a part's surfaces: mesh and outline edges, the undeformed model and
 // contour lines with their level letters. Each lifts its lines toward the eye by the view's mesh
 // factor so that the surfaces they lie on do not hide them.
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZOLabel.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOViewSettings.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,8 @@
-#include "display/PZOPartNodeValues.h"
+#include "API/display/PZOPartNodeValues.h"
 
-#include "data/PZODataResults.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
+#include "API/data/PZODataResults.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
 
 const float* PZPartNodeScalars(const PZPart& part, int numNodes)
 {

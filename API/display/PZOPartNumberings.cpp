@@ -1,14 +1,14 @@
 // The numberings of what a display part shows (used nodes, polygon-to-element, -face and
 // -element-node maps) that exported polygons are written with.
-#include "core/PZOError.h"
-#include "core/PZONumeric.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOSelection.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZONumeric.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOSelection.h"
 
 #include <new>
 

@@ -1,25 +1,25 @@
 // Numeric value labels of a part's fringe result (per node, per element face and beam, per
 // element node) and its element results (value labels and vectors at free points of elements).
 // Every label goes through the label budget; lines and arrows through the drawing seam.
-#include "display/PZOPart.h"
-#include "display/PZOPartLabelBudget.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartLabelBudget.h"
 
-#include "core/PZOArray.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZODrawUtils.h"
-#include "drawing/PZOScalarSettings.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOViewSettings.h"
+#include "API/core/PZOArray.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/drawing/PZOScalarSettings.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <GL/gl.h>
 

@@ -1,9 +1,9 @@
 // One particle's way through one display part: the method steps in the part's own space, so
 // only the entry point, global trace vectors and the recorded points are transformed.
-#include "algorithms/PZOParticleMethods.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
-#include "drawing/PZOVectorSettings.h"
+#include "API/algorithms/PZOParticleMethods.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOPart.h"
+#include "API/drawing/PZOVectorSettings.h"
 
 namespace
 {

@@ -1,18 +1,18 @@
 // A display part's answers to a pick ray (its shown polygons and its beams drawn as tubes) and
 // to a point (the element that holds it).
-#include "data/PZOBBTree.h"
-#include "core/PZOGeometry.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOElementExpansion.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOIFSGeometryPick.h"
-#include "display/PZOPart.h"
-#include "render/PZOClipPlanes.h"
-#include "display/PZOSelection.h"
+#include "API/data/PZOBBTree.h"
+#include "API/core/PZOGeometry.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOIFSGeometryPick.h"
+#include "API/display/PZOPart.h"
+#include "API/render/PZOClipPlanes.h"
+#include "API/display/PZOSelection.h"
 
 #include <new>
 

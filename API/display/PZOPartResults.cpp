@@ -1,15 +1,15 @@
-#include "display/PZOPartResults.h"
+#include "API/display/PZOPartResults.h"
 
-#include "core/PZOError.h"
-#include "core/PZONumeric.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataResults.h"
-#include "data/PZOElementTypes.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOScalarSettings.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZONumeric.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOScalarSettings.h"
 
 #include <algorithm>
 #include <climits>

@@ -16,11 +16,11 @@
 // Triangles with an undefined corner (above 2.99e38) draw no segment.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOTypes.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZColorLegend;
 class PZDatabase;

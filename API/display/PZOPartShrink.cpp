@@ -1,21 +1,21 @@
 // Shrunken elements: every element of a part (or every polygon of a part without elements) drawn
 // on its own, its nodes pulled toward its centroid so that gaps show the subdivision. Fringe
 // colours are computed per drawn element from the result values; nothing is cached.
-#include "core/PZOError.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOElementExpansion.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZODrawUtils.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "drawing/PZOElementExpansionDraw.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/drawing/PZOElementExpansionDraw.h"
 
 #include <GL/gl.h>
 

@@ -1,19 +1,19 @@
 // Vector results of a part drawn as arrows through the view's shared vector drawers, and the
 // normals of its polygons or nodes as short white lines.
-#include "display/PZOPart.h"
+#include "API/display/PZOPart.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOElementTypes.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOVectorDrawer.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOVectorDrawer.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

@@ -9,13 +9,13 @@
 // linear in n; patterns with either one a wildcard scan the selection.
 #pragma once
 
-#include "core/PZOSelectItemTypes.h"
+#include "API/core/PZOSelectItemTypes.h"
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 #include <cfloat>
 #include <climits>

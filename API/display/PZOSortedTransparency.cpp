@@ -1,8 +1,8 @@
-#include "display/PZOSortedTransparency.h"
+#include "API/display/PZOSortedTransparency.h"
 
-#include "core/PZOTrace.h"
+#include "API/core/PZOTrace.h"
 
-#include "core/PZOError.h"
+#include "API/core/PZOError.h"
 
 #include <algorithm>
 #include <bit>

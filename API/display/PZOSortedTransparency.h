@@ -7,7 +7,7 @@
 // bytes per polygon. Runs of ties are ordered in O(k log k) and only when not yet in part order.
 #pragma once
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 // One polygon of the sorted set: the frame's part index and the part's polygon index.
 struct PZSortedPolygonEntry

@@ -1,6 +1,6 @@
-#include "display/PZOTimerControl.h"
+#include "API/display/PZOTimerControl.h"
 
-#include "timer/Timer.h"
+#include "platform/timer/Timer.h"
 
 #include <chrono>
 

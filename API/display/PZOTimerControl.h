@@ -5,7 +5,7 @@
 // Cost: one thread while a timer runs; nothing otherwise.
 #pragma once
 
-#include "core/PZOObject.h"
+#include "API/core/PZOObject.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "display/PZOViewPosition.h"
+#include "API/display/PZOViewPosition.h"
 
 #include <algorithm>
 #include <atomic>

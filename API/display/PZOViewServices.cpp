@@ -1,4 +1,4 @@
-#include "display/PZOViewServices.h"
+#include "API/display/PZOViewServices.h"
 
 #include <atomic>
 

@@ -9,7 +9,7 @@
 // Cost: one virtual call per question; the installed services are not owned.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZDataManager;
 class PZDisplayManager;

@@ -1,12 +1,12 @@
-#include "drawing/PZOAxes.h"
+#include "API/drawing/PZOAxes.h"
 
-#include "core/PZONumeric.h"
-#include "core/PZOUtils.h"
-#include "drawing/PZODrawRuler.h"
-#include "drawing/PZODrawUtils.h"
-#include "render/PZOLabel.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZONumeric.h"
+#include "API/core/PZOUtils.h"
+#include "API/drawing/PZODrawRuler.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

@@ -6,9 +6,9 @@
 // labels per segment (never more than 10000), each a short formatted text.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 

@@ -1,14 +1,14 @@
 // The bounding box drawn through the draw context: its projected pixel area, its edges (with
 // rulers along them) and its faces.
-#include "drawing/PZOBoundingBoxDraw.h"
+#include "API/drawing/PZOBoundingBoxDraw.h"
 
-#include "core/PZOBoundingBox.h"
+#include "API/core/PZOBoundingBox.h"
 
-#include "core/PZOPlane.h"
-#include "core/PZOUtils.h"
-#include "drawing/PZODrawRuler.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOUtils.h"
+#include "API/drawing/PZODrawRuler.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

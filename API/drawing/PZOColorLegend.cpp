@@ -1,11 +1,11 @@
-#include "drawing/PZOColorLegend.h"
+#include "API/drawing/PZOColorLegend.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZONumeric.h"
-#include "drawing/PZOColorLegendMapping.h"
-#include "files/PZOAPIProperties.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZONumeric.h"
+#include "API/drawing/PZOColorLegendMapping.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/image/PZOImage.h"
 
 #include <cmath>
 #include <new>

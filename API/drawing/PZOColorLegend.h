@@ -18,11 +18,11 @@
 // is one quad and at most two texts per drawn level, or at most one tick per pixel of the bar.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZRGBImage;
 class PZDrawContext;

@@ -1,15 +1,15 @@
 // Drawing of a colour legend: the colour bar, its description, value texts, tick marks, the
 // above, below and undefined boxes and the filter-range marks, in window pixels (y up).
-#include "drawing/PZOColorLegend.h"
+#include "API/drawing/PZOColorLegend.h"
 
-#include "core/PZONumeric.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOUtils.h"
-#include "render/PZOBitmapFont.h"
-#include "drawing/PZODrawRuler.h"
-#include "drawing/PZOScalarSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZONumeric.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOUtils.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/drawing/PZODrawRuler.h"
+#include "API/drawing/PZOScalarSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

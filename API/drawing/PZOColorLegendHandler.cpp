@@ -1,6 +1,6 @@
-#include "drawing/PZOColorLegendHandler.h"
+#include "API/drawing/PZOColorLegendHandler.h"
 
-#include "drawing/PZOColorLegend.h"
+#include "API/drawing/PZOColorLegend.h"
 
 PZColorLegendHandler::PZColorLegendHandler() { SetClassName("PZColorLegendHandler"); }
 

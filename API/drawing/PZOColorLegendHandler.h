@@ -4,9 +4,9 @@
 // Cost: lookups are linear in the number of legends (a few per frame set).
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZColorLegend;
 

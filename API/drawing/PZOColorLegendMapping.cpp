@@ -1,11 +1,11 @@
-#include "drawing/PZOColorLegendMapping.h"
+#include "API/drawing/PZOColorLegendMapping.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZONumeric.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZODrawSeam.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZONumeric.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/image/PZOImage.h"
 
 #include <GL/gl.h>
 

@@ -12,8 +12,8 @@
 // logarithmic mode) and allocates nothing.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOTypes.h"
 
 #include <cmath>
 

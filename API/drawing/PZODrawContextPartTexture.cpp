@@ -1,10 +1,10 @@
-#include "drawing/PZODrawContextPartTexture.h"
+#include "API/drawing/PZODrawContextPartTexture.h"
 
-#include "data/PZOFrameSetPartAttributes.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOContextObjects.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOContextObjects.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 

@@ -1,7 +1,7 @@
-#include "drawing/PZODrawRuler.h"
+#include "API/drawing/PZODrawRuler.h"
 
-#include "core/PZOUtils.h"
-#include "drawing/PZOAxes.h"
+#include "API/core/PZOUtils.h"
+#include "API/drawing/PZOAxes.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,11 +8,11 @@
 // Cost: at most about intervals + 1 labels per ruler (never more than 10000), each a short text.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOUtils.h"
-#include "core/PZOColor.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOUtils.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 

@@ -1,11 +1,11 @@
-#include "drawing/PZODrawUtils.h"
+#include "API/drawing/PZODrawUtils.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometry.h"
-#include "core/PZOMatrix.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometry.h"
+#include "API/core/PZOMatrix.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

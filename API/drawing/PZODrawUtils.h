@@ -11,10 +11,10 @@
 // Cost: one seam call per vertex; a cylinder of n segments is 2n + 2 vertices plus its caps.
 #pragma once
 
-#include "core/PZOTypes.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
-#include "data/PZOElementTypes.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZOElementTypes.h"
 
 class PZColorLegend;
 class PZDrawContext;

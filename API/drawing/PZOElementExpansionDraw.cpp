@@ -1,11 +1,11 @@
 // The beam cross-sections drawn as solids along a beam: prisms of rectangles for the I, box, L,
 // channel, unsymmetric I and bar sections, cylinders, tubes and frustums for the round ones.
 // The sections themselves belong to the data model; their drawing goes by shape code here.
-#include "drawing/PZOElementExpansionDraw.h"
+#include "API/drawing/PZOElementExpansionDraw.h"
 
-#include "data/PZOElementExpansion.h"
+#include "API/data/PZOElementExpansion.h"
 
-#include "drawing/PZODrawUtils.h"
+#include "API/drawing/PZODrawUtils.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 // ones. Cost: 24 vertices per rectangle of a rectangular section, 10 segments around a round one.
 #pragma once
 
-#include "core/PZOTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOVector.h"
 
 class PZBeamCrossSection;
 class PZColorLegend;

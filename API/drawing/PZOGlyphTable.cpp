@@ -1,7 +1,7 @@
-#include "drawing/PZOGlyphTable.h"
+#include "API/drawing/PZOGlyphTable.h"
 
 namespace {
-#include "drawing/PZOGlyphTableData.inc"
+#include "API/drawing/PZOGlyphTableData.inc"
 }  // namespace
 
 void PZGlyphTable::GetRange(int& first, int& last)

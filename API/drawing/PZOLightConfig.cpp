@@ -1,8 +1,8 @@
-#include "drawing/PZOLightConfig.h"
+#include "API/drawing/PZOLightConfig.h"
 
-#include "drawing/PZOOpenGLLighting.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/drawing/PZOOpenGLLighting.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <cmath>
 #include <iterator>

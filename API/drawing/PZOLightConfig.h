@@ -7,8 +7,8 @@
 // Cost: a few floats per configuration; Apply touches the seven lights of the lighting once.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOVector.h"
 
 class PZOpenGLLighting;
 class PZPropertyGroup;

@@ -1,8 +1,8 @@
-#include "drawing/PZOMeasure.h"
+#include "API/drawing/PZOMeasure.h"
 
-#include "drawing/PZODrawUtils.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

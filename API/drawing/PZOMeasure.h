@@ -5,10 +5,10 @@
 // Cost: a few dozen immediate-mode vertices and one label per measure.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
-#include "render/PZOLabel.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
+#include "API/render/PZOLabel.h"
 
 class PZDrawContext;
 

@@ -1,7 +1,7 @@
-#include "drawing/PZOOpenGLLighting.h"
+#include "API/drawing/PZOOpenGLLighting.h"
 
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

@@ -6,9 +6,9 @@
 // Cost: a few hundred bytes per lighting; applying it issues at most 7 x 11 light calls.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 

@@ -1,8 +1,8 @@
-#include "drawing/PZOPartMaterial.h"
+#include "API/drawing/PZOPartMaterial.h"
 
-#include "data/PZOFrameSetPartAttributes.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZOMaterial.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZOMaterial.h"
 
 #include <GL/gl.h>
 

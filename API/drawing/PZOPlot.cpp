@@ -1,11 +1,11 @@
-#include "drawing/PZOPlot.h"
+#include "API/drawing/PZOPlot.h"
 
-#include "core/PZONumeric.h"
-#include "drawing/PZOPlotDraw.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
+#include "API/core/PZONumeric.h"
+#include "API/drawing/PZOPlotDraw.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
 
 #include <cfloat>
 #include <cmath>

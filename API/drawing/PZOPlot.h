@@ -12,14 +12,14 @@
 // draw is one immediate-mode pass over the points plus at most 100 ticks per axis.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOValueTypes.h"
-#include "drawing/PZOPointMarker.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/drawing/PZOPointMarker.h"
 
 class PZDrawContext;
 class PZPropertyGroup;

@@ -1,10 +1,10 @@
-#include "drawing/PZOPlotDraw.h"
+#include "API/drawing/PZOPlotDraw.h"
 
-#include "core/PZONumeric.h"
-#include "render/PZOBitmapFont.h"
-#include "drawing/PZOPlot.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZONumeric.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

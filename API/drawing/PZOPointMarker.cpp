@@ -1,7 +1,7 @@
-#include "drawing/PZOPointMarker.h"
+#include "API/drawing/PZOPointMarker.h"
 
-#include "render/PZOBitmapFont.h"
-#include "render/PZODrawSeam.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

@@ -4,8 +4,8 @@
 // Cost: one short immediate-mode primitive, or one or two glyph display lists, per marker.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
 
 class PZBitmapFont;
 

@@ -1,10 +1,10 @@
-#include "drawing/PZOPolygonFont.h"
+#include "API/drawing/PZOPolygonFont.h"
 
-#include "core/PZOError.h"
-#include "core/PZOMatrix.h"
-#include "drawing/PZOGlyphTable.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOMatrix.h"
+#include "API/drawing/PZOGlyphTable.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

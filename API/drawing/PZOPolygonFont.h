@@ -9,10 +9,10 @@
 // Cost: Build makes 94 small records once; drawing is linear in the triangles of the text.
 #pragma once
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 

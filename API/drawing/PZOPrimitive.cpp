@@ -1,9 +1,9 @@
-#include "drawing/PZOPrimitive.h"
+#include "API/drawing/PZOPrimitive.h"
 
-#include "core/PZOBoundingBox.h"
-#include "files/PZOProperties.h"
-#include "render/PZODrawContext.h"
-#include "core/PZOPartitioner.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/files/PZOProperties.h"
+#include "API/render/PZODrawContext.h"
+#include "API/core/PZOPartitioner.h"
 
 #include <memory>
 #include <new>

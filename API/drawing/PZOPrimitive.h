@@ -6,11 +6,11 @@
 // anything to draw.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOVector.h"
 
 struct PZBoundingBox;
 class PZDrawContext;

@@ -1,7 +1,7 @@
-#include "drawing/PZOScalarSettings.h"
+#include "API/drawing/PZOScalarSettings.h"
 
-#include "core/PZONumeric.h"
-#include "files/PZOAPIProperties.h"
+#include "API/core/PZONumeric.h"
+#include "API/files/PZOAPIProperties.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 // Cost: a handful of fields; every operation is O(1) or linear in the group's properties.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZPropertyGroup;
 class PZPropertyGroupAPI;

@@ -1,8 +1,8 @@
-#include "drawing/PZOShapeGenerator.h"
+#include "API/drawing/PZOShapeGenerator.h"
 
-#include "core/PZOGeometricArrays.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <climits>
 #include <cmath>

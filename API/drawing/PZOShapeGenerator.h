@@ -10,8 +10,8 @@
 // n + 1 nodes and n triangles per cap; everything is linear in its size.
 #pragma once
 
-#include "core/PZOMatrix.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOVector.h"
 
 class PZIFS;
 class PZNodes;

@@ -1,15 +1,15 @@
-#include "drawing/PZOVectorDrawer.h"
+#include "API/drawing/PZOVectorDrawer.h"
 
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "drawing/PZODrawUtils.h"
-#include "render/PZOMaterial.h"
-#include "drawing/PZOShapeGenerator.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/render/PZOMaterial.h"
+#include "API/drawing/PZOShapeGenerator.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -13,10 +13,10 @@
 // product and one draw call (method 1: one call per index).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOVector.h"
-#include "render/PZOContextObjects.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOVector.h"
+#include "API/render/PZOContextObjects.h"
 
 class PZDisplayNodes;
 class PZDrawContext;

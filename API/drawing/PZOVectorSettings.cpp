@@ -1,8 +1,8 @@
-#include "drawing/PZOVectorSettings.h"
+#include "API/drawing/PZOVectorSettings.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZONumeric.h"
-#include "files/PZOAPIProperties.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZONumeric.h"
+#include "API/files/PZOAPIProperties.h"
 
 #include <cmath>
 

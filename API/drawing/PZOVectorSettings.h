@@ -8,10 +8,10 @@
 // Cost: a few dozen bytes; every operation is O(1) or linear in the group's properties.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 #include <cstdint>
 

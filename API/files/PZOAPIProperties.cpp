@@ -1,7 +1,7 @@
-#include "files/PZOAPIProperties.h"
+#include "API/files/PZOAPIProperties.h"
 
-#include "core/PZOError.h"
-#include "core/PZOUtils.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOUtils.h"
 
 #include <cstring>
 #include <new>
@@ -17,7 +17,7 @@ struct PZCatalogueRow
     const char* description;
 };
 
-#include "files/PZOPropertyCatalogueData.inc"
+#include "API/files/PZOPropertyCatalogueData.inc"
 
 constexpr int kNumClassTypes = static_cast<int>(sizeof kClassTypeTable / sizeof kClassTypeTable[0]);
 constexpr int kNumRows = static_cast<int>(sizeof kCatalogueRows / sizeof kCatalogueRows[0]);

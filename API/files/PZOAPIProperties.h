@@ -16,12 +16,12 @@
 // the query once, compares one 32-bit number per entry and the name itself only on a hash hit.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 // One catalogue entry.
 struct PZAPIPropertyInfo

@@ -1,7 +1,7 @@
-#include "files/PZOASCIIFile.h"
+#include "API/files/PZOASCIIFile.h"
 
-#include "core/PZOCNumberScope.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOCNumberScope.h"
+#include "API/core/PZOStringArray.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 // and writes a temporary copy beside it before replacing it.
 #pragma once
 
-#include "files/PZOFile.h"
+#include "API/files/PZOFile.h"
 
 class PZStringArray;
 

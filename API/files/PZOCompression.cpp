@@ -1,6 +1,6 @@
-#include "files/PZOCompression.h"
+#include "API/files/PZOCompression.h"
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 #include <bzlib.h>
 

@@ -9,7 +9,7 @@
 // Cost: one pass over the data, a 64-byte block at a time, no allocation.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "files/PZOFile.h"
+#include "API/files/PZOFile.h"
 
-#include "core/PZOCpuFeatures.h"
-#include "files/PZOSafeWrite.h"
+#include "API/core/PZOCpuFeatures.h"
+#include "API/files/PZOSafeWrite.h"
 
-#include "files/PZOPath.h"
-#include "fileio/RegularFile.h"
+#include "API/files/PZOPath.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>

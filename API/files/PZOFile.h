@@ -11,8 +11,8 @@
 // the first 1024 bytes only.
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOString.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOString.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "files/PZOInfoHandler.h"
+#include "API/files/PZOInfoHandler.h"
 
-#include "core/PZOTrace.h"
+#include "API/core/PZOTrace.h"
 
 #include <atomic>
 #include <cstdarg>

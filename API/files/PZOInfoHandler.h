@@ -4,8 +4,8 @@
 // the messages elsewhere. Debug messages are neither formatted nor sent while debug is off.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
 
 class PZTrovikAPIInstance;
 

@@ -1,4 +1,4 @@
-#include "files/PZOPZFxProperties.h"
+#include "API/files/PZOPZFxProperties.h"
 
 #include <new>
 

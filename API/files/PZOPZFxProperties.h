@@ -10,10 +10,10 @@
 // in the catalogue (a scan of at most 599 entries).
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOString.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOXml.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOString.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOXml.h"
 
 // The namespace written on the root of every XML document of the PZFx container; readers do
 // not look at it.

@@ -1,7 +1,7 @@
-#include "files/PZOParamParser.h"
+#include "API/files/PZOParamParser.h"
 
-#include "core/PZOCNumberScope.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOCNumberScope.h"
+#include "API/core/PZOStringArray.h"
 
 #include <cctype>
 #include <climits>

@@ -9,11 +9,11 @@
 // Numbers are read in the "C" locale. Cost: linear in the length of the text.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOError.h"
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOVector.h"
 
 #include <cfloat>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "files/PZOPath.h"
+#include "API/files/PZOPath.h"
 
-#include "core/PZOError.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOStringArray.h"
 
 #include <cctype>
 #include <climits>

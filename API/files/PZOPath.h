@@ -9,8 +9,8 @@
 // Cost: linear in the length of the texts; PZDeleteFiles reads the folder once.
 #pragma once
 
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOString.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOString.h"
 
 #include <dirent.h>
 

@@ -1,7 +1,7 @@
-#include "files/PZOProperties.h"
+#include "API/files/PZOProperties.h"
 
-#include "core/PZOError.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOTrace.h"
 
 #include <charconv>
 #include <cstring>

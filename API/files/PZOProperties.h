@@ -12,16 +12,16 @@
 // matrix keeps its 64 bytes. A deep copy (Copy) allocates one object per value and sub-group.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOArray.h"
-#include "core/PZOTemplateArray.h"
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOVector.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOColor.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOVector.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOValueTypes.h"
 
 // Value type codes. The codes are stored in files; never renumber them.
 enum PZPropertyType

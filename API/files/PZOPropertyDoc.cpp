@@ -1,6 +1,6 @@
-#include "files/PZOPropertyDoc.h"
+#include "API/files/PZOPropertyDoc.h"
 
-#include "core/PZODateTime.h"
+#include "API/core/PZODateTime.h"
 
 #include <cstring>
 

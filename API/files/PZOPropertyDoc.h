@@ -9,9 +9,9 @@
 // Cost: one pass over the 599 entries per class (27 classes), each name split once per pass.
 #pragma once
 
-#include "core/PZOString.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOASCIIFile.h"
+#include "API/core/PZOString.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOASCIIFile.h"
 
 // The page written when no file name is given: this name in the current folder.
 constexpr const char* PZ_PROPERTY_DOC_DEFAULT_FILE = "TrovikAPIProperties.html";

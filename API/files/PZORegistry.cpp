@@ -1,7 +1,7 @@
-#include "files/PZORegistry.h"
-#include "core/PZOCNumberScope.h"
+#include "API/files/PZORegistry.h"
+#include "API/core/PZOCNumberScope.h"
 
-#include "settings/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <cerrno>
 #include <climits>

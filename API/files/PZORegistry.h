@@ -15,8 +15,8 @@
 // BeginBatch and CommitBatch are saved together: one rewrite, all of them or none.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "files/PZOSafeWrite.h"
+#include "API/files/PZOSafeWrite.h"
 
-#include "core/PZOObject.h"
+#include "API/core/PZOObject.h"
 
 #include <unistd.h>
 

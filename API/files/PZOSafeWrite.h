@@ -8,8 +8,8 @@
 // truncate.
 #pragma once
 
-#include "core/PZOString.h"
-#include "fileio/WholeFileWriter.h"
+#include "API/core/PZOString.h"
+#include "platform/fileio/WholeFileWriter.h"
 
 #include <cstdint>
 #include <cstdio>

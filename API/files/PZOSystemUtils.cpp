@@ -1,11 +1,11 @@
-#include "files/PZOSystemUtils.h"
+#include "API/files/PZOSystemUtils.h"
 
-#include "core/PZOError.h"
-#include "files/PZOPath.h"
-#include "fileio/RegularFile.h"
+#include "API/core/PZOError.h"
+#include "API/files/PZOPath.h"
+#include "platform/fileio/RegularFile.h"
 
-#include "settings/DesktopAssociation.h"
-#include "settings/SettingsStore.h"
+#include "platform/settings/DesktopAssociation.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <cctype>
 #include <cerrno>

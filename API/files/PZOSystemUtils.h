@@ -17,8 +17,8 @@
 // small files under /proc; a font opens one font file.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
 
 #include <string>
 #include <vector>

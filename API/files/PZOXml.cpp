@@ -1,10 +1,10 @@
-#include "files/PZOXml.h"
+#include "API/files/PZOXml.h"
 
-#include "files/PZOFile.h"
-#include "files/PZOSafeWrite.h"
+#include "API/files/PZOFile.h"
+#include "API/files/PZOSafeWrite.h"
 
-#include "core/PZOUtils.h"
-#include "files/PZOAPIProperties.h"
+#include "API/core/PZOUtils.h"
+#include "API/files/PZOAPIProperties.h"
 
 #include <cerrno>
 #include <cfloat>

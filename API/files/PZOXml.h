@@ -20,12 +20,12 @@
 // condensing off for good, so element texts keep their blanks as written.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOValueTypes.h"
-#include "files/PZOProperties.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/files/PZOProperties.h"
 
 #include <tinyxml.h>
 

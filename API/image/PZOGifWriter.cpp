@@ -1,7 +1,7 @@
-#include "image/PZOGifWriter.h"
+#include "API/image/PZOGifWriter.h"
 
-#include "core/PZOError.h"
-#include "files/PZOSafeWrite.h"
+#include "API/core/PZOError.h"
+#include "API/files/PZOSafeWrite.h"
 
 #include <array>
 #include <cmath>

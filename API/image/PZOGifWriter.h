@@ -10,10 +10,10 @@
 // row (width bytes) and a 16K-entry dictionary hash (96 KiB), whatever the picture's height.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <cstdio>
 

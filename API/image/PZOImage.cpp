@@ -1,9 +1,9 @@
-#include "image/PZOImage.h"
+#include "API/image/PZOImage.h"
 
-#include "files/PZOPath.h"
-#include "image/PZOGifWriter.h"
-#include "image/PZOImageDIB.h"
-#include "image/PZOImageImpExp.h"
+#include "API/files/PZOPath.h"
+#include "API/image/PZOGifWriter.h"
+#include "API/image/PZOImageDIB.h"
+#include "API/image/PZOImageImpExp.h"
 
 #include <algorithm>
 #include <cmath>

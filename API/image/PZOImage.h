@@ -12,11 +12,11 @@
 // library's image limit (PZSetImageAllocationLimit, 1 GiB by default) is ever tried.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <cstdint>
 

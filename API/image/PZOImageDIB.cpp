@@ -1,8 +1,8 @@
-#include "image/PZOImageDIB.h"
+#include "API/image/PZOImageDIB.h"
 
-#include "files/PZOFile.h"
-#include "files/PZOSafeWrite.h"
-#include "image/PZOImage.h"
+#include "API/files/PZOFile.h"
+#include "API/files/PZOSafeWrite.h"
+#include "API/image/PZOImage.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -19,11 +19,11 @@
 // sizes a buffer; top-down and compressed files are refused.
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "image/PZOMemoryDC.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/image/PZOMemoryDC.h"
 
 #include <cstddef>
 #include <cstdint>

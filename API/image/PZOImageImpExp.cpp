@@ -1,13 +1,13 @@
-#include "image/PZOImageImpExp.h"
+#include "API/image/PZOImageImpExp.h"
 
-#include "core/PZOCNumberScope.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOTrace.h"
-#include "files/PZOFile.h"
-#include "files/PZOSafeWrite.h"
-#include "image/PZOImage.h"
-#include "image/PZOImageDIB.h"
+#include "API/core/PZOCNumberScope.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTrace.h"
+#include "API/files/PZOFile.h"
+#include "API/files/PZOSafeWrite.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOImageDIB.h"
 
 #include <algorithm>
 #include <cerrno>

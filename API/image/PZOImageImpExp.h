@@ -14,9 +14,9 @@
 // bytes and one compressed row at a time.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZRGBImage;
 

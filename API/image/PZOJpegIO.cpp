@@ -1,10 +1,10 @@
-#include "image/PZOJpegIO.h"
+#include "API/image/PZOJpegIO.h"
 
-#include "core/PZOObject.h"
-#include "core/PZOTrace.h"
-#include "files/PZOFile.h"
-#include "files/PZOSafeWrite.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTrace.h"
+#include "API/files/PZOFile.h"
+#include "API/files/PZOSafeWrite.h"
+#include "API/image/PZOImage.h"
 
 #include <algorithm>
 #include <climits>

@@ -13,8 +13,8 @@
 // memory writer doubles its block, so encoding makes few reallocations.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
 
 #include <cstddef>
 #include <cstdint>

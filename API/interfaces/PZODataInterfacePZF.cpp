@@ -1,18 +1,18 @@
 // The PZF interface's object, factory side, opening, the state table and the block lookups the
 // loaders share. Metadata, geometry and results are in the files of the same name beside it.
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMGeometry.h"
-#include "pzf/PZOPZFElementPropertiesBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFPositionResultBlocks.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFStateInfoBlock.h"
-#include "pzf/PZOPZFTextureStringBlocks.h"
-#include "pzf/PZOPZFTransformationBlocks.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "pzf/PZOPZFVisibilityBlock.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/pzf/PZOPZFElementPropertiesBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFPositionResultBlocks.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFStateInfoBlock.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
+#include "API/pzf/PZOPZFTransformationBlocks.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/pzf/PZOPZFVisibilityBlock.h"
 
 #include <algorithm>
 #include <atomic>

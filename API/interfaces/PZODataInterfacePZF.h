@@ -21,14 +21,14 @@
 // order takes over the block's arrays instead of copying them.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataMetaData.h"
-#include "interfaces/PZOPrecomputedDirectives.h"
-#include "display/PZODisplayCutPlane.h"
-#include "display/PZODisplayCutSurface.h"
-#include "display/PZODisplayIsoSurface.h"
-#include "display/PZODisplayedPartsItem.h"
+#include "API/core/PZOArray.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/interfaces/PZOPrecomputedDirectives.h"
+#include "API/display/PZODisplayCutPlane.h"
+#include "API/display/PZODisplayCutSurface.h"
+#include "API/display/PZODisplayIsoSurface.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
 #include <cfloat>
 #include <unordered_map>

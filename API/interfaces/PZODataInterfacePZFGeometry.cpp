@@ -1,22 +1,22 @@
 // The geometry of one state of a PZF file: one part per face-set and element block that the
 // geometry step in effect lists, each holding only the nodes it uses (with their source indices),
 // element parts with their beam cross-sections, directions and element properties.
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOElementExpansion.h"
-#include "data/PZOIFSGeometry.h"
-#include "interfaces/PZONodeCompaction.h"
-#include "pzf/PZOPZFCrossSectionBlocks.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFElementPropertiesBlock.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/interfaces/PZONodeCompaction.h"
+#include "API/pzf/PZOPZFCrossSectionBlocks.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFElementPropertiesBlock.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
 
 #include <new>
 #include <algorithm>

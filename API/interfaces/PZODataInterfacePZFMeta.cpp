@@ -2,19 +2,19 @@
 // its states, geometries with their parts, the results of every kind, transformations, sections
 // and sets. Built from the descriptive blocks and the state table; value blocks are only looked
 // up (their mapping is in their header), never read.
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "data/PZOFrameSetPartAttributes.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFPositionResultBlocks.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFSetBlock.h"
-#include "pzf/PZOPZFTransformationBlocks.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "pzf/PZOPZFVisibilityBlock.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFPositionResultBlocks.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFSetBlock.h"
+#include "API/pzf/PZOPZFTransformationBlocks.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/pzf/PZOPZFVisibilityBlock.h"
 
 #include <new>
 

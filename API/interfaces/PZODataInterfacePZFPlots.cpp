@@ -2,20 +2,20 @@
 // Plots are numbered from 0: the *2DPLOTDATA blocks first, then the *2DPLOTSERIES blocks, each in
 // block order. Indices from outside are checked: a plot, variable or series that is not there
 // gives the empty answer with an error naming the plot.
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "core/PZOBoundingBox.h"
-#include "data/PZODataImageManager.h"
-#include "data/PZODataManager.h"
-#include "pzf/PZOPZF2DPlotBlocks.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFTextureStringBlocks.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "view/PZOAPIInstance.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/pzf/PZOPZF2DPlotBlocks.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/image/PZOImage.h"
 
 #include <cstring>
 #include <new>

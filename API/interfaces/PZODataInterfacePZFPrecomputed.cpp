@@ -7,25 +7,25 @@
 // one blank ("geometry,fringe,contour,vector[,mapping]", negative: none), for cut planes
 // optionally followed by "GRID: nodes,NI,NJ,flags,scalars,vectors". A trace state line: state ID
 // and "positions,times,scalars,vectors".
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "algorithms/PZOCutPlane.h"
-#include "display/PZODisplayCutPlane.h"
-#include "algorithms/PZOCutPlaneGrid.h"
-#include "algorithms/PZOCutSurface.h"
-#include "display/PZODisplayCutSurface.h"
-#include "algorithms/PZODisplayParticleTrace.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "display/PZODisplayIsoSurface.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "interfaces/PZOPrecomputedItems.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFTextureStringBlocks.h"
-#include "display/PZODisplayedPartsItem.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/display/PZODisplayCutPlane.h"
+#include "API/algorithms/PZOCutPlaneGrid.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/display/PZODisplayCutSurface.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/display/PZODisplayIsoSurface.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/interfaces/PZOPrecomputedItems.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
 #include <memory>
 #include <type_traits>

@@ -2,16 +2,16 @@
 // settings, cut surfaces ...), handed to the caller under one root group. A file's groups refer
 // to the file's only model (1); a cut surface's face set and nodes, given in the file as block
 // IDs, are made from those blocks.
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
 
 #include <new>
 

@@ -2,21 +2,21 @@
 // of an element ...) over a list of states, for graphs and listings, without building whole
 // results. Items given by ID are resolved against the blocks first; the values then come straight
 // from the value blocks of the step in effect.
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "core/PZODataValueCollection.h"
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "interfaces/PZOQueryValues.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/core/PZODataValueCollection.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/interfaces/PZOQueryValues.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
 
 #include <cfloat>
 #include <vector>

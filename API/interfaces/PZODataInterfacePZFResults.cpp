@@ -3,21 +3,21 @@
 // the state and applies each value block of that step to the parts made from the block the
 // values belong to; the parts' node source indices turn value positions into part items.
 // Values outside a block, or IDs the block lacks, leave an item undefined.
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "core/PZOProgress.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "interfaces/PZOReaderParts.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFPositionResultBlocks.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFVisibilityBlock.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/interfaces/PZOReaderParts.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFPositionResultBlocks.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFVisibilityBlock.h"
 
 #include <algorithm>
 #include <cmath>

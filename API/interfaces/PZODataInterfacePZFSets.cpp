@@ -1,19 +1,19 @@
 // Element sets and part transformations of a PZF file: a set becomes sorted part-item keys of the
 // geometries it refers to; a state's transformation result becomes one matrix per part slot.
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "core/PZOMatrix.h"
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZODataSets.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFSetBlock.h"
-#include "pzf/PZOPZFTransformationBlocks.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZODataSets.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFSetBlock.h"
+#include "API/pzf/PZOPZFTransformationBlocks.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
 
 #include <new>
 #include <vector>

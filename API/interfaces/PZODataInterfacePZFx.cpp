@@ -1,11 +1,11 @@
 // Opening a PZFx archive (password, database choice), switching and closing, cases and file
 // information.
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "core/PZOProgress.h"
-#include "files/PZOXml.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/core/PZOProgress.h"
+#include "API/files/PZOXml.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 #include <cstring>
 #include <new>

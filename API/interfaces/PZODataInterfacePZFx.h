@@ -12,14 +12,14 @@
 // of many states is checked in linear time.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZODateTime.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataMetaData.h"
-#include "display/PZODisplayCutPlane.h"
-#include "display/PZODisplayCutSurface.h"
-#include "display/PZODisplayIsoSurface.h"
-#include "display/PZODisplayedPartsItem.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZODateTime.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/display/PZODisplayCutPlane.h"
+#include "API/display/PZODisplayCutSurface.h"
+#include "API/display/PZODisplayIsoSurface.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
 #include <vector>
 

@@ -1,22 +1,22 @@
 // The geometry of one state of a PZFx database: one part per entry of the geometry block's state
 // record, each made from an element or face-set block and the node block it refers to, holding
 // only the nodes it uses (with their source indices, through which results map onto it).
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOElementExpansion.h"
-#include "data/PZOIFSGeometry.h"
-#include "interfaces/PZONodeCompaction.h"
-#include "pzfx/PZOPZFxCrossSectionsBlock.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
-#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/interfaces/PZONodeCompaction.h"
+#include "API/pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxIndexedFaceSetBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxPrecomputedItemBlock.h"
 
 #include <algorithm>
 #include <memory>

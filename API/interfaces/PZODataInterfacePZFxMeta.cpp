@@ -1,16 +1,16 @@
 // What the active database of a PZFx archive holds, told to the data model before anything is
 // loaded, and checked for agreement between its descriptive blocks. The first failing check
 // decides the error; duplicates are found through hash maps, linear in the number of states.
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "core/PZOProgress.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxResultBlock.h"
-#include "pzfx/PZOPZFxSetBlock.h"
-#include "pzfx/PZOPZFxStateInfoBlock.h"
-#include "pzfx/PZOPZFxTransformationBlocks.h"
+#include "API/core/PZOProgress.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
+#include "API/pzfx/PZOPZFxSetBlock.h"
+#include "API/pzfx/PZOPZFxStateInfoBlock.h"
+#include "API/pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <climits>
 #include <new>

@@ -1,10 +1,10 @@
 // The 2D plots of a PZFx database, the archive's file handle between reads and the file-level
 // queries the viewer makes (encryption, viewport layout, custom configuration items).
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "pzfx/PZOPZFx2DPlotDataBlock.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFx2DPlotDataBlock.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 // ---- 2D plots ----
 

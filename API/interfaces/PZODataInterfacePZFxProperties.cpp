@@ -5,23 +5,23 @@
 //
 // Entry names come from the file: they only name archive entries to read, and images are sized
 // by the archive's image reader. The model the groups refer to is always this file's only one (1).
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "view/PZOAPIInstance.h"
-#include "data/PZODataImageManager.h"
-#include "data/PZODataManager.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPZFxProperties.h"
-#include "files/PZOPath.h"
-#include "files/PZOPropertyIDs.h"
-#include "files/PZOXml.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
-#include "image/PZOImage.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPZFxProperties.h"
+#include "API/files/PZOPath.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/files/PZOXml.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxIndexedFaceSetBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
+#include "API/image/PZOImage.h"
 
 #include <new>
 

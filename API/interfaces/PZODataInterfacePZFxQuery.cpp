@@ -1,21 +1,21 @@
 // Queries of single result values of a PZFx database (a node, an element, a node of an element)
 // over lists of states and results. Items given by ID are resolved against the blocks once; the
 // block each part's values map to is cached per geometry, so items cost no scan of their own.
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "core/PZODataValueCollection.h"
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "interfaces/PZOQueryValues.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
-#include "pzfx/PZOPZFxResultBlock.h"
-#include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "API/core/PZODataValueCollection.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/interfaces/PZOQueryValues.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxIndexedFaceSetBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
+#include "API/pzfx/PZOPZFxResultValuesBlock.h"
 
 #include <cfloat>
 

@@ -2,21 +2,21 @@
 // per state the values blocks that hold its values; each values block belongs to one node,
 // element or face-set block and is applied to the parts made from that block (found through the
 // geometry's block-to-parts index), one values block in memory at a time.
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "core/PZOProgress.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "interfaces/PZODataInterfacePZF.h"
-#include "interfaces/PZOReaderParts.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
-#include "pzfx/PZOPZFxResultBlock.h"
-#include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZOReaderParts.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxPositionResultValuesBlock.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
+#include "API/pzfx/PZOPZFxResultValuesBlock.h"
 
 #include <algorithm>
 #include <cmath>

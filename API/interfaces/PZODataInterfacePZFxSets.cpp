@@ -1,20 +1,20 @@
 // Element sets and part transformations of a PZFx database: a set becomes sorted part-item keys
 // of the geometry whose part was made from each item group's element block; a state's
 // transformation result becomes one matrix per part slot (identity where no block maps).
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "core/PZOMatrix.h"
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZODataSets.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxResultBlock.h"
-#include "pzfx/PZOPZFxSetBlock.h"
-#include "pzfx/PZOPZFxTransformationBlocks.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZODataSets.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
+#include "API/pzfx/PZOPZFxSetBlock.h"
+#include "API/pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "interfaces/PZONodeCompaction.h"
+#include "API/interfaces/PZONodeCompaction.h"
 
-#include "data/PZOGeometryRecords.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <new>
 

@@ -10,8 +10,8 @@
 // the nodes; 8 bytes per source node while compacting (new numbers and the kept sources).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
 
 class PZNodes;
 

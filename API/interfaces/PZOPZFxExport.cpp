@@ -1,15 +1,15 @@
-#include "interfaces/PZOPZFxExport.h"
+#include "API/interfaces/PZOPZFxExport.h"
 
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataState.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
 
 #include <new>
 

@@ -8,12 +8,12 @@
 // only the container; it never appears in an error text or trace line.
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "data/PZOElementTypes.h"
-#include "display/PZODisplayedPartsItem.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
 #include <functional>
 #include <vector>

@@ -3,19 +3,19 @@
 // element-node values follow those polygons. Both walk the elements through one visitor, so the
 // geometry and its values cannot drift apart (face-less elements get the same set selection in
 // both).
-#include "interfaces/PZOPZFxExport.h"
+#include "API/interfaces/PZOPZFxExport.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataSets.h"
-#include "data/PZODatabase.h"
-#include "data/PZOElementTypes.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
-#include "pzfx/PZOPZFxElementBlock.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOPart.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
 
 #include <new>
 #include <vector>

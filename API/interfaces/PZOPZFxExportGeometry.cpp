@@ -1,15 +1,15 @@
 // The geometry block writers of the PZFx exporter: node blocks, face-set blocks and polygon
 // surfaces written as element blocks.
-#include "interfaces/PZOPZFxExport.h"
+#include "API/interfaces/PZOPZFxExport.h"
 
-#include "core/PZOGeometricArrays.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOElementExpansion.h"
-#include "data/PZOIFSGeometry.h"
-#include "pzfx/PZOPZFxCrossSectionsBlock.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxIndexedFaceSetBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
 
 #include <memory>
 #include <new>

@@ -3,24 +3,24 @@
 // images become archive entries, automatic settings are frozen to what they show now, curve
 // references become the IDs of the exported plot blocks, and groups a reader cannot use are
 // dropped.
-#include "interfaces/PZOPZFxExport.h"
+#include "API/interfaces/PZOPZFxExport.h"
 
-#include "view/PZOAPIInstance.h"
-#include "data/PZODataImageManager.h"
-#include "data/PZODataManager.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrameSet.h"
-#include "core/PZONumeric.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOVectorSettings.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOInfoHandler.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "files/PZOXml.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "image/PZOImage.h"
-#include "view/PZOView.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/core/PZONumeric.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOInfoHandler.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/files/PZOXml.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/image/PZOImage.h"
+#include "API/view/PZOView.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,22 +1,22 @@
 // The sets and 2D plot data of the PZFx exporter: element sets of the FEM model as set blocks
 // over the exported element blocks, and each curve of the view's shown plots as one block.
-#include "interfaces/PZOPZFxExport.h"
+#include "API/interfaces/PZOPZFxExport.h"
 
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataSets.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "drawing/PZOPlot.h"
-#include "pzfx/PZOPZFx2DPlotDataBlock.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxSetBlock.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/pzfx/PZOPZFx2DPlotDataBlock.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxSetBlock.h"
 
 #include <climits>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "interfaces/PZOPrecomputedDirectives.h"
+#include "API/interfaces/PZOPrecomputedDirectives.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 // however long the directive is; the caller parses only the one state line it gets back.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,15 +1,15 @@
-#include "interfaces/PZOPrecomputedItems.h"
+#include "API/interfaces/PZOPrecomputedItems.h"
 
-#include "algorithms/PZOCutPlaneGrid.h"
-#include "algorithms/PZODisplayParticleTrace.h"
-#include "algorithms/PZOItemManager.h"
-#include "core/PZOError.h"
-#include "core/PZOMatrix.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
+#include "API/algorithms/PZOCutPlaneGrid.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZOItemManager.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
 
 #include <cfloat>
 #include <climits>

@@ -11,11 +11,11 @@
 // that names the array by the source text the caller gives.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 class PZCutPlaneGrid;
 class PZDisplayParticleTrace;

@@ -1,9 +1,9 @@
-#include "interfaces/PZOQueryValues.h"
+#include "API/interfaces/PZOQueryValues.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataInterface.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <cfloat>
 

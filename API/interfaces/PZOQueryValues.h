@@ -2,10 +2,10 @@
 // whose blocks store a part's values in block order.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZODataValueCollection.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZODataValueCollection.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOValueTypes.h"
 
 class PZDataFEMPart;
 class PZFEMQuerySpec;

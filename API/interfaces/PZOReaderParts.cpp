@@ -1,6 +1,6 @@
-#include "interfaces/PZOReaderParts.h"
+#include "API/interfaces/PZOReaderParts.h"
 
-#include "data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMGeometry.h"
 
 #include <new>
 

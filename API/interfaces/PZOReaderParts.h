@@ -2,11 +2,11 @@
 // the value lists of element results and the number of element-face items a value block covers.
 #pragma once
 
-#include "core/PZOGeometricArrays.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
 
 // The part's nodes, each moved by (relative) or to its vector where source(k) gives the vector's
 // position (>= 0); nodes without a value stay in place. Stored in displacement record p, made

@@ -1,7 +1,7 @@
-#include "pzf/PZOPZF2DPlotBlocks.h"
+#include "API/pzf/PZOPZF2DPlotBlocks.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <cfloat>
 #include <climits>

@@ -5,9 +5,9 @@
 // checked against its data section (in 64 bits) before anything is allocated.
 #pragma once
 
-#include "core/PZOStringArray.h"
-#include "core/PZOTemplateArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 // Owned float arrays, one per series or variable.
 class PZFFloatColumns

@@ -11,13 +11,13 @@
 // the int-list limit (PZSetIntListRangeLimit).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "files/PZOFile.h"
-#include "pzf/PZOPZFBlockTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/files/PZOFile.h"
+#include "API/pzf/PZOPZFBlockTypes.h"
 
 class PZFParser;
 

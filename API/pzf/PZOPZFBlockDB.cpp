@@ -1,6 +1,6 @@
-#include "pzf/PZOPZFBlockDB.h"
+#include "API/pzf/PZOPZFBlockDB.h"
 
-#include "pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 #include <algorithm>
 #include <new>

@@ -8,8 +8,8 @@
 // The database holds one reference to each block and releases it on removal and Clear.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "pzf/PZOPZFBlockTypes.h"
+#include "API/core/PZOObject.h"
+#include "API/pzf/PZOPZFBlockTypes.h"
 
 #include <unordered_map>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "pzf/PZOPZFBlockTypes.h"
+#include "API/pzf/PZOPZFBlockTypes.h"
 
 #include <cstring>
 

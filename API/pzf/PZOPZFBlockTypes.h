@@ -8,7 +8,7 @@
 // PZFFindRangeIndex, O(count) (it checks the order first) plus O(log count).
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "pzf/PZOPZFCrossSectionBlocks.h"
+#include "API/pzf/PZOPZFCrossSectionBlocks.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <climits>
 #include <cmath>

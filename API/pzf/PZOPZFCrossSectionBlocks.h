@@ -5,8 +5,8 @@
 // in the records, and binary record sizes are checked against the data section before use.
 #pragma once
 
-#include "core/PZOTemplateArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 // Cross-section type codes; every code outside 0..8 stands for "none".
 constexpr int PZF_CROSS_SECTION_NONE = -999;

@@ -1,10 +1,10 @@
-#include "pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFElementBlock.h"
 
-#include "core/PZOSort.h"
-#include "data/PZODataFEMGeometry.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/core/PZOSort.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <algorithm>
 #include <charconv>

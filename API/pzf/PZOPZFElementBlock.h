@@ -12,10 +12,10 @@
 // then O(log n) per question.
 #pragma once
 
-#include "pzf/PZOPZFSurfaceHeader.h"
+#include "API/pzf/PZOPZFSurfaceHeader.h"
 
-#include "core/PZOTemplateArray.h"
-#include "data/PZOElementTypes.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/data/PZOElementTypes.h"
 
 class PZDataFEMElements;
 

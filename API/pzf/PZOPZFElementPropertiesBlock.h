@@ -4,7 +4,7 @@
 // checked against the data section before the array is sized.
 #pragma once
 
-#include "pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 class PZFElementPropertiesBlock : public PZFBlock
 {

@@ -1,9 +1,9 @@
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
 
-#include "data/PZOIFSGeometry.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,7 +10,7 @@
 // counts; GetIFS copies references and offsets once into the face set it returns.
 #pragma once
 
-#include "pzf/PZOPZFSurfaceHeader.h"
+#include "API/pzf/PZOPZFSurfaceHeader.h"
 
 class PZPartIFS;
 

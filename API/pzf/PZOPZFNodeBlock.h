@@ -9,7 +9,7 @@
 // GetNodeIndex (O(log n) per look-up). ParseBlock only counts; ReadBlock reads in one pass.
 #pragma once
 
-#include "pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 class PZIntArrayLookup;
 

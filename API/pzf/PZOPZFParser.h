@@ -19,14 +19,14 @@
 // old length when it fails or is given up.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
-#include "files/PZOFile.h"
-#include "files/PZOSafeWrite.h"
-#include "pzf/PZOPZFBlockTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
+#include "API/files/PZOFile.h"
+#include "API/files/PZOSafeWrite.h"
+#include "API/pzf/PZOPZFBlockTypes.h"
 
 #include <cstdint>
 #include <cstdio>

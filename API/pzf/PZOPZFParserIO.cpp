@@ -1,13 +1,13 @@
 // PZFParser's primitives: lines, typed values, 80-character fields, positions, the data-block
 // buffer with its compression, and the output file.
-#include "pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFParser.h"
 
-#include "core/PZOCNumberScope.h"
-#include "files/PZOCompression.h"
-#include "files/PZOSafeWrite.h"
-#include "pzf/PZOPZFText.h"
-#include "fileio/LogFile.h"
-#include "fileio/RegularFile.h"
+#include "API/core/PZOCNumberScope.h"
+#include "API/files/PZOCompression.h"
+#include "API/files/PZOSafeWrite.h"
+#include "API/pzf/PZOPZFText.h"
+#include "platform/fileio/LogFile.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "pzf/PZOPZFPositionResultBlocks.h"
+#include "API/pzf/PZOPZFPositionResultBlocks.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <climits>
 #include <cstring>

@@ -11,8 +11,8 @@
 // Cost: 28 to 32 bytes per result; reading is linear in the results.
 #pragma once
 
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFStepIDTable.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFStepIDTable.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "pzf/PZOPZFPropertiesBlock.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
 
-#include "core/PZOColor.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOValueTypes.h"
-#include "pzf/PZOPZFParser.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/pzf/PZOPZFParser.h"
 
 #include <climits>
 #include <new>

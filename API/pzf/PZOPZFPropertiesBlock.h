@@ -5,8 +5,8 @@
 // sizes read from the file are checked against the data section before anything is allocated.
 #pragma once
 
-#include "files/PZOAPIProperties.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 class PZFPropertiesBlock : public PZFBlock
 {

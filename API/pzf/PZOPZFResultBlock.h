@@ -10,7 +10,7 @@
 // O(log n) per look-up). ParseBlock leaves the values on disk; ReadBlock reads them in one pass.
 #pragma once
 
-#include "pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 class PZIntArrayLookup;
 

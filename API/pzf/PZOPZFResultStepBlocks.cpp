@@ -1,8 +1,8 @@
-#include "pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <algorithm>
 #include <climits>

@@ -11,8 +11,8 @@
 // Cost: 96 bytes per step and 4 per listed block; state look-ups are O(steps).
 #pragma once
 
-#include "core/PZOTemplateArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 #include <cfloat>
 

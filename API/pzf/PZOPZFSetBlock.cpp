@@ -1,8 +1,8 @@
-#include "pzf/PZOPZFSetBlock.h"
+#include "API/pzf/PZOPZFSetBlock.h"
 
-#include "core/PZOUtils.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/core/PZOUtils.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <new>
 

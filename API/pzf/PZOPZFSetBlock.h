@@ -8,8 +8,8 @@
 // Cost: 4 bytes per item; reading is linear in the items.
 #pragma once
 
-#include "core/PZOTemplateArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 #include <climits>
 

@@ -6,7 +6,7 @@
 // Cost: colours take 12 bytes each (plus an int with IDs); the others are a few fields.
 #pragma once
 
-#include "pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 class PZFUnknownBlock : public PZFBlock
 {

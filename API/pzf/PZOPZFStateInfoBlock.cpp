@@ -1,7 +1,7 @@
-#include "pzf/PZOPZFStateInfoBlock.h"
+#include "API/pzf/PZOPZFStateInfoBlock.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <climits>
 #include <new>

@@ -7,8 +7,8 @@
 // Cost: about 120 bytes per state; look-ups by state ID or step are linear.
 #pragma once
 
-#include "core/PZOTemplateArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 #include <cfloat>
 

@@ -1,9 +1,9 @@
-#include "pzf/PZOPZFStepIDTable.h"
+#include "API/pzf/PZOPZFStepIDTable.h"
 
-#include "pzf/PZOPZFBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
-#include "core/PZOUtils.h"
+#include "API/pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
+#include "API/core/PZOUtils.h"
 
 #include <cfloat>
 #include <climits>

@@ -11,10 +11,10 @@
 // Cost: 100 bytes per step and 4 per ID; state look-ups are O(steps). At most 10000 steps.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 #include <memory>
 

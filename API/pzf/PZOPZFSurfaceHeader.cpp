@@ -1,8 +1,8 @@
-#include "pzf/PZOPZFSurfaceHeader.h"
+#include "API/pzf/PZOPZFSurfaceHeader.h"
 
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <climits>
 

@@ -5,8 +5,8 @@
 // Cost: the header is a few fields; resolving references is one pass over them.
 #pragma once
 
-#include "core/PZOVector.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOVector.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 class PZFNodeBlock;
 

@@ -1,6 +1,6 @@
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFText.h"
 
-#include "core/PZOCNumberScope.h"
+#include "API/core/PZOCNumberScope.h"
 
 #include <cerrno>
 #include <cfloat>

@@ -8,7 +8,7 @@
 // Cost: linear in the part of the line read.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZFLineScanner
 {

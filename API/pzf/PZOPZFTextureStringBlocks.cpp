@@ -1,7 +1,7 @@
-#include "pzf/PZOPZFTextureStringBlocks.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
 
 #include <climits>
 #include <utility>

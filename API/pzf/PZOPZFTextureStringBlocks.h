@@ -4,7 +4,7 @@
 // binary file are checked against its data section before anything is allocated.
 #pragma once
 
-#include "pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 class PZFTextureBlock : public PZFBlock
 {

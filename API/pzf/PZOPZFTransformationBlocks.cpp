@@ -1,7 +1,7 @@
-#include "pzf/PZOPZFTransformationBlocks.h"
+#include "API/pzf/PZOPZFTransformationBlocks.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <cfloat>
 #include <cstring>

@@ -10,8 +10,8 @@
 // Cost: 68 bytes per matrix; reading is linear in the matrices; at most 10000 steps.
 #pragma once
 
-#include "core/PZOTemplateArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
 
-#include "core/PZOSort.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFText.h"
+#include "API/core/PZOSort.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <algorithm>
 #include <climits>

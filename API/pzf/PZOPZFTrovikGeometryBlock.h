@@ -10,8 +10,8 @@
 // Cost: a few bytes per step and 4 per listed block; state look-ups are O(log steps).
 #pragma once
 
-#include "core/PZOTemplateArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 #include <cfloat>
 

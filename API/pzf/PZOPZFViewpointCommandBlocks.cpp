@@ -1,8 +1,8 @@
-#include "pzf/PZOPZFViewpointCommandBlocks.h"
+#include "API/pzf/PZOPZFViewpointCommandBlocks.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFSimpleBlocks.h"
-#include "pzf/PZOPZFText.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <cfloat>
 

@@ -5,8 +5,8 @@
 // from a binary file are checked against its data section before anything is allocated.
 #pragma once
 
-#include "core/PZOStringArray.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOStringArray.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 // Name, time and number of each step (time FLT_MAX: undefined).
 struct PZFStepLabels

@@ -1,6 +1,6 @@
-#include "pzf/PZOPZFVisibilityBlock.h"
+#include "API/pzf/PZOPZFVisibilityBlock.h"
 
-#include "pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFParser.h"
 
 PZFTrovikVisibilityBlock::PZFTrovikVisibilityBlock(PZFParser* parser, int id)
     : PZFStepTableBlock(parser, id, PZF_RESULTS, "Results block (*RESULTS)")

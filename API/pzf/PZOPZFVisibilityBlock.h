@@ -10,7 +10,7 @@
 // Cost: 100 bytes per step and 4 per ID; state look-ups are O(steps). At most 10000 steps.
 #pragma once
 
-#include "pzf/PZOPZFStepIDTable.h"
+#include "API/pzf/PZOPZFStepIDTable.h"
 
 class PZFTrovikVisibilityBlock : public PZFStepTableBlock<PZFBlock>
 {

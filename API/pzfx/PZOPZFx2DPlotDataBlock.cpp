@@ -1,7 +1,7 @@
-#include "pzfx/PZOPZFx2DPlotDataBlock.h"
+#include "API/pzfx/PZOPZFx2DPlotDataBlock.h"
 
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 #include <new>
 

@@ -5,9 +5,9 @@
 // Cost: 4 bytes per value.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <memory>
 #include <vector>

@@ -1,12 +1,12 @@
-#include "pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxAccess.h"
 
-#include "core/PZOTrace.h"
-#include "core/PZOUtils.h"
-#include "files/PZODigitalSignature.h"
-#include "files/PZOPZFxProperties.h"
-#include "files/PZOPath.h"
-#include "files/PZOSafeWrite.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOTrace.h"
+#include "API/core/PZOUtils.h"
+#include "API/files/PZODigitalSignature.h"
+#include "API/files/PZOPZFxProperties.h"
+#include "API/files/PZOPath.h"
+#include "API/files/PZOSafeWrite.h"
+#include "API/image/PZOImage.h"
 
 #include <sys/stat.h>
 

@@ -15,10 +15,10 @@
 // archive is closed twice and signed by reading each covered entry once.
 #pragma once
 
-#include "core/PZODateTime.h"
-#include "files/PZOXml.h"
-#include "pzfx/PZOZipArchive.h"
-#include "fileio/WholeFileWriter.h"
+#include "API/core/PZODateTime.h"
+#include "API/files/PZOXml.h"
+#include "API/pzfx/PZOZipArchive.h"
+#include "platform/fileio/WholeFileWriter.h"
 
 class PZPropertyGroup;
 class PZPropertyGroupAPI;

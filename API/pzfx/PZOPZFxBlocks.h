@@ -11,9 +11,9 @@
 // Cost: a block object is small until it is read; ReadBlock loads its data on first use.
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "API/pzfx/PZOPZFxCrossSectionsBlock.h"
 
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 #include <algorithm>
 #include <cfloat>

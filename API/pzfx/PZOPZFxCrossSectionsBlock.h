@@ -8,9 +8,9 @@
 // Cost: linear in the attributes.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOStringArray.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOStringArray.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
-#include "core/PZOProgress.h"
-#include "files/PZOPZFxProperties.h"
-#include "pzf/PZOPZFText.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxResultBlock.h"
-#include "pzfx/PZOPZFxTransformationBlocks.h"
+#include "API/core/PZOProgress.h"
+#include "API/files/PZOPZFxProperties.h"
+#include "API/pzf/PZOPZFText.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
+#include "API/pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -16,12 +16,12 @@
 // of the entry (parsed in place) and written in pieces of about 64 kB.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <map>
 #include <vector>

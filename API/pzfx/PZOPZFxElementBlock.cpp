@@ -1,11 +1,11 @@
-#include "pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
 
-#include "core/PZOSort.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOElementTypes.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
+#include "API/core/PZOSort.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
 
 #include <algorithm>
 #include <climits>

@@ -20,9 +20,9 @@
 // answers each ID in O(log n), the first position of a repeated ID as the group-by-group search.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <memory>
 #include <vector>

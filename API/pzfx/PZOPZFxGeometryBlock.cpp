@@ -1,7 +1,7 @@
-#include "pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
 
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
+#include "API/pzfx/PZOPZFxIndexedFaceSetBlock.h"
 
-#include "data/PZOIFSGeometry.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
 
 #include <climits>
 #include <new>

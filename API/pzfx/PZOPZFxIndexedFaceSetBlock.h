@@ -13,8 +13,8 @@
 // Cost: 4 bytes per node reference and per polygon; GetIFS copies both arrays once.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <memory>
 

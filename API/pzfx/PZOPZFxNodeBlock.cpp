@@ -1,8 +1,8 @@
-#include "pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
 
-#include "core/PZOMatrix.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/core/PZOMatrix.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 #include <cstring>
 #include <new>

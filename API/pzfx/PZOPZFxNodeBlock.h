@@ -9,9 +9,9 @@
 // reading (O(log n) per look-up).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 class PZIntArrayLookup;
 

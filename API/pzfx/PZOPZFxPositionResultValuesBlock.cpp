@@ -1,7 +1,7 @@
-#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
+#include "API/pzfx/PZOPZFxPositionResultValuesBlock.h"
 
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 PZFxPositionResultValuesBlock::PZFxPositionResultValuesBlock(PZFxDatabase* database, int id) : PZFxBlock(database, id)
 {

@@ -9,10 +9,10 @@
 // Cost: 20 bytes per scalar result, 32 per vector result.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOColor.h"
-#include "core/PZOGeometricArrays.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 class PZFxPositionResultValuesBlock : public PZFxBlock
 {

@@ -1,7 +1,7 @@
-#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
+#include "API/pzfx/PZOPZFxPrecomputedItemBlock.h"
 
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 #include <climits>
 #include <iterator>

@@ -7,8 +7,8 @@
 // Cost: a few records per state; FindState walks the states.
 #pragma once
 
-#include "core/PZOString.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOString.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <memory>
 #include <vector>

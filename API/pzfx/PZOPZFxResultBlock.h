@@ -6,10 +6,10 @@
 // Cost: a few records per state; look-ups walk the states.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <memory>
 #include <vector>

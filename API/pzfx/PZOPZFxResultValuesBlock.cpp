@@ -1,7 +1,7 @@
-#include "pzfx/PZOPZFxResultValuesBlock.h"
+#include "API/pzfx/PZOPZFxResultValuesBlock.h"
 
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 #include <cfloat>
 #include <new>

@@ -11,10 +11,10 @@
 // Cost: 4 or 12 bytes per item, 4 more with IDs plus 4 for their index.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOValueTypes.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <memory>
 

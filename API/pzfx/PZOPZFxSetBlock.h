@@ -8,9 +8,9 @@
 // Cost: 4 bytes per item; AddItems finds its group by walking the groups.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "pzfx/PZOPZFxStateInfoBlock.h"
+#include "API/pzfx/PZOPZFxStateInfoBlock.h"
 
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 #include <new>
 

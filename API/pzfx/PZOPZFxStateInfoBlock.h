@@ -6,9 +6,9 @@
 // Cost: a few records per state; FindState walks the definitions.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "pzfx/PZOPZFxBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
 
 #include <cfloat>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "pzfx/PZOPZFxTransformationBlocks.h"
+#include "API/pzfx/PZOPZFxTransformationBlocks.h"
 
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
 
 // =============================================================================================
 // Transformation result values

@@ -11,10 +11,10 @@
 // Cost: a few records per state; FindState walks the states.
 #pragma once
 
-#include "core/PZOMatrix.h"
-#include "core/PZOString.h"
-#include "pzfx/PZOPZFxBlocks.h"
-#include "pzfx/PZOPZFxResultBlock.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOString.h"
+#include "API/pzfx/PZOPZFxBlocks.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
 
 class PZFxTransformationResultValuesBlock : public PZFxBlock
 {

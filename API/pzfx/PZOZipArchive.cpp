@@ -1,13 +1,13 @@
-#include "pzfx/PZOZipArchive.h"
+#include "API/pzfx/PZOZipArchive.h"
 
-#include "core/PZOUtils.h"
-#include "files/PZOPath.h"
-#include "files/PZOSafeWrite.h"
-#include "files/PZOXml.h"
-#include "fileio/RegularFile.h"
-#include "image/PZOImage.h"
-#include "image/PZOJpegIO.h"
-#include "zipkit/EncryptionMethods.h"
+#include "API/core/PZOUtils.h"
+#include "API/files/PZOPath.h"
+#include "API/files/PZOSafeWrite.h"
+#include "API/files/PZOXml.h"
+#include "platform/fileio/RegularFile.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOJpegIO.h"
+#include "platform/zipkit/EncryptionMethods.h"
 
 #include <algorithm>
 #include <climits>

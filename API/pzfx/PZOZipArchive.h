@@ -16,14 +16,14 @@
 // reading holds at most about twice the entry.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
 
-#include "zipkit/ZipKit.h"
+#include "platform/zipkit/ZipKit.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "render/PZOAnimatedGif.h"
+#include "API/render/PZOAnimatedGif.h"
 
-#include "core/PZOError.h"
-#include "core/PZOProgress.h"
-#include "core/PZOTrace.h"
-#include "files/PZOFile.h"
-#include "files/PZOSafeWrite.h"
-#include "image/PZOGifWriter.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOProgress.h"
+#include "API/core/PZOTrace.h"
+#include "API/files/PZOFile.h"
+#include "API/files/PZOSafeWrite.h"
+#include "API/image/PZOGifWriter.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,7 +13,7 @@
 // number or size of frames.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZProgress;
 

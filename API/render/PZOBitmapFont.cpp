@@ -1,9 +1,9 @@
-#include "render/PZOBitmapFont.h"
+#include "API/render/PZOBitmapFont.h"
 
-#include "core/PZOError.h"
-#include "files/PZOSystemUtils.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
+#include "API/core/PZOError.h"
+#include "API/files/PZOSystemUtils.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -13,9 +13,9 @@
 // pages of 128 code points, made only for the pages touched. Measuring is linear in the text.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <cstdint>
 #include <memory>

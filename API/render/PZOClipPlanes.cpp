@@ -1,11 +1,11 @@
-#include "render/PZOClipPlanes.h"
+#include "API/render/PZOClipPlanes.h"
 
-#include "core/PZOError.h"
-#include "core/PZOGeometry.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometry.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

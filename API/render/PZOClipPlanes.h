@@ -9,9 +9,9 @@
 // Cost: a handful of planes; every operation is linear in their number.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOPlane.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZDrawContext;
 class PZPropertyGroup;

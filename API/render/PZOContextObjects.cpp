@@ -1,8 +1,8 @@
-#include "render/PZOContextObjects.h"
+#include "API/render/PZOContextObjects.h"
 
-#include "render/PZOFlipbook.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZOFlipbook.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

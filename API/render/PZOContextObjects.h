@@ -9,8 +9,8 @@
 // coordinates) in driver memory; the records themselves are a few ints each.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "render/PZODisplayLists.h"
+#include "API/render/PZODisplayLists.h"
 
-#include "core/PZOError.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOError.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

@@ -9,7 +9,7 @@
 // for deletion of display lists.
 #pragma once
 
-#include "core/PZOObject.h"
+#include "API/core/PZOObject.h"
 
 #include <vector>
 

@@ -12,16 +12,16 @@
 // the records hold one name per display list or texture the frame sets compile.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOColor.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOObject.h"
-#include "core/PZOPlane.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
-#include "render/PZODisplayLists.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
+#include "API/render/PZODisplayLists.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "render/PZODrawSeam.h"
+#include "API/render/PZODrawSeam.h"
 
-#include "gl/EglDevice.h"
+#include "platform/gl/EglDevice.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

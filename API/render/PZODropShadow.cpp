@@ -1,12 +1,12 @@
-#include "render/PZODropShadow.h"
+#include "API/render/PZODropShadow.h"
 
-#include "render/PZOClipPlanes.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOFlipbook.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZOShader.h"
-#include "render/PZOViewSettings.h"
-#include "render/PZOViewSettingsServices.h"
+#include "API/render/PZOClipPlanes.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOFlipbook.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZOShader.h"
+#include "API/render/PZOViewSettings.h"
+#include "API/render/PZOViewSettingsServices.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -8,13 +8,13 @@
 // pixel (k = 13 by default).
 #pragma once
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOColor.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
-#include "render/PZOContextObjects.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
+#include "API/render/PZOContextObjects.h"
 
 #include <vector>
 

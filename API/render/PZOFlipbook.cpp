@@ -1,7 +1,7 @@
-#include "render/PZOFlipbook.h"
+#include "API/render/PZOFlipbook.h"
 
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

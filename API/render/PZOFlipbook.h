@@ -9,7 +9,7 @@
 // width x height x 3 bytes of main memory each) and one depth buffer of the same size.
 #pragma once
 
-#include "core/PZOTypes.h"
+#include "API/core/PZOTypes.h"
 
 #include <vector>
 

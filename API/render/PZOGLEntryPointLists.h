@@ -5,7 +5,7 @@
 // their wgl names.
 #pragma once
 
-#include "gl/EglDevice.h"
+#include "platform/gl/EglDevice.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,6 +1,6 @@
-#include "render/PZOGLExtensions.h"
+#include "API/render/PZOGLExtensions.h"
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <initializer_list>
 

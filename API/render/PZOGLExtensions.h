@@ -13,7 +13,7 @@
 // the record is 252 pointers.
 #pragma once
 
-#include "render/PZOGLEntryPointLists.h"
+#include "API/render/PZOGLEntryPointLists.h"
 
 class PZString;
 

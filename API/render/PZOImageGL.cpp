@@ -1,6 +1,6 @@
-#include "render/PZOImageGL.h"
+#include "API/render/PZOImageGL.h"
 
-#include "image/PZOImage.h"
+#include "API/image/PZOImage.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

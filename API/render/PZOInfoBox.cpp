@@ -1,10 +1,10 @@
-#include "render/PZOInfoBox.h"
+#include "API/render/PZOInfoBox.h"
 
-#include "render/PZOBitmapFont.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOViewSettings.h"
-#include "render/PZOViewSettingsServices.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOViewSettings.h"
+#include "API/render/PZOViewSettingsServices.h"
 
 #include <GL/gl.h>
 

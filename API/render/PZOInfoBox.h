@@ -7,10 +7,10 @@
 // (quadratic in the line's length, which is a caption's).
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
 
 #include <ctime>
 

@@ -1,10 +1,10 @@
-#include "render/PZOLabel.h"
+#include "API/render/PZOLabel.h"
 
-#include "core/PZOError.h"
-#include "core/PZOStringArray.h"
-#include "render/PZOBitmapFont.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOStringArray.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

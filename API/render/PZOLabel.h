@@ -12,10 +12,10 @@
 // few pixels to earlier ones).
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOVector.h"
 
 #include <memory>
 #include <vector>

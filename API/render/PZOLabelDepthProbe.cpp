@@ -9,11 +9,11 @@
 // round, so every label sees the spheres of the labels before it, as it would one by one (a
 // label behind another's sphere, or a second label on the same point, stays hidden). Labels
 // spread over the model take one round: one read before and one after.
-#include "render/PZOLabel.h"
+#include "API/render/PZOLabel.h"
 
-#include "core/PZOMatrix.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOMatrix.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

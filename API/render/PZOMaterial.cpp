@@ -1,6 +1,6 @@
-#include "render/PZOMaterial.h"
+#include "API/render/PZOMaterial.h"
 
-#include "render/PZODrawSeam.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

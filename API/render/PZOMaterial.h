@@ -6,7 +6,7 @@
 // Cost: one record of 32 floats per material; Apply issues five or ten material calls.
 #pragma once
 
-#include "core/PZOColor.h"
+#include "API/core/PZOColor.h"
 
 #include <cstdint>
 

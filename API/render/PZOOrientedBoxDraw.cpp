@@ -1,9 +1,9 @@
 // The oriented box drawn through the drawing seam, as edges or solid faces.
-#include "render/PZOOrientedBoxDraw.h"
+#include "API/render/PZOOrientedBoxDraw.h"
 
-#include "core/PZOOrientedBox.h"
+#include "API/core/PZOOrientedBox.h"
 
-#include "render/PZODrawSeam.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

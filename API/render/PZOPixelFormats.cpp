@@ -1,7 +1,7 @@
-#include "render/PZOPixelFormats.h"
+#include "API/render/PZOPixelFormats.h"
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
 
 #include <cstring>
 

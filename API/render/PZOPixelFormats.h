@@ -11,9 +11,9 @@
 // candidates at most 17 x 17 + 17 times.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOTypes.h"
-#include "gl/EglDevice.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOTypes.h"
+#include "platform/gl/EglDevice.h"
 
 // The device's formats (element i describes format i + 1), a PZMalloc block the caller frees
 // with PZFree; null (reported) when the device has none or memory runs out.

@@ -1,4 +1,4 @@
-#include "render/PZOPixelOverlay.h"
+#include "API/render/PZOPixelOverlay.h"
 
 #include <GL/gl.h>
 

@@ -1,8 +1,8 @@
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZORenderContextWin.h"
 
-#include "core/PZOStringArray.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZOPixelFormats.h"
+#include "API/core/PZOStringArray.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZOPixelFormats.h"
 
 #include <GL/gl.h>
 

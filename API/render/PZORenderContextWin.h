@@ -16,12 +16,12 @@
 // a memory-DC swap reads the whole picture back (width x height x 3 bytes).
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
-#include "gl/EglDevice.h"
-#include "image/PZOMemoryDC.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
+#include "platform/gl/EglDevice.h"
+#include "API/image/PZOMemoryDC.h"
 
 class PZOGLExtensions;
 class PZStringArray;

@@ -1,11 +1,11 @@
-#include "render/PZOShader.h"
+#include "API/render/PZOShader.h"
 
-#include "core/PZOTrace.h"
-#include "files/PZOASCIIFile.h"
-#include "files/PZOPath.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
+#include "API/core/PZOTrace.h"
+#include "API/files/PZOASCIIFile.h"
+#include "API/files/PZOPath.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/glu.h>
 

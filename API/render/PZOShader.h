@@ -12,10 +12,10 @@
 // look the location up by name each time.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZDrawContext;
 class PZOGLExtensions;

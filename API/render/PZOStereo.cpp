@@ -1,8 +1,8 @@
-#include "render/PZOStereo.h"
+#include "API/render/PZOStereo.h"
 
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOViewSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <GL/gl.h>
 

@@ -5,8 +5,8 @@
 // Cost: a few floats per view; per eye two matrix pushes and one projection.
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 class PZViewSettings;

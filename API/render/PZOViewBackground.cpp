@@ -1,12 +1,12 @@
-#include "render/PZOViewBackground.h"
+#include "API/render/PZOViewBackground.h"
 
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "image/PZOImage.h"
-#include "render/PZOViewSettings.h"
-#include "render/PZOViewSettingsServices.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/image/PZOImage.h"
+#include "API/render/PZOViewSettings.h"
+#include "API/render/PZOViewSettingsServices.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

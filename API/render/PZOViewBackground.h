@@ -7,10 +7,10 @@
 // texture for the draw and frees it afterwards (width x height x 4 bytes for the moment).
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 class PZPropertyGroup;

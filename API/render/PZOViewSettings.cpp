@@ -1,11 +1,11 @@
-#include "render/PZOViewSettings.h"
+#include "API/render/PZOViewSettings.h"
 
-#include "core/PZONumeric.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZODropShadow.h"
-#include "render/PZOStereo.h"
-#include "render/PZOViewSettingsServices.h"
+#include "API/core/PZONumeric.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZODropShadow.h"
+#include "API/render/PZOStereo.h"
+#include "API/render/PZOViewSettingsServices.h"
 
 #include <cctype>
 #include <string>

@@ -7,10 +7,10 @@
 // Cost: about a kilobyte per view (the information box's texts grow with its lines).
 #pragma once
 
-#include "core/PZOObject.h"
-#include "core/PZOValueTypes.h"
-#include "render/PZOInfoBox.h"
-#include "render/PZOViewBackground.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/render/PZOInfoBox.h"
+#include "API/render/PZOViewBackground.h"
 
 class PZDrawContext;
 class PZRenderContext;

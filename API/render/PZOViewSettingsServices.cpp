@@ -1,4 +1,4 @@
-#include "render/PZOViewSettingsServices.h"
+#include "API/render/PZOViewSettingsServices.h"
 
 #include <atomic>
 

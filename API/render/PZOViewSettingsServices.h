@@ -8,10 +8,10 @@
 // Cost: one virtual call per question; the installed services are not owned.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOVector.h"
 
 class PZDrawContext;
 class PZFrame;

@@ -1,16 +1,16 @@
-#include "view/PZOAPIInstance.h"
+#include "API/view/PZOAPIInstance.h"
 
-#include "data/PZODataManager.h"
-#include "display/PZOTimerControl.h"
-#include "view/PZODisplayManager.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
-#include "view/PZOViewLayerServices.h"
-#include "view/PZOViewManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/display/PZOTimerControl.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewLayerServices.h"
+#include "API/view/PZOViewManager.h"
 
-#include "core/PZOError.h"
-#include "core/PZOOwnedPointer.h"
-#include "files/PZOInfoHandler.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOOwnedPointer.h"
+#include "API/files/PZOInfoHandler.h"
 
 #include <cstdlib>
 #include <new>

@@ -8,9 +8,9 @@
 // register switch are plain globals. Cost: the three services; nothing per call.
 #pragma once
 
-#include "core/PZOLibrarySwitches.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
 
 class PZDataImageManager;
 class PZDataManager;

@@ -6,10 +6,10 @@
 // passed. Time comes from a millisecond clock that tests may replace.
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOTypes.h"
-#include "display/PZOViewPosition.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTypes.h"
+#include "API/display/PZOViewPosition.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,13 +1,13 @@
-#include "view/PZOAnimationExport.h"
+#include "API/view/PZOAnimationExport.h"
 
-#include "core/PZOProgress.h"
-#include "view/PZOAnimation.h"
-#include "files/PZOPath.h"
-#include "render/PZOAnimatedGif.h"
-#include "image/PZOImage.h"
-#include "view/PZOView.h"
-#include "render/PZOViewBackground.h"
-#include "fileio/WriteFailure.h"
+#include "API/core/PZOProgress.h"
+#include "API/view/PZOAnimation.h"
+#include "API/files/PZOPath.h"
+#include "API/render/PZOAnimatedGif.h"
+#include "API/image/PZOImage.h"
+#include "API/view/PZOView.h"
+#include "API/render/PZOViewBackground.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -10,7 +10,7 @@
 // disk until they are merged (about width x height bytes each) and one pass over them.
 #pragma once
 
-#include "view/PZOImageExport.h"
+#include "API/view/PZOImageExport.h"
 
 class PZBackground;
 class PZProgress;

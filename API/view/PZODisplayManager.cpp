@@ -1,11 +1,11 @@
-#include "view/PZODisplayManager.h"
+#include "API/view/PZODisplayManager.h"
 
-#include "core/PZOOwnedPointer.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "drawing/PZOPlot.h"
-#include "view/PZOViewLayerServices.h"
-#include "view/PZOViewManager.h"
+#include "API/core/PZOOwnedPointer.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/view/PZOViewLayerServices.h"
+#include "API/view/PZOViewManager.h"
 
 #include <new>
 

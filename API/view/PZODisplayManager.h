@@ -4,7 +4,7 @@
 // setters. Cost: three managers; RemoveAll walks every view once.
 #pragma once
 
-#include "core/PZOObject.h"
+#include "API/core/PZOObject.h"
 
 class PZTrovikAPIInstance;
 class PZFrameSetManager;

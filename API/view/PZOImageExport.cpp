@@ -1,14 +1,14 @@
-#include "view/PZOImageExport.h"
+#include "API/view/PZOImageExport.h"
 
-#include "core/PZOArray.h"
-#include "files/PZOSystemUtils.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOFlipbook.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZOImageGL.h"
-#include "image/PZOImage.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
+#include "API/core/PZOArray.h"
+#include "API/files/PZOSystemUtils.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOFlipbook.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZOImageGL.h"
+#include "API/image/PZOImage.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -16,12 +16,12 @@
 // whole picture back once; a caption renders one line of glyphs.
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "image/PZOImageDIB.h"
-#include "image/PZOMemoryDC.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/image/PZOImageDIB.h"
+#include "API/image/PZOMemoryDC.h"
 
 #include <cstddef>
 

@@ -1,21 +1,21 @@
 // The texts of a view's information box, read from the view, the library instance and the frame
 // set shown: view title, application name, database, model names and the results with their
 // ranges in the current frame's state.
-#include "view/PZOViewLayerServices.h"
+#include "API/view/PZOViewLayerServices.h"
 
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "render/PZOInfoBox.h"
-#include "render/PZOViewSettingsServices.h"
-#include "view/PZOView.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/render/PZOInfoBox.h"
+#include "API/render/PZOViewSettingsServices.h"
+#include "API/view/PZOView.h"
 
 #include <vector>
 

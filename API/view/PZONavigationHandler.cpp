@@ -1,15 +1,15 @@
-#include "view/PZONavigationHandler.h"
+#include "API/view/PZONavigationHandler.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOError.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOInfoHandler.h"
-#include "files/PZOPropertyIDs.h"
-#include "view/PZOAPIInstance.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOFlipbook.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZOView.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOError.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOInfoHandler.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOFlipbook.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZOView.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -5,9 +5,9 @@
 // per mouse step; no allocation.
 #pragma once
 
-#include "core/PZOMatrix.h"
-#include "core/PZOObject.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOVector.h"
 
 class PZPropertyGroup;
 class PZView;

@@ -7,14 +7,14 @@
 // and a volume selection one point test per node or element of the current frame.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOFrameSetManager.h"
-#include "drawing/PZOPlot.h"
-#include "render/PZOViewSettings.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/render/PZOViewSettings.h"
 
 #include <functional>
 #include <memory>

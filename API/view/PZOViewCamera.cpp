@@ -1,17 +1,17 @@
 // The view's viewport, projection, model scale and the conversion of pixels into pick rays and
 // selection volumes. The camera matrix and zoom factor live in the navigation handler.
-#include "view/PZOView.h"
+#include "API/view/PZOView.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOMatrix.h"
-#include "core/PZONumeric.h"
-#include "core/PZOPlane.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "render/PZODrawContext.h"
-#include "view/PZONavigationHandler.h"
-#include "core/PZOPartitioner.h"
-#include "display/PZOSelection.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZONumeric.h"
+#include "API/core/PZOPlane.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/render/PZODrawContext.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/core/PZOPartitioner.h"
+#include "API/display/PZOSelection.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

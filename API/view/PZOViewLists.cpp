@@ -1,10 +1,10 @@
 // The view's frame-set, plot and superimposed frame-set lists, the validation of its current
 // position and its repaint through the program's window callbacks.
-#include "view/PZOView.h"
+#include "API/view/PZOView.h"
 
-#include "display/PZOFrameSet.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
 
 namespace
 {

@@ -1,14 +1,14 @@
-#include "view/PZOViewManager.h"
+#include "API/view/PZOViewManager.h"
 
-#include "core/PZOOwnedPointer.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOTimerControl.h"
-#include "drawing/PZOPlot.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
-#include "view/PZOViewLayerServices.h"
+#include "API/core/PZOOwnedPointer.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOTimerControl.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewLayerServices.h"
 
 void PZAPViewManager::Insert(PZView* view, PZViewManager* manager)
 {

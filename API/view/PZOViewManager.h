@@ -9,12 +9,12 @@
 // number of views (a handful); a tick costs the draws of the views it lists.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOColor.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
-#include "display/PZOViewServices.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/display/PZOViewServices.h"
 
 #include <vector>
 

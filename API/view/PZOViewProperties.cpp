@@ -5,25 +5,25 @@
 // or by the object that applies them.
 // Cost: the settings group holds about 110 values; applying looks each property up in a table of
 // that size. A curve with a data reference reads its two value columns once.
-#include "view/PZOView.h"
+#include "API/view/PZOView.h"
 
-#include "data/PZODataInterface.h"
-#include "data/PZODatabase.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOFrameSet.h"
-#include "drawing/PZOLightConfig.h"
-#include "drawing/PZOPlot.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOInfoHandler.h"
-#include "files/PZOPropertyIDs.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "render/PZODropShadow.h"
-#include "image/PZOImage.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOViewManager.h"
-#include "view/PZOViewTextManager.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODatabase.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/drawing/PZOLightConfig.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOInfoHandler.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/render/PZODropShadow.h"
+#include "API/image/PZOImage.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOViewManager.h"
+#include "API/view/PZOViewTextManager.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "view/PZOViewTextManager.h"
+#include "API/view/PZOViewTextManager.h"
 
-#include "render/PZOBitmapFont.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 

@@ -4,11 +4,11 @@
 // Cost: one small record per item; measuring an item is one text extent per line.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOError.h"
-#include "core/PZOObject.h"
-#include "core/PZOString.h"
-#include "core/PZOArray.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOArray.h"
 
 #include <memory>
 #include <vector>

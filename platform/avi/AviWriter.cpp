@@ -1,4 +1,4 @@
-#include "avi/AviWriter.h"
+#include "platform/avi/AviWriter.h"
 
 #include <cerrno>
 #include <csetjmp>

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/WholeFileWriter.h"
+#include "platform/fileio/WholeFileWriter.h"
 
 namespace hesko::avi {
 

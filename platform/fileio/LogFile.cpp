@@ -1,6 +1,6 @@
-#include "fileio/LogFile.h"
+#include "platform/fileio/LogFile.h"
 
-#include "fileio/RegularFile.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <cerrno>
 

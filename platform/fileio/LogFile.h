@@ -9,7 +9,7 @@
 // - a folder is refused (EISDIR).
 #pragma once
 
-#include "fileio/RegularFile.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "fileio/RegularFile.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "fileio/WholeFileWriter.h"
+#include "platform/fileio/WholeFileWriter.h"
 
-#include "fileio/WriteFailure.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <cerrno>
 #include <climits>

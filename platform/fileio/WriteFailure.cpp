@@ -1,6 +1,6 @@
-#include "fileio/WriteFailure.h"
+#include "platform/fileio/WriteFailure.h"
 
-#include "fileio/RegularFile.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "gl/EglDevice.h"
+#include "platform/gl/EglDevice.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

@@ -1,4 +1,4 @@
-#include "hif/HifExtrapolation.h"
+#include "platform/hif/HifExtrapolation.h"
 
 #include <array>
 #include <cmath>

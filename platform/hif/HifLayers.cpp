@@ -1,6 +1,6 @@
-#include "hif/HifLayers.h"
+#include "platform/hif/HifLayers.h"
 
-#include "hif/HifLibrary.h"
+#include "platform/hif/HifLibrary.h"
 
 #include <array>
 #include <climits>

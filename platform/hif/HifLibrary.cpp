@@ -1,8 +1,8 @@
-#include "hif/HifLibrary.h"
+#include "platform/hif/HifLibrary.h"
 
-#include "hif/HifMessages.h"
-#include "hif/HifStatus.h"
-#include "hif/HifUnits.h"
+#include "platform/hif/HifMessages.h"
+#include "platform/hif/HifStatus.h"
+#include "platform/hif/HifUnits.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "hif/HifListing.h"
+#include "platform/hif/HifListing.h"
 
 #include <charconv>
 #include <optional>

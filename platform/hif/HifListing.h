@@ -13,7 +13,7 @@
 // Cost: linear in the listing; the file is built in memory before it is written.
 #pragma once
 
-#include "hif/HifStore.h"
+#include "platform/hif/HifStore.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "hif/HifMessages.h"
+#include "platform/hif/HifMessages.h"
 
-#include "hif/HifStatus.h"
-#include "hif/HifUnits.h"
+#include "platform/hif/HifStatus.h"
+#include "platform/hif/HifUnits.h"
 
 #include <cstring>
 #include <string>

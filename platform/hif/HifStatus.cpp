@@ -1,4 +1,4 @@
-#include "hif/HifStatus.h"
+#include "platform/hif/HifStatus.h"
 
 namespace hesko::hif {
 

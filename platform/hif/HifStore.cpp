@@ -1,7 +1,7 @@
-#include "hif/HifStore.h"
+#include "platform/hif/HifStore.h"
 
-#include "fileio/RegularFile.h"
-#include "settings/SettingsStore.h"
+#include "platform/fileio/RegularFile.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <cerrno>
 #include <cstdint>

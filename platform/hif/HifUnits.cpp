@@ -1,8 +1,8 @@
-#include "hif/HifUnits.h"
+#include "platform/hif/HifUnits.h"
 
-#include "hif/HifStatus.h"
+#include "platform/hif/HifStatus.h"
 
-#include "fileio/LogFile.h"
+#include "platform/fileio/LogFile.h"
 
 #include <map>
 

@@ -9,8 +9,8 @@
 // Not thread-safe: the library is called from one thread.
 #pragma once
 
-#include "fileio/LogFile.h"
-#include "hif/HifStore.h"
+#include "platform/fileio/LogFile.h"
+#include "platform/hif/HifStore.h"
 
 #include <memory>
 #include <string>

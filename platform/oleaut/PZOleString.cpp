@@ -1,4 +1,4 @@
-#include "oleaut/PZOleString.h"
+#include "platform/oleaut/PZOleString.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "process/Spawn.h"
+#include "platform/process/Spawn.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,9 +1,9 @@
-#include "settings/DesktopAssociation.h"
+#include "platform/settings/DesktopAssociation.h"
 
-#include "settings/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
-#include "fileio/RegularFile.h"
-#include "process/Spawn.h"
+#include "platform/fileio/RegularFile.h"
+#include "platform/process/Spawn.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "settings/SettingsDocument.h"
+#include "platform/settings/SettingsDocument.h"
 
 #include <algorithm>
 #include <cstdio>

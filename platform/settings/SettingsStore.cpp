@@ -1,7 +1,7 @@
-#include "settings/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
-#include "fileio/RegularFile.h"
-#include "fileio/WholeFileWriter.h"
+#include "platform/fileio/RegularFile.h"
+#include "platform/fileio/WholeFileWriter.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -12,7 +12,7 @@
 // fine for settings files of some hundred values written a few hundred times per session.
 #pragma once
 
-#include "settings/SettingsDocument.h"
+#include "platform/settings/SettingsDocument.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "spacemouse/SpaceMouse.h"
+#include "platform/spacemouse/SpaceMouse.h"
 
 #include <spnav.h>
 

@@ -1,4 +1,4 @@
-#include "zipkit/AesEntryStream.h"
+#include "platform/zipkit/AesEntryStream.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>

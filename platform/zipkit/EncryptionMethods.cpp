@@ -1,4 +1,4 @@
-#include "zipkit/EncryptionMethods.h"
+#include "platform/zipkit/EncryptionMethods.h"
 
 #include <zip.h>
 

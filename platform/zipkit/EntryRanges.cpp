@@ -1,4 +1,4 @@
-#include "zipkit/EntryRanges.h"
+#include "platform/zipkit/EntryRanges.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "zipkit/ZipKit.h"
+#include "platform/zipkit/ZipKit.h"
 
-#include "zipkit/AesEntryStream.h"
-#include "zipkit/EncryptionMethods.h"
-#include "zipkit/EntryRanges.h"
-#include "fileio/WholeFileWriter.h"
-#include "fileio/WriteFailure.h"
+#include "platform/zipkit/AesEntryStream.h"
+#include "platform/zipkit/EncryptionMethods.h"
+#include "platform/zipkit/EntryRanges.h"
+#include "platform/fileio/WholeFileWriter.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <zip.h>
 #include <zlib.h>

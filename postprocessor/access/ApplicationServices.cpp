@@ -1,11 +1,11 @@
-#include "access/ApplicationServices.h"
+#include "postprocessor/access/ApplicationServices.h"
 
-#include "access/UnitConversion.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "view/PZOAPIInstance.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "API/view/PZOAPIInstance.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 // Cost: one virtual call per accessor; nothing is allocated but the message texts.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <type_traits>
 

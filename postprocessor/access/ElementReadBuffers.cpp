@@ -1,6 +1,6 @@
-#include "access/ElementReadBuffers.h"
+#include "postprocessor/access/ElementReadBuffers.h"
 
-#include "access/ElementResultPoints.h"
+#include "postprocessor/access/ElementResultPoints.h"
 
 #include <algorithm>
 #include <iterator>

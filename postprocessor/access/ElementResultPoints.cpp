@@ -1,10 +1,10 @@
-#include "access/ElementResultPoints.h"
+#include "postprocessor/access/ElementResultPoints.h"
 
-#include "access/NumericReports.h"
-#include "access/RigidBodyMotion.h"
-#include "hif/HifExtrapolation.h"
-#include "hif/HifLayers.h"
-#include "hif/HifMessages.h"
+#include "postprocessor/access/NumericReports.h"
+#include "postprocessor/access/RigidBodyMotion.h"
+#include "platform/hif/HifExtrapolation.h"
+#include "platform/hif/HifLayers.h"
+#include "platform/hif/HifMessages.h"
 
 #include <array>
 #include <cstdint>

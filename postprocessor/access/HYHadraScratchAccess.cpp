@@ -1,18 +1,18 @@
-#include "access/HYHadraScratchAccess.h"
+#include "postprocessor/access/HYHadraScratchAccess.h"
 
-#include "access/ApplicationServices.h"
-#include "access/ModelHelpers.h"
-#include "access/FamilyElementTypes.h"
-#include "access/YarroHiftoolResults.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/ModelHelpers.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/YarroHiftoolResults.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOVector.h"
-#include "access/YarroModelList.h"
-#include "access/YarroLoadCombination.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOVector.h"
+#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/YarroLoadCombination.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <algorithm>
 #include <memory>

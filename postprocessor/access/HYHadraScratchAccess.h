@@ -10,8 +10,8 @@
 // model's nodes; a sea-surface read is linear in its entries.
 #pragma once
 
-#include "access/HYHadraScratchFiles.h"
-#include "access/YarroHiftoolAccess.h"
+#include "postprocessor/access/HYHadraScratchFiles.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "access/HYHadraScratchFiles.h"
+#include "postprocessor/access/HYHadraScratchFiles.h"
 
-#include "files/PZOPath.h"
+#include "API/files/PZOPath.h"
 
 #include <climits>
 #include <cstddef>

@@ -9,7 +9,7 @@
 // set entry per superelement and recurses at most kHYMaxSuperelementDepth levels.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <functional>
 #include <vector>

@@ -1,11 +1,11 @@
 // Loading the interface files into the scratch database: opening, selecting and closing the
 // files of the four slots, merging each superelement's files, the wave-results file, and the
 // case offsets between the structure's and the wave cases.
-#include "access/HYHadraScratchAccess.h"
+#include "postprocessor/access/HYHadraScratchAccess.h"
 
-#include "access/YarroHiftoolModels.h"
+#include "postprocessor/access/YarroHiftoolModels.h"
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 namespace {
 

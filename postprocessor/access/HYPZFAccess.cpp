@@ -1,21 +1,21 @@
 // Opening a PZF file as a results database: the catalogue of parts, steps and results, the
 // producer, the model hierarchy and the result-case records.
-#include "access/HYPZFAccess.h"
+#include "postprocessor/access/HYPZFAccess.h"
 
-#include "access/ApplicationServices.h"
-#include "core/PZOCompositeArrays.h"
-#include "files/PZOASCIIFile.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFTextureStringBlocks.h"
-#include "pzf/PZOPZFTransformationBlocks.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "view/PZOAPIInstance.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/files/PZOASCIIFile.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
+#include "API/pzf/PZOPZFTransformationBlocks.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/view/PZOAPIInstance.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <cstring>
 #include <cfloat>

@@ -14,9 +14,9 @@
 // Cost: the parser's blocks plus per part the node and element numbers (4 bytes each).
 #pragma once
 
-#include "access/HYPZFAccessValues.h"
-#include "access/YarroDBAccess.h"
-#include "core/PZOArray.h"
+#include "postprocessor/access/HYPZFAccessValues.h"
+#include "postprocessor/access/YarroDBAccess.h"
+#include "API/core/PZOArray.h"
 
 #include <memory>
 #include <unordered_map>

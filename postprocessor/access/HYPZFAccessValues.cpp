@@ -1,21 +1,21 @@
 // The PZF access's geometry and result values: nodes, coordinates, elements with their beam
 // cross-sections, result availability, generic component names and the result readers.
-#include "access/HYPZFAccessValues.h"
+#include "postprocessor/access/HYPZFAccessValues.h"
 
-#include "access/ApplicationServices.h"
-#include "access/HYPZFAccess.h"
-#include "data/PZOElementTypes.h"
-#include "data/PZOElementExpansion.h"
-#include "pzf/PZOPZFCrossSectionBlocks.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFSurfaceHeader.h"
-#include "access/YarroModelList.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/HYPZFAccess.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/pzf/PZOPZFCrossSectionBlocks.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFSurfaceHeader.h"
+#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <cfloat>
 #include <memory>

@@ -7,7 +7,7 @@
 // binary search.
 #pragma once
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 // The highest generic component a result case can offer.
 constexpr int kPZFLastOfferedComponent = 92;

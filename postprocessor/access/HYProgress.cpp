@@ -1,4 +1,4 @@
-#include "access/HYProgress.h"
+#include "postprocessor/access/HYProgress.h"
 
 #include <climits>
 

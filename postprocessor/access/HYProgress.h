@@ -5,8 +5,8 @@
 // Cost: a few integer operations per call. Used on the thread that runs the operation; no locks.
 #pragma once
 
-#include "core/PZOProgress.h"
-#include "core/PZOString.h"
+#include "API/core/PZOProgress.h"
+#include "API/core/PZOString.h"
 
 // What HYProgress draws on: the application's progress bar and status line.
 class HYProgressDisplay

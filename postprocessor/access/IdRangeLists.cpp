@@ -1,9 +1,9 @@
-#include "access/IdRangeLists.h"
+#include "postprocessor/access/IdRangeLists.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOPlane.h"
-#include "core/PZOUtils.h"
-#include "core/PZOPartitioner.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOUtils.h"
+#include "API/core/PZOPartitioner.h"
 
 #include <algorithm>
 #include <cmath>

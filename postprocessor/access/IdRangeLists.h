@@ -11,8 +11,8 @@
 // Cost: linear in the text plus the values collected (sorted once); planes are read one by one.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZIntArray;
 class PZPartitionerPlanes;

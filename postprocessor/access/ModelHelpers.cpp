@@ -1,14 +1,14 @@
-#include "access/ModelHelpers.h"
+#include "postprocessor/access/ModelHelpers.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOVector.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <climits>
 #include <new>

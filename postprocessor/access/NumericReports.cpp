@@ -1,8 +1,8 @@
-#include "access/NumericReports.h"
+#include "postprocessor/access/NumericReports.h"
 
-#include "hif/HifLibrary.h"
-#include "hif/HifMessages.h"
-#include "hif/HifUnits.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifMessages.h"
+#include "platform/hif/HifUnits.h"
 
 #include <climits>
 #include <cmath>

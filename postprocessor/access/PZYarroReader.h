@@ -18,7 +18,7 @@
 // tree walk keeps one id per model read.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <functional>
 #include <memory>

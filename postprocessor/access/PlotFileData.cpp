@@ -1,11 +1,11 @@
-#include "access/PlotFileData.h"
+#include "postprocessor/access/PlotFileData.h"
 
 
-#include "drawing/PZOPlot.h"
-#include "pzf/PZOPZF2DPlotBlocks.h"
-#include "pzf/PZOPZFBlockTypes.h"
-#include "pzf/PZOPZFParser.h"
-#include "view/PZOAPIInstance.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/pzf/PZOPZF2DPlotBlocks.h"
+#include "API/pzf/PZOPZFBlockTypes.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/view/PZOAPIInstance.h"
 
 #include <cstring>
 #include <new>

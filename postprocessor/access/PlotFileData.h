@@ -5,7 +5,7 @@
 // Cost: the parser's block list while a file is open; a block's values once it was read.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "access/RigidBodyMotion.h"
+#include "postprocessor/access/RigidBodyMotion.h"
 
-#include "access/NumericReports.h"
-#include "hif/HifLibrary.h"
-#include "hif/HifMessages.h"
+#include "postprocessor/access/NumericReports.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifMessages.h"
 
 #include <array>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "access/SectionProperties.h"
+#include "postprocessor/access/SectionProperties.h"
 
-#include "hif/HifLibrary.h"
-#include "hif/HifMessages.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifMessages.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "access/UnitConversion.h"
+#include "postprocessor/access/UnitConversion.h"
 
-#include "core/PZOArray.h"
-#include "access/YarroComponentRanges.h"
+#include "API/core/PZOArray.h"
+#include "postprocessor/access/YarroComponentRanges.h"
 
 namespace {
 

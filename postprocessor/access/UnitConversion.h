@@ -6,7 +6,7 @@
 // Cost: table scans over twelve rows; no allocation except the factor list.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZFloatArray;
 

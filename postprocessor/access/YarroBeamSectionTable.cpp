@@ -1,4 +1,4 @@
-#include "access/YarroBeamSectionTable.h"
+#include "postprocessor/access/YarroBeamSectionTable.h"
 
 bool PZYarroBeamSectionTable::Allocate(int elementCount)
 {

@@ -5,9 +5,9 @@
 // Memory: 8 bytes per element plus 32 bytes per record; Add is amortised O(1), Get and Set O(1).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOTemplateArray.h"
-#include "access/BeamSectionRecord.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOTemplateArray.h"
+#include "postprocessor/access/BeamSectionRecord.h"
 
 class PZYarroBeamSectionTable
 {

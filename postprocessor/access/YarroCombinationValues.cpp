@@ -1,11 +1,11 @@
-#include "access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroCombinationValues.h"
 
-#include "access/RigidBodyMotion.h"
-#include "core/PZOArray.h"
-#include "core/PZOObject.h"
-#include "core/PZOTypes.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroEvaluationSettings.h"
+#include "postprocessor/access/RigidBodyMotion.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOObject.h"
+#include "API/core/PZOTypes.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
 
 #include <cmath>
 #include <cstddef>

@@ -8,7 +8,7 @@
 // makes the deep copy). Memory: the four counts times 4, 4, 12 and 12 bytes.
 #pragma once
 
-#include "core/PZOVector.h"
+#include "API/core/PZOVector.h"
 
 class PZFloatArray;
 

@@ -1,4 +1,4 @@
-#include "access/YarroDBAccess.h"
+#include "postprocessor/access/YarroDBAccess.h"
 
 PZString PZYarroDBAccess::GetDateText() { return PZString("<unknown>"); }
 

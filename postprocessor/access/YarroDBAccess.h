@@ -13,7 +13,7 @@
 // Cost: the interface itself holds a file name and a flag; the formats' costs are their own.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZElementExpansionManager;
 class PZFloatArray;

@@ -11,8 +11,8 @@
 // coordinates, coordinate systems) hold what was appended, growing by doubling (MakeRoom).
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
 
 // Coordinate-system key of an element: record count + 1000000 x record kind.
 int PackCountAndKind(int count, int kind);

@@ -1,8 +1,8 @@
-#include "access/YarroEvaluationSettings.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
 
-#include "core/PZOTypes.h"
-#include "access/YarroResultNames.h"
-#include "access/YarroTensor.h"
+#include "API/core/PZOTypes.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/access/YarroTensor.h"
 
 #include <algorithm>
 #include <cmath>

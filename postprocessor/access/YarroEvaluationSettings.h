@@ -10,7 +10,7 @@
 // evaluation per step (36 at the default 10 degrees, 3600 at the smallest 0.1 degree).
 #pragma once
 
-#include "core/PZOMatrix.h"
+#include "API/core/PZOMatrix.h"
 
 // The single-precision pi every angle of the results model is formed with.
 constexpr float kYarroPi = 3.1415927f;

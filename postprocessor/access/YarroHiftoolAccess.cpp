@@ -1,17 +1,17 @@
-#include "access/YarroHiftoolAccess.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
 
-#include "access/ApplicationServices.h"
-#include "access/ElementResultPoints.h"
-#include "access/NumericReports.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/ElementResultPoints.h"
+#include "postprocessor/access/NumericReports.h"
 
-#include "core/PZOStringArray.h"
-#include "files/PZOPath.h"
-#include "fileio/RegularFile.h"
-#include "hif/HifExtrapolation.h"
-#include "hif/HifLayers.h"
-#include "hif/HifLibrary.h"
-#include "hif/HifMessages.h"
-#include "hif/HifUnits.h"
+#include "API/core/PZOStringArray.h"
+#include "API/files/PZOPath.h"
+#include "platform/fileio/RegularFile.h"
+#include "platform/hif/HifExtrapolation.h"
+#include "platform/hif/HifLayers.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifMessages.h"
+#include "platform/hif/HifUnits.h"
 
 #include <algorithm>
 #include <cerrno>

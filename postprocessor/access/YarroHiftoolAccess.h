@@ -19,10 +19,10 @@
 // Cost: a record read copies at most 1024 words; nothing grows with the model here.
 #pragma once
 
-#include "access/YarroDBAccess.h"
+#include "postprocessor/access/YarroDBAccess.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
 
 class PZStringArray;
 class PZYarroLoadCombination;

@@ -1,17 +1,17 @@
-#include "access/YarroHiftoolElementResults.h"
+#include "postprocessor/access/YarroHiftoolElementResults.h"
 
-#include "access/ElementReadBuffers.h"
-#include "access/ElementResultPoints.h"
-#include "access/FamilyElementTypes.h"
-#include "access/YarroHiftoolAccess.h"
-#include "access/YarroHiftoolResults.h"
+#include "postprocessor/access/ElementReadBuffers.h"
+#include "postprocessor/access/ElementResultPoints.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/YarroHiftoolResults.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "hif/HifLayers.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroResultCase.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "platform/hif/HifLayers.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <algorithm>
 #include <climits>

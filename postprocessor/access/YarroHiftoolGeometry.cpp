@@ -1,17 +1,17 @@
-#include "access/YarroHiftoolGeometry.h"
+#include "postprocessor/access/YarroHiftoolGeometry.h"
 
-#include "access/FamilyElementTypes.h"
-#include "access/RigidBodyMotion.h"
-#include "access/SectionProperties.h"
-#include "access/YarroHiftoolAccess.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/RigidBodyMotion.h"
+#include "postprocessor/access/SectionProperties.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOStringArray.h"
-#include "data/PZOElementExpansion.h"
-#include "hif/HifLibrary.h"
-#include "access/YarroBeamSectionTable.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOStringArray.h"
+#include "API/data/PZOElementExpansion.h"
+#include "platform/hif/HifLibrary.h"
+#include "postprocessor/access/YarroBeamSectionTable.h"
 
 #include <cstring>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "access/YarroHiftoolModels.h"
+#include "postprocessor/access/YarroHiftoolModels.h"
 
-#include "access/YarroHiftoolAccess.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
 
-#include "access/YarroModelList.h"
-#include "access/YarroLoadCombination.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/YarroLoadCombination.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <memory>
 #include <new>

@@ -1,16 +1,16 @@
-#include "access/YarroHiftoolResults.h"
+#include "postprocessor/access/YarroHiftoolResults.h"
 
-#include "access/FamilyElementTypes.h"
-#include "access/RigidBodyMotion.h"
-#include "access/YarroHiftoolAccess.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/RigidBodyMotion.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
 
-#include "core/PZOArray.h"
-#include "hif/HifLibrary.h"
-#include "access/YarroComponentRanges.h"
-#include "access/YarroModelList.h"
-#include "access/YarroLoadCombination.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "API/core/PZOArray.h"
+#include "platform/hif/HifLibrary.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/YarroLoadCombination.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <cstring>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "access/YarroHiftoolSets.h"
+#include "postprocessor/access/YarroHiftoolSets.h"
 
-#include "access/YarroHiftoolAccess.h"
-#include "access/YarroSet.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/YarroSet.h"
 
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOStringArray.h"
 
 #include <memory>
 #include <new>

@@ -1,4 +1,4 @@
-#include "access/YarroLoadCombination.h"
+#include "postprocessor/access/YarroLoadCombination.h"
 
 #include <utility>
 

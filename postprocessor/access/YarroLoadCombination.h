@@ -6,7 +6,7 @@
 // resulting terms; the same load case may occur more than once and nothing is merged.
 #pragma once
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 class PZYarroLoadCombination
 {

@@ -1,6 +1,6 @@
-#include "access/YarroModBlocks.h"
+#include "postprocessor/access/YarroModBlocks.h"
 
-#include "access/YarroModFile.h"
+#include "postprocessor/access/YarroModFile.h"
 
 #include <algorithm>
 #include <cstring>

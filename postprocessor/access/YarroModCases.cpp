@@ -1,17 +1,17 @@
 // Set definitions and user-case blocks of the user-data store (YarroModFile.h).
-#include "access/YarroModFile.h"
+#include "postprocessor/access/YarroModFile.h"
 
-#include "access/ApplicationServices.h"
-#include "access/ResultKeys.h"
-#include "access/YarroModShared.h"
-#include "core/PZOProgress.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataSets.h"
-#include "data/PZODatabase.h"
-#include "access/YarroComponentRanges.h"
-#include "access/YarroModelList.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroModShared.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODatabase.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <cerrno>
 #include <cfloat>

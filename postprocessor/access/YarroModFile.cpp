@@ -1,13 +1,13 @@
-#include "access/YarroModFile.h"
+#include "postprocessor/access/YarroModFile.h"
 
-#include "access/YarroModShared.h"
+#include "postprocessor/access/YarroModShared.h"
 
-#include "access/ApplicationServices.h"
-#include "core/PZOVector.h"
-#include "fileio/RegularFile.h"
-#include "files/PZOPath.h"
-#include "files/PZOSafeWrite.h"
-#include "access/YarroModelList.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "API/core/PZOVector.h"
+#include "platform/fileio/RegularFile.h"
+#include "API/files/PZOPath.h"
+#include "API/files/PZOSafeWrite.h"
+#include "postprocessor/access/YarroModelList.h"
 
 #include <bit>
 #include <cerrno>

@@ -28,10 +28,10 @@
 // -7 out of memory; -8 not found or wrong type; -9 bad argument; -10 no room.
 #pragma once
 
-#include "access/YarroModBlocks.h"
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOString.h"
+#include "postprocessor/access/YarroModBlocks.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOString.h"
 
 #include <cstdint>
 #include <cstdio>

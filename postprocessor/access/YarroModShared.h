@@ -3,9 +3,9 @@
 // Cost: nothing beyond what each call copies.
 #pragma once
 
-#include "access/YarroModFile.h"
-#include "core/PZOString.h"
-#include "access/YarroComponentRanges.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/access/YarroComponentRanges.h"
 
 #include <cstring>
 

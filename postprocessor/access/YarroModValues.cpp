@@ -1,14 +1,14 @@
 // The value blocks of the user-data store (YarroModFile.h): nodal and per-record values, scan
 // indices, user vectors and element values, written and read back.
-#include "access/YarroModFile.h"
+#include "postprocessor/access/YarroModFile.h"
 
-#include "access/YarroModShared.h"
+#include "postprocessor/access/YarroModShared.h"
 
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOVector.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroResultCase.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOVector.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <bit>
 #include <cfloat>

@@ -1,13 +1,13 @@
-#include "access/YarroModel.h"
+#include "postprocessor/access/YarroModel.h"
 
-#include "access/ApplicationServices.h"
-#include "access/ResultKeys.h"
-#include "access/YarroSet.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataSets.h"
-#include "data/PZODatabase.h"
-#include "access/YarroBeamSectionTable.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroSet.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODatabase.h"
+#include "postprocessor/access/YarroBeamSectionTable.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <algorithm>
 #include <cstring>

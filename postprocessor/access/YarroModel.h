@@ -9,11 +9,11 @@
 // number are linear.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
 
 #include <memory>
 

@@ -1,18 +1,18 @@
 // The model record's elements: the element kinds and types it registers from its FEM model, the
 // first cases that can give element forces or stresses, and the node-to-element table of the
 // static-state FEM model.
-#include "access/YarroModel.h"
+#include "postprocessor/access/YarroModel.h"
 
-#include "access/ApplicationServices.h"
-#include "access/FamilyElementTypes.h"
-#include "access/ModelHelpers.h"
-#include "access/PZYarroReader.h"
-#include "access/YarroLibraryIds.h"
-#include "access/YarroResultCase.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOElementTypes.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/ModelHelpers.h"
+#include "postprocessor/access/PZYarroReader.h"
+#include "postprocessor/access/YarroLibraryIds.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOElementTypes.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,11 +1,11 @@
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultCase.h"
 
-#include "core/PZOCNumberScope.h"
-#include "core/PZOTypes.h"
-#include "access/YarroEvaluationSettings.h"
-#include "access/YarroLoadCombination.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultNames.h"
+#include "API/core/PZOCNumberScope.h"
+#include "API/core/PZOTypes.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/YarroLoadCombination.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultNames.h"
 
 #include <cstring>
 #include <new>

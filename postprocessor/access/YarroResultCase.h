@@ -9,10 +9,10 @@
 // and source terms.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOString.h"
-#include "access/YarroComponentRanges.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/access/YarroComponentRanges.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "access/YarroResultNames.h"
+#include "postprocessor/access/YarroResultNames.h"
 
-#include "access/FamilyElementTypes.h"
-#include "core/PZOArray.h"
-#include "core/PZONumeric.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZONumeric.h"
 
 #include <initializer_list>
 

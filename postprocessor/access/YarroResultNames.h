@@ -8,7 +8,7 @@
 // Constant tables, no state; every query is O(1). None of the name getters checks its index.
 #pragma once
 
-#include "access/YarroComponentRanges.h"
+#include "postprocessor/access/YarroComponentRanges.h"
 
 class PZIntArray;
 

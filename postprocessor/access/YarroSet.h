@@ -4,8 +4,8 @@
 // Cost: the members' array (one int each) and two texts.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
 
 class PZYarroSet
 {

@@ -1,8 +1,8 @@
-#include "access/YarroTensor.h"
+#include "postprocessor/access/YarroTensor.h"
 
-#include "core/PZOGeometryMath.h"
-#include "core/PZOTypes.h"
-#include "access/YarroEvaluationSettings.h"
+#include "API/core/PZOGeometryMath.h"
+#include "API/core/PZOTypes.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // which cost one principal-value solution per scan step.
 #pragma once
 
-#include "core/PZOMatrix.h"
+#include "API/core/PZOMatrix.h"
 
 #include <algorithm>
 #include <cmath>

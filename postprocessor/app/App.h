@@ -10,7 +10,7 @@
 // Cost: the document's and the window's; nothing of its own beyond the three small records.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <memory>
 

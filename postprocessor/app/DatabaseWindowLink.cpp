@@ -1,19 +1,19 @@
-#include "app/DatabaseWindowLink.h"
+#include "postprocessor/app/DatabaseWindowLink.h"
 
-#include "app/Doc.h"
-#include "app/MainFrame.h"
-#include "app/View.h"
+#include "postprocessor/app/Doc.h"
+#include "postprocessor/app/MainFrame.h"
+#include "postprocessor/app/View.h"
 
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroResultCase.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "database/PZOViewAttributes.h"
-#include "core/PZOArray.h"
-#include "core/PZOStringArray.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "shell/HYView.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOStringArray.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "postprocessor/shell/HYView.h"
 
 #include <QAction>
 

@@ -3,7 +3,7 @@
 // commands (so clicks are journalled) and the main frame's action table.
 #pragma once
 
-#include "shell/DatabaseWindowSource.h"
+#include "postprocessor/shell/DatabaseWindowSource.h"
 
 class Doc;
 class MainFrame;

@@ -1,17 +1,17 @@
-#include "app/Doc.h"
+#include "postprocessor/app/Doc.h"
 
-#include "app/View.h"
+#include "postprocessor/app/View.h"
 
-#include "database/YarroDatabaseManager.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "drawing/PZOPlot.h"
-#include "files/PZOPath.h"
-#include "widgets/PZResultCaseView.h"
-#include "widgets/PZResultTreeView.h"
-#include "widgets/PZYarroStatusBar.h"
-#include "commands/PersistentSettings.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/files/PZOPath.h"
+#include "postprocessor/widgets/PZResultCaseView.h"
+#include "postprocessor/widgets/PZResultTreeView.h"
+#include "postprocessor/widgets/PZYarroStatusBar.h"
+#include "postprocessor/commands/PersistentSettings.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -6,7 +6,7 @@
 // Cost: the database manager's; the view list has four entries.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QStringList>
 

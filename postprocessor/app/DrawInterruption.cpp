@@ -1,6 +1,6 @@
-#include "app/DrawInterruption.h"
+#include "postprocessor/app/DrawInterruption.h"
 
-#include "view/PZOViewManager.h"
+#include "API/view/PZOViewManager.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -8,10 +8,10 @@
 // Cost: four views and their render contexts; the action table holds one action per command.
 #pragma once
 
-#include "dialogs/DatabaseManagerSource.h"
-#include "display/PZOTimerControl.h"
+#include "postprocessor/dialogs/DatabaseManagerSource.h"
+#include "API/display/PZOTimerControl.h"
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,21 +1,21 @@
 // The main window's clipboard copies, printing and print preview, and the recent-file items of
 // its File menu.
-#include "app/MainFrame.h"
+#include "postprocessor/app/MainFrame.h"
 
-#include "app/App.h"
-#include "app/Doc.h"
-#include "app/View.h"
+#include "postprocessor/app/App.h"
+#include "postprocessor/app/Doc.h"
+#include "postprocessor/app/View.h"
 
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOFileCommands.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/HYExportViewModeDlg.h"
-#include "files/PZOPath.h"
-#include "image/PZOImage.h"
-#include "shell/HYView.h"
-#include "shell/PZYarroCmdLine.h"
-#include "widgets/PZYarroStatusBar.h"
-#include "view/PZOImageExport.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/FileCommands.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/HYExportViewModeDlg.h"
+#include "API/files/PZOPath.h"
+#include "API/image/PZOImage.h"
+#include "postprocessor/shell/HYView.h"
+#include "postprocessor/shell/PZYarroCmdLine.h"
+#include "postprocessor/widgets/PZYarroStatusBar.h"
+#include "API/view/PZOImageExport.h"
 
 #include <QAction>
 #include <QClipboard>

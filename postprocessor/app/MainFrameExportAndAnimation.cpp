@@ -1,19 +1,19 @@
 // The main window's handlers of the export, report-capture, animation and model-listing entries:
 // each runs its dialog and the commands that follow it.
-#include "app/MainFrame.h"
+#include "postprocessor/app/MainFrame.h"
 
-#include "commands/PZOAppAccess.h"
-#include "dialogs/CaptureSituationDialog.h"
-#include "dialogs/HYAnimMaxFPSDialog.h"
-#include "dialogs/HYListResultsDlg.h"
-#include "dialogs/HYPZFxExportDialog.h"
-#include "dialogs/HYSaveAnimDlg.h"
-#include "dialogs/PZCombinedExport.h"
-#include "dialogs/PZModelListingDialog.h"
-#include "dialogs/PZModeShapeAnimationDialog.h"
-#include "dialogs/PZYarroCaseAnimationDialog.h"
-#include "dialogs/PZYarroFrequencyAnimationDialog.h"
-#include "commands/PersistentSettings.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/dialogs/CaptureSituationDialog.h"
+#include "postprocessor/dialogs/HYAnimMaxFPSDialog.h"
+#include "postprocessor/dialogs/HYListResultsDlg.h"
+#include "postprocessor/dialogs/HYPZFxExportDialog.h"
+#include "postprocessor/dialogs/HYSaveAnimDlg.h"
+#include "postprocessor/dialogs/PZCombinedExport.h"
+#include "postprocessor/dialogs/PZModelListingDialog.h"
+#include "postprocessor/dialogs/PZModeShapeAnimationDialog.h"
+#include "postprocessor/dialogs/PZYarroCaseAnimationDialog.h"
+#include "postprocessor/dialogs/PZYarroFrequencyAnimationDialog.h"
+#include "postprocessor/commands/PersistentSettings.h"
 
 #include <QWidget>
 

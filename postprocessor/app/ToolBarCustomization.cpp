@@ -1,7 +1,7 @@
-#include "app/ToolBarCustomization.h"
+#include "postprocessor/app/ToolBarCustomization.h"
 
-#include "app/MainFrame.h"
-#include "app/MainFrameCommands.h"
+#include "postprocessor/app/MainFrame.h"
+#include "postprocessor/app/MainFrameCommands.h"
 
 #include <QAction>
 #include <QHBoxLayout>

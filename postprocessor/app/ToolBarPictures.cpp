@@ -1,4 +1,4 @@
-#include "app/ToolBarPictures.h"
+#include "postprocessor/app/ToolBarPictures.h"
 
 #include "qtglue/PZQDesktopIcons.h"
 

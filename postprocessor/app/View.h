@@ -7,7 +7,7 @@
 // Cost: one render context and one library view per viewport.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QColor>
 #include <QRect>

@@ -15,13 +15,13 @@
 // default, a scripted one in tests.
 #pragma once
 
-#include "shell/PZOAnnotationItems.h"
-#include "shell/ScreenPolygon.h"
+#include "postprocessor/shell/AnnotationItems.h"
+#include "postprocessor/shell/ScreenPolygon.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOVector.h"
 
 #include <Qt>
 #include <QPoint>

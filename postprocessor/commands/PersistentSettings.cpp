@@ -1,9 +1,9 @@
-#include "commands/PersistentSettings.h"
+#include "postprocessor/commands/PersistentSettings.h"
 
-#include "files/PZOPath.h"
-#include "results/TempStore.h"
+#include "API/files/PZOPath.h"
+#include "postprocessor/results/TempStore.h"
 
-#include "settings/SettingsStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <climits>
 #include <cmath>

@@ -18,9 +18,9 @@
 // (with one flush to disk), so Read and Write are for start-up, close and reset.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
-#include "files/PZORegistry.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
+#include "API/files/PZORegistry.h"
 
 class PZRecentFileList;
 class PZYarroDisplayState;

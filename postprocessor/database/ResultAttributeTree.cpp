@@ -1,10 +1,10 @@
-#include "database/ResultAttributeTree.h"
+#include "postprocessor/database/ResultAttributeTree.h"
 
-#include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroResultNames.h"
-#include "core/PZOArray.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "API/core/PZOArray.h"
 
 #include <new>
 

@@ -8,8 +8,8 @@
 // Cost: one node and one hash entry per attribute and component.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
 
 #include <unordered_map>
 

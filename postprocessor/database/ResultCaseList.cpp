@@ -1,8 +1,8 @@
-#include "database/ResultCaseList.h"
+#include "postprocessor/database/ResultCaseList.h"
 
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <new>
 #include <vector>

@@ -9,9 +9,9 @@
 // Cost: one small record per occurrence; Fill sorts the model's records once.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
 
 class PZYarroDatabaseManager;
 class PZYarroResultCase;

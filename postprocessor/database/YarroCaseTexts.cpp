@@ -1,13 +1,13 @@
 // The run, case and occurrence texts of a result case of the model that the active view shows:
 // the information box and the titles use them. They need the active view and the display
 // state's result-case list, so they are defined here rather than with the manager's queries.
-#include "database/YarroModelTree.h"
-#include "access/YarroResultCase.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZOViewManager.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZOView.h"
+#include "postprocessor/database/YarroModelTree.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZOViewManager.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 // The manager's finders over its key tables, the extra-model transformation, and the one-line
 // forwards of its public members to the collaborators that do the work.
-#include "database/YarroDatabaseManager.h"
-#include "access/ResultKeys.h"
-#include "results/YarroKeyTable.h"
-#include "database/YarroResultLoader.h"
-#include "database/YarroUserCaseStore.h"
-#include "database/YarroModelTree.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/database/YarroResultLoader.h"
+#include "postprocessor/database/YarroUserCaseStore.h"
+#include "postprocessor/database/YarroModelTree.h"
 
 #include <utility>
 

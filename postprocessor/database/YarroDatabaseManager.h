@@ -20,15 +20,15 @@
 // model count). Each forward is one call through a pointer.
 #pragma once
 
-#include "access/PZYarroReader.h"
-#include "access/YarroModelList.h"
-#include "access/PlotFileData.h"
-#include "access/YarroLibraryIds.h"
-#include "core/PZOArray.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOTemplateArray.h"
+#include "postprocessor/access/PZYarroReader.h"
+#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/PlotFileData.h"
+#include "postprocessor/access/YarroLibraryIds.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOTemplateArray.h"
 
 #include <memory>
 #include <utility>

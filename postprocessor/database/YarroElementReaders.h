@@ -9,9 +9,9 @@
 // time otherwise) beside the output; nine ints per element of block bookkeeping.
 #pragma once
 
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroElementValues.h"
-#include "core/PZOMatrix.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "API/core/PZOMatrix.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
-#include "database/YarroModelRecords.h"
+#include "postprocessor/database/YarroModelRecords.h"
 
-#include "access/ModelHelpers.h"
-#include "database/YarroModelTree.h"
-#include "access/YarroModel.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
+#include "postprocessor/access/ModelHelpers.h"
+#include "postprocessor/database/YarroModelTree.h"
+#include "postprocessor/access/YarroModel.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
 
 #include <algorithm>
 #include <climits>

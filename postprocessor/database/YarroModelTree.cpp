@@ -1,19 +1,19 @@
 // The model tree's queries over the superelement tree: each answers for a model id over
 // the first-level models below it (or the model itself when it is first-level). Every walk up
 // a parent chain is bounded by the model count, so a parent loop from a file ends.
-#include "access/ApplicationServices.h"
-#include "access/ResultKeys.h"
-#include "database/YarroModelTree.h"
-#include "access/YarroModFile.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroSet.h"
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOStringArray.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataSets.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroModelTree.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroSet.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOStringArray.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataSets.h"
 
 #include <algorithm>
 

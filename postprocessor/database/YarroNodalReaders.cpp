@@ -3,19 +3,19 @@
 // vectors of a case, and the reader's generic values.
 //
 // Memory: one raw array of the model's nodes (six values, twelve when complex) beside the output.
-#include "access/ApplicationServices.h"
-#include "database/YarroResultLoader.h"
-#include "access/YarroEvaluationSettings.h"
-#include "access/YarroModFile.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroResultNames.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOTypes.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "database/YarroElementReaders.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/database/YarroResultLoader.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOTypes.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "postprocessor/database/YarroElementReaders.h"
 
 #include <algorithm>
 

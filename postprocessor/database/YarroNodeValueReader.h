@@ -10,7 +10,7 @@
 // named) per read kept, and one value per node of each nodal vector read.
 #pragma once
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 #include <memory>
 #include <vector>

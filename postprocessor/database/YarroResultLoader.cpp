@@ -1,20 +1,20 @@
 // The result loader's entry points: loading the selected result of a viewport (the active
 // view's entry, with the SCANINDEX companion of scans), the dispatcher over the first-level
 // models, and the way back from an animation to the static result state.
-#include "access/ApplicationServices.h"
-#include "access/ResultKeys.h"
-#include "database/YarroResultLoader.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroResultNames.h"
-#include "database/PZODisplayState.h"
-#include "database/PZOViewAttributes.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZOViewManager.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "results/YarroKeyTable.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroResultLoader.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZOViewManager.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "postprocessor/results/YarroKeyTable.h"
+#include "API/view/PZOView.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 // model and key.
 #pragma once
 
-#include "database/YarroDatabaseManager.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
 
 class YarroResultLoader
 {

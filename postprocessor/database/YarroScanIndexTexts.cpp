@@ -1,22 +1,22 @@
 // SCANINDEX texts of user scans and the MISC readers: which source case of a scan gave the value
 // at each result point, element node, element or node, read from the scan's index block in the
 // MOD store.
-#include "database/YarroScanIndexTexts.h"
-#include "database/YarroElementReaders.h"
+#include "postprocessor/database/YarroScanIndexTexts.h"
+#include "postprocessor/database/YarroElementReaders.h"
 
-#include "access/ApplicationServices.h"
-#include "access/FamilyElementTypes.h"
-#include "database/YarroUserCaseStore.h"
-#include "access/YarroEvaluationSettings.h"
-#include "access/YarroModFile.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroResultNames.h"
-#include "core/PZOStringArray.h"
-#include "core/PZOTypes.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/database/YarroUserCaseStore.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOTypes.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // and the model's size before it names a text.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZYarroModel;
 class PZYarroResultCase;

@@ -2,22 +2,22 @@
 // value reader, see YarroNodeValueReader.h), one element's average and one beam's forces at its
 // nodes. They read through the same readers as the loaders, so a
 // label shows what the fringe of the same settings shows.
-#include "access/ApplicationServices.h"
-#include "access/FamilyElementTypes.h"
-#include "access/ResultKeys.h"
-#include "database/YarroResultLoader.h"
-#include "access/YarroModFile.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroResultNames.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOTypes.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "results/YarroDerivedResults.h"
-#include "database/YarroElementReaders.h"
-#include "database/YarroNodeValueReader.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroResultLoader.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOTypes.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "postprocessor/results/YarroDerivedResults.h"
+#include "postprocessor/database/YarroElementReaders.h"
+#include "postprocessor/database/YarroNodeValueReader.h"
 
 #include <vector>
 

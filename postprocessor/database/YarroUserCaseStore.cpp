@@ -6,19 +6,19 @@
 //
 // Memory: the combinations and scans as YarroUserCombinations.h says; the nodal builders six
 // floats (or one vector) per node of one model at a time.
-#include "access/ApplicationServices.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroComponentRanges.h"
-#include "database/YarroUserCaseStore.h"
-#include "access/YarroModFile.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroResultNames.h"
-#include "core/PZOGeometricArrays.h"
-#include "access/HYProgress.h"
-#include "core/PZOTypes.h"
-#include "database/YarroDerivedCase.h"
-#include "database/YarroUserCombinations.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/database/YarroUserCaseStore.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "postprocessor/access/HYProgress.h"
+#include "API/core/PZOTypes.h"
+#include "postprocessor/database/YarroDerivedCase.h"
+#include "postprocessor/database/YarroUserCombinations.h"
 
 #include <cmath>
 #include <memory>

@@ -11,9 +11,9 @@
 // phase per location. The nodal path holds six floats per node for the sum and one source.
 #pragma once
 
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroElementValues.h"
-#include "database/YarroElementReaders.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/database/YarroElementReaders.h"
 
 #include <array>
 #include <memory>

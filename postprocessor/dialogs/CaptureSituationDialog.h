@@ -6,9 +6,9 @@
 // sends with the last values without showing it.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
-#include "dialogs/PZDialog.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZColourSwatch;
 struct PersistentCaptureSettings;

@@ -1,11 +1,11 @@
-#include "dialogs/HYAnimMaxFPSDialog.h"
+#include "postprocessor/dialogs/HYAnimMaxFPSDialog.h"
 
-#include "commands/PZOAnimationCommands.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "dialogs/PZDataExchange.h"
-#include "view/PZOAnimation.h"
-#include "view/PZOView.h"
+#include "postprocessor/commands/AnimationCommands.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "API/view/PZOAnimation.h"
+#include "API/view/PZOView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

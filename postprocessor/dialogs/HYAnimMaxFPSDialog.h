@@ -4,7 +4,7 @@
 // without a viewport, database manager or frame interval.
 #pragma once
 
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZYarroDatabaseManager;
 

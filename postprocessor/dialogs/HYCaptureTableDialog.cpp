@@ -1,7 +1,7 @@
-#include "dialogs/HYCaptureTableDialog.h"
+#include "postprocessor/dialogs/HYCaptureTableDialog.h"
 
-#include "dialogs/PZDataExchange.h"
-#include "dialogs/PZMultiLineText.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZMultiLineText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

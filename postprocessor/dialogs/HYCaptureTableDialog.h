@@ -2,8 +2,8 @@
 // to the report builder as a table; the caller reads them after OK (1) and sends "rep addtable".
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZDialog.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class HYCaptureTableDialog : public PZDialog
 {

@@ -1,7 +1,7 @@
-#include "dialogs/HYExportViewModeDlg.h"
+#include "postprocessor/dialogs/HYExportViewModeDlg.h"
 
-#include "commands/PZOAppAccess.h"
-#include "database/PZOViewAttributes.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/database/ViewAttributes.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

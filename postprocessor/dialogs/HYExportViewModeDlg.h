@@ -2,7 +2,7 @@
 // black and white. Used by the save-image dialog, copying to the clipboard and printing.
 #pragma once
 
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZYarroDatabaseManager;
 

@@ -1,13 +1,13 @@
-#include "dialogs/HYListResultsDlg.h"
+#include "postprocessor/dialogs/HYListResultsDlg.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOShellLink.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/HYCaptureTableDialog.h"
-#include "dialogs/PZListingTextView.h"
-#include "reports/ResultListing.h"
-#include "files/PZOPath.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/HYCaptureTableDialog.h"
+#include "postprocessor/dialogs/PZListingTextView.h"
+#include "postprocessor/reports/ResultListing.h"
+#include "API/files/PZOPath.h"
 
 #include <QCheckBox>
 #include <QFont>

@@ -4,8 +4,8 @@
 // the plain listing (no option checked) to the report builder through "rep addtable".
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZModelessDialog.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZListingTextView;
 

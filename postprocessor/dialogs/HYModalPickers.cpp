@@ -1,6 +1,6 @@
-#include "dialogs/HYModalPickers.h"
+#include "postprocessor/dialogs/HYModalPickers.h"
 
-#include "dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
 
 #include <QCheckBox>
 #include <QComboBox>

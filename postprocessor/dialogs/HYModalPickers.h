@@ -5,10 +5,10 @@
 // dialog open with its message).
 #pragma once
 
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOStringArray.h"
 
 // "Select list item": one item of a drop-down list.
 class HYModalList : public PZDialog

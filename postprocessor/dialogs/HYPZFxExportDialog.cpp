@@ -1,13 +1,13 @@
-#include "dialogs/HYPZFxExportDialog.h"
+#include "postprocessor/dialogs/HYPZFxExportDialog.h"
 
-#include "access/ApplicationServices.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOFileCommands.h"
-#include "commands/PZOShellLink.h"
-#include "dialogs/PZDataExchange.h"
-#include "dialogs/PZMultiLineText.h"
-#include "files/PZOPath.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/FileCommands.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZMultiLineText.h"
+#include "API/files/PZOPath.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 // the case to an existing file without asking and closes only when that worked.
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZModelessDialog.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class HYPZFxExportDialog : public PZModelessDialog
 {

@@ -1,13 +1,13 @@
-#include "dialogs/HYPartAttributesDlg.h"
+#include "postprocessor/dialogs/HYPartAttributesDlg.h"
 
-#include "access/ApplicationServices.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "commands/PZOShellLink.h"
-#include "database/PZOViewAttributes.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -6,7 +6,7 @@
 // unchecked, never to the third state.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 #include <vector>
 

@@ -1,16 +1,16 @@
-#include "dialogs/HYSaveAnimDlg.h"
+#include "postprocessor/dialogs/HYSaveAnimDlg.h"
 
-#include "access/ApplicationServices.h"
-#include "commands/PZOAnimationCommands.h"
-#include "commands/PZOAnimationSaving.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOShellLink.h"
-#include "reports/DecimalText.h"
-#include "dialogs/PZDataExchange.h"
-#include "files/PZOPath.h"
-#include "view/PZOView.h"
-#include "fileio/WriteFailure.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/commands/AnimationCommands.h"
+#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/reports/DecimalText.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "API/files/PZOPath.h"
+#include "API/view/PZOView.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // "animation saveavi", again while no file type is chosen.
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZDialog.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class HYSaveAnimDlg : public PZDialog
 {

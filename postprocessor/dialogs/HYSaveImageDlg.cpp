@@ -1,13 +1,13 @@
-#include "dialogs/HYSaveImageDlg.h"
+#include "postprocessor/dialogs/HYSaveImageDlg.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOFileCommands.h"
-#include "commands/PZOShellLink.h"
-#include "dialogs/HYExportViewModeDlg.h"
-#include "dialogs/PZDataExchange.h"
-#include "shell/ImageTypeTable.h"
-#include "fileio/WriteFailure.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/FileCommands.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/dialogs/HYExportViewModeDlg.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "postprocessor/shell/ImageTypeTable.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // the file name advances (Yarro001, Yarro002, ...), so successive presses write a series.
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZModelessDialog.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class HYSaveImageDlg : public PZModelessDialog
 {

@@ -1,10 +1,10 @@
-#include "dialogs/HYSetDialogs.h"
+#include "postprocessor/dialogs/HYSetDialogs.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/YarroDatabaseManager.h"
-#include "core/PZOStringArray.h"
-#include "dialogs/PZDataExchange.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "API/core/PZOStringArray.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // set command, so the change is journalled and a replay gives the same set.
 #pragma once
 
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZYarroDatabaseManager;
 

@@ -1,9 +1,9 @@
-#include "dialogs/HYTabulateResCaseDlg.h"
+#include "postprocessor/dialogs/HYTabulateResCaseDlg.h"
 
-#include "access/YarroComponentRanges.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroResultNames.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
 
 #include <QApplication>
 #include <QKeyEvent>

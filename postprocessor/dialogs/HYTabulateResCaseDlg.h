@@ -9,7 +9,7 @@
 // kMaxNodes case nodes, so no list can exhaust the stack or hang the window.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "dialogs/HYUnitsDialog.h"
+#include "postprocessor/dialogs/HYUnitsDialog.h"
 
-#include "access/ApplicationServices.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>

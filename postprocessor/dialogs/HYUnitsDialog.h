@@ -4,8 +4,8 @@
 // whole step for the main frame.
 #pragma once
 
-#include "access/UnitConversion.h"
-#include "dialogs/PZDialog.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 #include <vector>
 

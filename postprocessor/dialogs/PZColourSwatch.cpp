@@ -1,4 +1,4 @@
-#include "dialogs/PZColourSwatch.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
 
 #include <QMouseEvent>
 

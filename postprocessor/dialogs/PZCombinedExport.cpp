@@ -1,12 +1,12 @@
-#include "dialogs/PZCombinedExport.h"
+#include "postprocessor/dialogs/PZCombinedExport.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOFileCommands.h"
-#include "commands/PZOShellLink.h"
-#include "dialogs/PZColourSwatch.h"
-#include "dialogs/PZDataExchange.h"
-#include "files/PZOPath.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/FileCommands.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "API/files/PZOPath.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

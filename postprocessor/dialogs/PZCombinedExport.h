@@ -5,9 +5,9 @@
 // caller keeps the file name for the next use.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "core/PZOString.h"
-#include "dialogs/PZDialog.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZColourSwatch;
 

@@ -1,12 +1,12 @@
-#include "dialogs/PZContourSettingsDialog.h"
+#include "postprocessor/dialogs/PZContourSettingsDialog.h"
 
-#include "database/YarroDatabaseManager.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "core/PZOArray.h"
-#include "reports/DialogNumbers.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZOView.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "API/core/PZOArray.h"
+#include "postprocessor/reports/DialogNumbers.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
 
 #include <QEvent>
 #include <QGridLayout>

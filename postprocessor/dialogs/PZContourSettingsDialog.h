@@ -6,9 +6,9 @@
 // issues the "contour" commands.
 #pragma once
 
-#include "database/PZOViewAttributes.h"
-#include "dialogs/DatabaseManagerSource.h"
-#include "dialogs/PZResultSettingsPage.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/DatabaseManagerSource.h"
+#include "postprocessor/dialogs/PZResultSettingsPage.h"
 
 class PZFloatArray;
 

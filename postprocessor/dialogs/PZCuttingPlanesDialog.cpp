@@ -1,13 +1,13 @@
-#include "dialogs/PZCuttingPlanesDialog.h"
+#include "postprocessor/dialogs/PZCuttingPlanesDialog.h"
 
-#include "algorithms/PZOCutPlane.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "reports/DecimalText.h"
-#include "dialogs/PZSlider.h"
-#include "dialogs/PZSpinButton.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZOView.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/reports/DecimalText.h"
+#include "postprocessor/dialogs/PZSlider.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -5,8 +5,8 @@
 // mirrors the cut planes of the view's current frame set as of the last activation.
 #pragma once
 
-#include "core/PZOBoundingBox.h"
-#include "dialogs/PZModelessDialog.h"
+#include "API/core/PZOBoundingBox.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 #include <vector>
 

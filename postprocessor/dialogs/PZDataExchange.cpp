@@ -1,9 +1,9 @@
-#include "dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
 
-#include "access/ApplicationServices.h"
-#include "commands/PZOShellLink.h"
-#include "reports/DecimalText.h"
-#include "dialogs/PZDialog.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/reports/DecimalText.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

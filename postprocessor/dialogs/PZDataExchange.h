@@ -5,7 +5,7 @@
 // Numbers use the "C" notation (reports/DecimalText.h), never the user's locale.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZDialog;
 class QWidget;

@@ -1,6 +1,6 @@
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
-#include "commands/PZOShellLink.h"
+#include "postprocessor/commands/ShellLink.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

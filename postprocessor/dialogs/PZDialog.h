@@ -7,7 +7,7 @@
 // thread only.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

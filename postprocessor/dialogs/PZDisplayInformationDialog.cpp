@@ -1,16 +1,16 @@
-#include "dialogs/PZDisplayInformationDialog.h"
+#include "postprocessor/dialogs/PZDisplayInformationDialog.h"
 
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "database/PZOViewAttributes.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZOViewManager.h"
-#include "dialogs/PZDataExchange.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZOView.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZOViewManager.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -3,8 +3,8 @@
 // "Default" loads the default set into the boxes without applying it.
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZModelessDialog.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZDisplayInformationDialog : public PZModelessDialog
 {

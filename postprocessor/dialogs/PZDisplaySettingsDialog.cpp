@@ -1,13 +1,13 @@
-#include "dialogs/PZDisplaySettingsDialog.h"
+#include "postprocessor/dialogs/PZDisplaySettingsDialog.h"
 
-#include "database/YarroDatabaseManager.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "commands/PZOShellLink.h"
-#include "dialogs/PZColourSwatch.h"
-#include "dialogs/PZDataExchange.h"
-#include "dialogs/PZSpinButton.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

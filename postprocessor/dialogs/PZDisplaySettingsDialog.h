@@ -5,8 +5,8 @@
 // not reload the record over the colour just chosen, so it is skipped.
 #pragma once
 
-#include "core/PZOColor.h"
-#include "dialogs/PZModelessDialog.h"
+#include "API/core/PZOColor.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZDisplaySettingsDialog : public PZModelessDialog
 {

@@ -1,6 +1,6 @@
-#include "dialogs/PZEditCurveName.h"
+#include "postprocessor/dialogs/PZEditCurveName.h"
 
-#include "dialogs/PZEditLegendDialog.h"
+#include "postprocessor/dialogs/PZEditLegendDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

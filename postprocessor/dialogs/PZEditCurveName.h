@@ -2,8 +2,8 @@
 // "OK" hands the name to the legend editor; "Cancel" drops it.
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZModelessDialog.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZEditLegendDialog;
 

@@ -1,9 +1,9 @@
-#include "dialogs/PZEditLegendDialog.h"
+#include "postprocessor/dialogs/PZEditLegendDialog.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOShellLink.h"
-#include "dialogs/PZEditCurveName.h"
-#include "drawing/PZOPlot.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/dialogs/PZEditCurveName.h"
+#include "API/drawing/PZOPlot.h"
 
 #include <QHBoxLayout>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 // without a command. "Rename" opens the curve-name box, which this dialog owns.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 #include <QPointer>
 

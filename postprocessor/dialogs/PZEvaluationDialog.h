@@ -5,8 +5,8 @@
 // von Mises and principal-stress components. Apply issues the "evaluation" command.
 #pragma once
 
-#include "access/YarroEvaluationSettings.h"
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 // A phase angle in degrees brought into 0..360: whole turns beyond one are taken off, then a
 // negative angle is taken once round (360 stays 360, 720 gives 0, -90 gives 270).

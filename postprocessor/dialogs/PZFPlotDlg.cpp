@@ -1,11 +1,11 @@
-#include "dialogs/PZFPlotDlg.h"
+#include "postprocessor/dialogs/PZFPlotDlg.h"
 
-#include "database/YarroDatabaseManager.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOShellLink.h"
-#include "access/PlotFileData.h"
-#include "files/PZOPath.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/access/PlotFileData.h"
+#include "API/files/PZOPath.h"
 
 #include <QCheckBox>
 #include <QComboBox>

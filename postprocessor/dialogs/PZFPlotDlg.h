@@ -3,7 +3,7 @@
 // file open for the next opening; "Close file" hides the graph and closes the file.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PlotFileData;
 class QComboBox;

@@ -5,10 +5,10 @@
 // graph commands call back UpdateSelectedItems and RemoveItemRows through the main frame.
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZModelessDialog.h"
-#include "database/ResultAttributeTree.h"
-#include "database/ResultCaseList.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
+#include "postprocessor/database/ResultAttributeTree.h"
+#include "postprocessor/database/ResultCaseList.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
-#include "dialogs/PZGraphOptionsDialog.h"
+#include "postprocessor/dialogs/PZGraphOptionsDialog.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOShellLink.h"
-#include "database/PZOViewAttributes.h"
-#include "reports/DecimalText.h"
-#include "dialogs/PZEditLegendDialog.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/reports/DecimalText.h"
+#include "postprocessor/dialogs/PZEditLegendDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

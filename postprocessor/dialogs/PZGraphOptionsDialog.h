@@ -3,7 +3,7 @@
 // commands so each change is journalled; it also opens the legend editor, which it owns.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 #include <QPointer>
 

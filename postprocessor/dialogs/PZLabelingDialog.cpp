@@ -1,10 +1,10 @@
-#include "dialogs/PZLabelingDialog.h"
+#include "postprocessor/dialogs/PZLabelingDialog.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/PZDataExchange.h"
-#include "dialogs/PZSpinButton.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

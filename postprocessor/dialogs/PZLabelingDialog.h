@@ -4,8 +4,8 @@
 // SCANINDEX presets send the whole set of label commands.
 #pragma once
 
-#include "core/PZOString.h"
-#include "dialogs/PZModelessDialog.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZLabelingDialog : public PZModelessDialog
 {

@@ -1,4 +1,4 @@
-#include "dialogs/PZListingTextView.h"
+#include "postprocessor/dialogs/PZListingTextView.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>

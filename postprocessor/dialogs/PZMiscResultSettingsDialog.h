@@ -4,7 +4,7 @@
 // "result maxthicknessdev", "result scanstepangle" and "result resultpoints".
 #pragma once
 
-#include "dialogs/PZResultSettingsPage.h"
+#include "postprocessor/dialogs/PZResultSettingsPage.h"
 
 class PZMiscResultSettingsDialog : public PZResultSettingsPage
 {

@@ -2,7 +2,7 @@
 // RunModeShapeAnimation is the menu's work: the dialog, and "animation modeshape" after OK.
 #pragma once
 
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZModeShapeAnimationDialog : public PZDialog
 {

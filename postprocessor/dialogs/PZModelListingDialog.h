@@ -4,7 +4,7 @@
 // "model save" command. The list is not refreshed on activation: "Reload" lists again.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZModelListingTable;
 class QTableView;

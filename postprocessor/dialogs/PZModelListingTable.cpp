@@ -1,10 +1,10 @@
-#include "dialogs/PZModelListingTable.h"
+#include "postprocessor/dialogs/PZModelListingTable.h"
 
-#include "access/FamilyElementTypes.h"
-#include "core/PZOArray.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "API/core/PZOArray.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 #include <QEvent>
 

@@ -6,8 +6,8 @@
 // ActivateOrCreateDialog, which activates the open one instead of making a second.
 #pragma once
 
-#include "dialogs/DatabaseManagerSource.h"
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/DatabaseManagerSource.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "dialogs/PZMultiLineText.h"
+#include "postprocessor/dialogs/PZMultiLineText.h"
 
-#include "dialogs/PZDataExchange.h"
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 #include <QPlainTextEdit>
 

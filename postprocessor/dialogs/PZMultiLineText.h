@@ -2,7 +2,7 @@
 // goes to the field with the CR LF line ends the program's texts use, and back.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZDataExchange;
 class PZDialog;

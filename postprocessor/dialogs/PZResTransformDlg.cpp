@@ -1,11 +1,11 @@
-#include "dialogs/PZResTransformDlg.h"
+#include "postprocessor/dialogs/PZResTransformDlg.h"
 
-#include "access/YarroEvaluationSettings.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZOViewAttributes.h"
-#include "reports/DecimalText.h"
-#include "dialogs/PZDataExchange.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/reports/DecimalText.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 // "result rotangle" or "result rotsetxaxis"/"result rotsetyaxis".
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
-#include "dialogs/PZResultSettingsPage.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
+#include "postprocessor/dialogs/PZResultSettingsPage.h"
 
 // The axis text split at blanks: a missing or malformed x gives 1, a missing or malformed y or
 // z gives 0, so a text the user mistyped still names a usable axis.

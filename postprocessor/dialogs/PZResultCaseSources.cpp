@@ -1,14 +1,14 @@
-#include "dialogs/PZResultCaseSources.h"
+#include "postprocessor/dialogs/PZResultCaseSources.h"
 
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroResultCase.h"
-#include "commands/PZOAppAccess.h"
-#include "database/PZODisplayState.h"
-#include "dialogs/PZDialog.h"
-#include "dialogs/PZSlider.h"
-#include "dialogs/PZSpinButton.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZOView.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZSlider.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 // entries) only when the cases changed.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <vector>
 

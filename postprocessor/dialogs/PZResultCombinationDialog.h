@@ -6,8 +6,8 @@
 // same; a changed list of cases (such as after the new case was made) refills the dialog.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
-#include "dialogs/PZResultCaseSources.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZResultCaseSources.h"
 
 #include <vector>
 

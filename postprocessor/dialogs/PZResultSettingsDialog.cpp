@@ -1,10 +1,10 @@
-#include "dialogs/PZResultSettingsDialog.h"
+#include "postprocessor/dialogs/PZResultSettingsDialog.h"
 
-#include "commands/PZOAppAccess.h"
-#include "dialogs/PZContourSettingsDialog.h"
-#include "dialogs/PZMiscResultSettingsDialog.h"
-#include "dialogs/PZResTransformDlg.h"
-#include "dialogs/PZVectorSettingsDialog.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/dialogs/PZContourSettingsDialog.h"
+#include "postprocessor/dialogs/PZMiscResultSettingsDialog.h"
+#include "postprocessor/dialogs/PZResTransformDlg.h"
+#include "postprocessor/dialogs/PZVectorSettingsDialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

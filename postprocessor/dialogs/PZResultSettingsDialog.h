@@ -5,7 +5,7 @@
 // their controls until the window is activated again, when every page is refreshed.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZContourSettingsDialog;
 class PZMiscResultSettingsDialog;

@@ -1,6 +1,6 @@
-#include "dialogs/PZResultSettingsPage.h"
+#include "postprocessor/dialogs/PZResultSettingsPage.h"
 
-#include "reports/DecimalText.h"
+#include "postprocessor/reports/DecimalText.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

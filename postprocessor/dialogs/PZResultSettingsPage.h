@@ -5,7 +5,7 @@
 // buttons of its own for them.
 #pragma once
 
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZView;
 class QAbstractButton;

@@ -1,9 +1,9 @@
-#include "dialogs/PZScaleDeformationsDialog.h"
+#include "postprocessor/dialogs/PZScaleDeformationsDialog.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/PZDataExchange.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

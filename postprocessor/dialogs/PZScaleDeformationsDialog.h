@@ -3,7 +3,7 @@
 // numbers are checked on Apply whichever one is used.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZScaleDeformationsDialog : public PZModelessDialog
 {

@@ -1,11 +1,11 @@
-#include "dialogs/PZScaleResultDialog.h"
+#include "postprocessor/dialogs/PZScaleResultDialog.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "reports/DecimalText.h"
-#include "dialogs/PZResultCaseSources.h"
-#include "dialogs/PZSpinButton.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/reports/DecimalText.h"
+#include "postprocessor/dialogs/PZResultCaseSources.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

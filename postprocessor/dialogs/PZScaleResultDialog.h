@@ -4,7 +4,7 @@
 // factor and name survive an activation.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZScaleResultDialog : public PZModelessDialog
 {

@@ -5,8 +5,8 @@
 // cases stay the same; a changed list of cases refills the dialog.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
-#include "dialogs/PZResultCaseSources.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZResultCaseSources.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "dialogs/PZSlider.h"
+#include "postprocessor/dialogs/PZSlider.h"
 
 PZSlider::PZSlider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent)

@@ -1,4 +1,4 @@
-#include "dialogs/PZSpinButton.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

@@ -1,6 +1,6 @@
-#include "dialogs/PZStandardDialogs.h"
+#include "postprocessor/dialogs/PZStandardDialogs.h"
 
-#include "commands/PZOShellLink.h"
+#include "postprocessor/commands/ShellLink.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // "Name|*.a|Name|*.b||" form) and the choice of a film's compressor.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QStringList>
 

@@ -1,14 +1,14 @@
-#include "dialogs/PZSurfaceAndLayerDialog.h"
+#include "postprocessor/dialogs/PZSurfaceAndLayerDialog.h"
 
-#include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroResultNames.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/PZDataExchange.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
 
 #include <QComboBox>
 #include <QGroupBox>

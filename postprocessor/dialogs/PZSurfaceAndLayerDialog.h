@@ -5,7 +5,7 @@
 // result shown is kept for the next result that does.
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZYarroDatabaseManager;
 

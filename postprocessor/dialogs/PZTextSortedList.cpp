@@ -1,4 +1,4 @@
-#include "dialogs/PZTextSortedList.h"
+#include "postprocessor/dialogs/PZTextSortedList.h"
 
 PZTextSortedList::PZTextSortedList(QWidget* parent)
     : QListWidget(parent)

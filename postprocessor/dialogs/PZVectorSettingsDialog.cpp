@@ -1,10 +1,10 @@
-#include "dialogs/PZVectorSettingsDialog.h"
+#include "postprocessor/dialogs/PZVectorSettingsDialog.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/PZColourSwatch.h"
-#include "dialogs/PZDataExchange.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

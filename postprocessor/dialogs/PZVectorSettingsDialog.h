@@ -4,7 +4,7 @@
 // commands in a fixed order, every one of them each time.
 #pragma once
 
-#include "dialogs/PZResultSettingsPage.h"
+#include "postprocessor/dialogs/PZResultSettingsPage.h"
 
 class PZVectorSettingsDialog : public PZResultSettingsPage
 {

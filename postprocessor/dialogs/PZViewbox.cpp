@@ -1,9 +1,9 @@
-#include "dialogs/PZViewbox.h"
+#include "postprocessor/dialogs/PZViewbox.h"
 
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "dialogs/PZDataExchange.h"
-#include "dialogs/PZSpinButton.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

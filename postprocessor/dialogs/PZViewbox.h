@@ -5,7 +5,7 @@
 // failure (a value that failed only its range is sent as typed).
 #pragma once
 
-#include "dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
 
 class PZViewbox : public PZModelessDialog
 {

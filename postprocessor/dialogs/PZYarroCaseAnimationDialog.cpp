@@ -1,11 +1,11 @@
-#include "dialogs/PZYarroCaseAnimationDialog.h"
+#include "postprocessor/dialogs/PZYarroCaseAnimationDialog.h"
 
-#include "commands/PZOAnimationCommands.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/PZDataExchange.h"
+#include "postprocessor/commands/AnimationCommands.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

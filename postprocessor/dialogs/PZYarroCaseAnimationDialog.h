@@ -4,8 +4,8 @@
 // dialog, and "animation cases" after OK.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "dialogs/PZDialog.h"
+#include "API/core/PZOArray.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZYarroCaseAnimationDialog : public PZDialog
 {

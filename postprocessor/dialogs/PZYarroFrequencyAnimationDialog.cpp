@@ -1,9 +1,9 @@
-#include "dialogs/PZYarroFrequencyAnimationDialog.h"
+#include "postprocessor/dialogs/PZYarroFrequencyAnimationDialog.h"
 
-#include "commands/PZOAnimationCommands.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "dialogs/PZDataExchange.h"
+#include "postprocessor/commands/AnimationCommands.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

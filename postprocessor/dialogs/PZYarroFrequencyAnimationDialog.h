@@ -3,7 +3,7 @@
 // with 0, 359 and 10, and "animation frequency" after OK.
 #pragma once
 
-#include "dialogs/PZDialog.h"
+#include "postprocessor/dialogs/PZDialog.h"
 
 class PZYarroFrequencyAnimationDialog : public PZDialog
 {

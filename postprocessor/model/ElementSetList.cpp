@@ -1,4 +1,4 @@
-#include "model/ElementSetList.h"
+#include "postprocessor/model/ElementSetList.h"
 
 #include <algorithm>
 #include <vector>

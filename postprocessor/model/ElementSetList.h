@@ -8,9 +8,9 @@
 // Cost: one record and three hash entries per set.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,8 +1,8 @@
-#include "model/HYDataFEMModel.h"
+#include "postprocessor/model/HYDataFEMModel.h"
 
-#include "core/PZOError.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMPart.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMPart.h"
 
 #include <algorithm>
 #include <memory>

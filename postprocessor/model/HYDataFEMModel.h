@@ -13,12 +13,12 @@
 // and user property.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
 
 class PZDataElementResult1D;
 class PZDataElementResult3D;

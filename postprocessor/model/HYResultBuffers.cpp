@@ -1,7 +1,7 @@
-#include "model/HYResultBuffers.h"
-#include "results/YarroResultBuilders.h"
-#include "data/PZODataFEMPart.h"
-#include "model/HYDataFEMModel.h"
+#include "postprocessor/model/HYResultBuffers.h"
+#include "postprocessor/results/YarroResultBuilders.h"
+#include "API/data/PZODataFEMPart.h"
+#include "postprocessor/model/HYDataFEMModel.h"
 
 namespace
 {

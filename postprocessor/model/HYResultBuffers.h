@@ -3,7 +3,7 @@
 // title (the title made as the result builders make theirs).
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class HYDataFEMModel;
 class PZDataFEMModel;

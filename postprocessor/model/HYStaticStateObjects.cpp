@@ -1,6 +1,6 @@
-#include "model/HYStaticStateObjects.h"
-#include "model/HYDataFEMModel.h"
-#include "model/HYViewCase.h"
+#include "postprocessor/model/HYStaticStateObjects.h"
+#include "postprocessor/model/HYDataFEMModel.h"
+#include "postprocessor/model/HYViewCase.h"
 
 #include <new>
 

@@ -13,7 +13,7 @@
 // display model.
 #pragma once
 
-#include "display/PZOFrameSet.h"
+#include "API/display/PZOFrameSet.h"
 
 #include <functional>
 #include <unordered_map>

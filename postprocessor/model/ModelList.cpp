@@ -1,4 +1,4 @@
-#include "model/ModelList.h"
+#include "postprocessor/model/ModelList.h"
 
 #include <new>
 #include <vector>

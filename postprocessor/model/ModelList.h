@@ -7,8 +7,8 @@
 // Cost: one small record per model plus two hash entries.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTemplateArray.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "reports/DecimalText.h"
+#include "postprocessor/reports/DecimalText.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 // command, a slider or the journal. No window system needed.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 // Blanks, an optional sign, digits with at most one decimal point (at least one digit), an
 // optional exponent, blanks; finite as a float. value is untouched when false.

@@ -1,6 +1,6 @@
-#include "reports/DialogNumbers.h"
+#include "postprocessor/reports/DialogNumbers.h"
 
-#include "reports/DecimalText.h"
+#include "postprocessor/reports/DecimalText.h"
 
 #include <cctype>
 #include <climits>

@@ -3,7 +3,7 @@
 // no message. Numbers use the "C" notation (reports/DecimalText.h), never the user's locale.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 // The whole text as a decimal number (blanks around it allowed); fallback when it is not one.
 float ReadEditFloat(const PZString& text, float fallback = 0.0f);

@@ -10,9 +10,9 @@
 // number order by an index sort; filters are sorted and searched by binary search.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "core/PZOStringArray.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOStringArray.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,13 +1,13 @@
-#include "reports/ResultListing.h"
+#include "postprocessor/reports/ResultListing.h"
 
-#include "access/ApplicationServices.h"
-#include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroResultNames.h"
-#include "commands/PZOAppAccess.h"
-#include "database/PZOViewAttributes.h"
-#include "files/PZOSafeWrite.h"
-#include "fileio/WriteFailure.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "API/files/PZOSafeWrite.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <cstdio>
 #include <cstring>

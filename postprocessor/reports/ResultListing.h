@@ -3,8 +3,8 @@
 // it stands (bytes unchanged, no line-end conversion).
 #pragma once
 
-#include "core/PZOString.h"
-#include "reports/HYDataFormatter.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/reports/HYDataFormatter.h"
 
 #include <memory>
 

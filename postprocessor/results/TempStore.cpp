@@ -1,4 +1,4 @@
-#include "results/TempStore.h"
+#include "postprocessor/results/TempStore.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
-#include "results/YarroKeyTable.h"
+#include "postprocessor/results/YarroKeyTable.h"
 
-#include "access/ResultKeys.h"
+#include "postprocessor/access/ResultKeys.h"
 
 #include <new>
 

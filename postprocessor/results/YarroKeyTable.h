@@ -8,7 +8,7 @@
 // search from the front. Cost: two ints per pair in the arrays plus one hash entry.
 #pragma once
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 #include <cstdint>
 #include <unordered_map>

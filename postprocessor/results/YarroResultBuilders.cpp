@@ -1,13 +1,13 @@
-#include "results/YarroResultBuilders.h"
+#include "postprocessor/results/YarroResultBuilders.h"
 
-#include "access/ApplicationServices.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataResults.h"
-#include "data/PZODatabase.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZODatabase.h"
 
 #include <new>
 

@@ -7,7 +7,7 @@
 // Cost: one array of the item count per result; the metadata lookups are linear in the records.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZDataFEMModel;
 class PZDataPartElementResult;

@@ -1,11 +1,11 @@
-#include "shell/DatabaseWindowContent.h"
+#include "postprocessor/shell/DatabaseWindowContent.h"
 
-#include "access/YarroResultNames.h"
-#include "core/PZOArray.h"
-#include "model/ElementSetList.h"
-#include "model/ModelList.h"
-#include "database/ResultAttributeTree.h"
-#include "database/ResultCaseList.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "API/core/PZOArray.h"
+#include "postprocessor/model/ElementSetList.h"
+#include "postprocessor/model/ModelList.h"
+#include "postprocessor/database/ResultAttributeTree.h"
+#include "postprocessor/database/ResultCaseList.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 // Cost: one row per model, set or tree node; the set rows follow GetSetDisplayOrder.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <initializer_list>
 #include <vector>

@@ -4,7 +4,7 @@
 // display state or the command session itself; the application answers for them.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class ElementSetList;
 class ModelList;

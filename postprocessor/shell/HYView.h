@@ -15,9 +15,9 @@
 // texture of the viewport's size while a figure is drawn.
 #pragma once
 
-#include "shell/ScreenPolygon.h"
+#include "postprocessor/shell/ScreenPolygon.h"
 
-#include "view/PZOView.h"
+#include "API/view/PZOView.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "shell/ImageTypeTable.h"
+#include "postprocessor/shell/ImageTypeTable.h"
 
-#include "image/PZOImage.h"
+#include "API/image/PZOImage.h"
 
 #include <cstring>
 #include <string>

@@ -3,7 +3,7 @@
 // used. No window system needed.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 struct ImageTypeRow
 {

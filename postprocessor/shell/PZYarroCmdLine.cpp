@@ -1,6 +1,6 @@
-#include "shell/PZYarroCmdLine.h"
+#include "postprocessor/shell/PZYarroCmdLine.h"
 
-#include "core/PZOCNumberScope.h"
+#include "API/core/PZOCNumberScope.h"
 
 #include <cerrno>
 #include <climits>

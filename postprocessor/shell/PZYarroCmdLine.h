@@ -9,7 +9,7 @@
 // environment variables, and none of its own options is taken from the command line.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 struct PZYarroCmdLine
 {

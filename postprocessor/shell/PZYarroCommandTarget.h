@@ -3,7 +3,7 @@
 // provide the session's form from its own layer.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class PZYarroCommandTarget
 {

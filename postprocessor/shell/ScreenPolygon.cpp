@@ -1,8 +1,8 @@
-#include "shell/ScreenPolygon.h"
+#include "postprocessor/shell/ScreenPolygon.h"
 
-#include "core/PZOArray.h"
-#include "core/PZONumeric.h"
-#include "shell/HYView.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZONumeric.h"
+#include "postprocessor/shell/HYView.h"
 
 #include <algorithm>
 #include <cmath>

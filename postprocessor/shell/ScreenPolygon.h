@@ -7,8 +7,8 @@
 // drawing is two polylines.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOVector.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOVector.h"
 
 #include <climits>
 #include <functional>

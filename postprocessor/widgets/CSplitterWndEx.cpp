@@ -1,4 +1,4 @@
-#include "widgets/CSplitterWndEx.h"
+#include "postprocessor/widgets/CSplitterWndEx.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "widgets/DatabaseImages.h"
+#include "postprocessor/widgets/DatabaseImages.h"
 
-#include "shell/DatabaseWindowContent.h"
+#include "postprocessor/shell/DatabaseWindowContent.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "widgets/DatabasePopupMenus.h"
+#include "postprocessor/widgets/DatabasePopupMenus.h"
 
-#include "shell/DatabaseWindowSource.h"
+#include "postprocessor/shell/DatabaseWindowSource.h"
 
 #include <QAction>
 #include <QMenu>

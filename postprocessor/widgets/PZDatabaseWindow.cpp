@@ -1,15 +1,15 @@
-#include "widgets/PZDatabaseWindow.h"
+#include "postprocessor/widgets/PZDatabaseWindow.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOStringArray.h"
-#include "widgets/DatabaseImages.h"
-#include "widgets/DatabasePopupMenus.h"
-#include "shell/DatabaseWindowContent.h"
-#include "shell/DatabaseWindowSource.h"
-#include "model/ElementSetList.h"
-#include "model/ModelList.h"
-#include "widgets/PZResultCaseView.h"
-#include "widgets/PZResultTreeView.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOStringArray.h"
+#include "postprocessor/widgets/DatabaseImages.h"
+#include "postprocessor/widgets/DatabasePopupMenus.h"
+#include "postprocessor/shell/DatabaseWindowContent.h"
+#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/model/ElementSetList.h"
+#include "postprocessor/model/ModelList.h"
+#include "postprocessor/widgets/PZResultCaseView.h"
+#include "postprocessor/widgets/PZResultTreeView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
-#include "widgets/PZResultCaseView.h"
+#include "postprocessor/widgets/PZResultCaseView.h"
 
-#include "shell/DatabaseWindowSource.h"
-#include "database/ResultCaseList.h"
+#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/database/ResultCaseList.h"
 
 #include <QComboBox>
 #include <QLabel>

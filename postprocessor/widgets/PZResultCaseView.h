@@ -9,7 +9,7 @@
 // viewport's record, the names those of the display state's result-case list.
 #pragma once
 
-#include "shell/DatabaseWindowContent.h"
+#include "postprocessor/shell/DatabaseWindowContent.h"
 
 #include <QWidget>
 

@@ -1,14 +1,14 @@
-#include "widgets/PZResultTreeView.h"
+#include "postprocessor/widgets/PZResultTreeView.h"
 
-#include "access/ResultKeys.h"
-#include "access/YarroResultNames.h"
-#include "widgets/DatabaseImages.h"
-#include "widgets/DatabasePopupMenus.h"
-#include "shell/DatabaseWindowContent.h"
-#include "shell/DatabaseWindowSource.h"
-#include "widgets/PZResultCaseView.h"
-#include "database/ResultAttributeTree.h"
-#include "database/ResultCaseList.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/widgets/DatabaseImages.h"
+#include "postprocessor/widgets/DatabasePopupMenus.h"
+#include "postprocessor/shell/DatabaseWindowContent.h"
+#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/widgets/PZResultCaseView.h"
+#include "postprocessor/database/ResultAttributeTree.h"
+#include "postprocessor/database/ResultCaseList.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "widgets/PZTextItemDialog.h"
+#include "postprocessor/widgets/PZTextItemDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 // buttons lie outside the 160 x 20 pixels shown). Enter accepts, Escape cancels.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "widgets/PZToolbox.h"
+#include "postprocessor/widgets/PZToolbox.h"
 
-#include "shell/PZOAnnotationItems.h"
+#include "postprocessor/shell/AnnotationItems.h"
 
 #include <QCloseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "widgets/PZYarroCommandAndMessageWindow.h"
+#include "postprocessor/widgets/PZYarroCommandAndMessageWindow.h"
 
-#include "widgets/PZYarroStatusBar.h"
+#include "postprocessor/widgets/PZYarroStatusBar.h"
 
-#include "commands/PZOActiveSessionTarget.h"
+#include "postprocessor/commands/ActiveSessionTarget.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

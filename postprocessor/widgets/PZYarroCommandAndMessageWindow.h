@@ -14,8 +14,8 @@
 // Cost: the control keeps every output line for the life of the window.
 #pragma once
 
-#include "core/PZOString.h"
-#include "shell/PZYarroCommandTarget.h"
+#include "API/core/PZOString.h"
+#include "postprocessor/shell/PZYarroCommandTarget.h"
 
 #include <QDockWidget>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "widgets/PZYarroStatusBar.h"
+#include "postprocessor/widgets/PZYarroStatusBar.h"
 
 #include <QApplication>
 #include <QCoreApplication>

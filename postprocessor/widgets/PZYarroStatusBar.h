@@ -7,8 +7,8 @@
 // overwrites what the outer one saved, so after both pops the outer scope's own text shows.
 #pragma once
 
-#include "access/HYProgress.h"
-#include "core/PZOString.h"
+#include "postprocessor/access/HYProgress.h"
+#include "API/core/PZOString.h"
 
 #include <QStatusBar>
 

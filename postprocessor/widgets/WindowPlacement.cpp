@@ -1,6 +1,6 @@
-#include "widgets/WindowPlacement.h"
+#include "postprocessor/widgets/WindowPlacement.h"
 
-#include "commands/PersistentSettings.h"
+#include "postprocessor/commands/PersistentSettings.h"
 
 #include <QGuiApplication>
 #include <QRect>

@@ -3,14 +3,14 @@
 // application services, and builders of the family's text records.
 #pragma once
 
-#include "access/YarroHiftoolAccess.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroServicesRecorder.h"
+#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroServicesRecorder.h"
 
-#include "core/PZOStringArray.h"
-#include "hif/HifLibrary.h"
-#include "hif/HifStore.h"
-#include "hif/HifUnits.h"
+#include "API/core/PZOStringArray.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifStore.h"
+#include "platform/hif/HifUnits.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // body, written with the interface library's writer.
 #pragma once
 
-#include "hif/HifStore.h"
+#include "platform/hif/HifStore.h"
 
 #include <vector>
 

@@ -2,21 +2,21 @@
 // writer (ASCII or binary), and a fixture that opens them with messages recorded.
 #pragma once
 
-#include "access/HYPZFAccess.h"
-#include "core/PZOStringArray.h"
-#include "files/temp_folder.h"
-#include "pzf/PZOPZFCrossSectionBlocks.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFSurfaceHeader.h"
-#include "pzf/PZOPZFTextureStringBlocks.h"
-#include "pzf/PZOPZFTransformationBlocks.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
-#include "support/QuietErrorsTest.h"
-#include "support/YarroServicesRecorder.h"
+#include "postprocessor/access/HYPZFAccess.h"
+#include "API/core/PZOStringArray.h"
+#include "tests/files/temp_folder.h"
+#include "API/pzf/PZOPZFCrossSectionBlocks.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFSurfaceHeader.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
+#include "API/pzf/PZOPZFTransformationBlocks.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/YarroServicesRecorder.h"
 
 #include <cfloat>
 #include <string>

@@ -1,12 +1,12 @@
-#include "access/ApplicationServices.h"
-#include "access/UnitConversion.h"
-#include "support/YarroServicesRecorder.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "tests/support/YarroServicesRecorder.h"
 
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "data/PZODataManager.h"
-#include "view/PZOAPIInstance.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZODataManager.h"
+#include "API/view/PZOAPIInstance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "access/YarroComponentRanges.h"
+#include "postprocessor/access/YarroComponentRanges.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "access/YarroDBAccess.h"
-#include "access/YarroSet.h"
+#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/access/YarroSet.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOStringArray.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroResultCase.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOStringArray.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <gtest/gtest.h>
 

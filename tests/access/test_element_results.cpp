@@ -1,8 +1,8 @@
-#include "ElementRecords.h"
-#include "access/ElementReadBuffers.h"
-#include "access/ElementResultPoints.h"
-#include "hif/HifExtrapolation.h"
-#include "hif/HifFixture.h"
+#include "tests/access/ElementRecords.h"
+#include "postprocessor/access/ElementReadBuffers.h"
+#include "postprocessor/access/ElementResultPoints.h"
+#include "platform/hif/HifExtrapolation.h"
+#include "tests/hif/HifFixture.h"
 
 #include <algorithm>
 #include <cmath>

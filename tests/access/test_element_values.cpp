@@ -1,6 +1,6 @@
-#include "access/YarroElementValues.h"
+#include "postprocessor/access/YarroElementValues.h"
 
-#include "access/RigidBodyMotion.h"
+#include "postprocessor/access/RigidBodyMotion.h"
 
 #include <gtest/gtest.h>
 

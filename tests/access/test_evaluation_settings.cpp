@@ -1,7 +1,7 @@
-#include "access/YarroEvaluationSettings.h"
-#include "access/YarroTensor.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/YarroTensor.h"
 
-#include "core/PZOTypes.h"
+#include "API/core/PZOTypes.h"
 
 #include <gtest/gtest.h>
 

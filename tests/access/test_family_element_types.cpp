@@ -1,4 +1,4 @@
-#include "access/FamilyElementTypes.h"
+#include "postprocessor/access/FamilyElementTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "access/HiftoolFixture.h"
+#include "tests/access/HiftoolFixture.h"
 
-#include "access/ApplicationServices.h"
+#include "postprocessor/access/ApplicationServices.h"
 
-#include "hif/HifExtrapolation.h"
-#include "hif/HifMessages.h"
-#include "support/FileKinds.h"
+#include "platform/hif/HifExtrapolation.h"
+#include "platform/hif/HifMessages.h"
+#include "tests/support/FileKinds.h"
 
 #include <filesystem>
 #include <functional>

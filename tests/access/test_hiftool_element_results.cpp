@@ -1,12 +1,12 @@
-#include "access/ElementRecords.h"
-#include "access/ElementResultPoints.h"
-#include "access/HiftoolFixture.h"
-#include "access/YarroHiftoolElementResults.h"
+#include "tests/access/ElementRecords.h"
+#include "postprocessor/access/ElementResultPoints.h"
+#include "tests/access/HiftoolFixture.h"
+#include "postprocessor/access/YarroHiftoolElementResults.h"
 
-#include "hif/HifExtrapolation.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroResultCase.h"
+#include "platform/hif/HifExtrapolation.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "access/FamilyElementTypes.h"
-#include "access/HiftoolFixture.h"
-#include "access/SectionProperties.h"
-#include "access/YarroHiftoolGeometry.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "tests/access/HiftoolFixture.h"
+#include "postprocessor/access/SectionProperties.h"
+#include "postprocessor/access/YarroHiftoolGeometry.h"
 
-#include "core/PZOGeometricArrays.h"
-#include "data/PZOElementExpansion.h"
-#include "access/YarroBeamSectionTable.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZOElementExpansion.h"
+#include "postprocessor/access/YarroBeamSectionTable.h"
 
 #include <cmath>
 

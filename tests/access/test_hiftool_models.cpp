@@ -1,10 +1,10 @@
-#include "access/HiftoolFixture.h"
-#include "access/YarroHiftoolModels.h"
+#include "tests/access/HiftoolFixture.h"
+#include "postprocessor/access/YarroHiftoolModels.h"
 
-#include "access/YarroLoadCombination.h"
-#include "access/YarroModel.h"
-#include "access/YarroModelList.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/YarroLoadCombination.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 using hesko::hif::HifContent;
 using hesko::hif::HifFormat;

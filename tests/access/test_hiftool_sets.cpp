@@ -1,8 +1,8 @@
-#include "access/HiftoolFixture.h"
-#include "access/YarroHiftoolSets.h"
-#include "access/YarroSet.h"
+#include "tests/access/HiftoolFixture.h"
+#include "postprocessor/access/YarroHiftoolSets.h"
+#include "postprocessor/access/YarroSet.h"
 
-#include "core/PZOCompositeArrays.h"
+#include "API/core/PZOCompositeArrays.h"
 
 using hesko::hif::HifContent;
 using hesko::hif::HifFormat;

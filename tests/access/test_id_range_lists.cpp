@@ -1,8 +1,8 @@
-#include "access/IdRangeLists.h"
+#include "postprocessor/access/IdRangeLists.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOUtils.h"
-#include "core/PZOPartitioner.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOUtils.h"
+#include "API/core/PZOPartitioner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ElementRecords.h"
-#include "access/ElementResultPoints.h"
-#include "hif/HifFixture.h"
-#include "hif/HifLayers.h"
+#include "tests/access/ElementRecords.h"
+#include "postprocessor/access/ElementResultPoints.h"
+#include "tests/hif/HifFixture.h"
+#include "platform/hif/HifLayers.h"
 
 #include <algorithm>
 #include <cmath>

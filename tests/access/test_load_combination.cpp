@@ -1,8 +1,8 @@
-#include "access/YarroCombinationValues.h"
-#include "access/YarroLoadCombination.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroLoadCombination.h"
 
-#include "access/RigidBodyMotion.h"
-#include "core/PZOArray.h"
+#include "postprocessor/access/RigidBodyMotion.h"
+#include "API/core/PZOArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "access/ModelHelpers.h"
+#include "postprocessor/access/ModelHelpers.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOVector.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The session's plot file: blocks and series of a file written by our writer in both forms,
 // curves with their points, clamped colours and names, look-up by name, and damaged or missing
 // files refused with their reason.
-#include "access/PlotFileData.h"
+#include "postprocessor/access/PlotFileData.h"
 
-#include "view/PZOAPIInstance.h"
-#include "core/PZOError.h"
-#include "drawing/PZOPlot.h"
-#include "support/TempEnvironment.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOError.h"
+#include "API/drawing/PZOPlot.h"
+#include "tests/support/TempEnvironment.h"
 
-#include "commands/file_bytes.h"
-#include "commands/plot_file_fixture.h"
+#include "tests/commands/file_bytes.h"
+#include "tests/commands/plot_file_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The postprocessor's counting progress: reports about every 2 % of the whole bar, in sub-ranges
 // too, on the display installed, and nothing fails without one.
-#include "access/HYProgress.h"
+#include "postprocessor/access/HYProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The PZF results access: a PZF file opened as a results database (parts, steps and cases,
 // producer, transformations, geometry, beam sections, availability, names and values), and the
 // files it must refuse or read with care.
-#include "support/Fixtures.h"
-#include "pzf_access_support.h"
+#include "tests/support/Fixtures.h"
+#include "tests/access/pzf_access_support.h"
 
-#include "data/PZOElementExpansion.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "API/data/PZOElementExpansion.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <cstdlib>
 #include <fstream>

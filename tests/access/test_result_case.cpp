@@ -1,9 +1,9 @@
-#include "access/YarroLoadCombination.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/YarroLoadCombination.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
-#include "core/PZOTypes.h"
-#include "support/CommaLocale.h"
+#include "API/core/PZOTypes.h"
+#include "tests/support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "access/ResultKeys.h"
+#include "postprocessor/access/ResultKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "access/YarroResultNames.h"
+#include "postprocessor/access/YarroResultNames.h"
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 #include <gtest/gtest.h>
 

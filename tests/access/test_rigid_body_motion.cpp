@@ -1,6 +1,6 @@
-#include "access/NumericReports.h"
-#include "access/RigidBodyMotion.h"
-#include "hif/HifFixture.h"
+#include "postprocessor/access/NumericReports.h"
+#include "postprocessor/access/RigidBodyMotion.h"
+#include "tests/hif/HifFixture.h"
 
 #include <cmath>
 #include <random>

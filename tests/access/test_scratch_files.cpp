@@ -1,4 +1,4 @@
-#include "access/HYHadraScratchFiles.h"
+#include "postprocessor/access/HYHadraScratchFiles.h"
 
 #include <gtest/gtest.h>
 

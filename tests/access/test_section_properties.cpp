@@ -1,5 +1,5 @@
-#include "access/SectionProperties.h"
-#include "hif/HifFixture.h"
+#include "postprocessor/access/SectionProperties.h"
+#include "tests/hif/HifFixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "access/YarroEvaluationSettings.h"
-#include "access/YarroTensor.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/YarroTensor.h"
 
 #include <gtest/gtest.h>
 

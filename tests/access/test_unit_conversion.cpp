@@ -1,6 +1,6 @@
-#include "access/UnitConversion.h"
+#include "postprocessor/access/UnitConversion.h"
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Cut surfaces: the counted references their settings hold, the manager's template and names,
 // and the property group that carries them.
-#include "algorithms/PZOCutSurface.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "algorithms/PZOCutPlane.h"
-#include "algorithms/PZOIntersectionCaseTable.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "algorithms/PZOIsoSurfaceIntersector.h"
-#include "algorithms/PZOPlaneIntersector.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOElementTypes.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOIntersectionCaseTable.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/algorithms/PZOIsoSurfaceIntersector.h"
+#include "API/algorithms/PZOPlaneIntersector.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOElementTypes.h"
 
 #include <gtest/gtest.h>
 

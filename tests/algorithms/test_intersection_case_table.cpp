@@ -1,5 +1,5 @@
-#include "algorithms/PZOIntersectionCaseTable.h"
-#include "data/PZOElementTypes.h"
+#include "API/algorithms/PZOIntersectionCaseTable.h"
+#include "API/data/PZOElementTypes.h"
 
 #include <gtest/gtest.h>
 

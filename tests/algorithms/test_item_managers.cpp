@@ -1,9 +1,9 @@
-#include "algorithms/PZOCutPlane.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "core/PZOError.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "support/alloc_failure.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/core/PZOError.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "algorithms/PZODisplayParticleTrace.h"
-#include "algorithms/PZOParticleTrace.h"
-#include "drawing/PZOVectorSettings.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "support/alloc_failure.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "tests/support/alloc_failure.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

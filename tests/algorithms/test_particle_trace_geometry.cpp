@@ -1,8 +1,8 @@
-#include "algorithms/PZODisplayParticleTrace.h"
-#include "algorithms/PZOParticleTrace.h"
-#include "algorithms/PZOParticleTraceGeometry.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/algorithms/PZOParticleTraceGeometry.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

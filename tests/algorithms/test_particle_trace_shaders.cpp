@@ -1,12 +1,12 @@
 // The particle trace shader programs: variants, the arrow texture, and every variant built on
 // the software rasteriser.
-#include "algorithms/PZODisplayParticleTrace.h"
-#include "algorithms/PZOParticleTrace.h"
-#include "algorithms/PZOParticleTraceShaders.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZOShader.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/algorithms/PZOParticleTraceShaders.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZOShader.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,6 +1,6 @@
 // Triangle predicates against a double-precision reference on random pairs in general position,
 // and a table of exact configurations (touching, shared vertex and edge, coplanar, box gaps).
-#include "data/PZOTriangleTests.h"
+#include "API/data/PZOTriangleTests.h"
 
 #include <gtest/gtest.h>
 

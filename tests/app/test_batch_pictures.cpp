@@ -1,11 +1,11 @@
 // What the saved pictures of a batch run show: the program run from a terminal on a command file
 // over the grid generator's model and a small interface results file of shells, each picture
 // checked by its pixels (a picture that must change and does, colours inside the model).
-#include "support/Fixtures.h"
-#include "support/ProgramRun.h"
-#include "support/QtPicture.h"
-#include "support/ShellResultsDatabase.h"
-#include "support/TempEnvironment.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/QtPicture.h"
+#include "tests/support/ShellResultsDatabase.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

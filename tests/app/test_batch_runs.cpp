@@ -1,19 +1,19 @@
 // The program run as a user runs it from a terminal: a command file executed without a display,
 // its exit status, its standard output and error, the journal and pictures it leaves, the
 // settings a batch run does not write and the recent files an ordinary run keeps.
-#include "commands/PZOProgramTexts.h"
-#include "commands/PersistentSettings.h"
-#include "support/Fixtures.h"
-#include "support/ProgramRun.h"
-#include "support/QtPicture.h"
-#include "support/TempEnvironment.h"
-#include "support/own_instance.h"
+#include "postprocessor/commands/ProgramTexts.h"
+#include "postprocessor/commands/PersistentSettings.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/QtPicture.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/own_instance.h"
 
-#include "data/PZODataMetaData.h"
-#include "files/PZOPath.h"
-#include "interfaces/PZODataInterfacePZFx.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "image/PZOImage.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/files/PZOPath.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/image/PZOImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Graphs made by a command file run without a display: the curves drawn into the active
 // viewport's graph area and exported as text, checked against the grid's own result field, and
 // the messages of graph commands that cannot run.
-#include "support/Fixtures.h"
-#include "support/ProgramRun.h"
-#include "support/TempEnvironment.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempEnvironment.h"
 
-#include "../../tools/pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // hifmake run as a user runs it: an interface file it writes over keeps the permissions the
 // user gave it; a new one gets the usual ones.
-#include "support/Fixtures.h"
-#include "support/ProgramRun.h"
-#include "support/TempEnvironment.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

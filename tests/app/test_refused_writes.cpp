@@ -1,9 +1,9 @@
 // Every writer a user starts from a batch run, onto a full disk and into a read-only folder: the
 // write is refused, the file that was there stays whole, nothing is left beside it, and the
 // message names the file and then the system's reason.
-#include "support/ProgramRun.h"
-#include "support/SmallFileSystem.h"
-#include "support/TempEnvironment.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/SmallFileSystem.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The user-data pair Yarro keeps beside a results file (Yarro-<file>.mod and .idx), met as it
 // may be in a folder from someone else: a link or FIFO under one of its names, or a pair that a
 // run stopped half-way left behind. Each is run through the program in batch, as a user runs it.
-#include "support/ProgramRun.h"
-#include "support/TempEnvironment.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // an installed prefix, starts the viewer that lies beside it on the exported file, and collects
 // the viewer's end while Yarro itself keeps running, so no finished viewer is left behind as a
 // zombie. The install also gives both programs their desktop entries, icons and file types.
-#include "support/ProgramRun.h"
-#include "support/TempEnvironment.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

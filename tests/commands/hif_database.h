@@ -8,8 +8,8 @@
 // in model 3.
 #pragma once
 
-#include "hif/HifStore.h"
-#include "hif/HifUnits.h"
+#include "platform/hif/HifStore.h"
+#include "platform/hif/HifUnits.h"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 // second "Left" (one point); block 2 "Moments" with one series "M" without points.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOVector.h"
-#include "pzf/PZOPZF2DPlotBlocks.h"
-#include "pzf/PZOPZFParser.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOVector.h"
+#include "API/pzf/PZOPZF2DPlotBlocks.h"
+#include "API/pzf/PZOPZFParser.h"
 
 #include <cmath>
 #include <string>

@@ -1,14 +1,14 @@
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOProgramTexts.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
-#include "support/YarroServicesRecorder.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/ProgramTexts.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
+#include "tests/support/YarroServicesRecorder.h"
 
-#include "access/UnitConversion.h"
-#include "core/PZOArray.h"
-#include "files/PZOPath.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "API/core/PZOArray.h"
+#include "API/files/PZOPath.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZOView.h"
 
 #include <gtest/gtest.h>
 

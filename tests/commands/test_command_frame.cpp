@@ -1,7 +1,7 @@
-#include "commands/PZCommandIDs.h"
-#include "commands/PZOCommandGroup.h"
-#include "commands/PZOCommandSession.h"
-#include "support/YarroServicesRecorder.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/CommandGroup.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "tests/support/YarroServicesRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "commands/PZCommandIDs.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZOCommandTable.h"
-#include "commands/PZOYarroParamParser.h"
-#include "support/YarroServicesRecorder.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/commands/YarroParamParser.h"
+#include "tests/support/YarroServicesRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "commands/PZCommandIDs.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZODispatcher.h"
-#include "core/PZOArray.h"
-#include "support/YarroServicesRecorder.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "API/core/PZOArray.h"
+#include "tests/support/YarroServicesRecorder.h"
 
 #include <gtest/gtest.h>
 

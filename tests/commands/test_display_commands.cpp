@@ -1,22 +1,22 @@
 // The display commands run line by line on the headless link with two viewports, each showing a
 // frame set of three parts: the record fields each line leaves, its journal line and its
 // message.
-#include "database/YarroDatabaseManager.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
-#include "data/PZODataManager.h"
-#include "data/PZODatabase.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrameSet.h"
-#include "support/CommandTable.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
-#include "view/PZOView.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrameSet.h"
+#include "tests/support/CommandTable.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
+#include "API/view/PZOView.h"
 
-#include "commands/file_bytes.h"
+#include "tests/commands/file_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The export commands on a one-part model: the PZFx files read back, the journal lines, the
 // failures that write nothing, and the view and part looks put back after each export.
-#include "commands/PZOExportCommands.h"
-#include "display/PZOAnnotationManager.h"
-#include "interfaces/PZOPZFxExport.h"
-#include "render/PZOViewSettings.h"
+#include "postprocessor/commands/ExportCommands.h"
+#include "API/display/PZOAnnotationManager.h"
+#include "API/interfaces/PZOPZFxExport.h"
+#include "API/render/PZOViewSettings.h"
 
-#include "commands/export_scene.h"
+#include "tests/commands/export_scene.h"
 
 #include <filesystem>
 

@@ -2,21 +2,21 @@
 // viewport's window: the operation each line calls, its journal line and its message; then the
 // library cameras themselves for "eye setview", the journalled current view and synchronous
 // navigation.
-#include "database/YarroDatabaseManager.h"
-#include "commands/PZCommandIDs.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZODispatcher.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
-#include "support/CommandTable.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
+#include "tests/support/CommandTable.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
 
-#include "commands/file_bytes.h"
+#include "tests/commands/file_bytes.h"
 
 #include <gtest/gtest.h>
 

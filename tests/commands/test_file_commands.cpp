@@ -1,18 +1,18 @@
-#include "commands/PZCommandIDs.h"
-#include "commands/PZOCommandList.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZODispatcher.h"
-#include "commands/PZOFileCommands.h"
-#include "database/YarroDatabaseManager.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/CommandList.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/FileCommands.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
 
-#include "access/UnitConversion.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZOViewManager.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZOViewManager.h"
+#include "API/view/PZOView.h"
 
-#include "commands/file_bytes.h"
+#include "tests/commands/file_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The values of node and beam graphs, read through a results database: the readers' double
 // (shell nodes 100 to 107, beam element 2 on nodes 108 and 109, displacement X of node n equal to
 // n - 100 in case 1) opened and its first-level model selected in off-screen viewports.
-#include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "commands/PZOGraphCommands.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "core/PZOStringArray.h"
-#include "view/PZOViewManager.h"
-#include "drawing/PZOPlot.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
-#include "support/results_reader_access.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/commands/GraphCommands.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/core/PZOStringArray.h"
+#include "API/view/PZOViewManager.h"
+#include "API/drawing/PZOPlot.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
+#include "tests/support/results_reader_access.h"
+#include "API/view/PZOView.h"
 
 #include <gtest/gtest.h>
 

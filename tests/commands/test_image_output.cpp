@@ -2,24 +2,24 @@
 // pixels (panes: view 1 top left, 3 top right, 2 bottom left, 4 bottom right): the files written
 // and their sizes, the journal lines and messages, and the display settings that the drawing
 // modes change and give back. Also the image-type table.
-#include "database/YarroDatabaseManager.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
-#include "data/PZODataManager.h"
-#include "data/PZODatabase.h"
-#include "display/PZOFrameSet.h"
-#include "render/PZOBitmapFont.h"
-#include "render/PZODrawContext.h"
-#include "image/PZOImage.h"
-#include "shell/ImageTypeTable.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
-#include "view/PZOView.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODatabase.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/render/PZODrawContext.h"
+#include "API/image/PZOImage.h"
+#include "postprocessor/shell/ImageTypeTable.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
+#include "API/view/PZOView.h"
 
-#include "commands/file_bytes.h"
+#include "tests/commands/file_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,21 +2,21 @@
 // and 20 in two materials, read through an access double and shown in viewport 1. Shell
 // thickness gives a two-level legend named by the distinct values; materials name the item
 // legend's levels from the model's material table.
-#include "access/YarroDBAccess.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "core/PZOCompositeArrays.h"
-#include "view/PZODisplayManager.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOStringArray.h"
-#include "view/PZOViewManager.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "drawing/PZOColorLegend.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOStringArray.h"
+#include "API/view/PZOViewManager.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/view/PZOView.h"
 
 #include <gtest/gtest.h>
 

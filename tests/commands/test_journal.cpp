@@ -1,12 +1,12 @@
-#include "commands/PZCommandIDs.h"
-#include "commands/PZOCommandGroup.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZODispatcher.h"
-#include "commands/PZOJournal.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/CommandGroup.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/Journal.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
 
-#include "commands/file_bytes.h"
+#include "tests/commands/file_bytes.h"
 
 #include <gtest/gtest.h>
 

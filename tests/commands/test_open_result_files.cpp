@@ -1,10 +1,10 @@
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/pzf_access_support.h"
-#include "view/PZOAPIInstance.h"
-#include "support/YarroHeadlessLink.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "tests/access/pzf_access_support.h"
+#include "API/view/PZOAPIInstance.h"
+#include "tests/support/YarroHeadlessLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The persistent settings in a settings file under a temporary XDG folder: the format, damaged
 // and unusable values and reset (the window placement: tests/widgets/test_window_placement.cpp).
-#include "commands/PersistentSettings.h"
+#include "postprocessor/commands/PersistentSettings.h"
 
-#include "commands/PZOCommandSession.h"
-#include "database/YarroDatabaseManager.h"
-#include "database/PZODisplayState.h"
-#include "files/PZORegistry.h"
-#include "results/TempStore.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/files/PZORegistry.h"
+#include "postprocessor/results/TempStore.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "commands/PZOReporterLink.h"
-#include "commands/PZOReporterMessages.h"
-#include "commands/PZOReporterTables.h"
-#include "commands/PZOProgramTexts.h"
-#include "pzfx/PZOZipArchive.h"
-#include "image/PZOImage.h"
-#include "support/TempEnvironment.h"
+#include "postprocessor/commands/ReporterLink.h"
+#include "postprocessor/commands/ReporterMessages.h"
+#include "postprocessor/commands/ReporterTables.h"
+#include "postprocessor/commands/ProgramTexts.h"
+#include "API/pzfx/PZOZipArchive.h"
+#include "API/image/PZOImage.h"
+#include "tests/support/TempEnvironment.h"
 
-#include "commands/file_bytes.h"
+#include "tests/commands/file_bytes.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

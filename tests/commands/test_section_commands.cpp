@@ -1,21 +1,21 @@
 // The section commands run line by line on the headless link: the cut planes of the active
 // view's current frame set, each line's journal text and message.
-#include "database/YarroDatabaseManager.h"
-#include "algorithms/PZOCutPlane.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrameSet.h"
-#include "support/CommandSessionFixture.h"
-#include "support/CommandTable.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
-#include "view/PZOView.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrameSet.h"
+#include "tests/support/CommandSessionFixture.h"
+#include "tests/support/CommandTable.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
+#include "API/view/PZOView.h"
 
-#include "commands/file_bytes.h"
+#include "tests/commands/file_bytes.h"
 
 #include <gtest/gtest.h>
 

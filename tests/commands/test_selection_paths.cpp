@@ -1,10 +1,10 @@
 // The node walk across surface polygons and the beam walk, on small meshes whose paths are known.
-#include "commands/PZOSelectionPaths.h"
+#include "postprocessor/commands/SelectionPaths.h"
 
-#include "core/PZOSort.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/core/PZOSort.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <gtest/gtest.h>
 

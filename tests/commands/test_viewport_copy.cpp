@@ -2,25 +2,25 @@
 // scalar) opened as a results database: viewport 1 shows the model with a result, viewport 2
 // shows nothing until the copy selects the model into it. The link stands in for the database
 // window: it shows a model in the active viewport and sets in its window.
-#include "access/ResultKeys.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "commands/PZOCommandSession.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "core/PZOStringArray.h"
-#include "view/PZOViewManager.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/core/PZOStringArray.h"
+#include "API/view/PZOViewManager.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
 
-#include "../../tools/pzf_grid_model.h"
-#include "commands/file_bytes.h"
+#include "tools/pzf_grid_model.h"
+#include "tests/commands/file_bytes.h"
 
 #include <gtest/gtest.h>
 

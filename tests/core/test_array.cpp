@@ -1,10 +1,10 @@
-#include "core/PZOArray.h"
-#include "core/PZOError.h"
-#include "core/PZOSort.h"
-#include "core/PZOValueTypes.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOSort.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/core/PZOTrace.h"
 
-#include "support/alloc_failure.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/PZOString.h"
-#include "support/CommaLocale.h"
+#include "API/core/PZOString.h"
+#include "tests/support/CommaLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PZOColor.h"
+#include "API/core/PZOColor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PZOCompositeArrays.h"
+#include "API/core/PZOCompositeArrays.h"
 
 #include <gtest/gtest.h>
 

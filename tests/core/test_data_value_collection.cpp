@@ -1,6 +1,6 @@
-#include "core/PZODataValueCollection.h"
+#include "API/core/PZODataValueCollection.h"
 
-#include "support/alloc_failure.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PZODateTime.h"
+#include "API/core/PZODateTime.h"
 
 #include <gtest/gtest.h>
 

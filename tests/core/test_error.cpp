@@ -1,4 +1,4 @@
-#include "core/PZOError.h"
+#include "API/core/PZOError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOGeometricArrays.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "support/alloc_failure.h"
-#include "core/PZOError.h"
-#include "core/PZOGeometry.h"
-#include "core/PZOPlane.h"
-#include "core/PZOGeometricArrays.h"
+#include "tests/support/alloc_failure.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometry.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOGeometricArrays.h"
 
 #include <gtest/gtest.h>
 

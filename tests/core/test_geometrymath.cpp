@@ -1,4 +1,4 @@
-#include "core/PZOGeometryMath.h"
+#include "API/core/PZOGeometryMath.h"
 
 #include <gtest/gtest.h>
 

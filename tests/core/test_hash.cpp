@@ -1,8 +1,8 @@
-#include "core/PZOArray.h"
-#include "core/PZOHash.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOHash.h"
+#include "API/core/PZOTrace.h"
 
-#include "support/alloc_failure.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/PZOMatrix.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOTrace.h"
 
 #include <gtest/gtest.h>
 

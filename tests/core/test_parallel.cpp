@@ -1,7 +1,7 @@
-#include "core/PZOLibrarySwitches.h"
-#include "core/PZOParallel.h"
-#include "support/ScopedParallel.h"
-#include "support/alloc_failure.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/core/PZOParallel.h"
+#include "tests/support/ScopedParallel.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/PZOMatrix.h"
-#include "core/PZOPlane.h"
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOGeometricArrays.h"
 
 #include <gtest/gtest.h>
 

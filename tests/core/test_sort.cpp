@@ -1,4 +1,4 @@
-#include "core/PZOSort.h"
+#include "API/core/PZOSort.h"
 
 #include <gtest/gtest.h>
 

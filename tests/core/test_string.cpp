@@ -1,5 +1,5 @@
 // Storage, appends, comparison, formatting and automation strings of PZString.
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <gtest/gtest.h>
 

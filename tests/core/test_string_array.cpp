@@ -1,4 +1,4 @@
-#include "core/PZOStringArray.h"
+#include "API/core/PZOStringArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Text operations of PZString: parts, case, shaping, search, tokens, words and numbers.
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/PZOTemplateArray.h"
+#include "API/core/PZOTemplateArray.h"
 
-#include "../../postprocessor/access/BeamSectionRecord.h"
-#include "support/alloc_failure.h"
+#include "postprocessor/access/BeamSectionRecord.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/PZOArray.h"
-#include "core/PZOUtils.h"
-#include "support/CommaLocale.h"
-#include "support/alloc_failure.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOUtils.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <gtest/gtest.h>
 

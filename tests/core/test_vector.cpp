@@ -1,4 +1,4 @@
-#include "core/PZOVector.h"
+#include "API/core/PZOVector.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // a suffix and fails the operations it is told to fail.
 #pragma once
 
-#include "core/PZOProgress.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataResults.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataResults.h"
 
 #include <functional>
 #include <set>

@@ -1,9 +1,9 @@
-#include "data/PZODataManager.h"
+#include "API/data/PZODataManager.h"
 
-#include "data/PZODataImageManager.h"
-#include "data/PZODatabase.h"
-#include "fake_reader.h"
-#include "image/PZOImage.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/data/PZODatabase.h"
+#include "tests/data/fake_reader.h"
+#include "API/image/PZOImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "data/PZODataState.h"
+#include "API/data/PZODataState.h"
 
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataSets.h"
-#include "data/PZODatabaseAccess.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODatabaseAccess.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "data/PZODatabase.h"
+#include "API/data/PZODatabase.h"
 
-#include "core/PZOError.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataSets.h"
-#include "data/PZODataState.h"
-#include "fake_reader.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODataState.h"
+#include "tests/data/fake_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOProgress.h"
-#include "data/PZODataSets.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZOGeometryRecords.h"
 
 #include <cfloat>
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "fake_reader.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "tests/data/fake_reader.h"
 
 #include <gtest/gtest.h>
 

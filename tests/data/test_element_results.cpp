@@ -1,4 +1,4 @@
-#include "data/PZODataElementResults.h"
+#include "API/data/PZODataElementResults.h"
 
 #include <gtest/gtest.h>
 

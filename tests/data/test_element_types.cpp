@@ -1,7 +1,7 @@
-#include "core/PZOArray.h"
-#include "core/PZOVector.h"
-#include "data/PZOElementTypes.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "core/PZOError.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOTrace.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOElementExpansion.h"
-#include "data/PZOIFSGeometry.h"
-#include "support/QuietErrorsTest.h"
-#include "support/alloc_failure.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOTrace.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

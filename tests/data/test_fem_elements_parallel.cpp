@@ -1,13 +1,13 @@
 // The neighbour search and the face sets of element arrays give the serial result, element for
 // element, on any number of threads and with any chunk size, and a released neighbour table
 // searched anew gives the same answers.
-#include "core/PZOGeometricArrays.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "support/QuietErrorsTest.h"
-#include "support/ScopedParallel.h"
-#include "support/alloc_failure.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/ScopedParallel.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

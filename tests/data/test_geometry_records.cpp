@@ -1,7 +1,7 @@
-#include "core/PZOError.h"
-#include "data/PZOGeometryRecords.h"
-#include "support/QuietErrorsTest.h"
-#include "support/alloc_failure.h"
+#include "API/core/PZOError.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

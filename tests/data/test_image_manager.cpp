@@ -1,7 +1,7 @@
-#include "data/PZODataImageManager.h"
+#include "API/data/PZODataImageManager.h"
 
-#include "core/PZOArray.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOArray.h"
+#include "API/image/PZOImage.h"
 
 #include <gtest/gtest.h>
 

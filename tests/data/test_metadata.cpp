@@ -1,7 +1,7 @@
-#include "data/PZODataMetaData.h"
+#include "API/data/PZODataMetaData.h"
 
-#include "core/PZOTrace.h"
-#include "data/PZOFrameSetPartAttributes.h"
+#include "API/core/PZOTrace.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "data/PZODataSets.h"
+#include "API/data/PZODataSets.h"
 
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataMetaData.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataMetaData.h"
 
 #include <gtest/gtest.h>
 

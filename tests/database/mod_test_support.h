@@ -4,19 +4,19 @@
 // against bytes it did not write itself.
 #pragma once
 
-#include "access/YarroModFile.h"
-#include "access/YarroSet.h"
-#include "core/PZOGeometricArrays.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroComponentRanges.h"
-#include "access/YarroElementValues.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "support/QuietErrorsTest.h"
-#include "support/YarroServicesRecorder.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/YarroSet.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/YarroServicesRecorder.h"
 
-#include "data/PZODatabase.h"
+#include "API/data/PZODatabase.h"
 
 #include <array>
 #include <cstdint>

@@ -2,22 +2,22 @@
 // a failure at each step, sparse and hostile ids, counts, names, the single-file flag), the key
 // tables, the queries over a tree, the MOD scan and user-case deletion on a real MOD store, and
 // the node-to-element table against a brute-force list.
-#include "access/PZYarroReader.h"
-#include "access/ResultKeys.h"
-#include "access/YarroDBAccess.h"
-#include "database/mod_test_support.h"
-#include "database/PZODisplayState.h"
-#include "view/PZOAPIInstance.h"
-#include "core/PZOCompositeArrays.h"
-#include "access/HYProgress.h"
-#include "core/PZOStringArray.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataSets.h"
-#include "results/YarroKeyTable.h"
+#include "postprocessor/access/PZYarroReader.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroDBAccess.h"
+#include "tests/database/mod_test_support.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "postprocessor/access/HYProgress.h"
+#include "API/core/PZOStringArray.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataSets.h"
+#include "postprocessor/results/YarroKeyTable.h"
 
 #include <gtest/gtest.h>
 

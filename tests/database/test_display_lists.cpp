@@ -1,11 +1,11 @@
 // The model list, the element set list and the result attribute tree: result codes, lookups in
 // list order, the set-name steps, key order and merging, and the code 0 when memory runs out.
-#include "access/ResultKeys.h"
-#include "access/YarroResultCase.h"
-#include "model/ElementSetList.h"
-#include "model/ModelList.h"
-#include "database/ResultAttributeTree.h"
-#include "support/alloc_failure.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/model/ElementSetList.h"
+#include "postprocessor/model/ModelList.h"
+#include "postprocessor/database/ResultAttributeTree.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "access/HiftoolFixture.h"
-#include "access/YarroHiftoolResults.h"
+#include "tests/access/HiftoolFixture.h"
+#include "postprocessor/access/YarroHiftoolResults.h"
 
-#include "access/YarroComponentRanges.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 using hesko::hif::HifContent;
 using hesko::hif::HifFormat;

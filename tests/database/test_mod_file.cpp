@@ -1,8 +1,8 @@
-#include "mod_test_support.h"
+#include "tests/database/mod_test_support.h"
 
-#include "access/ResultKeys.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataSets.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataSets.h"
 
 #include <gtest/gtest.h>
 

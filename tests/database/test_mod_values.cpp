@@ -1,8 +1,8 @@
-#include "mod_test_support.h"
+#include "tests/database/mod_test_support.h"
 
-#include "core/PZOGeometricArrays.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroElementValues.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroElementValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <cfloat>
 #include <random>
 
-#include "files/temp_folder.h"
+#include "tests/files/temp_folder.h"
 
 #include <csignal>
 #include <sys/resource.h>

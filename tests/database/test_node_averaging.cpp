@@ -1,17 +1,17 @@
 // Node averaging of element-node values against a per-node mean computed pair by pair from the
 // original values, and the beam-property table's per-element bounds.
-#include "access/YarroBeamSectionTable.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroEvaluationSettings.h"
-#include "access/YarroModel.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "core/PZOLibrarySwitches.h"
-#include "core/PZOParallel.h"
-#include "database/YarroNodeAveraging.h"
-#include "support/ScopedParallel.h"
+#include "postprocessor/access/YarroBeamSectionTable.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/YarroModel.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/core/PZOParallel.h"
+#include "postprocessor/database/YarroNodeAveraging.h"
+#include "tests/support/ScopedParallel.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <random>

@@ -1,19 +1,19 @@
 // The results reader end to end over scratch databases made by the interface library's writer:
 // kind 1 (the scratch access alone, with its added top level and sea surface) and kind 3 (a PZF
 // file with a scratch file whose models follow from 5001 under the first model).
-#include "access/HYHadraScratchAccess.h"
-#include "access/HiftoolFixture.h"
-#include "access/PZYarroReader.h"
-#include "access/ScratchRecords.h"
-#include "access/UnitConversion.h"
-#include "access/pzf_access_support.h"
+#include "postprocessor/access/HYHadraScratchAccess.h"
+#include "tests/access/HiftoolFixture.h"
+#include "postprocessor/access/PZYarroReader.h"
+#include "tests/access/ScratchRecords.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "tests/access/pzf_access_support.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOStringArray.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOStringArray.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 using namespace scratch_records;
 

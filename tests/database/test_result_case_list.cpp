@@ -1,9 +1,9 @@
 // The result-case list over records set directly on a database manager's models: the fill's
 // order, merging and renaming, the index lookups and the two-pass name matching.
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "database/ResultCaseList.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/ResultCaseList.h"
 
 #include <gtest/gtest.h>
 

@@ -2,21 +2,21 @@
 // the second raised by 5000), routing of geometry requests, the walk's guard against repeated and
 // looping child lists, and the unit conversion of lengths and result values. Test doubles stand
 // in for the accesses; the end-to-end cases open PZF files written by the test.
-#include "access/PZYarroReader.h"
+#include "postprocessor/access/PZYarroReader.h"
 
-#include "access/UnitConversion.h"
-#include "access/YarroDBAccess.h"
-#include "core/PZOCompositeArrays.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOStringArray.h"
-#include "data/PZOElementExpansion.h"
-#include "access/pzf_access_support.h"
-#include "access/YarroBeamSectionTable.h"
-#include "access/YarroCombinationValues.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "postprocessor/access/YarroDBAccess.h"
+#include "API/core/PZOCompositeArrays.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOStringArray.h"
+#include "API/data/PZOElementExpansion.h"
+#include "tests/access/pzf_access_support.h"
+#include "postprocessor/access/YarroBeamSectionTable.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <gtest/gtest.h>
 

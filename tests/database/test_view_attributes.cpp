@@ -1,10 +1,10 @@
 // The viewport record: the part-range rule of its setters, the all-parts getters, the copy of the
 // viewport copy command, font sizes, the contrast text colour, SCANINDEX titles and the result
 // queries; the plans of the result and thickness legends; the pieces of the information box.
-#include "access/ResultKeys.h"
-#include "database/PZOInfoBoxText.h"
-#include "database/PZOResultLegends.h"
-#include "database/PZOViewAttributes.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/InfoBoxText.h"
+#include "postprocessor/database/ResultLegends.h"
+#include "postprocessor/database/ViewAttributes.h"
 
 #include <gtest/gtest.h>
 

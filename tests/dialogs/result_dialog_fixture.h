@@ -4,14 +4,14 @@
 // with Show and find the windows' controls by number.
 #pragma once
 
-#include "access/ResultKeys.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "access/YarroResultNames.h"
-#include "database/PZOViewAttributes.h"
-#include "results/YarroKeyTable.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/results/YarroKeyTable.h"
 
-#include "dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 #include <QListWidget>
 

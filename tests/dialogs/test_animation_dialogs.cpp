@@ -2,16 +2,16 @@
 // list of the result-case animation, the frame rate of the current interval, and the save
 // dialog's type switch, size and loop switches, the setting commands its OK issues and the
 // messages of the save loop.
-#include "commands/PZOAnimationSaving.h"
-#include "commands/PZOAppAccess.h"
-#include "dialogs/HYAnimMaxFPSDialog.h"
-#include "dialogs/HYSaveAnimDlg.h"
-#include "dialogs/PZModeShapeAnimationDialog.h"
-#include "dialogs/PZYarroCaseAnimationDialog.h"
-#include "dialogs/PZYarroFrequencyAnimationDialog.h"
-#include "view/PZOAnimation.h"
+#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/dialogs/HYAnimMaxFPSDialog.h"
+#include "postprocessor/dialogs/HYSaveAnimDlg.h"
+#include "postprocessor/dialogs/PZModeShapeAnimationDialog.h"
+#include "postprocessor/dialogs/PZYarroCaseAnimationDialog.h"
+#include "postprocessor/dialogs/PZYarroFrequencyAnimationDialog.h"
+#include "API/view/PZOAnimation.h"
 
-#include "dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -3,18 +3,18 @@
 // as the description, the size checks, quick capture with the last values, the persistent values
 // across a restart through the settings store, and the capture table's texts. The report builder
 // is a recording stand-in; the report commands' journal lines show what was sent.
-#include "access/YarroModel.h"
-#include "commands/PZOAppAccess.h"
-#include "commands/PZOReporterMessages.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/CaptureSituationDialog.h"
-#include "dialogs/HYCaptureTableDialog.h"
-#include "dialogs/PZColourSwatch.h"
-#include "render/PZOInfoBox.h"
-#include "render/PZOViewSettings.h"
-#include "commands/PersistentSettings.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/ReporterMessages.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/CaptureSituationDialog.h"
+#include "postprocessor/dialogs/HYCaptureTableDialog.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
+#include "API/render/PZOInfoBox.h"
+#include "API/render/PZOViewSettings.h"
+#include "postprocessor/commands/PersistentSettings.h"
 
-#include "dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 #include <QPlainTextEdit>
 #include <QRadioButton>

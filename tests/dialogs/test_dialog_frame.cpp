@@ -1,17 +1,17 @@
 // The dialog frame: a modeless dialog's life from the owner's menu to its close, Enter and
 // Escape, the data exchange's checks and messages, the decimal notation under any locale, the
 // standard dialogs' filters and the small controls.
-#include "reports/DecimalText.h"
-#include "dialogs/PZColourSwatch.h"
-#include "dialogs/PZDataExchange.h"
-#include "dialogs/PZModelessDialog.h"
-#include "dialogs/PZSlider.h"
-#include "dialogs/PZSpinButton.h"
-#include "dialogs/PZStandardDialogs.h"
-#include "dialogs/PZTextSortedList.h"
-#include "support/CommaLocale.h"
+#include "postprocessor/reports/DecimalText.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
+#include "postprocessor/dialogs/PZDataExchange.h"
+#include "postprocessor/dialogs/PZModelessDialog.h"
+#include "postprocessor/dialogs/PZSlider.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
+#include "postprocessor/dialogs/PZStandardDialogs.h"
+#include "postprocessor/dialogs/PZTextSortedList.h"
+#include "tests/support/CommaLocale.h"
 
-#include "dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>

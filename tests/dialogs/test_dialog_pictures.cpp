@@ -1,15 +1,15 @@
 // What the save-image and unit conversion dialogs show, compared with small stored pictures. The
 // pictures depend on the style, the font and the screen resolution, so they are only taken on the
 // virtual X server run (Fusion style, DejaVu Sans, 96 DPI), which CTest starts for them.
-#include "access/UnitConversion.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/HYPartAttributesDlg.h"
-#include "dialogs/HYUnitsDialog.h"
-#include "display/PZOFrame.h"
-#include "dialogs/PZResultSettingsDialog.h"
-#include "support/QtPicture.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/HYPartAttributesDlg.h"
+#include "postprocessor/dialogs/HYUnitsDialog.h"
+#include "API/display/PZOFrame.h"
+#include "postprocessor/dialogs/PZResultSettingsDialog.h"
+#include "tests/support/QtPicture.h"
 
-#include "dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 #include <QFont>
 #include <QImage>

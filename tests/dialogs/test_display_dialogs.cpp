@@ -1,20 +1,20 @@
 // The display tool windows driven as a user drives them: what each button, box, spin and slider
 // sends to the journal, what the windows show, and the messages of refused input.
-#include "algorithms/PZOCutPlane.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/HYPartAttributesDlg.h"
-#include "dialogs/PZColourSwatch.h"
-#include "dialogs/PZCuttingPlanesDialog.h"
-#include "dialogs/PZDisplayInformationDialog.h"
-#include "dialogs/PZDisplaySettingsDialog.h"
-#include "dialogs/PZLabelingDialog.h"
-#include "dialogs/PZScaleDeformationsDialog.h"
-#include "dialogs/PZSlider.h"
-#include "dialogs/PZSpinButton.h"
-#include "dialogs/PZViewbox.h"
-#include "display/PZOFrame.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/HYPartAttributesDlg.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
+#include "postprocessor/dialogs/PZCuttingPlanesDialog.h"
+#include "postprocessor/dialogs/PZDisplayInformationDialog.h"
+#include "postprocessor/dialogs/PZDisplaySettingsDialog.h"
+#include "postprocessor/dialogs/PZLabelingDialog.h"
+#include "postprocessor/dialogs/PZScaleDeformationsDialog.h"
+#include "postprocessor/dialogs/PZSlider.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
+#include "postprocessor/dialogs/PZViewbox.h"
+#include "API/display/PZOFrame.h"
 
-#include "dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 #include <QCheckBox>
 #include <QListWidget>

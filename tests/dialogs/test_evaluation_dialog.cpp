@@ -1,11 +1,11 @@
 // The "Complex evaluation" window as a user drives it: which choices each kind of result offers,
 // the phase controls (slider, edit, spin button) and the "evaluation" line its Apply journals;
 // and "result select" bringing it up for a complex result, except inside a "set" command.
-#include "commands/PZCommandIDs.h"
-#include "dialogs/PZEvaluationDialog.h"
-#include "dialogs/PZSlider.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/dialogs/PZEvaluationDialog.h"
+#include "postprocessor/dialogs/PZSlider.h"
 
-#include "dialogs/result_dialog_fixture.h"
+#include "tests/dialogs/result_dialog_fixture.h"
 
 #include <QRadioButton>
 #include <QToolButton>

@@ -2,12 +2,12 @@
 // overwrite question of Save, Append's staying open after a failure, the ".pzfx" of a chosen
 // path, the preview size check, the combined export's defaults and model-type switch, and the
 // main window's memory of the last combined file.
-#include "commands/export_scene.h"
-#include "dialogs/dialog_fixture.h"
+#include "tests/commands/export_scene.h"
+#include "tests/dialogs/dialog_fixture.h"
 
-#include "dialogs/HYPZFxExportDialog.h"
-#include "dialogs/PZColourSwatch.h"
-#include "dialogs/PZCombinedExport.h"
+#include "postprocessor/dialogs/HYPZFxExportDialog.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
+#include "postprocessor/dialogs/PZCombinedExport.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

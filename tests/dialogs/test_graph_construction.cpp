@@ -2,24 +2,24 @@
 // superelement), driven as a person does: picks through the frame-set manager's handler, the
 // item type buttons, the lists and "Create", checked by the rows, the message boxes and the
 // journal lines.
-#include "dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
-#include "access/ResultKeys.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "commands/PZOAppAccess.h"
-#include "database/PZOViewAttributes.h"
-#include "view/PZODisplayManager.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOPart.h"
-#include "display/PZOSelection.h"
-#include "drawing/PZOPlot.h"
-#include "results/YarroKeyTable.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOSelection.h"
+#include "API/drawing/PZOPlot.h"
+#include "postprocessor/results/YarroKeyTable.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

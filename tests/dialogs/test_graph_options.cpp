@@ -1,14 +1,14 @@
 // "Graph options", "Edit Legend" and "New curve name", driven as a person does: Apply's command
 // lines in their order, "Auto" boxes cleared by typing, the background colour at once, and
 // curve names that reach the graph only on the legend editor's "Apply".
-#include "dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
-#include "database/PZOViewAttributes.h"
-#include "commands/PZOAppAccess.h"
-#include "dialogs/PZEditCurveName.h"
-#include "dialogs/PZEditLegendDialog.h"
-#include "dialogs/PZGraphOptionsDialog.h"
-#include "drawing/PZOPlot.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/dialogs/PZEditCurveName.h"
+#include "postprocessor/dialogs/PZEditLegendDialog.h"
+#include "postprocessor/dialogs/PZGraphOptionsDialog.h"
+#include "API/drawing/PZOPlot.h"
 
 #include <QCheckBox>
 #include <QListWidget>

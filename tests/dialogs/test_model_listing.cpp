@@ -1,20 +1,20 @@
 // The model listing as a person uses it: the prompt column before a choice, nodes once per part
 // in ascending number order with their coordinates, elements by number with their type and node
 // numbers, the visible sets restricting both, and "Save to file..." through "model save".
-#include "access/FamilyElementTypes.h"
-#include "access/YarroModel.h"
-#include "commands/PZOAppAccess.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataSets.h"
-#include "data/PZOGeometryRecords.h"
-#include "dialogs/PZModelListingDialog.h"
-#include "dialogs/PZModelListingTable.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOPart.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "postprocessor/dialogs/PZModelListingDialog.h"
+#include "postprocessor/dialogs/PZModelListingTable.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOPart.h"
 
-#include "dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 #include <QHeaderView>
 #include <QRadioButton>

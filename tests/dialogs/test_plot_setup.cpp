@@ -1,13 +1,13 @@
 // "Plot Setup" on a plot file written by our PZF writer, driven as a person does: the file
 // question, the blocks and series lists, Add and Remove, Apply's journal lines, and "Close"
 // against "Close file".
-#include "dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
-#include "dialogs/PZFPlotDlg.h"
-#include "access/PlotFileData.h"
-#include "drawing/PZOPlot.h"
+#include "postprocessor/dialogs/PZFPlotDlg.h"
+#include "postprocessor/access/PlotFileData.h"
+#include "API/drawing/PZOPlot.h"
 
-#include "commands/plot_file_fixture.h"
+#include "tests/commands/plot_file_fixture.h"
 
 #include <QListWidget>
 

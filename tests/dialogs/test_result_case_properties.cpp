@@ -1,13 +1,13 @@
 // The result case properties window on hand-made cases of one first-level model: what each kind
 // of case shows, nested sources with their factors and evaluations, and source lists that name
 // missing cases, form cycles or chain deeper than any real case would.
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "view/PZOAPIInstance.h"
-#include "dialogs/HYTabulateResCaseDlg.h"
-#include "support/QtTestApplication.h"
-#include "support/YarroHeadlessLink.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "API/view/PZOAPIInstance.h"
+#include "postprocessor/dialogs/HYTabulateResCaseDlg.h"
+#include "tests/support/QtTestApplication.h"
+#include "tests/support/YarroHeadlessLink.h"
 
 #include <QTest>
 #include <QTreeWidget>

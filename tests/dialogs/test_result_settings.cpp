@@ -1,21 +1,21 @@
 // The "Result settings" window as a user drives it: its four tabs, the contour page's rows by
 // mode and its values list, and the journal lines each page's Apply writes.
-#include "commands/PZOJournal.h"
-#include "core/PZOArray.h"
-#include "data/PZODataResults.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrame.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "dialogs/PZColourSwatch.h"
-#include "dialogs/PZContourSettingsDialog.h"
-#include "dialogs/PZMiscResultSettingsDialog.h"
-#include "dialogs/PZResTransformDlg.h"
-#include "dialogs/PZResultSettingsDialog.h"
-#include "dialogs/PZSpinButton.h"
-#include "dialogs/PZVectorSettingsDialog.h"
+#include "postprocessor/commands/Journal.h"
+#include "API/core/PZOArray.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "postprocessor/dialogs/PZColourSwatch.h"
+#include "postprocessor/dialogs/PZContourSettingsDialog.h"
+#include "postprocessor/dialogs/PZMiscResultSettingsDialog.h"
+#include "postprocessor/dialogs/PZResTransformDlg.h"
+#include "postprocessor/dialogs/PZResultSettingsDialog.h"
+#include "postprocessor/dialogs/PZSpinButton.h"
+#include "postprocessor/dialogs/PZVectorSettingsDialog.h"
 
-#include "dialogs/result_dialog_fixture.h"
+#include "tests/dialogs/result_dialog_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>

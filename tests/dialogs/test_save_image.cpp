@@ -1,15 +1,15 @@
 // The save-image dialog and the export view mode question: numbered files from successive
 // Applies, "plotall" for all visible views, the view mode asked or not, the checks that stop an
 // Apply, and Browse through the file chooser.
-#include "commands/PZOAppAccess.h"
-#include "core/PZOError.h"
-#include "database/PZOViewAttributes.h"
-#include "dialogs/HYExportViewModeDlg.h"
-#include "image/PZOImage.h"
-#include "shell/ImageTypeTable.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "API/core/PZOError.h"
+#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/dialogs/HYExportViewModeDlg.h"
+#include "API/image/PZOImage.h"
+#include "postprocessor/shell/ImageTypeTable.h"
 
-#include "dialogs/dialog_fixture.h"
-#include "fileio/WriteFailure.h"
+#include "tests/dialogs/dialog_fixture.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <QCheckBox>
 

@@ -1,9 +1,9 @@
 // The set dialogs and the modal pickers on Qt's off-screen platform, worked as a person works
 // them: items chosen, boxes ticked, numbers typed, buttons clicked.
-#include "dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
-#include "dialogs/HYModalPickers.h"
-#include "dialogs/HYSetDialogs.h"
+#include "postprocessor/dialogs/HYModalPickers.h"
+#include "postprocessor/dialogs/HYSetDialogs.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 // The "Shell surface and layer" window: which controls a result enables, its layer list, and
 // what Apply stores in the viewport's evaluation settings and journals.
-#include "dialogs/PZSurfaceAndLayerDialog.h"
+#include "postprocessor/dialogs/PZSurfaceAndLayerDialog.h"
 
-#include "dialogs/result_dialog_fixture.h"
+#include "tests/dialogs/result_dialog_fixture.h"
 
 namespace {
 

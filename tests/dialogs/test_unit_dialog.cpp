@@ -1,9 +1,9 @@
 // The unit conversion dialog: its lists and factor texts, the enabling by its check box, and the
 // command its Apply issues (with the close of the modeless dialogs and of the database).
-#include "access/UnitConversion.h"
-#include "dialogs/HYUnitsDialog.h"
+#include "postprocessor/access/UnitConversion.h"
+#include "postprocessor/dialogs/HYUnitsDialog.h"
 
-#include "dialogs/dialog_fixture.h"
+#include "tests/dialogs/dialog_fixture.h"
 
 #include <QCheckBox>
 

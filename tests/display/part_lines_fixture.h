@@ -2,22 +2,22 @@
 // fixture of the shrunken-element, mesh and contour painter tests.
 #pragma once
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOColorLegendHandler.h"
-#include "render/PZODrawContext.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOColorLegendHandler.h"
+#include "API/render/PZODrawContext.h"
 
-#include "support/ScopedRecorder.h"
-#include "support/display_nodes.h"
-#include "part_in_frame_set.h"
+#include "tests/support/ScopedRecorder.h"
+#include "tests/support/display_nodes.h"
+#include "tests/display/part_in_frame_set.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // their elements, and the labels the draw context queued.
 #pragma once
 
-#include "part_lines_fixture.h"
+#include "tests/display/part_lines_fixture.h"
 
-#include "display/PZOFrameSetAttributes.h"
-#include "render/PZOLabel.h"
-#include "render/PZORenderContextWin.h"
-#include "support/always_current_context.h"
+#include "API/display/PZOFrameSetAttributes.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZORenderContextWin.h"
+#include "tests/support/always_current_context.h"
 
 #include <string>
 #include <utility>

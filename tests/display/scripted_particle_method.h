@@ -2,8 +2,8 @@
 // particle's time as its scalar and orients the trace along z.
 #pragma once
 
-#include "algorithms/PZOParticleMethods.h"
-#include "algorithms/PZOParticleTrace.h"
+#include "API/algorithms/PZOParticleMethods.h"
+#include "API/algorithms/PZOParticleTrace.h"
 
 class ScriptedParticleMethod : public PZParticleTraceMethod
 {

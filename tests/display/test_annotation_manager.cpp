@@ -1,15 +1,15 @@
 // The annotation manager (IDs, counts, deletion, drawing, property groups, change stamps) and
 // the primitive manager's passes.
-#include "display/PZOFrameSet.h"
-#include "display/PZOAnnotation.h"
-#include "display/PZOAnnotationManager.h"
-#include "drawing/PZOPrimitive.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
-#include "display/PZOSelection.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOAnnotation.h"
+#include "API/display/PZOAnnotationManager.h"
+#include "API/drawing/PZOPrimitive.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/display/PZOSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Bounding-box trees: the build rules, point location against a brute-force scan, hostile
 // coordinates, allocation failures, and the tree-against-tree queries of part trees.
-#include "data/PZOBBTree.h"
-#include "display/PZOBBTreeParts.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOMatrix.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "support/QuietErrorsTest.h"
-#include "support/alloc_failure.h"
+#include "API/data/PZOBBTree.h"
+#include "API/display/PZOBBTreeParts.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

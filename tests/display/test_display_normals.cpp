@@ -1,10 +1,10 @@
-#include "core/PZOGeometry.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "support/QuietErrorsTest.h"
-#include "support/alloc_failure.h"
-#include "support/display_nodes.h"
+#include "API/core/PZOGeometry.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/display_nodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The items a frame shows for the frame set's cut planes, iso surfaces and cut surfaces: kept in
 // step with their managers, answering only for their own results, sharing the objects a cut
 // surface's settings hold.
-#include "algorithms/PZOCutPlane.h"
-#include "algorithms/PZOCutSurface.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZODisplayCutPlane.h"
-#include "display/PZODisplayCutSurface.h"
-#include "display/PZODisplayIsoSurface.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZODisplayCutPlane.h"
+#include "API/display/PZODisplayCutSurface.h"
+#include "API/display/PZODisplayIsoSurface.h"
 
 #include <gtest/gtest.h>
 

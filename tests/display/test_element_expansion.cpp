@@ -1,9 +1,9 @@
-#include "core/PZOStringArray.h"
-#include "data/PZOElementExpansion.h"
-#include "drawing/PZOElementExpansionDraw.h"
-#include "render/PZODrawSeam.h"
-#include "support/QuietErrorsTest.h"
-#include "support/alloc_failure.h"
+#include "API/core/PZOStringArray.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/drawing/PZOElementExpansionDraw.h"
+#include "API/render/PZODrawSeam.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

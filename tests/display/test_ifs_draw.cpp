@@ -1,13 +1,13 @@
 // Face-set drawing, recorded on the drawing seam: batching by node count, normal handover and
 // crease nodes, fringe texture coordinates, flag masks, textured polygons and edges.
-#include "core/PZOGeometricArrays.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOIFSGeometryDraw.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOViewSettings.h"
-#include "support/ScopedRecorder.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOIFSGeometryDraw.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOViewSettings.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "core/PZOBoundingBox.h"
-#include "core/PZOError.h"
-#include "core/PZOString.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "support/QuietErrorsTest.h"
-#include "support/alloc_failure.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOString.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Part-attribute records: setters with change reports, property access and groups, set
 // attributes and the default colour tables.
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "drawing/PZOPartMaterial.h"
-#include "display/PZOFrameSetSetAttributes.h"
-#include "render/PZOMaterial.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/drawing/PZOPartMaterial.h"
+#include "API/display/PZOFrameSetSetAttributes.h"
+#include "API/render/PZOMaterial.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "support/QuietErrorsTest.h"
-#include "support/alloc_failure.h"
-#include "support/display_nodes.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/display_nodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // What a part draws of its highlights: the part marked as a whole, highlighted items in the
 // highlight colour, and their labels.
-#include "part_overlay_fixture.h"
+#include "tests/display/part_overlay_fixture.h"
 
-#include "display/PZOSelection.h"
+#include "API/display/PZOSelection.h"
 
 #include <string>
 

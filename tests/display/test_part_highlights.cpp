@@ -1,13 +1,13 @@
 // Part highlights (lists, counts, flag bit 4) and the numberings of shown polygons and nodes.
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOSelection.h"
-#include "support/display_nodes.h"
-#include "part_in_frame_set.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOSelection.h"
+#include "tests/support/display_nodes.h"
+#include "tests/display/part_in_frame_set.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Node and element labels and the label budget they share with numeric values: how many labels
 // a part gets, which ones, and their texts and places.
-#include "part_overlay_fixture.h"
+#include "tests/display/part_overlay_fixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Mesh, outline, undeformed-model and contour painters: which edges and segments are drawn, their
 // colours, the lift and the state they leave, and the contour level letters.
-#include "render/PZOLabel.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZOViewSettings.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZOViewSettings.h"
 
-#include "part_lines_fixture.h"
+#include "tests/display/part_lines_fixture.h"
 
 #include <cmath>
 #include <string>

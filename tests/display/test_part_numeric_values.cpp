@@ -1,10 +1,10 @@
 // Numeric value labels of a part's fringe result and its element results: which items get a
 // label, where, with which text and colour, and the vectors of element results.
-#include "part_overlay_fixture.h"
+#include "tests/display/part_overlay_fixture.h"
 
-#include "data/PZODataElementResults.h"
-#include "drawing/PZOScalarSettings.h"
-#include "drawing/PZOVectorSettings.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/drawing/PZOScalarSettings.h"
+#include "API/drawing/PZOVectorSettings.h"
 
 #include <algorithm>
 

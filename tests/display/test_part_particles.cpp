@@ -1,10 +1,10 @@
 // One particle through one display part with a scripted method: recording, the end time, a
 // step that does not move, leaving the part, and the part's transformation.
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
-#include "part_in_frame_set.h"
-#include "scripted_particle_method.h"
-#include "support/QuietErrorsTest.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOPart.h"
+#include "tests/display/part_in_frame_set.h"
+#include "tests/display/scripted_particle_method.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

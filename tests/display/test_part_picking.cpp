@@ -1,19 +1,19 @@
 // Picking of face sets and display parts: nearest hits, masks, visibility, transformations,
 // tolerances of points and lines, beams picked as tubes.
-#include "core/PZOGeometry.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOElementExpansion.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOIFSGeometryPick.h"
-#include "display/PZOPart.h"
-#include "files/PZOPropertyIDs.h"
-#include "display/PZOSelection.h"
-#include "support/display_nodes.h"
-#include "part_in_frame_set.h"
+#include "API/core/PZOGeometry.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOIFSGeometryPick.h"
+#include "API/display/PZOPart.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/display/PZOSelection.h"
+#include "tests/support/display_nodes.h"
+#include "tests/display/part_in_frame_set.h"
 
 #include <gtest/gtest.h>
 

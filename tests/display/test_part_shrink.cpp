@@ -1,8 +1,8 @@
 // Shrunken elements and polygons: positions, element filter, fringe colours by mapping, work
 // arrays for large element types and polygons, beam solids and the failures.
-#include "data/PZOElementExpansion.h"
+#include "API/data/PZOElementExpansion.h"
 
-#include "part_lines_fixture.h"
+#include "tests/display/part_lines_fixture.h"
 
 #include <cmath>
 #include <set>

@@ -1,8 +1,8 @@
 // Vector results of a part through the shared vector drawers, and polygon and node normals.
-#include "part_overlay_fixture.h"
+#include "tests/display/part_overlay_fixture.h"
 
-#include "drawing/PZOVectorDrawer.h"
-#include "drawing/PZOVectorSettings.h"
+#include "API/drawing/PZOVectorDrawer.h"
+#include "API/drawing/PZOVectorSettings.h"
 
 #include <cmath>
 

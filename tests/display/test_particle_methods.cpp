@@ -1,13 +1,13 @@
-#include "algorithms/PZOParticleMethods.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZODataState.h"
-#include "display/PZOFrame.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
+#include "API/algorithms/PZOParticleMethods.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZODataState.h"
+#include "API/display/PZOFrame.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
 
 #include <gtest/gtest.h>
 

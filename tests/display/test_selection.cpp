@@ -1,15 +1,15 @@
 // Picking and selection: pick results keep the nearest hits, same-item tests, labels, the
 // selection's add rules and its highlights in the parts of every frame.
-#include "algorithms/PZOCutPlane.h"
-#include "display/PZODisplayCutPlane.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataSets.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
-#include "display/PZOSelection.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/display/PZODisplayCutPlane.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOSelection.h"
 
 #include <gtest/gtest.h>
 

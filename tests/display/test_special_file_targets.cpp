@@ -3,22 +3,22 @@
 // FIFO or device in place and keeps its node, and refuses a folder. Every reader that takes a path
 // refuses a folder, a FIFO and /dev/zero at once, without blocking or reading without end.
 // Everything happens in a private temporary folder; device nodes are made there (root only).
-#include "files/PZOASCIIFile.h"
-#include "files/PZOPropertyDoc.h"
-#include "files/PZOXml.h"
-#include "files/temp_folder.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "image/PZOGifWriter.h"
-#include "image/PZOImage.h"
-#include "image/PZOImageDIB.h"
-#include "image/PZOImageImpExp.h"
-#include "image/PZOJpegIO.h"
-#include "support/QuietErrorsTest.h"
+#include "API/files/PZOASCIIFile.h"
+#include "API/files/PZOPropertyDoc.h"
+#include "API/files/PZOXml.h"
+#include "tests/files/temp_folder.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/image/PZOGifWriter.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOImageDIB.h"
+#include "API/image/PZOImageImpExp.h"
+#include "API/image/PZOJpegIO.h"
+#include "tests/support/QuietErrorsTest.h"
 
-#include "avi/AviWriter.h"
-#include "hif/HifStore.h"
-#include "settings/SettingsStore.h"
+#include "platform/avi/AviWriter.h"
+#include "platform/hif/HifStore.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

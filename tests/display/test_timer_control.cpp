@@ -1,4 +1,4 @@
-#include "display/PZOTimerControl.h"
+#include "API/display/PZOTimerControl.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 // fixture of frame tests whose frames are handed their parts instead of generating them.
 #pragma once
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "support/QuietErrorsTest.h"
-#include "support/display_nodes.h"
-#include "support/memory_database.h"
-#include "support/own_instance.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/display_nodes.h"
+#include "tests/support/memory_database.h"
+#include "tests/support/own_instance.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // and the texts that bitmap fonts drew, read back from the recorded calls.
 #pragma once
 
-#include "render/PZOBitmapFont.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
-#include "support/ScopedRecorder.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Axes and tick labels: the labels queued along segments (values, positions, style), the ruler
 // that shares their body, and the drawing of solid axes and plane patches through the recorder.
-#include "drawing/PZOAxes.h"
-#include "drawing/PZODrawRuler.h"
-#include "render/PZOLabel.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/drawing/PZOAxes.h"
+#include "API/drawing/PZODrawRuler.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Bitmap fonts drawn into an off-screen EGL context: where the text lands (pixels read back),
 // how it is measured, fitted and aligned (expectations from the font's own metrics), and that
 // nothing is made or drawn without a current context.
-#include "render/PZOBitmapFont.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
-#include "support/ScopedRecorder.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "core/PZOArray.h"
-#include "core/PZOBoundingBox.h"
-#include "core/PZOMatrix.h"
-#include "core/PZOPlane.h"
-#include "core/PZOGeometricArrays.h"
-#include "drawing/PZOBoundingBoxDraw.h"
-#include "render/PZOLabel.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOPlane.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/drawing/PZOBoundingBoxDraw.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

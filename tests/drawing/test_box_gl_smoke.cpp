@@ -1,10 +1,10 @@
 // Draws boxes into a real off-screen OpenGL context and checks the pixels.
-#include "core/PZOBoundingBox.h"
-#include "core/PZOOrientedBox.h"
-#include "drawing/PZOBoundingBoxDraw.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZOOrientedBoxDraw.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOOrientedBox.h"
+#include "API/drawing/PZOBoundingBoxDraw.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZOOrientedBoxDraw.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

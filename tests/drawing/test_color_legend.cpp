@@ -1,8 +1,8 @@
 // Legend model: range rules, level operations, property groups and untrusted groups.
-#include "drawing/PZOColorLegend.h"
-#include "files/PZOAPIProperties.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/files/PZOAPIProperties.h"
 
-#include "support/QuietErrorsTest.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

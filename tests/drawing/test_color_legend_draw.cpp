@@ -1,10 +1,10 @@
 // Drawing of colour legends: tick sets, texts, boxes and filter marks through the recorder (with
 // a real context current, so that the fonts draw), and pictures against references.
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOScalarSettings.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOScalarSettings.h"
 
-#include "gl_drawing_support.h"
-#include "support/ReferenceImage.h"
+#include "tests/drawing/gl_drawing_support.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <algorithm>
 #include <cmath>

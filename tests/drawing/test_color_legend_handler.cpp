@@ -1,5 +1,5 @@
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOColorLegendHandler.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOColorLegendHandler.h"
 
 #include <gtest/gtest.h>
 

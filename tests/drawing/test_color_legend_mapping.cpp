@@ -1,8 +1,8 @@
 // Value-to-index mapping, colour schemes, colour table, fringe texture and its upload.
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZOColorLegendMapping.h"
-#include "render/PZODrawSeam.h"
-#include "image/PZOImage.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZOColorLegendMapping.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/image/PZOImage.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

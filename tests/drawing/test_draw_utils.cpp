@@ -1,10 +1,10 @@
 // Drawing utilities, checked through the recording seam: primitives, vertex order, normals,
 // legend colours and placements.
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZODrawUtils.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "support/ScopedRecorder.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,13 +1,13 @@
 // Drawing utilities, lighting and materials on a real off-screen OpenGL context, compared with
 // reference pictures (tests/fixtures/drawing).
-#include "drawing/PZOColorLegend.h"
-#include "drawing/PZODrawUtils.h"
-#include "render/PZOMaterial.h"
-#include "drawing/PZOOpenGLLighting.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/render/PZOMaterial.h"
+#include "API/drawing/PZOOpenGLLighting.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
 
-#include "support/ReferenceImage.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // Fonts reached through the draw context on off-screen EGL contexts: the ten fonts and the text
 // calls, pictures of its fonts and of the lit polygon font against references, and the fonts
 // following the draw context when it releases or replaces its render context.
-#include "render/PZOBitmapFont.h"
-#include "drawing/PZOPolygonFont.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/drawing/PZOPolygonFont.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
 
-#include "support/ReferenceImage.h"
-#include "support/ScopedRecorder.h"
+#include "tests/support/ReferenceImage.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

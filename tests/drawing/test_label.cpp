@@ -1,12 +1,12 @@
 // Labels on a real off-screen context: the visibility probe against the depth buffer, the
 // viewport edges, boxes and lines, the override style, the state after drawing, and a picture.
-#include "render/PZOLabel.h"
-#include "drawing/PZODrawUtils.h"
-#include "render/PZOMaterial.h"
-#include "drawing/PZOOpenGLLighting.h"
+#include "API/render/PZOLabel.h"
+#include "API/drawing/PZODrawUtils.h"
+#include "API/render/PZOMaterial.h"
+#include "API/drawing/PZOOpenGLLighting.h"
 
-#include "gl_drawing_support.h"
-#include "support/ReferenceImage.h"
+#include "tests/drawing/gl_drawing_support.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <cmath>
 #include <limits>

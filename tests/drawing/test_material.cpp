@@ -1,7 +1,7 @@
 // Materials: the call lists Apply issues and the predefined constants.
-#include "render/PZOMaterial.h"
-#include "render/PZODrawSeam.h"
-#include "support/ScopedRecorder.h"
+#include "API/render/PZOMaterial.h"
+#include "API/render/PZODrawSeam.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

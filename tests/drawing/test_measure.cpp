@@ -1,8 +1,8 @@
 // Distance and angle measures through the recorder: their labels, spheres, lines and arcs, and
 // the depth state around force display.
-#include "drawing/PZOMeasure.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/drawing/PZOMeasure.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,11 +1,11 @@
 // OpenGL lighting and light configurations, checked through the recording seam.
-#include "drawing/PZOLightConfig.h"
-#include "drawing/PZOOpenGLLighting.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "support/ScopedRecorder.h"
+#include "API/drawing/PZOLightConfig.h"
+#include "API/drawing/PZOOpenGLLighting.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

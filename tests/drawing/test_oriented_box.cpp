@@ -1,8 +1,8 @@
-#include "core/PZOMatrix.h"
-#include "core/PZOOrientedBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOOrientedBoxDraw.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOOrientedBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOOrientedBoxDraw.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Embedded 2D plots without drawing: the axis update over the cases that pin its arithmetic,
 // placement and point mapping, curves and their ranges (also from hostile values), the contrast
 // rule, property groups collected and applied, and the plot manager's IDs.
-#include "drawing/PZOPlot.h"
-#include "drawing/PZOPlotDraw.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/drawing/PZOPlotDraw.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <gtest/gtest.h>
 

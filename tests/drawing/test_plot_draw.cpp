@@ -2,10 +2,10 @@
 // thresholds (measured with the draw context's own fonts), the messages, the tick labels left
 // out at the axes' crossing, where the point markers land, that the draw context's viewport and
 // projection come back, and a reference picture of a complete plot.
-#include "drawing/PZOPlot.h"
+#include "API/drawing/PZOPlot.h"
 
-#include "plot_test_support.h"
-#include "support/ReferenceImage.h"
+#include "tests/drawing/plot_test_support.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

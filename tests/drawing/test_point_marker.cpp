@@ -1,9 +1,9 @@
 // Point markers through the recording seam: the square's pixel box for odd and unit sizes, the
 // primitive of every symbol type, nothing for the types without a symbol, and the letter types'
 // texts and placement.
-#include "drawing/PZOPointMarker.h"
+#include "API/drawing/PZOPointMarker.h"
 
-#include "plot_test_support.h"
+#include "tests/drawing/plot_test_support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The polygon font and its glyph table: the table's telling rows, the font's metrics, widths and
 // line height, and the triangles it draws (recorded through the drawing seam), plus one drawing
 // into an off-screen context.
-#include "drawing/PZOGlyphTable.h"
-#include "drawing/PZOPolygonFont.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
+#include "API/drawing/PZOGlyphTable.h"
+#include "API/drawing/PZOPolygonFont.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "drawing/PZOScalarSettings.h"
-#include "files/PZOAPIProperties.h"
+#include "API/drawing/PZOScalarSettings.h"
+#include "API/files/PZOAPIProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Shape generators: node positions, polygon windings and counts of circles, discs, frustums and
 // cones, and their placement onto segments.
-#include "drawing/PZOShapeGenerator.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/drawing/PZOShapeGenerator.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <gtest/gtest.h>
 

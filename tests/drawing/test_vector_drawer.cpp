@@ -1,14 +1,14 @@
 // The vector drawer through the recording seam: what each vector becomes, the call lists of line
 // and glyph mode, the glyph's shape from the recorded matrix and vertices, and the draw state.
-#include "drawing/PZOVectorDrawer.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
+#include "API/drawing/PZOVectorDrawer.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
 
-#include "support/display_nodes.h"
-#include "support/ScopedRecorder.h"
+#include "tests/support/display_nodes.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

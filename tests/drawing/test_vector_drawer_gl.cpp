@@ -1,13 +1,13 @@
 // The vector drawer on a real off-screen OpenGL context: the three draw methods give the same
 // picture, and one lit glyph of every arrow type is compared with a reference picture.
-#include "drawing/PZOOpenGLLighting.h"
-#include "drawing/PZOVectorDrawer.h"
-#include "drawing/PZOVectorSettings.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
+#include "API/drawing/PZOOpenGLLighting.h"
+#include "API/drawing/PZOVectorDrawer.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
 
-#include "support/ReferenceImage.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "drawing/PZOVectorSettings.h"
-#include "core/PZOBoundingBox.h"
-#include "files/PZOAPIProperties.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/files/PZOAPIProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "files/PZOASCIIFile.h"
+#include "API/files/PZOASCIIFile.h"
 
-#include "core/PZOStringArray.h"
+#include "API/core/PZOStringArray.h"
 
-#include "support/CommaLocale.h"
-#include "support/QuietErrorsTest.h"
-#include "temp_folder.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "files/PZOCompression.h"
+#include "API/files/PZOCompression.h"
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
-#include "temp_folder.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "files/PZODigitalSignature.h"
+#include "API/files/PZODigitalSignature.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "files/PZOFile.h"
+#include "API/files/PZOFile.h"
 
-#include "support/QuietErrorsTest.h"
-#include "temp_folder.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 

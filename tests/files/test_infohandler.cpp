@@ -1,4 +1,4 @@
-#include "files/PZOInfoHandler.h"
+#include "API/files/PZOInfoHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "files/PZOParamParser.h"
+#include "API/files/PZOParamParser.h"
 
-#include "core/PZOStringArray.h"
-#include "support/CommaLocale.h"
-#include "support/QuietErrorsTest.h"
+#include "API/core/PZOStringArray.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

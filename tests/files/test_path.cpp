@@ -1,8 +1,8 @@
-#include "files/PZOPath.h"
+#include "API/files/PZOPath.h"
 
-#include "core/PZOStringArray.h"
+#include "API/core/PZOStringArray.h"
 
-#include "temp_folder.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Property values (text forms, parsing, byte storage, pointer references) and property groups
 // (lookups, wildcards, arrays, reference counts, deep copy).
-#include "files/PZOAPIProperties.h"
-#include "files/PZOProperties.h"
-#include "core/PZOTrace.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOProperties.h"
+#include "API/core/PZOTrace.h"
 
 #include <gtest/gtest.h>
 

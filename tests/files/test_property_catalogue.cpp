@@ -1,6 +1,6 @@
 // The property catalogue (count, registration order, types, lookups) and API property groups.
-#include "core/PZOUtils.h"
-#include "files/PZOAPIProperties.h"
+#include "API/core/PZOUtils.h"
+#include "API/files/PZOAPIProperties.h"
 
 #include <gtest/gtest.h>
 

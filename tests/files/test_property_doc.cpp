@@ -1,6 +1,6 @@
 // The property documentation page: its fixed lines, the class sections and property rows in
 // registration order, the footer, and where the page goes.
-#include "files/PZOPropertyDoc.h"
+#include "API/files/PZOPropertyDoc.h"
 
 #include <gtest/gtest.h>
 

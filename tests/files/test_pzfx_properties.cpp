@@ -1,7 +1,7 @@
 // The PZFx properties document: writing a collection of API groups, reading it back, and the
 // document as a file that xmllint accepts.
-#include "files/PZOPZFxProperties.h"
-#include "core/PZOTrace.h"
+#include "API/files/PZOPZFxProperties.h"
+#include "API/core/PZOTrace.h"
 
 #include <gtest/gtest.h>
 

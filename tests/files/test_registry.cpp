@@ -1,6 +1,6 @@
-#include "files/PZORegistry.h"
-#include "settings/SettingsStore.h"
-#include "support/TempEnvironment.h"
+#include "API/files/PZORegistry.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

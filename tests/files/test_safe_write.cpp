@@ -1,6 +1,6 @@
-#include "files/PZOSafeWrite.h"
+#include "API/files/PZOSafeWrite.h"
 
-#include "files/temp_folder.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 

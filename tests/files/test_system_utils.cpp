@@ -1,8 +1,8 @@
-#include "files/PZORegistry.h"
-#include "files/PZOSystemUtils.h"
-#include "files/temp_folder.h"
-#include "support/FileKinds.h"
-#include "support/TempEnvironment.h"
+#include "API/files/PZORegistry.h"
+#include "API/files/PZOSystemUtils.h"
+#include "tests/files/temp_folder.h"
+#include "tests/support/FileKinds.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The XML wrapper: attributes, child-element values, navigation, Property elements, and
 // documents loaded from files (malformed and hostile ones included).
-#include "files/PZOAPIProperties.h"
-#include "core/PZOTrace.h"
-#include "files/PZOXml.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/core/PZOTrace.h"
+#include "API/files/PZOXml.h"
 
 #include <gtest/gtest.h>
 

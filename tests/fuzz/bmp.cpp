@@ -1,10 +1,10 @@
 // BMP files of any bytes: a DIB section and an RGB image load them or refuse them with an error;
 // a loaded picture has a sane size, and every row of it (palette indices, bit fields) reads.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "image/PZOImage.h"
-#include "image/PZOImageDIB.h"
-#include "image/PZOImageImpExp.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOImageDIB.h"
+#include "API/image/PZOImageImpExp.h"
 
 #include <vector>
 

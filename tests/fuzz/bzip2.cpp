@@ -1,9 +1,9 @@
 // Buffer compression: any bytes decompress to the size asked for or fail, and any bytes come back
 // unchanged through compression.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "core/PZOArray.h"
-#include "files/PZOCompression.h"
+#include "API/core/PZOArray.h"
+#include "API/files/PZOCompression.h"
 
 #include <cstring>
 

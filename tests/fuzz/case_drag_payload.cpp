@@ -1,8 +1,8 @@
 // The case tree's drag payload from any bytes: a payload taken has three lines and carries two
 // IDs in int range equal to the values of its second and third lines (leading zeros allowed).
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "views/LVCaseDragPayload.h"
+#include "viewer/views/LVCaseDragPayload.h"
 
 #include <QList>
 

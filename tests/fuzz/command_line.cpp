@@ -1,12 +1,12 @@
 // Command lines from any bytes: the bytes are read as a command file (line ends, continuations,
 // the length and NUL limits), and each logical line is parsed by the dispatcher with every
 // branch that exists; no command runs. Every line ends in a result.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "access/ApplicationServices.h"
-#include "commands/PZOCommandSession.h"
-#include "commands/PZODispatcher.h"
-#include "commands/PZOJournal.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/Journal.h"
 
 #include <sstream>
 

@@ -1,9 +1,9 @@
 // Frame files of any bytes given to the animated GIF writer: merged into a GIF file or refused as
 // a damaged frame, and a refusal leaves no output behind.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "core/PZOError.h"
-#include "render/PZOAnimatedGif.h"
+#include "API/core/PZOError.h"
+#include "API/render/PZOAnimatedGif.h"
 
 #include <filesystem>
 

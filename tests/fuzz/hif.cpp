@@ -2,15 +2,15 @@
 // what it accepts writes back as an image that reads the same, and the entry points open it as
 // the parser judged it and read every record, text, section and hierarchy list without harm. An
 // element's result-point description and its grid go through the element reads' two buffers.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "hif/HifLibrary.h"
-#include "hif/HifMessages.h"
-#include "hif/HifStatus.h"
-#include "hif/HifStore.h"
-#include "hif/HifUnits.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifMessages.h"
+#include "platform/hif/HifStatus.h"
+#include "platform/hif/HifStore.h"
+#include "platform/hif/HifUnits.h"
 
-#include "access/ElementReadBuffers.h"
+#include "postprocessor/access/ElementReadBuffers.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // Parameter texts of the set commands (ID range lists, partition planes, polygon partitioners)
 // from any text: every text gives true or false; a list read is sorted, unique, within the
 // range limit and reads back the same from its formatted text; edge partitioners come in pairs.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "access/IdRangeLists.h"
-#include "core/PZOArray.h"
-#include "core/PZOUtils.h"
-#include "core/PZOPartitioner.h"
+#include "postprocessor/access/IdRangeLists.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOUtils.h"
+#include "API/core/PZOPartitioner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,8 +1,8 @@
 // Index lists ("1,3,5-7") from any text: a list read is every value once, in first-seen order.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "core/PZOArray.h"
-#include "core/PZOUtils.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOUtils.h"
 
 #include <set>
 

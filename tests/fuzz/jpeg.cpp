@@ -1,9 +1,9 @@
 // JPEG streams of any bytes read from memory: a picture of sane size or a refusal, never a crash
 // or an allocation beyond the image limit.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "image/PZOImage.h"
-#include "image/PZOJpegIO.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOJpegIO.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,14 +2,14 @@
 // reading each, and parsing and reading every Lumen block through its own class ends in success
 // or a recorded error, never a crash, a hang or a huge allocation. Then the viewer's interface
 // opens the file and converts its Lumen blocks into property groups and displacement infos.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "lumen/PZFLuBlocks.h"
-#include "lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuBlocks.h"
+#include "viewer/lumen/PZFLuParser.h"
 
-#include "pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
 
-#include "../support/lumen_interface_pass.h"
+#include "tests/support/lumen_interface_pass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,21 +4,21 @@
 // leaves both files as they were.
 //
 // Input: a small script that builds the two files (mod_pair_script.h).
-#include "fuzz_input.h"
-#include "mod_pair_script.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/mod_pair_script.h"
 
-#include "access/ApplicationServices.h"
-#include "access/YarroModFile.h"
-#include "core/PZOError.h"
-#include "core/PZOGeometricArrays.h"
-#include "data/PZODataSets.h"
-#include "data/PZODatabase.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroComponentRanges.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/YarroModFile.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODatabase.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,9 @@
 // The parameter parser on any line: the first byte picks the settings, the next ones the order of
 // typed reads, the rest is the text.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "core/PZOStringArray.h"
-#include "files/PZOParamParser.h"
+#include "API/core/PZOStringArray.h"
+#include "API/files/PZOParamParser.h"
 
 #include <cfloat>
 #include <climits>

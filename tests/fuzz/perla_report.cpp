@@ -1,8 +1,8 @@
 // A Perla report's item list and entry bytes from any input, unpacked into a fresh folder:
 // nothing is ever written outside it, and every file written has a plain name the list holds.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "views/LVPerlaReport.h"
+#include "viewer/views/LVPerlaReport.h"
 
 #include <QDir>
 #include <QTemporaryDir>

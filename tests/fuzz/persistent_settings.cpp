@@ -1,9 +1,9 @@
 // The persistent settings read from any settings file: every value either parses into a usable
 // one or keeps the display state's default; nothing is huge, nothing crashes.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "database/PZODisplayState.h"
-#include "commands/PersistentSettings.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/commands/PersistentSettings.h"
 
 #include <cmath>
 #include <filesystem>

@@ -2,11 +2,11 @@
 // name, every series looked up by its own name and turned into a curve, ends in an answer or a
 // refusal, never a crash, a hang or a huge allocation; a curve never has more points than the
 // shorter of its series' arrays, and its colour is what the clamped components make.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "core/PZOError.h"
-#include "access/PlotFileData.h"
-#include "drawing/PZOPlot.h"
+#include "API/core/PZOError.h"
+#include "postprocessor/access/PlotFileData.h"
+#include "API/drawing/PZOPlot.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // PZF files of any bytes, parsed both fast and strictly: framing the blocks and reading each
 // block's values ends in success or a recorded error, never a crash or a huge allocation.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "pzf/PZOPZFBlock.h"
-#include "pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

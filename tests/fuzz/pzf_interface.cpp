@@ -1,9 +1,9 @@
 // PZF files of any bytes through the PZF data interface: opening, the metadata, and every state's
 // geometry and results end in success or an error recorded on the interface, never a crash, a
 // hang or a huge allocation.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "../support/pzf_interface_pass.h"
+#include "tests/support/pzf_interface_pass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

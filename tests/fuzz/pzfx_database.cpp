@@ -1,8 +1,8 @@
 // PZFx archives of any bytes: every listed database parsed and every block read, with and without
 // a password; each call ends true or with an error, never a crash, hang or huge allocation.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "../support/pzfx_database_probe.h"
+#include "tests/support/pzfx_database_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

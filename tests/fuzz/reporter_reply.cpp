@@ -1,8 +1,8 @@
 // Replies of the report builder, another process: any byte stream read reply by reply ends
 // without a crash, a large allocation or a hang, and every reply read is framed by its header.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "commands/PZOReporterLink.h"
+#include "postprocessor/commands/ReporterLink.h"
 
 #include <sys/socket.h>
 

@@ -4,21 +4,21 @@
 // case and each result it offers. Nothing may crash, hang or allocate beyond what the pair holds.
 //
 // Input: the script of mod_pair_script.h.
-#include "fuzz_input.h"
-#include "mod_pair_script.h"
-#include "../support/results_reader_access.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/mod_pair_script.h"
+#include "tests/support/results_reader_access.h"
 
-#include "access/ApplicationServices.h"
-#include "access/ResultKeys.h"
-#include "access/YarroComponentRanges.h"
-#include "database/YarroDatabaseManager.h"
-#include "access/YarroEvaluationSettings.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "core/PZOError.h"
-#include "core/PZOStringArray.h"
-#include "view/PZOViewManager.h"
-#include "view/PZOView.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOStringArray.h"
+#include "API/view/PZOViewManager.h"
+#include "API/view/PZOView.h"
 
 #include <memory>
 #include <string>

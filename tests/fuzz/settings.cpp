@@ -1,8 +1,8 @@
 // The settings reader on any text: what it writes back reads as the same document, also after an
 // unrelated change, so a rewrite never changes what a file means.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "settings/SettingsDocument.h"
+#include "platform/settings/SettingsDocument.h"
 
 #include <vector>
 

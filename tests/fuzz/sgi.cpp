@@ -1,9 +1,9 @@
 // SGI RGB files of any bytes: detected or not by content, read or refused with a reason (through
 // the image and through the reader's own open record); a read picture has a sane size.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "image/PZOImage.h"
-#include "image/PZOImageImpExp.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOImageImpExp.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Text files of any bytes: lines, words and numbers read without harm, and the line-end
 // converters give files whose every line end is the one asked for.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "files/PZOASCIIFile.h"
+#include "API/files/PZOASCIIFile.h"
 
 namespace {
 

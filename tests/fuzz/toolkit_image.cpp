@@ -1,9 +1,9 @@
 // Image files of any bytes through the viewer's toolkit image: detected (type 0) and with every
 // toolkit type forced. A load either gives a picture of a sane size or an error and leaves the
 // image as it was; Qt's own allocation limit stays on.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "platform/PZQRGBImage.h"
+#include "viewer/platform/PZQRGBImage.h"
 
 #include <QtGlobal>
 

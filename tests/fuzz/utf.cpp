@@ -1,8 +1,8 @@
 // UTF-8 and UTF-16 conversions of any bytes: the result is valid UTF-8 that converts back to
 // itself through both forms.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "core/PZOUtils.h"
+#include "API/core/PZOUtils.h"
 
 #include <cstring>
 

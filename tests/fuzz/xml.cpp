@@ -1,8 +1,8 @@
 // XML documents from files of any bytes: loaded or refused, never a crash, and what loads can be
 // walked and read through the wrapper.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "files/PZOXml.h"
+#include "API/files/PZOXml.h"
 
 namespace {
 

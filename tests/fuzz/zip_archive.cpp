@@ -1,9 +1,9 @@
 // Zip archives of any bytes, as memory archives opened read-only, with and without a password:
 // every entry listed, looked up and read raw, as XML and as an image; each call ends true or with
 // an error, never a crash, hang or huge allocation.
-#include "fuzz_input.h"
+#include "tests/fuzz/fuzz_input.h"
 
-#include "../support/zip_probe.h"
+#include "tests/support/zip_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

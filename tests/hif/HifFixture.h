@@ -1,12 +1,12 @@
 // A test with a clean interface-file library, a temporary folder and a message file on unit 20.
 #pragma once
 
-#include "hif/HifLibrary.h"
-#include "hif/HifMessages.h"
-#include "hif/HifStatus.h"
-#include "hif/HifStore.h"
-#include "hif/HifUnits.h"
-#include "support/TempEnvironment.h"
+#include "platform/hif/HifLibrary.h"
+#include "platform/hif/HifMessages.h"
+#include "platform/hif/HifStatus.h"
+#include "platform/hif/HifStore.h"
+#include "platform/hif/HifUnits.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "HifFixture.h"
+#include "tests/hif/HifFixture.h"
 
-#include "hif/HifListing.h"
+#include "platform/hif/HifListing.h"
 
 using namespace hesko::hif;
 

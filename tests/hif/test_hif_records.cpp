@@ -1,4 +1,4 @@
-#include "HifFixture.h"
+#include "tests/hif/HifFixture.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // Small pictures and file helpers for the image tests.
 #pragma once
 
-#include "image/PZOImage.h"
+#include "API/image/PZOImage.h"
 
-#include "files/temp_folder.h"
+#include "tests/files/temp_folder.h"
 
 #include <cctype>
 #include <cstdint>

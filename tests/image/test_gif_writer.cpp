@@ -1,9 +1,9 @@
-#include "image/PZOGifWriter.h"
+#include "API/image/PZOGifWriter.h"
 
-#include "image/PZOImage.h"
+#include "API/image/PZOImage.h"
 
-#include "image_support.h"
-#include "support/QuietErrorsTest.h"
+#include "tests/image/image_support.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

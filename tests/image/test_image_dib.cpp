@@ -1,10 +1,10 @@
-#include "image/PZOImageDIB.h"
+#include "API/image/PZOImageDIB.h"
 
-#include "image/PZOImage.h"
-#include "image/PZOImageImpExp.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOImageImpExp.h"
 
-#include "image_support.h"
-#include "support/QuietErrorsTest.h"
+#include "tests/image/image_support.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "support/Fixtures.h"
-#include "image/PZOJpegIO.h"
+#include "tests/support/Fixtures.h"
+#include "API/image/PZOJpegIO.h"
 
-#include "image/PZOImage.h"
+#include "API/image/PZOImage.h"
 
-#include "image_support.h"
-#include "support/QuietErrorsTest.h"
+#include "tests/image/image_support.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

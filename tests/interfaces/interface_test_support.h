@@ -2,17 +2,17 @@
 // again in binary form (plain or compressed) through our writer, and an opened PZF interface.
 #pragma once
 
-#include "algorithms/PZOCutPlane.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataResults.h"
-#include "data/PZOGeometryRecords.h"
-#include "interfaces/PZODataInterfacePZF.h"
-#include "pzf/PZOPZFBlock.h"
-#include "pzf/PZOPZFTextureStringBlocks.h"
-#include "pzf/pzf_test_support.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
+#include "API/pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
+#include "tests/pzf/pzf_test_support.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
-#include "data/PZODataInterface.h"
+#include "API/data/PZODataInterface.h"
 
-#include "core/PZOProgress.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZODataManager.h"
-#include "data/fake_reader.h"
+#include "API/core/PZOProgress.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZODataManager.h"
+#include "tests/data/fake_reader.h"
 
 #include <gtest/gtest.h>
 

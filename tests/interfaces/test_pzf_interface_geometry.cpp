@@ -1,10 +1,10 @@
 // The PZF interface: geometry of a state, parts, node compaction, cross-sections and the one model
 // written as text, binary and compressed binary.
-#include "interfaces/interface_test_support.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "data/PZOElementExpansion.h"
-#include "data/PZOIFSGeometry.h"
-#include "interfaces/PZONodeCompaction.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/interfaces/PZONodeCompaction.h"
 
 #include <sstream>
 

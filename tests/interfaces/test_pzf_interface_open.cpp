@@ -1,11 +1,11 @@
 // The PZF interface: factory and registration, opening, the state table and the metadata.
-#include "interfaces/interface_test_support.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "data/PZODataManager.h"
-#include "data/PZODatabase.h"
-#include "data/PZODataState.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 // The PZF interface: 2D plots, the bounding box of a state's geometry and textures.
-#include "interfaces/interface_test_support.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "core/PZOBoundingBox.h"
-#include "data/PZODataImageManager.h"
-#include "data/PZODataManager.h"
-#include "image/PZOImage.h"
-#include "support/own_instance.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/image/PZOImage.h"
+#include "tests/support/own_instance.h"
 
 namespace
 {

@@ -1,21 +1,21 @@
 // The PZF interface: cut planes, cut surfaces, iso surfaces and particle traces a file carries
 // precomputed, named per state by directive texts.
-#include "support/Fixtures.h"
-#include "interfaces/interface_test_support.h"
+#include "tests/support/Fixtures.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "algorithms/PZOCutPlane.h"
-#include "display/PZODisplayCutPlane.h"
-#include "algorithms/PZOCutSurface.h"
-#include "display/PZODisplayCutSurface.h"
-#include "algorithms/PZODisplayParticleTrace.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "display/PZODisplayIsoSurface.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "display/PZOPartResults.h"
-#include "interfaces/PZOPrecomputedDirectives.h"
-#include "support/damaged_file_loop.h"
-#include "support/pzf_interface_pass.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/display/PZODisplayCutPlane.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/display/PZODisplayCutSurface.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/display/PZODisplayIsoSurface.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/display/PZOPartResults.h"
+#include "API/interfaces/PZOPrecomputedDirectives.h"
+#include "tests/support/damaged_file_loop.h"
+#include "tests/support/pzf_interface_pass.h"
 
 #include <cstdlib>
 #include <fstream>

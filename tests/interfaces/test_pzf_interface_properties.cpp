@@ -1,11 +1,11 @@
 // The PZF interface: the property groups a file stores.
-#include "interfaces/interface_test_support.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "data/PZOIFSGeometry.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The PZF interface: single values of results for lists of states (queries).
-#include "interfaces/interface_test_support.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "core/PZODataValueCollection.h"
+#include "API/core/PZODataValueCollection.h"
 
 #include <cfloat>
 

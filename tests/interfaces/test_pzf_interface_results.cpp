@@ -1,7 +1,7 @@
 // The PZF interface: scalar, vector, displacement, visibility and element results of a state.
-#include "interfaces/interface_test_support.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "data/PZODataElementResults.h"
+#include "API/data/PZODataElementResults.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // The PZF interface: element sets and part transformations.
-#include "interfaces/interface_test_support.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "core/PZOMatrix.h"
-#include "data/PZODataSets.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZODataSets.h"
 
 namespace
 {

@@ -1,19 +1,19 @@
 // Precomputed items of the PZFx exporter on a moved part: the nodes of a cut plane and of an iso
 // surface are written where the part draws them, since a reader shows them without the part's
 // matrix. The frame shows two blocks of two unit hexahedra, part 10 moved by (10, 0, 0).
-#include "display/two_blocks.h"
+#include "tests/display/two_blocks.h"
 
-#include "algorithms/PZOCutPlane.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "core/PZOMatrix.h"
-#include "display/PZOFrame.h"
-#include "interfaces/PZOPZFxExport.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
-#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
-#include "pzfx/PZOZipArchive.h"
-#include "display/PZODisplayedPartsItem.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/core/PZOMatrix.h"
+#include "API/display/PZOFrame.h"
+#include "API/interfaces/PZOPZFxExport.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxPrecomputedItemBlock.h"
+#include "API/pzfx/PZOZipArchive.h"
+#include "API/display/PZODisplayedPartsItem.h"
 
 #include <gtest/gtest.h>
 

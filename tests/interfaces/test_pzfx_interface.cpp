@@ -1,18 +1,18 @@
 // The PZFx data interface on archives built with the container: opening (names, database choice,
 // passwords), metadata checks, geometry and results.
-#include "../pzfx/pzfx_database_support.h"
-#include "interface_test_support.h"
+#include "tests/pzfx/pzfx_database_support.h"
+#include "tests/interfaces/interface_test_support.h"
 
-#include "data/PZODataElementResults.h"
-#include "data/PZOElementExpansion.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataResults.h"
-#include "data/PZODataSets.h"
-#include "core/PZODataValueCollection.h"
-#include "core/PZOMatrix.h"
-#include "data/PZOGeometryRecords.h"
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZOElementExpansion.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZODataSets.h"
+#include "API/core/PZODataValueCollection.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,13 +1,13 @@
 // The postprocessor's FEM model with its result label record, and its element block with float
 // user properties.
-#include "model/HYDataFEMModel.h"
+#include "postprocessor/model/HYDataFEMModel.h"
 
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZOGeometryRecords.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZOGeometryRecords.h"
 
-#include "support/QuietErrorsTest.h"
-#include "support/alloc_failure.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/alloc_failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // A new display model of the case: the views that show it release their fonts' glyph lists (and
 // build them again on the next text), the other views keep theirs.
-#include "model/HYViewCase.h"
+#include "postprocessor/model/HYViewCase.h"
 
-#include "display/PZOFrameSetManager.h"
-#include "render/PZOBitmapFont.h"
-#include "view/PZODisplayManager.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 
-#include "support/ScopedRecorder.h"
-#include "support/own_instance.h"
+#include "tests/support/ScopedRecorder.h"
+#include "tests/support/own_instance.h"
 
 #include <gtest/gtest.h>
 

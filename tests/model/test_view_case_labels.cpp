@@ -1,9 +1,9 @@
 // The case's result-value labels: which items of each label kind are drawn, where, under the
 // label budget, and when nothing is drawn at all.
-#include "view_case_fixture.h"
+#include "tests/model/view_case_fixture.h"
 
-#include "core/PZOMatrix.h"
-#include "render/PZORenderContextWin.h"
+#include "API/core/PZOMatrix.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 

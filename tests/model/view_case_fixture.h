@@ -3,26 +3,26 @@
 // recording seam; the labels the draw context queued are read back.
 #pragma once
 
-#include "model/HYDataFEMModel.h"
-#include "model/HYViewCase.h"
+#include "postprocessor/model/HYDataFEMModel.h"
+#include "postprocessor/model/HYViewCase.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataState.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSetAttributes.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "data/PZOIFSGeometry.h"
-#include "display/PZOPart.h"
-#include "render/PZOLabel.h"
-#include "render/PZODrawContext.h"
-#include "view/PZOView.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataState.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSetAttributes.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/display/PZOPart.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZODrawContext.h"
+#include "API/view/PZOView.h"
 
-#include "display/part_in_frame_set.h"
-#include "display/part_overlay_fixture.h"
-#include "support/ScopedRecorder.h"
-#include "support/always_current_context.h"
-#include "support/display_nodes.h"
+#include "tests/display/part_in_frame_set.h"
+#include "tests/display/part_overlay_fixture.h"
+#include "tests/support/ScopedRecorder.h"
+#include "tests/support/always_current_context.h"
+#include "tests/support/display_nodes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "avi/AviWriter.h"
+#include "platform/avi/AviWriter.h"
 
-#include "files/temp_folder.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 

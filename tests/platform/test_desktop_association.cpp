@@ -1,5 +1,5 @@
-#include "settings/DesktopAssociation.h"
-#include "support/TempEnvironment.h"
+#include "platform/settings/DesktopAssociation.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

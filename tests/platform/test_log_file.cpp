@@ -1,8 +1,8 @@
 // Log files (message files, the trace): what the name holds decides how a log is written, and a
 // piece that cannot be written whole leaves the log as it was.
-#include "fileio/LogFile.h"
-#include "fileio/RegularFile.h"
-#include "support/FileKinds.h"
+#include "platform/fileio/LogFile.h"
+#include "platform/fileio/RegularFile.h"
+#include "tests/support/FileKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "settings/SettingsStore.h"
-#include "support/TempEnvironment.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

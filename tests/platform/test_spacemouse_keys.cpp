@@ -1,8 +1,8 @@
 // The daemon's button numbers (from 0) as the program's key numbers: the reset key 31 must be
 // reachable from the buttons common devices have, and no other button may land on it; and the
 // daemon's events as the device delivers them.
-#include "spacemouse/SpaceMouse.h"
-#include "support/TempEnvironment.h"
+#include "platform/spacemouse/SpaceMouse.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

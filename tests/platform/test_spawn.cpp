@@ -1,6 +1,6 @@
 // Started programs get the standard descriptors and none of the files the caller holds open,
 // whether named by path or looked for along PATH.
-#include "process/Spawn.h"
+#include "platform/process/Spawn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "timer/Timer.h"
+#include "platform/timer/Timer.h"
 
 #include <gtest/gtest.h>
 

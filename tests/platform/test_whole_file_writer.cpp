@@ -1,8 +1,8 @@
 // The whole-file writer knows why a write failed, however its caller writes: a stream write that
 // fails part way, a caller that goes on to commit, or one that gives up, all give the system's
 // reason (as Error() and as the note for the refusal's message), not a bare input/output error.
-#include "fileio/WholeFileWriter.h"
-#include "fileio/WriteFailure.h"
+#include "platform/fileio/WholeFileWriter.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // and a library instance whose information handler keeps the messages it is given.
 #pragma once
 
-#include "files/PZOInfoHandler.h"
-#include "files/temp_folder.h"
-#include "pzf/PZOPZFBlock.h"
-#include "pzf/PZOPZFNodeBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "view/PZOAPIInstance.h"
-#include "support/QuietErrorsTest.h"
+#include "API/files/PZOInfoHandler.h"
+#include "tests/files/temp_folder.h"
+#include "API/pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFNodeBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/view/PZOAPIInstance.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <cstdint>
 #include <cstring>

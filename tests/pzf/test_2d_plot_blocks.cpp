@@ -1,8 +1,8 @@
 // 2D plot series and data blocks: both forms round-trip, separators, the row checks, unreadable
 // values, and setters' failures.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZF2DPlotBlocks.h"
+#include "API/pzf/PZOPZF2DPlotBlocks.h"
 
 #include <cfloat>
 #include <climits>

@@ -1,10 +1,10 @@
 // The block base: framing checks, the ReadData family, ID lists, steps; the block database and
 // the shared code tables.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFBlockDB.h"
-#include "pzf/PZOPZFSimpleBlocks.h"
-#include "core/PZOUtils.h"
+#include "API/pzf/PZOPZFBlockDB.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
+#include "API/core/PZOUtils.h"
 
 namespace
 {

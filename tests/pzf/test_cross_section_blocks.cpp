@@ -1,8 +1,8 @@
 // Cross-section and direction blocks: the type table, value checks, eccentricities and offsets in
 // both forms, the old 12-byte binary record and directions with stray directives.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFCrossSectionBlocks.h"
+#include "API/pzf/PZOPZFCrossSectionBlocks.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
 // The *ELEMENTS block: node mappings, binary headers and codes, element arrays, building in memory
 // and damaged element data.
-#include "support/Fixtures.h"
-#include "pzf_test_support.h"
+#include "tests/support/Fixtures.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFResultBlock.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFResultBlock.h"
 
 #include <cmath>
 #include <cstdlib>

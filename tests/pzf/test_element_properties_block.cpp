@@ -1,7 +1,7 @@
 // Element properties block: ASCII and binary forms, the reference checks and free-then-read.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFElementPropertiesBlock.h"
+#include "API/pzf/PZOPZFElementPropertiesBlock.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
 // The *TROVIKGEOMETRY block: steps and their items, geometry IDs, and a small model that goes
 // through every form and back.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOIFSGeometry.h"
-#include "pzf/PZOPZFElementBlock.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
-#include "pzf/PZOPZFTrovikGeometryBlock.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/pzf/PZOPZFElementBlock.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/pzf/PZOPZFTrovikGeometryBlock.h"
 
 namespace
 {

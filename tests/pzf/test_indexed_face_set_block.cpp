@@ -1,9 +1,9 @@
 // The *INDEXEDFACESET block: the negated-last-reference convention, binary headers, face sets
 // for display and damaged polygon data.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "data/PZOIFSGeometry.h"
-#include "pzf/PZOPZFIndexedFaceSetBlock.h"
+#include "API/data/PZOIFSGeometry.h"
+#include "API/pzf/PZOPZFIndexedFaceSetBlock.h"
 
 namespace
 {

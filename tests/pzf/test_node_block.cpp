@@ -1,5 +1,5 @@
 // The *NODES block in every form.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
 #include <cmath>
 

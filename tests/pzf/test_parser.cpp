@@ -1,10 +1,10 @@
 // The PZF file as a whole: headers, the block stream, the reading passes, output files, dump.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "core/PZOProgress.h"
-#include "pzf/PZOPZFBlockDB.h"
-#include "pzf/PZOPZFSimpleBlocks.h"
-#include "support/FileKinds.h"
+#include "API/core/PZOProgress.h"
+#include "API/pzf/PZOPZFBlockDB.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
+#include "tests/support/FileKinds.h"
 
 #include <cfloat>
 #include <csignal>

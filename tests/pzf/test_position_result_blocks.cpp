@@ -1,8 +1,8 @@
 // Position results and their step block: ASCII directives, arrow types written by name and read
 // back, the binary records, the counted checks and the step block's two kinds of steps.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFPositionResultBlocks.h"
+#include "API/pzf/PZOPZFPositionResultBlocks.h"
 
 #include <cstring>
 

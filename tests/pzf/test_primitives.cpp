@@ -1,6 +1,6 @@
 // The parser's value primitives and its data-block buffer.
-#include "pzf_test_support.h"
-#include "pzf/PZOPZFText.h"
+#include "tests/pzf/pzf_test_support.h"
+#include "API/pzf/PZOPZFText.h"
 
 #include <cfloat>
 #include <charconv>

@@ -1,10 +1,10 @@
 // Properties block: every value kind through a group and back, the keyword chosen by class type,
 // the context checks, records passed over and the fresh group after FreeBlock.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "core/PZOColor.h"
-#include "core/PZOMatrix.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOMatrix.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // The *RESULTS block, the scalar, vector and displacement step blocks and the state info block:
 // look-ups, binary and ASCII forms and the round trips that must keep a result's identity.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFResultBlock.h"
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFStateInfoBlock.h"
+#include "API/pzf/PZOPZFResultBlock.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFStateInfoBlock.h"
 
 #include <cfloat>
 

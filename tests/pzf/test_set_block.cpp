@@ -1,8 +1,8 @@
 // The set block: item counts before and after reading, the 1-based positions of the file, item
 // blocks in both forms (also with longer item-block headers) and AddItems grouping.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFSetBlock.h"
+#include "API/pzf/PZOPZFSetBlock.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 // Colour, material, description and unknown blocks.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Texture, user and internal string blocks in both forms.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFTextureStringBlocks.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
 
 namespace
 {

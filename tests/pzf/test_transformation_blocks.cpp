@@ -1,10 +1,10 @@
 // The transformation blocks: the matrix convention, the older stepped block's value counting and
 // step slots, the single-matrix block read and written without the data-block buffer (also in
 // compressed files), and the step block with its short old header and steps given out of order.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFResultStepBlocks.h"
-#include "pzf/PZOPZFTransformationBlocks.h"
+#include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "API/pzf/PZOPZFTransformationBlocks.h"
 
 #include <cfloat>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Viewpoint and command blocks: the value-count rules, step handling, GetViewpoint bounds,
 // command text kept exactly, and writing refused.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFViewpointCommandBlocks.h"
+#include "API/pzf/PZOPZFViewpointCommandBlocks.h"
 
 #include <cfloat>
 

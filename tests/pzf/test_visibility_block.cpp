@@ -1,8 +1,8 @@
 // The visibility block: two-pass step counting, the step in effect for a state, default
 // visibility, the binary form and the refusal to write.
-#include "pzf_test_support.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFVisibilityBlock.h"
+#include "API/pzf/PZOPZFVisibilityBlock.h"
 
 #include <cfloat>
 

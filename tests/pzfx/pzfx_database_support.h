@@ -2,25 +2,25 @@
 // block XMLs and tables of contents as other writers may make them.
 #pragma once
 
-#include "zip_test_support.h"
+#include "tests/pzfx/zip_test_support.h"
 
-#include "data/PZOElementTypes.h"
-#include "files/PZOPZFxProperties.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFx2DPlotDataBlock.h"
-#include "pzfx/PZOPZFxCrossSectionsBlock.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxIndexedFaceSetBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
-#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
-#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
-#include "pzfx/PZOPZFxResultBlock.h"
-#include "pzfx/PZOPZFxResultValuesBlock.h"
-#include "pzfx/PZOPZFxSetBlock.h"
-#include "pzfx/PZOPZFxStateInfoBlock.h"
-#include "pzfx/PZOPZFxTransformationBlocks.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/files/PZOPZFxProperties.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFx2DPlotDataBlock.h"
+#include "API/pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxIndexedFaceSetBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxPositionResultValuesBlock.h"
+#include "API/pzfx/PZOPZFxPrecomputedItemBlock.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
+#include "API/pzfx/PZOPZFxResultValuesBlock.h"
+#include "API/pzfx/PZOPZFxSetBlock.h"
+#include "API/pzfx/PZOPZFxStateInfoBlock.h"
+#include "API/pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <cfloat>
 #include <functional>

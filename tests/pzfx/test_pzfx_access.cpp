@@ -1,13 +1,13 @@
 // PZFx archives: the main document, databases and cases, configurations, the signature, and
 // closing a written archive without ever damaging the old file.
-#include "zip_test_support.h"
+#include "tests/pzfx/zip_test_support.h"
 
-#include "files/PZOPZFxProperties.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "image/PZOImage.h"
-#include "support/alloc_recorder.h"
-#include "support/damaged_file_loop.h"
-#include "support/zip_probe.h"
+#include "API/files/PZOPZFxProperties.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/image/PZOImage.h"
+#include "tests/support/alloc_recorder.h"
+#include "tests/support/damaged_file_loop.h"
+#include "tests/support/zip_probe.h"
 
 #include <csignal>
 #include <filesystem>

@@ -1,10 +1,10 @@
 // PZFx database folders: description, table of contents (written, parsed, rebuilt by a scan),
 // the data files in both forms, the block base and the node block, and damaged databases.
-#include "pzfx_database_support.h"
+#include "tests/pzfx/pzfx_database_support.h"
 
-#include "support/alloc_recorder.h"
-#include "support/damaged_file_loop.h"
-#include "support/pzfx_database_probe.h"
+#include "tests/support/alloc_recorder.h"
+#include "tests/support/damaged_file_loop.h"
+#include "tests/support/pzfx_database_probe.h"
 
 #include <cfloat>
 #include <climits>

@@ -4,10 +4,10 @@
 // written binary with a password and a signature and ASCII without either, then reopened,
 // verified and compared value by value, read again cut and damaged; an outside zip tool lists and
 // extracts it.
-#include "pzfx_database_support.h"
+#include "tests/pzfx/pzfx_database_support.h"
 
-#include "support/pzfx_database_probe.h"
-#include "support/damaged_file_loop.h"
+#include "tests/support/pzfx_database_probe.h"
+#include "tests/support/damaged_file_loop.h"
 
 #include <cfloat>
 #include <filesystem>

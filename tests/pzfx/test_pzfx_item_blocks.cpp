@@ -1,12 +1,12 @@
 // PZFx set, cross sections, 2D plot, precomputed item and position result blocks: written and read back, and what files from outside may hold
 // instead.
-#include "pzfx_database_support.h"
+#include "tests/pzfx/pzfx_database_support.h"
 
-#include "pzfx/PZOPZFx2DPlotDataBlock.h"
-#include "pzfx/PZOPZFxCrossSectionsBlock.h"
-#include "pzfx/PZOPZFxPositionResultValuesBlock.h"
-#include "pzfx/PZOPZFxPrecomputedItemBlock.h"
-#include "pzfx/PZOPZFxSetBlock.h"
+#include "API/pzfx/PZOPZFx2DPlotDataBlock.h"
+#include "API/pzfx/PZOPZFxCrossSectionsBlock.h"
+#include "API/pzfx/PZOPZFxPositionResultValuesBlock.h"
+#include "API/pzfx/PZOPZFxPrecomputedItemBlock.h"
+#include "API/pzfx/PZOPZFxSetBlock.h"
 
 #include <cfloat>
 #include <climits>

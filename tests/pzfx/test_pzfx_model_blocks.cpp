@@ -1,9 +1,9 @@
 // PZFx model blocks: element blocks, indexed face sets and geometry blocks written and read back,
 // converted to the data model, and refused where files from outside do not fit.
-#include "pzfx_database_support.h"
+#include "tests/pzfx/pzfx_database_support.h"
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <climits>
 #include <functional>

@@ -1,11 +1,11 @@
 // PZFx result blocks: result values, results, transformation results and state info written and
 // read back, their look-ups, and what files from outside may hold instead.
-#include "pzfx_database_support.h"
+#include "tests/pzfx/pzfx_database_support.h"
 
-#include "pzfx/PZOPZFxResultBlock.h"
-#include "pzfx/PZOPZFxResultValuesBlock.h"
-#include "pzfx/PZOPZFxStateInfoBlock.h"
-#include "pzfx/PZOPZFxTransformationBlocks.h"
+#include "API/pzfx/PZOPZFxResultBlock.h"
+#include "API/pzfx/PZOPZFxResultValuesBlock.h"
+#include "API/pzfx/PZOPZFxStateInfoBlock.h"
+#include "API/pzfx/PZOPZFxTransformationBlocks.h"
 
 #include <cfloat>
 

@@ -1,8 +1,8 @@
 // The zip archive wrapper: opening, lookups, listings, typed entries, memory archives.
-#include "zip_test_support.h"
+#include "tests/pzfx/zip_test_support.h"
 
-#include "files/PZOXml.h"
-#include "image/PZOImage.h"
+#include "API/files/PZOXml.h"
+#include "API/image/PZOImage.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,11 +1,11 @@
 // Archives from outside: damaged, lying and hostile archives end in errors naming what was
 // wrong; archives of other writers open, and ours open in other readers.
-#include "zip_test_support.h"
+#include "tests/pzfx/zip_test_support.h"
 
-#include "image/PZOImage.h"
-#include "support/alloc_recorder.h"
-#include "support/zip_end_records.h"
-#include "support/zip_probe.h"
+#include "API/image/PZOImage.h"
+#include "tests/support/alloc_recorder.h"
+#include "tests/support/zip_end_records.h"
+#include "tests/support/zip_probe.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Shared pieces of the zip archive tests: a scratch folder, whole-file helpers, outside tools.
 #pragma once
 
-#include "pzfx/PZOZipArchive.h"
-#include "support/QuietErrorsTest.h"
-#include "support/TempEnvironment.h"
+#include "API/pzfx/PZOZipArchive.h"
+#include "tests/support/QuietErrorsTest.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <gtest/gtest.h>
 

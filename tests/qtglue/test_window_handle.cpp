@@ -1,7 +1,7 @@
 // The toolkit glue both programs draw a library view through: on Qt's X11 platform a widget's
 // native window becomes the library's window handle, on any other platform there is none.
 #include "qtglue/PZQWindowHandle.h"
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // A small scene view for the exporter tests and the reference picture it draws.
 #pragma once
 
-#include "display/PZOFrameSet.h"
-#include "image/PZOImage.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/image/PZOImage.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
 
-#include "image/image_support.h"
+#include "tests/image/image_support.h"
 
 #include <GL/gl.h>
 

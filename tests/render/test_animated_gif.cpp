@@ -1,10 +1,10 @@
-#include "render/PZOAnimatedGif.h"
+#include "API/render/PZOAnimatedGif.h"
 
-#include "core/PZOProgress.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOProgress.h"
+#include "API/image/PZOImage.h"
 
-#include "image/image_support.h"
-#include "support/QuietErrorsTest.h"
+#include "tests/image/image_support.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

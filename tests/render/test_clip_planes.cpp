@@ -1,11 +1,11 @@
 // Clip planes: IDs, which planes take an OpenGL clip plane, pick-ray limits, property groups and
 // a quad cut on a real off-screen context.
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZOClipPlanes.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZORenderContextWin.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZOClipPlanes.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // Display lists, buffer objects, framebuffers and the flipbook of a draw context on an
 // off-screen context: pictures against references, and the lifetime of every OpenGL object.
-#include "render/PZOContextObjects.h"
-#include "render/PZODisplayLists.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOFlipbook.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZOShader.h"
+#include "API/render/PZOContextObjects.h"
+#include "API/render/PZODisplayLists.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOFlipbook.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZOShader.h"
 
-#include "support/ReferenceImage.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

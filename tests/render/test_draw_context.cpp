@@ -1,6 +1,6 @@
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "core/PZOVector3.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/core/PZOVector3.h"
 
 #include <gtest/gtest.h>
 

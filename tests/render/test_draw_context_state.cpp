@@ -1,13 +1,13 @@
 // The draw context's state cache, projections and texture coordinates, counted through the
 // recording seam while an off-screen context is current.
-#include "render/PZOLabel.h"
-#include "render/PZOMaterial.h"
-#include "render/PZODrawContext.h"
-#include "render/PZODrawSeam.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZOLabel.h"
+#include "API/render/PZOMaterial.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSeam.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
 
-#include "core/PZOGeometricArrays.h"
+#include "API/core/PZOGeometricArrays.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

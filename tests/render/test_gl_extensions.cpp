@@ -1,5 +1,5 @@
 // Extension detection from version and extension strings, without a context.
-#include "render/PZOGLExtensions.h"
+#include "API/render/PZOGLExtensions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "image/PZOImage.h"
-#include "image/PZOImageDIB.h"
+#include "API/image/PZOImage.h"
+#include "API/image/PZOImageDIB.h"
 
-#include "image/image_support.h"
-#include "render/PZOImageGL.h"
-#include "render/PZORenderContextWin.h"
-#include "support/QuietErrorsTest.h"
+#include "tests/image/image_support.h"
+#include "API/render/PZOImageGL.h"
+#include "API/render/PZORenderContextWin.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Plane and cone partitioners.
-#include "core/PZOBoundingBox.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOPartitioner.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOPartitioner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Pixel-format searches over synthetic descriptor tables.
-#include "render/PZOPixelFormats.h"
+#include "API/render/PZOPixelFormats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Off-screen render contexts on the display-less EGL device.
-#include "render/PZOGLExtensions.h"
-#include "image/PZOImageDIB.h"
-#include "render/PZOPixelFormats.h"
-#include "render/PZORenderContextWin.h"
-#include "support/QuietErrorsTest.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/image/PZOImageDIB.h"
+#include "API/render/PZOPixelFormats.h"
+#include "API/render/PZORenderContextWin.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Shader sources and programs on the software rasteriser.
-#include "render/PZODrawContext.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
-#include "render/PZOShader.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/render/PZOShader.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Stereo eye frusta and draw buffers. There is no quad-buffered visual on the test machines, so
 // the per-eye calls are checked through the recording seam.
-#include "drawing/gl_drawing_support.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOStereo.h"
-#include "render/PZOViewSettings.h"
-#include "support/ScopedRecorder.h"
+#include "tests/drawing/gl_drawing_support.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOStereo.h"
+#include "API/render/PZOViewSettings.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

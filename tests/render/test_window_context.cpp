@@ -1,10 +1,10 @@
 // A render context on a real X11 window; runs where an X server is (CI: a virtual one).
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <gtest/gtest.h>
 // Xlib's macros (None, Bool, Status, ...) would break the test framework's headers: after it.
 #include <GL/gl.h>
-#include "render/x_test_window.h"
+#include "tests/render/x_test_window.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The result listing's file: written whole with its bytes as they are, replacing an older file
 // only when the new one is complete; a missing folder or a file size limit give the error line
 // and leave the older file as it was.
-#include "reports/ResultListing.h"
+#include "postprocessor/reports/ResultListing.h"
 
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
 
-#include "commands/file_bytes.h"
+#include "tests/commands/file_bytes.h"
 
 #include <gtest/gtest.h>
 

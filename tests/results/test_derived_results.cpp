@@ -1,20 +1,20 @@
 // Derived element results worked by hand: membrane and bending parts, shell resultants from
 // stresses and thickness, the through-thickness point a shell surface picks, and beam stresses
 // from forces and section values.
-#include "access/ApplicationServices.h"
-#include "access/YarroBeamSectionTable.h"
-#include "access/YarroCombinationValues.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroEvaluationSettings.h"
-#include "core/PZOLibrarySwitches.h"
-#include "core/PZOParallel.h"
-#include "core/PZOStringArray.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZOElementTypes.h"
-#include "access/FamilyElementTypes.h"
-#include "access/YarroResultNames.h"
-#include "results/YarroDerivedResults.h"
-#include "support/ScopedParallel.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/YarroBeamSectionTable.h"
+#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/core/PZOParallel.h"
+#include "API/core/PZOStringArray.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZOElementTypes.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/results/YarroDerivedResults.h"
+#include "tests/support/ScopedParallel.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <random>

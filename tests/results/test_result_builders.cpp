@@ -1,18 +1,18 @@
 // The library result builders: one result and one record per ID, titles, counts per mapping,
 // and the replacement of a scalar result that lacks the array of the builder's mapping.
-#include "access/ApplicationServices.h"
-#include "view/PZOAPIInstance.h"
-#include "core/PZOGeometricArrays.h"
-#include "data/PZODataElementResults.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataResults.h"
-#include "data/PZODatabase.h"
-#include "data/PZOGeometryRecords.h"
-#include "results/YarroResultBuilders.h"
+#include "postprocessor/access/ApplicationServices.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/data/PZODataElementResults.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "postprocessor/results/YarroResultBuilders.h"
 
 #include <gtest/gtest.h>
 

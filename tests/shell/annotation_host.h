@@ -2,7 +2,7 @@
 // counts what the tools ask of the view.
 #pragma once
 
-#include "shell/PZOAnnotationItems.h"
+#include "postprocessor/shell/AnnotationItems.h"
 
 #include <utility>
 #include <vector>

@@ -1,11 +1,11 @@
 // Annotation items drawn with OpenGL over a window-pixel scene on an off-screen context: an
 // arrow with its head, a highlighted one in yellow and a label, against a small reference; a
 // zero-length arrow draws no head.
-#include "shell/PZOAnnotationItems.h"
+#include "postprocessor/shell/AnnotationItems.h"
 
-#include "drawing/gl_drawing_support.h"
-#include "support/ReferenceImage.h"
-#include "support/ScopedRecorder.h"
+#include "tests/drawing/gl_drawing_support.h"
+#include "tests/support/ReferenceImage.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

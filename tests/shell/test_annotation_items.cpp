@@ -1,6 +1,6 @@
 // Annotation arrows and labels: normalised coordinates, the items' geometry, the nearest item,
 // and the tools driven by routed mouse events on a stand-in viewport.
-#include "annotation_host.h"
+#include "tests/shell/annotation_host.h"
 
 #include <gtest/gtest.h>
 

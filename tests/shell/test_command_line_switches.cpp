@@ -1,5 +1,5 @@
 // The postprocessor's command-line switches: abbreviations, values and plain arguments.
-#include "shell/PZYarroCmdLine.h"
+#include "postprocessor/shell/PZYarroCmdLine.h"
 
 #include <gtest/gtest.h>
 

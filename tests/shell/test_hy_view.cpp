@@ -2,19 +2,19 @@
 // tested on points of a window-pixel scene, the screen-area builder, the complement of a set
 // within the elements shown, the information box as one text, and XOR lines over a kept picture
 // on an off-screen context.
-#include "shell/HYView.h"
-#include "model/HYViewCase.h"
+#include "postprocessor/shell/HYView.h"
+#include "postprocessor/model/HYViewCase.h"
 
-#include "core/PZOPartitioner.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataSets.h"
-#include "display/PZOPart.h"
-#include "render/PZODrawContext.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZONavigationHandler.h"
+#include "API/core/PZOPartitioner.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataSets.h"
+#include "API/display/PZOPart.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZONavigationHandler.h"
 
-#include "display/part_in_frame_set.h"
-#include "support/ReferenceImage.h"
+#include "tests/display/part_in_frame_set.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

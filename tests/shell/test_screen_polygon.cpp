@@ -1,8 +1,8 @@
 // The selection polygon: the segment test, the rules for adding a vertex and closing, the
 // orientation, the edges and the XOR outline that each drawing removes again.
-#include "shell/ScreenPolygon.h"
+#include "postprocessor/shell/ScreenPolygon.h"
 
-#include "core/PZOArray.h"
+#include "API/core/PZOArray.h"
 
 #include <gtest/gtest.h>
 

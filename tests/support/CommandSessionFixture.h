@@ -5,15 +5,15 @@
 // sets and the database in SetUpScene, after the manager is made and before the session starts.
 #pragma once
 
-#include "commands/PZOCommandSession.h"
-#include "database/YarroDatabaseManager.h"
-#include "support/CommandTable.h"
-#include "support/TempEnvironment.h"
-#include "support/YarroHeadlessLink.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "tests/support/CommandTable.h"
+#include "tests/support/TempEnvironment.h"
+#include "tests/support/YarroHeadlessLink.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // their cases as rows of such a table instead of near-copies of one test.
 #pragma once
 
-#include "commands/PZOCommandSession.h"
-#include "support/YarroHeadlessLink.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "tests/support/YarroHeadlessLink.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // standard output and error caught in files there, its exit status kept.
 #pragma once
 
-#include "TempEnvironment.h"   // ReadWholeFile
+#include "tests/support/TempEnvironment.h"   // ReadWholeFile
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ReferenceImage.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <QIcon>
 #include <QImage>

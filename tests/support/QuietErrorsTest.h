@@ -2,7 +2,7 @@
 // test (no console noise) and restored afterwards, whatever the test did to it.
 #pragma once
 
-#include "core/PZOError.h"
+#include "API/core/PZOError.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 // committed.
 #pragma once
 
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and restores the earlier values at its end.
 #pragma once
 
-#include "core/PZOLibrarySwitches.h"
-#include "core/PZOParallel.h"
+#include "API/core/PZOLibrarySwitches.h"
+#include "API/core/PZOParallel.h"
 
 struct ScopedParallel
 {

@@ -2,7 +2,7 @@
 // look-ups over the calls it recorded.
 #pragma once
 
-#include "render/PZODrawSeam.h"
+#include "API/render/PZODrawSeam.h"
 
 #include <vector>
 

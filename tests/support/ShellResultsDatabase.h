@@ -8,7 +8,7 @@
 // lower surfaces as well as at their inner points.
 #pragma once
 
-#include "hif/HifStore.h"
+#include "platform/hif/HifStore.h"
 
 #include <string>
 #include <vector>

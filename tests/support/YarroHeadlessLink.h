@@ -6,14 +6,14 @@
 // lifetime.
 #pragma once
 
-#include "commands/PZOShellLink.h"
-#include "view/PZOAPIInstance.h"
-#include "core/PZOArray.h"
-#include "core/PZOStringArray.h"
-#include "view/PZOViewManager.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
-#include "shell/PZYarroCmdLine.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOStringArray.h"
+#include "API/view/PZOViewManager.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
+#include "postprocessor/shell/PZYarroCmdLine.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "alloc_failure.h"
+#include "tests/support/alloc_failure.h"
 
 #include <cerrno>
 #include <cstddef>

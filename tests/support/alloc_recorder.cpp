@@ -1,4 +1,4 @@
-#include "alloc_recorder.h"
+#include "tests/support/alloc_recorder.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define TEST_NO_ALLOC_HOOK 1

@@ -2,7 +2,7 @@
 // projection it is given, and its calls land on whatever draw seam is installed.
 #pragma once
 
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZORenderContextWin.h"
 
 class AlwaysCurrentContext : public PZRenderContext
 {

@@ -2,9 +2,9 @@
 // display nodes alone, which the caller releases.
 #pragma once
 
-#include "core/PZOVector.h"
-#include "data/PZOGeometryRecords.h"
-#include "data/PZOIFSGeometry.h"
+#include "API/core/PZOVector.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/data/PZOIFSGeometry.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The stored test files' folder of this source tree, built into every test program: a test run by
 // hand, without the HESKO_TEST_DATA_DIR that ctest sets, finds its files all the same.
-#include "support/Fixtures.h"
+#include "tests/support/Fixtures.h"
 
 #include <cstdlib>
 

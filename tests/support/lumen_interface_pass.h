@@ -3,10 +3,10 @@
 // file test and the Lumen fuzz target: each operation ends true, or false with an error.
 #pragma once
 
-#include "lumen/PZAUInterfacePZFTrovik6.h"
+#include "viewer/lumen/PZAUInterfacePZFTrovik6.h"
 
-#include "data/PZODataMetaData.h"
-#include "files/PZOAPIProperties.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/files/PZOAPIProperties.h"
 
 #include <string>
 

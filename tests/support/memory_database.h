@@ -2,12 +2,12 @@
 // that keeps its lines: the fixtures of tests that make display models without files.
 #pragma once
 
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataResults.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "files/PZOInfoHandler.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataResults.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "API/files/PZOInfoHandler.h"
 
 #include <algorithm>
 #include <map>

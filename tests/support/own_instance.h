@@ -1,9 +1,9 @@
 // A library instance of a test's own, apart from the process-wide one, and a database added to it.
 #pragma once
 
-#include "data/PZODataManager.h"
-#include "data/PZODatabase.h"
-#include "view/PZOAPIInstance.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODatabase.h"
+#include "API/view/PZOAPIInstance.h"
 
 // Made while registration is off, so it does not replace the instance the rest of the test program
 // finds; null when it fails to start. The caller deletes it.

@@ -5,13 +5,13 @@
 // reader tests and the readers' fuzz target share it.
 #pragma once
 
-#include "access/FamilyElementTypes.h"
-#include "access/YarroDBAccess.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroModel.h"
-#include "access/YarroResultCase.h"
-#include "core/PZOGeometricArrays.h"
-#include "core/PZOMatrix.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOMatrix.h"
 
 #include <map>
 #include <tuple>

@@ -2,7 +2,7 @@
 // answer the one or two questions it is about.
 #pragma once
 
-#include "data/PZODataInterface.h"
+#include "API/data/PZODataInterface.h"
 
 class StubReader : public PZDataInterface
 {

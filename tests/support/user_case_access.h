@@ -4,11 +4,11 @@
 // The user-case tests and the user-case command tests share it.
 #pragma once
 
-#include "access/FamilyElementTypes.h"
-#include "access/YarroElementValues.h"
-#include "access/YarroResultCase.h"
-#include "core/PZOArray.h"
-#include "support/results_reader_access.h"
+#include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "API/core/PZOArray.h"
+#include "tests/support/results_reader_access.h"
 
 constexpr int kGStress = 1, kGStrain = 0, kPStress = 2, kDStress = 5, kDisplacement = 7, kVelocity = 8;
 

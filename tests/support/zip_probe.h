@@ -5,10 +5,10 @@
 // Every call must end true or with an error.
 #pragma once
 
-#include "files/PZOXml.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOZipArchive.h"
-#include "image/PZOImage.h"
+#include "API/files/PZOXml.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOZipArchive.h"
+#include "API/image/PZOImage.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The grid model file read back in every form: block counts, node positions, connectivity and
 // sampled values against the analytic field, states scaled by their time.
-#include "../../tools/pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
-#include "files/temp_folder.h"
-#include "support/QuietErrorsTest.h"
+#include "tests/files/temp_folder.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The trace file is process-wide state (the first line of a run starts a new file), so these
 // tests live in a program of their own.
-#include "core/PZODateTime.h"
-#include "core/PZOTrace.h"
-#include "support/FileKinds.h"
+#include "API/core/PZODateTime.h"
+#include "API/core/PZOTrace.h"
+#include "tests/support/FileKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The animation exporter: image counts and numbering, refused settings, and animated GIFs as
 // another reader sees them (delays, transparency, temporary files).
-#include "core/PZOProgress.h"
-#include "view/PZOAnimation.h"
-#include "view/PZOAnimationExport.h"
+#include "API/core/PZOProgress.h"
+#include "API/view/PZOAnimation.h"
+#include "API/view/PZOAnimationExport.h"
 
-#include "render/export_support.h"
+#include "tests/render/export_support.h"
 
 #include <gtest/gtest.h>
 

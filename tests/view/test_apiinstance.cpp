@@ -1,18 +1,18 @@
-#include "data/PZODataManager.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOTimerControl.h"
-#include "drawing/PZOPlot.h"
-#include "files/PZOInfoHandler.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/display/PZOTimerControl.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/files/PZOInfoHandler.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 
 #include <gtest/gtest.h>
 // Xlib's macros would break the test framework's headers: after it.
-#include "render/x_test_window.h"
+#include "tests/render/x_test_window.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The drop shadow: settings, its tables, the shadow plane, the generated blur shader, and the
 // shadow texture rendered on an off-screen context by both methods.
-#include "drawing/gl_drawing_support.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOPart.h"
-#include "render/PZOClipPlanes.h"
-#include "render/PZODropShadow.h"
-#include "display/PZOMirrorHandler.h"
-#include "support/ScopedRecorder.h"
-#include "render/PZOFlipbook.h"
-#include "render/PZOShader.h"
-#include "render/PZOViewSettings.h"
-#include "support/ReferenceImage.h"
-#include "view/PZOViewLayerServices.h"
+#include "tests/drawing/gl_drawing_support.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOPart.h"
+#include "API/render/PZOClipPlanes.h"
+#include "API/render/PZODropShadow.h"
+#include "API/display/PZOMirrorHandler.h"
+#include "tests/support/ScopedRecorder.h"
+#include "API/render/PZOFlipbook.h"
+#include "API/render/PZOShader.h"
+#include "API/render/PZOViewSettings.h"
+#include "tests/support/ReferenceImage.h"
+#include "API/view/PZOViewLayerServices.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -2,20 +2,20 @@
 // transformations, result mappings, carpet plot) and the pre-computed route through a fake
 // data interface. The frame shows two blocks of two unit hexahedra: part 10 at the origin,
 // part 20 moved by (0, 5, 0).
-#include "algorithms/PZOCutPlane.h"
-#include "display/PZODisplayCutPlane.h"
-#include "algorithms/PZOCutSurface.h"
-#include "algorithms/PZOIsoSurface.h"
-#include "display/PZODisplayIsoSurface.h"
-#include "data/PZODataMetaData.h"
-#include "display/PZOFrame.h"
-#include "display/PZOPartResults.h"
-#include "drawing/PZOVectorSettings.h"
-#include "support/stub_reader.h"
-#include "display/two_blocks.h"
+#include "API/algorithms/PZOCutPlane.h"
+#include "API/display/PZODisplayCutPlane.h"
+#include "API/algorithms/PZOCutSurface.h"
+#include "API/algorithms/PZOIsoSurface.h"
+#include "API/display/PZODisplayIsoSurface.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOPartResults.h"
+#include "API/drawing/PZOVectorSettings.h"
+#include "tests/support/stub_reader.h"
+#include "tests/display/two_blocks.h"
 
-#include "drawing/PZOScalarSettings.h"
-#include "display/PZOSelection.h"
+#include "API/drawing/PZOScalarSettings.h"
+#include "API/display/PZOSelection.h"
 
 #include <gtest/gtest.h>
 

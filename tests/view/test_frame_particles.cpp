@@ -3,16 +3,16 @@
 // time, the pre-computed route, transient traces chained over the frames and the animation's
 // particle time range. Each frame shows two blocks of two unit hexahedra along x: part 0 over
 // x 0..2 and part 1 over x 3..5; a scripted method moves the particle 0.5 along x per time unit.
-#include "algorithms/PZODisplayParticleTrace.h"
-#include "algorithms/PZOParticleTraceGeometry.h"
-#include "algorithms/PZOParticleMethods.h"
-#include "algorithms/PZOParticleTrace.h"
-#include "data/PZODataMetaData.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOFrame.h"
-#include "display/scripted_particle_method.h"
-#include "support/stub_reader.h"
-#include "display/two_blocks.h"
+#include "API/algorithms/PZODisplayParticleTrace.h"
+#include "API/algorithms/PZOParticleTraceGeometry.h"
+#include "API/algorithms/PZOParticleMethods.h"
+#include "API/algorithms/PZOParticleTrace.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrame.h"
+#include "tests/display/scripted_particle_method.h"
+#include "tests/support/stub_reader.h"
+#include "tests/display/two_blocks.h"
 
 #include <gtest/gtest.h>
 

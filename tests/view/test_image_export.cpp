@@ -1,12 +1,12 @@
 // The image exporter: sizes, attaching and detaching, both off-screen modes against readers of
 // other makers, captions, refused renders and the clipboard.
-#include "render/PZODrawContext.h"
-#include "render/PZOFlipbook.h"
-#include "render/PZOGLExtensions.h"
-#include "image/PZOImageDIB.h"
-#include "view/PZOImageExport.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOFlipbook.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/image/PZOImageDIB.h"
+#include "API/view/PZOImageExport.h"
 
-#include "render/export_support.h"
+#include "tests/render/export_support.h"
 
 #include <gtest/gtest.h>
 

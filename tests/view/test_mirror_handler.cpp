@@ -1,10 +1,10 @@
 // Mirror handler: pass matrices and flags, pass counts, property groups from untrusted files and
 // the dump text.
-#include "files/PZOAPIProperties.h"
-#include "files/PZOInfoHandler.h"
-#include "files/PZOPropertyIDs.h"
-#include "view/PZOAPIInstance.h"
-#include "display/PZOMirrorHandler.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOInfoHandler.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/display/PZOMirrorHandler.h"
 
 #include <gtest/gtest.h>
 

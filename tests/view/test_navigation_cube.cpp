@@ -1,13 +1,13 @@
-#include "core/PZOBoundingBox.h"
-#include "core/PZOMatrix.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "image/PZOImage.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
-#include "drawing/gl_drawing_support.h"
-#include "support/ReferenceImage.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOMatrix.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/image/PZOImage.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
+#include "tests/drawing/gl_drawing_support.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <gtest/gtest.h>
 

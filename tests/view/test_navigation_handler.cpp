@@ -1,12 +1,12 @@
-#include "core/PZOBoundingBox.h"
-#include "display/PZOFrameSet.h"
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
-#include "support/QuietErrorsTest.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <gtest/gtest.h>
 

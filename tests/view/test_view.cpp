@@ -1,12 +1,12 @@
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "drawing/PZOPlot.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOFlipbook.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZONavigationHandler.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOFlipbook.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
 
 #include <gtest/gtest.h>
 

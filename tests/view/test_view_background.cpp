@@ -1,12 +1,12 @@
 // Background, fog, logo and axis cross: settings, tables and small reference pictures.
-#include "drawing/gl_drawing_support.h"
-#include "files/PZOProperties.h"
-#include "image/PZOImage.h"
-#include "render/PZOViewBackground.h"
-#include "render/PZOViewSettings.h"
-#include "support/ReferenceImage.h"
-#include "support/ScopedRecorder.h"
-#include "view/PZOViewLayerServices.h"
+#include "tests/drawing/gl_drawing_support.h"
+#include "API/files/PZOProperties.h"
+#include "API/image/PZOImage.h"
+#include "API/render/PZOViewBackground.h"
+#include "API/render/PZOViewSettings.h"
+#include "tests/support/ReferenceImage.h"
+#include "tests/support/ScopedRecorder.h"
+#include "API/view/PZOViewLayerServices.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // The view manager: the view list and its active view, borders and recent-use order, the
 // animation master, and the animation tick that steps, draws and then swaps its views together.
-#include "view/PZOAnimation.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOTimerControl.h"
-#include "drawing/PZOPlot.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOTimerControl.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 
-#include "support/ScopedRecorder.h"
-#include "support/always_current_context.h"
+#include "tests/support/ScopedRecorder.h"
+#include "tests/support/always_current_context.h"
 
 #include <gtest/gtest.h>
 

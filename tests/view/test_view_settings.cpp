@@ -1,7 +1,7 @@
-#include "view/PZONavigationCube.h"
-#include "view/PZONavigationHandler.h"
-#include "render/PZOViewSettings.h"
-#include "render/PZORenderContextWin.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/render/PZOViewSettings.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <gtest/gtest.h>
 

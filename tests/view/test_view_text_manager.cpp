@@ -1,8 +1,8 @@
-#include "files/PZOProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODrawContext.h"
-#include "view/PZOViewTextManager.h"
-#include "support/ScopedRecorder.h"
+#include "API/files/PZOProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODrawContext.h"
+#include "API/view/PZOViewTextManager.h"
+#include "tests/support/ScopedRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,21 +3,21 @@
 // clean-up timer, and a temporary folder for fixture files.
 #pragma once
 
-#include "viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "app/LVApplication.h"
-#include "app/LVMessageBoxes.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVMessageBoxes.h"
 
-#include "data/PZOElementTypes.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOXml.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
-#include "pzfx/PZOPZFxStateInfoBlock.h"
-#include "image/PZOImage.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOXml.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxStateInfoBlock.h"
+#include "API/image/PZOImage.h"
 
 #include <QString>
 

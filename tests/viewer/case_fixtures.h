@@ -2,19 +2,19 @@
 // properties, and a PZFx of two cube cases over two databases.
 #pragma once
 
-#include "../../tools/pzf_grid_model.h"
+#include "tools/pzf_grid_model.h"
 
-#include "data/PZOElementTypes.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "files/PZOXml.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "pzfx/PZOPZFxDatabase.h"
-#include "pzfx/PZOPZFxElementBlock.h"
-#include "pzfx/PZOPZFxGeometryBlock.h"
-#include "pzfx/PZOPZFxNodeBlock.h"
-#include "pzfx/PZOPZFxStateInfoBlock.h"
+#include "API/data/PZOElementTypes.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/files/PZOXml.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxElementBlock.h"
+#include "API/pzfx/PZOPZFxGeometryBlock.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
+#include "API/pzfx/PZOPZFxStateInfoBlock.h"
 
 #include <string>
 #include <utility>

@@ -4,22 +4,22 @@
 // displacement, their records and the parts' records; case 1 shows it, Pressure as fringes.
 #pragma once
 
-#include "application_support.h"
+#include "tests/viewer/application_support.h"
 
-#include "support/memory_database.h"
-#include "views/LVViewCase.h"
-#include "views/LVViewManager.h"
+#include "tests/support/memory_database.h"
+#include "viewer/views/LVViewCase.h"
+#include "viewer/views/LVViewManager.h"
 
-#include "view/PZOAPIInstance.h"
-#include "data/PZODataFEMGeometry.h"
-#include "data/PZODataFEMPart.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZOGeometryRecords.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOSelection.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataFEMPart.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/display/PZOSelection.h"
 
 #include <vector>
 

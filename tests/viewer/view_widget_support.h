@@ -2,17 +2,17 @@
 // platform (the widgets render into p-buffers), and pictures read back from a widget.
 #pragma once
 
-#include "platform/PZQAPIViewWidget.h"
-#include "platform/PZQApplication.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
+#include "viewer/platform/PZQApplication.h"
 
-#include "viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "core/PZOBoundingBox.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 
 #include <GL/gl.h>
 

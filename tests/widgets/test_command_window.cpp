@@ -1,9 +1,9 @@
 // The command and message window on Qt's off-screen platform, driven by keys, with a stand-in
 // command session that records the lines it runs.
-#include "widgets/PZYarroCommandAndMessageWindow.h"
-#include "widgets/PZYarroStatusBar.h"
+#include "postprocessor/widgets/PZYarroCommandAndMessageWindow.h"
+#include "postprocessor/widgets/PZYarroStatusBar.h"
 
-#include "support/QtTestApplication.h"
+#include "tests/support/QtTestApplication.h"
 
 #include <QApplication>
 #include <QClipboard>

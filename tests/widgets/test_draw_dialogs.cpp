@@ -1,7 +1,7 @@
 // The Draw palette and the label text dialog on Qt's off-screen platform.
-#include "widgets/PZTextItemDialog.h"
+#include "postprocessor/widgets/PZTextItemDialog.h"
 
-#include "support/QtTestApplication.h"
+#include "tests/support/QtTestApplication.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -34,8 +34,8 @@ TEST(TextItemDialog, EnterAcceptsTheTextEscapeCancels)
     }
 }
 
-#include "shell/annotation_host.h"
-#include "widgets/PZToolbox.h"
+#include "tests/shell/annotation_host.h"
+#include "postprocessor/widgets/PZToolbox.h"
 
 #include <QPointer>
 #include <QToolButton>

@@ -1,9 +1,9 @@
 // The viewport splitter: the pane-ID table through hiding and showing, activation, split sizes
 // and the frame around the active pane (also as a picture, once more on a virtual X server).
-#include "widgets/CSplitterWndEx.h"
+#include "postprocessor/widgets/CSplitterWndEx.h"
 
-#include "support/QtTestApplication.h"
-#include "support/ReferenceImage.h"
+#include "tests/support/QtTestApplication.h"
+#include "tests/support/ReferenceImage.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The status bar's message pane and progress bar, the status-text scopes and the wait cursor.
-#include "widgets/PZYarroStatusBar.h"
+#include "postprocessor/widgets/PZYarroStatusBar.h"
 
-#include "support/QtTestApplication.h"
+#include "tests/support/QtTestApplication.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 // The main window's placement in the persistent settings, under a temporary XDG folder: stored
 // and restored with its show state, and a placement the screens cannot show left alone.
-#include "commands/PersistentSettings.h"
-#include "widgets/WindowPlacement.h"
+#include "postprocessor/commands/PersistentSettings.h"
+#include "postprocessor/widgets/WindowPlacement.h"
 
-#include "files/PZORegistry.h"
-#include "support/QtTestApplication.h"
-#include "support/TempEnvironment.h"
+#include "API/files/PZORegistry.h"
+#include "tests/support/QtTestApplication.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -8,9 +8,9 @@
 // GUI thread only.
 #pragma once
 
-#include "platform/PZQApplication.h"
+#include "viewer/platform/PZQApplication.h"
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "app/LVCommandLine.h"
+#include "viewer/app/LVCommandLine.h"
 
-#include "app/LVSnaphotInfo.h"
-#include "app/LVUIHintRegistry.h"
+#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVUIHintRegistry.h"
 
-#include "core/PZOCNumberScope.h"
+#include "API/core/PZOCNumberScope.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // window (so that they can start without a display).
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 // The operations themselves are LVApplication's (LVFileOpening.cpp).
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QImage>
 

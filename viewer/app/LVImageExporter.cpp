@@ -1,11 +1,11 @@
-#include "app/LVImageExporter.h"
+#include "viewer/app/LVImageExporter.h"
 
-#include "platform/PZQAPIViewWidget.h"
-#include "platform/PZQRGBImage.h"
-#include "platform/PZQViewports.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
+#include "viewer/platform/PZQRGBImage.h"
+#include "viewer/platform/PZQViewports.h"
 
-#include "view/PZOView.h"
-#include "render/PZOViewBackground.h"
+#include "API/view/PZOView.h"
+#include "API/render/PZOViewBackground.h"
 
 #include <climits>
 #include <cmath>

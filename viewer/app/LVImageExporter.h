@@ -5,9 +5,9 @@
 // view renders with temporary text and background colours too.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "render/PZOViewSettings.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/render/PZOViewSettings.h"
 
 class PZQViewports;
 class PZRGBImage;

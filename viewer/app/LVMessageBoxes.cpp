@@ -1,11 +1,11 @@
-#include "app/LVMessageBoxes.h"
+#include "viewer/app/LVMessageBoxes.h"
 
-#include "app/LVApplication.h"
-#include "app/LVMainWindowServices.h"
-#include "platform/PZQStringConvert.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVMainWindowServices.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "core/PZOError.h"
-#include "core/PZOTrace.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOTrace.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
-#include "app/LVPreferences.h"
+#include "viewer/app/LVPreferences.h"
 
-#include "app/LVUIHintRegistry.h"
-#include "platform/PZQStringConvert.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/platform/PZQStringConvert.h"
 
 #include <QCoreApplication>
 #include <QFile>

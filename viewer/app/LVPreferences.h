@@ -6,7 +6,7 @@
 // and read back truncated to a byte.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <cstdint>
 

@@ -1,15 +1,15 @@
-#include "app/LVSnaphotInfo.h"
+#include "viewer/app/LVSnaphotInfo.h"
 
-#include "app/LVApplication.h"
-#include "platform/PZQRGBImage.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/platform/PZQRGBImage.h"
 
-#include "data/PZODataMetaData.h"
-#include "data/PZODatabase.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "render/PZOViewBackground.h"
-#include "files/PZOPath.h"
-#include "view/PZOView.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODatabase.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/render/PZOViewBackground.h"
+#include "API/files/PZOPath.h"
+#include "API/view/PZOView.h"
 
 #include <vector>
 

@@ -5,11 +5,11 @@
 // box. Cost: one off-screen render and one image of the requested size in memory.
 #pragma once
 
-#include "core/PZOError.h"
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
-#include "render/PZOViewSettings.h"
-#include "view/PZONavigationHandler.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/render/PZOViewSettings.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <functional>
 

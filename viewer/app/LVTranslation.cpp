@@ -1,6 +1,6 @@
-#include "app/LVTranslation.h"
+#include "viewer/app/LVTranslation.h"
 
-#include "app/LVApplication.h"
+#include "viewer/app/LVApplication.h"
 
 #include <QDir>
 #include <QLocale>

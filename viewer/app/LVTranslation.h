@@ -3,7 +3,7 @@
 // translations live in the resources as ":/qm/LV_<code>"; none need ship.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 class LVApplication;
 class QTranslator;

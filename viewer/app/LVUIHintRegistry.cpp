@@ -1,10 +1,10 @@
-#include "app/LVUIHintRegistry.h"
+#include "viewer/app/LVUIHintRegistry.h"
 
-#include "platform/PZQRGBImage.h"
+#include "viewer/platform/PZQRGBImage.h"
 
-#include "data/PZODataImageManager.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZONavigationCube.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZONavigationCube.h"
 
 #include <QApplication>
 #include <QGuiApplication>

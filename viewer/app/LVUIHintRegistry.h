@@ -7,7 +7,7 @@
 // profile the user or a file chose when one is set. Cost: three small maps.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QIcon>
 #include <QPixmap>

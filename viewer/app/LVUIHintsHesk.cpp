@@ -1,4 +1,4 @@
-#include "app/LVUIHintsHesk.h"
+#include "viewer/app/LVUIHintsHesk.h"
 
 #include <QInputEvent>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 // linked whole into the program and the tests, so the linker never drops them.
 #pragma once
 
-#include "app/LVUIHintRegistry.h"
+#include "viewer/app/LVUIHintRegistry.h"
 
 #include <QObject>
 

@@ -12,9 +12,9 @@
 // Plain C++: no toolkit.
 #pragma once
 
-#include "interfaces/PZODataInterfacePZF.h"
+#include "API/interfaces/PZODataInterfacePZF.h"
 
-#include "core/PZOColor.h"
+#include "API/core/PZOColor.h"
 
 #include <cfloat>
 #include <cstdint>

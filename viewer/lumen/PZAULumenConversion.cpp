@@ -1,11 +1,11 @@
-#include "lumen/PZAULumenConversion.h"
+#include "viewer/lumen/PZAULumenConversion.h"
 
-#include "lumen/PZFLuBlocks.h"
+#include "viewer/lumen/PZFLuBlocks.h"
 
-#include "core/PZOColor.h"
-#include "core/PZOVector.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/core/PZOColor.h"
+#include "API/core/PZOVector.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <climits>
 #include <cmath>

@@ -8,8 +8,8 @@
 // and give 0 for NaN, so no row is undefined behaviour whatever the record holds.
 #pragma once
 
-#include "core/PZOString.h"
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <cstdint>
 #include <variant>

@@ -1,7 +1,7 @@
-#include "lumen/PZFLuBlocks.h"
+#include "viewer/lumen/PZFLuBlocks.h"
 
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
 
 #include <algorithm>
 #include <new>

@@ -9,9 +9,9 @@
 // part, scalar or item.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "core/PZOString.h"
-#include "pzf/PZOPZFBlock.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOString.h"
+#include "API/pzf/PZOPZFBlock.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParser.h"
 
-#include "core/PZOError.h"
-#include "files/PZOFile.h"
+#include "API/core/PZOError.h"
+#include "API/files/PZOFile.h"
 
 #include <cstdio>
 

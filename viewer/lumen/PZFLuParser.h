@@ -6,7 +6,7 @@
 // (PZFLuBlocks.h). Plain C++: no toolkit. Cost: a few words more per header than the base.
 #pragma once
 
-#include "pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFParser.h"
 
 #include <cstdint>
 

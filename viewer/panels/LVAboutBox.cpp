@@ -1,12 +1,12 @@
-#include "panels/LVAboutBox.h"
+#include "viewer/panels/LVAboutBox.h"
 
-#include "app/LVApplication.h"
-#include "app/LVUIHintRegistry.h"
-#include "panels/LVSystemDetailsDialog.h"
-#include "platform/PZQStringConvert.h"
-#include "views/LVView.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/panels/LVSystemDetailsDialog.h"
+#include "viewer/platform/PZQStringConvert.h"
+#include "viewer/views/LVView.h"
 
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <QDesktopServices>
 #include <QUrl>

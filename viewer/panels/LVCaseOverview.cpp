@@ -1,4 +1,4 @@
-#include "panels/LVCaseOverview.h"
+#include "viewer/panels/LVCaseOverview.h"
 
 #include <QCoreApplication>
 #include <QLocale>

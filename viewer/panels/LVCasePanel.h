@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ui_LVCasePanel_base.h"
-#include "views/LVDockPanel.h"
+#include "viewer/views/LVDockPanel.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,8 +1,8 @@
-#include "panels/LVDialogInteraction.h"
+#include "viewer/panels/LVDialogInteraction.h"
 
-#include "app/LVApplication.h"
-#include "app/LVMainWindowServices.h"
-#include "panels/LVErrorMessageBox.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVMainWindowServices.h"
+#include "viewer/panels/LVErrorMessageBox.h"
 
 #include <QGridLayout>
 #include <QInputDialog>

@@ -3,7 +3,7 @@
 // modal to the main window. main installs it; runs without a user keep the batch interaction.
 #pragma once
 
-#include "app/LVMessageBoxes.h"
+#include "viewer/app/LVMessageBoxes.h"
 
 class LVDialogInteraction : public LVInteraction
 {

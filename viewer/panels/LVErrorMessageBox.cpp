@@ -1,6 +1,6 @@
-#include "panels/LVErrorMessageBox.h"
+#include "viewer/panels/LVErrorMessageBox.h"
 
-#include "app/LVMessageBoxes.h"
+#include "viewer/app/LVMessageBoxes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

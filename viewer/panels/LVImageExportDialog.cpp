@@ -1,15 +1,15 @@
-#include "panels/LVImageExportDialog.h"
+#include "viewer/panels/LVImageExportDialog.h"
 
-#include "app/LVApplication.h"
-#include "app/LVImageExporter.h"
-#include "app/LVMessageBoxes.h"
-#include "platform/PZQRGBImage.h"
-#include "platform/PZQStringConvert.h"
-#include "views/LVMainWindow.h"
-#include "views/LVViewports.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVImageExporter.h"
+#include "viewer/app/LVMessageBoxes.h"
+#include "viewer/platform/PZQRGBImage.h"
+#include "viewer/platform/PZQStringConvert.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVViewports.h"
 
-#include "files/PZOPath.h"
-#include "view/PZOView.h"
+#include "API/files/PZOPath.h"
+#include "API/view/PZOView.h"
 
 #include <QColorDialog>
 #include <QDir>

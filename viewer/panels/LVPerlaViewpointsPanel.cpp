@@ -1,19 +1,19 @@
-#include "panels/LVPerlaViewpointsPanel.h"
+#include "viewer/panels/LVPerlaViewpointsPanel.h"
 
-#include "app/LVApplication.h"
-#include "app/LVMessageBoxes.h"
-#include "panels/LVTWPerlaViewpointItem.h"
-#include "platform/PZQRGBImage.h"
-#include "platform/PZQStringConvert.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVMessageBoxes.h"
+#include "viewer/panels/LVTWPerlaViewpointItem.h"
+#include "viewer/platform/PZQRGBImage.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "view/PZOAnimation.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
 
-#include "fileio/WholeFileWriter.h"
-#include "fileio/WriteFailure.h"
+#include "platform/fileio/WholeFileWriter.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <QDir>
 #include <QFile>

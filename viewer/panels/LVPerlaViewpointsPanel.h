@@ -3,7 +3,7 @@
 // Closing the file writes them to the viewpoints file that the report program reads.
 #pragma once
 
-#include "views/LVDockPanel.h"
+#include "viewer/views/LVDockPanel.h"
 
 #include "ui_LVPerlaViewpointsPanel_base.h"
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "ui_LVResultsPanel_base.h"
-#include "views/LVDockPanel.h"
+#include "viewer/views/LVDockPanel.h"
 
-#include "core/PZOValueTypes.h"
+#include "API/core/PZOValueTypes.h"
 
 #include <QString>
 #include <QTreeWidgetItem>

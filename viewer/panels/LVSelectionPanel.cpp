@@ -1,17 +1,17 @@
-#include "panels/LVSelectionPanel.h"
+#include "viewer/panels/LVSelectionPanel.h"
 
-#include "app/LVApplication.h"
-#include "platform/PZQStringConvert.h"
-#include "views/LVMainWindow.h"
-#include "views/LVViewCase.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/platform/PZQStringConvert.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVViewCase.h"
 
-#include "view/PZOAPIInstance.h"
-#include "core/PZOSelectItemTypes.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOSelection.h"
-#include "view/PZOView.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOSelectItemTypes.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/display/PZOSelection.h"
+#include "API/view/PZOView.h"
 
 #include <QStringList>
 

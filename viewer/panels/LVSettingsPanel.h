@@ -6,7 +6,7 @@
 // until the file is closed. GUI thread only.
 #pragma once
 
-#include "views/LVDockPanel.h"
+#include "viewer/views/LVDockPanel.h"
 
 #include "ui_LVSettingsPanel_base.h"
 

@@ -1,16 +1,16 @@
-#include "panels/LVSystemDetailsDialog.h"
+#include "viewer/panels/LVSystemDetailsDialog.h"
 
-#include "panels/LVErrorMessageBox.h"
-#include "platform/PZQStringConvert.h"
+#include "viewer/panels/LVErrorMessageBox.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "view/PZOAPIInstance.h"
-#include "core/PZOStringArray.h"
-#include "files/PZOASCIIFile.h"
-#include "files/PZOPath.h"
-#include "files/PZOSystemUtils.h"
-#include "gl/EglDevice.h"
-#include "render/PZORenderContextWin.h"
-#include "zipkit/ZipKit.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOStringArray.h"
+#include "API/files/PZOASCIIFile.h"
+#include "API/files/PZOPath.h"
+#include "API/files/PZOSystemUtils.h"
+#include "platform/gl/EglDevice.h"
+#include "API/render/PZORenderContextWin.h"
+#include "platform/zipkit/ZipKit.h"
 
 #include <QClipboard>
 #include <QDir>

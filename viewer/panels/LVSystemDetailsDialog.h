@@ -7,7 +7,7 @@
 
 #include "ui_LVSystemDetailsDialog_base.h"
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,13 +1,13 @@
-#include "panels/LVTWCases.h"
+#include "viewer/panels/LVTWCases.h"
 
-#include "app/LVApplication.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVMainWindow.h"
-#include "views/LVView.h"
-#include "views/LVViewports.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewports.h"
 
-#include "display/PZOFrameSet.h"
-#include "view/PZOView.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
-#include "panels/LVTWPerlaViewpointItem.h"
-#include "platform/PZQWholeFile.h"
+#include "viewer/panels/LVTWPerlaViewpointItem.h"
+#include "viewer/platform/PZQWholeFile.h"
 
-#include "view/PZONavigationHandler.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QBuffer>
 #include <QIODevice>

@@ -1,17 +1,17 @@
-#include "panels/LVViewerPanels.h"
+#include "viewer/panels/LVViewerPanels.h"
 
-#include "panels/LVAboutBox.h"
-#include "panels/LVCasePanel.h"
-#include "panels/LVImageExportDialog.h"
-#include "panels/LVPerlaViewpointsPanel.h"
-#include "panels/LVPreferencesDialog.h"
-#include "panels/LVResultsPanel.h"
-#include "panels/LVSelectionPanel.h"
-#include "panels/LVSettingsPanel.h"
-#include "views/LVMainWindow.h"
-#include "views/LVViewManager.h"
+#include "viewer/panels/LVAboutBox.h"
+#include "viewer/panels/LVCasePanel.h"
+#include "viewer/panels/LVImageExportDialog.h"
+#include "viewer/panels/LVPerlaViewpointsPanel.h"
+#include "viewer/panels/LVPreferencesDialog.h"
+#include "viewer/panels/LVResultsPanel.h"
+#include "viewer/panels/LVSelectionPanel.h"
+#include "viewer/panels/LVSettingsPanel.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVViewManager.h"
 
-#include "app/LVApplication.h"
+#include "viewer/app/LVApplication.h"
 
 void installViewerPanels()
 {

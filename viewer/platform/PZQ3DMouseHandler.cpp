@@ -1,11 +1,11 @@
-#include "platform/PZQ3DMouseHandler.h"
+#include "viewer/platform/PZQ3DMouseHandler.h"
 
-#include "spacemouse/SpaceMouse.h"
+#include "platform/spacemouse/SpaceMouse.h"
 
-#include "core/PZOBoundingBox.h"
-#include "core/PZOMatrix.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/core/PZOMatrix.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -10,7 +10,7 @@
 // device's own settings.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QEvent>
 #include <QObject>

@@ -1,14 +1,14 @@
-#include "platform/PZQAPIViewWidget.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
 
-#include "platform/PZQApplication.h"
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQApplication.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 #include "qtglue/PZQWindowHandle.h"
 
 #include <QGuiApplication>

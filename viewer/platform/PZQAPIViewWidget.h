@@ -12,8 +12,8 @@
 // pixel ratio), the unit of the OpenGL viewport.
 #pragma once
 
-#include "core/PZOString.h"
-#include "render/PZORenderContextWin.h"
+#include "API/core/PZOString.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "platform/PZQApplication.h"
+#include "viewer/platform/PZQApplication.h"
 
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "display/PZOTimerControl.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
+#include "API/display/PZOTimerControl.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEvent>

@@ -8,7 +8,7 @@
 // itself, which sees every event of the process. Cost: nothing per event while both sleep.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "platform/PZQCursor.h"
+#include "viewer/platform/PZQCursor.h"
 
-#include "platform/PZQCursorStrip.h"
+#include "viewer/platform/PZQCursorStrip.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "platform/PZQMainWindow.h"
+#include "viewer/platform/PZQMainWindow.h"
 
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQStringConvert.h"
 
 #include <QGuiApplication>
 #include <QScreen>

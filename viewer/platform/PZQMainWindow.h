@@ -3,7 +3,7 @@
 // position is used only when enough of the stored rectangle lies on the screens attached now.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QMainWindow>
 

@@ -1,12 +1,12 @@
-#include "platform/PZQRGBImage.h"
+#include "viewer/platform/PZQRGBImage.h"
 
-#include "platform/PZQStringConvert.h"
-#include "platform/PZQWholeFile.h"
+#include "viewer/platform/PZQStringConvert.h"
+#include "viewer/platform/PZQWholeFile.h"
 
-#include "files/PZOPath.h"
-#include "view/PZOImageExport.h"
-#include "view/PZOView.h"
-#include "fileio/WriteFailure.h"
+#include "API/files/PZOPath.h"
+#include "API/view/PZOImageExport.h"
+#include "API/view/PZOView.h"
+#include "platform/fileio/WriteFailure.h"
 
 #include <QBuffer>
 #include <QImage>

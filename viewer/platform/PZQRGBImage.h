@@ -9,9 +9,9 @@
 // holds the picture twice (QImage and library pixels) for its duration.
 #pragma once
 
-#include "core/PZOStringArray.h"
-#include "core/PZOValueTypes.h"
-#include "image/PZOImage.h"
+#include "API/core/PZOStringArray.h"
+#include "API/core/PZOValueTypes.h"
+#include "API/image/PZOImage.h"
 
 class PZView;
 class QImage;

@@ -1,10 +1,10 @@
-#include "platform/PZQRubberBand.h"
+#include "viewer/platform/PZQRubberBand.h"
 
-#include "platform/PZQAPIViewWidget.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
 
-#include "render/PZOPixelOverlay.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
+#include "API/render/PZOPixelOverlay.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "platform/PZQAPIViewWidget.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
 
 class PZQRubberBand : public QObject
 {

@@ -1,4 +1,4 @@
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQStringConvert.h"
 
 #include <QByteArray>
 

@@ -4,7 +4,7 @@
 // an embedded NUL ends there, as PZString cannot hold one. Cost: one copy of the text.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "platform/PZQTextBrowser.h"
+#include "viewer/platform/PZQTextBrowser.h"
 
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "platform/PZQWholeFile.h"
+#include "viewer/platform/PZQWholeFile.h"
 
-#include "fileio/RegularFile.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>

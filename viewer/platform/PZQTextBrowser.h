@@ -6,7 +6,7 @@
 // reason; the old file stays whole (the whole-file writer's rule).
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QTextBrowser>
 #include <QUrl>

@@ -1,8 +1,8 @@
-#include "platform/PZQVPWidgetContainer.h"
+#include "viewer/platform/PZQVPWidgetContainer.h"
 
-#include "platform/PZQAPIViewWidget.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
 
-#include "view/PZOView.h"
+#include "API/view/PZOView.h"
 
 #include <QChildEvent>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "platform/PZQViewports.h"
+#include "viewer/platform/PZQViewports.h"
 
-#include "platform/PZQAPIViewWidget.h"
-#include "platform/PZQVPWidgetContainer.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
+#include "viewer/platform/PZQVPWidgetContainer.h"
 
-#include "view/PZOView.h"
-#include "view/PZOViewManager.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>

@@ -1,7 +1,7 @@
-#include "platform/PZQWholeFile.h"
+#include "viewer/platform/PZQWholeFile.h"
 
-#include "fileio/RegularFile.h"
-#include "fileio/WholeFileWriter.h"
+#include "platform/fileio/RegularFile.h"
+#include "platform/fileio/WholeFileWriter.h"
 
 #include <QFile>
 

@@ -6,10 +6,10 @@
 // area while it has no view or is too small for a picture. GUI thread only.
 #pragma once
 
-#include "app/LVUIHintRegistry.h"
-#include "platform/PZQAPIViewWidget.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/platform/PZQAPIViewWidget.h"
 
-#include "display/PZOAnnotation.h"
+#include "API/display/PZOAnnotation.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "views/LVCaseDragPayload.h"
+#include "viewer/views/LVCaseDragPayload.h"
 
 #include <QList>
 

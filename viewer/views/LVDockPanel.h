@@ -3,7 +3,7 @@
 // panel answers the calls that concern it.
 #pragma once
 
-#include "core/PZOTypes.h"
+#include "API/core/PZOTypes.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "views/LVLogoView.h"
+#include "viewer/views/LVLogoView.h"
 
-#include "app/LVApplication.h"
-#include "platform/PZQStringConvert.h"
-#include "views/LVMainWindow.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/platform/PZQStringConvert.h"
+#include "viewer/views/LVMainWindow.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -6,11 +6,11 @@
 // without hooks the docks hold empty panels and the dialog commands do nothing.
 #pragma once
 
-#include "app/LVMainWindowServices.h"
-#include "platform/PZQMainWindow.h"
+#include "viewer/app/LVMainWindowServices.h"
+#include "viewer/platform/PZQMainWindow.h"
 
-#include "core/PZOString.h"
-#include "core/PZOTypes.h"
+#include "API/core/PZOString.h"
+#include "API/core/PZOTypes.h"
 
 #include <QRect>
 #include <QString>

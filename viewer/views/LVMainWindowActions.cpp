@@ -1,6 +1,6 @@
 // The main window's actions: one table of entries a menu, each entry made into an action with
 // its text, shortcut, status tip, picture, check state, group and slot.
-#include "views/LVMainWindow.h"
+#include "viewer/views/LVMainWindow.h"
 
 #include "qtglue/PZQDesktopIcons.h"
 

@@ -2,25 +2,25 @@
 // active view, the view widgets' special mouse modes, the viewport layout, full screen,
 // synchronised navigation, the animation over all views, and the View and Animation menus' enabled
 // and checked states read back from the active view.
-#include "views/LVMainWindow.h"
+#include "viewer/views/LVMainWindow.h"
 
-#include "app/LVApplication.h"
-#include "app/LVUIHintRegistry.h"
-#include "core/PZOColor.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOAnnotation.h"
-#include "display/PZOAnnotationManager.h"
-#include "display/PZOFrameSet.h"
-#include "files/PZOPropertyIDs.h"
-#include "render/PZODropShadow.h"
-#include "render/PZOViewSettings.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVDockPanel.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
-#include "views/LVViewports.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZONavigationHandler.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "API/core/PZOColor.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOAnnotation.h"
+#include "API/display/PZOAnnotationManager.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/render/PZODropShadow.h"
+#include "API/render/PZOViewSettings.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVDockPanel.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/views/LVViewports.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,13 +1,13 @@
-#include "views/LVOverlayRoom.h"
+#include "viewer/views/LVOverlayRoom.h"
 
-#include "core/PZOStringArray.h"
-#include "display/PZOFrameSet.h"
-#include "drawing/PZOColorLegend.h"
-#include "render/PZOBitmapFont.h"
-#include "render/PZODrawContext.h"
-#include "render/PZOInfoBox.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZOView.h"
+#include "API/core/PZOStringArray.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/render/PZOBitmapFont.h"
+#include "API/render/PZODrawContext.h"
+#include "API/render/PZOInfoBox.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZOView.h"
 
 #include <algorithm>
 

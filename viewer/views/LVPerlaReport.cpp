@@ -1,11 +1,11 @@
-#include "views/LVPerlaReport.h"
+#include "viewer/views/LVPerlaReport.h"
 
-#include "platform/PZQWholeFile.h"
+#include "viewer/platform/PZQWholeFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
 
-#include "process/Spawn.h"
+#include "platform/process/Spawn.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "views/LVRecentFilesList.h"
+#include "viewer/views/LVRecentFilesList.h"
 
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQStringConvert.h"
 
 #include <QMenu>
 #include <QSettings>

@@ -3,7 +3,7 @@
 // runs. The group's triggered signal carries the chosen action; its data is the full name.
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QActionGroup>
 

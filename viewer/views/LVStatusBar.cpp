@@ -1,6 +1,6 @@
-#include "views/LVStatusBar.h"
+#include "viewer/views/LVStatusBar.h"
 
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQStringConvert.h"
 
 #include <QApplication>
 #include <QProgressBar>

@@ -8,7 +8,7 @@
 // GUI thread only.
 #pragma once
 
-#include "core/PZOProgress.h"
+#include "API/core/PZOProgress.h"
 
 #include <QStatusBar>
 

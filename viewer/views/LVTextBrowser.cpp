@@ -1,6 +1,6 @@
-#include "views/LVTextBrowser.h"
+#include "viewer/views/LVTextBrowser.h"
 
-#include "app/LVMessageBoxes.h"
+#include "viewer/app/LVMessageBoxes.h"
 
 #include <QKeyEvent>
 

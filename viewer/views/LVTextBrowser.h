@@ -2,7 +2,7 @@
 // larger or smaller by a point; other keys go to the parent, so the page does not scroll by keys.
 #pragma once
 
-#include "platform/PZQTextBrowser.h"
+#include "viewer/platform/PZQTextBrowser.h"
 
 class LVTextBrowser : public PZQTextBrowser
 {

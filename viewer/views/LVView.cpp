@@ -1,19 +1,19 @@
-#include "views/LVView.h"
+#include "viewer/views/LVView.h"
 
-#include "views/LVOverlayRoom.h"
+#include "viewer/views/LVOverlayRoom.h"
 
-#include "app/LVApplication.h"
-#include "app/LVUIHintRegistry.h"
-#include "platform/PZQStringConvert.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "view/PZOAPIInstance.h"
-#include "core/PZOBoundingBox.h"
-#include "view/PZOViewManager.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOSelection.h"
-#include "render/PZOGLExtensions.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZONavigationCube.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOBoundingBox.h"
+#include "API/view/PZOViewManager.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOSelection.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZONavigationCube.h"
 
 #include <algorithm>
 #include <array>

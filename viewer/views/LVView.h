@@ -5,8 +5,8 @@
 // GUI thread only.
 #pragma once
 
-#include "view/PZONavigationHandler.h"
-#include "view/PZOView.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
 
 #include <cfloat>
 

@@ -5,9 +5,9 @@
 // GUI thread only.
 #pragma once
 
-#include "display/PZOFrameSet.h"
+#include "API/display/PZOFrameSet.h"
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // "#ELEMENT,<text>$<part ID>", where the text is a user ID or "<part position>:#<index>".
 #pragma once
 
-#include "core/PZOString.h"
+#include "API/core/PZOString.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "views/LVViewCursors.h"
+#include "viewer/views/LVViewCursors.h"
 
 #include <array>
 

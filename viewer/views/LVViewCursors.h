@@ -2,7 +2,7 @@
 // The view widgets' cursor table: 17 cursors from the viewer's strip, shared by every view
 // widget. Entry k + 1 shows mouse-action code k; entry 0 is the walk picture, which code 0
 // (zoom) shows in walk navigation.
-#include "platform/PZQCursor.h"
+#include "viewer/platform/PZQCursor.h"
 
 constexpr int LVViewCursorCount = 17;
 

@@ -4,8 +4,8 @@
 // holds is an LVView. GUI thread only.
 #pragma once
 
-#include "core/PZOArray.h"
-#include "view/PZOViewManager.h"
+#include "API/core/PZOArray.h"
+#include "API/view/PZOViewManager.h"
 
 #include <QString>
 

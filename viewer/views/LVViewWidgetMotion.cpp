@@ -1,4 +1,4 @@
-#include "views/LVViewWidgetMotion.h"
+#include "viewer/views/LVViewWidgetMotion.h"
 
 #include <algorithm>
 #include <cmath>

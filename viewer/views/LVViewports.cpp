@@ -1,17 +1,17 @@
-#include "views/LVViewports.h"
+#include "viewer/views/LVViewports.h"
 
-#include "app/LVApplication.h"
-#include "app/LVMessageBoxes.h"
-#include "app/LVPreferences.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVView.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVMessageBoxes.h"
+#include "viewer/app/LVPreferences.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVView.h"
 
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
-#include "display/PZOFrameSet.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "view/PZONavigationHandler.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QTimer>
 

@@ -5,10 +5,10 @@
 // case is active, and spins the model. GUI thread only.
 #pragma once
 
-#include "app/LVUIHintRegistry.h"
-#include "platform/PZQViewports.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/platform/PZQViewports.h"
 
-#include "core/PZOTypes.h"
+#include "API/core/PZOTypes.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "views/LVWindowsVistaStyle.h"
+#include "viewer/views/LVWindowsVistaStyle.h"
 
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>

@@ -1,12 +1,12 @@
 // The viewer's command line as one table of command lines and what they select, the same under
 // a locale with a decimal comma; and the choice of the interface translation.
-#include "viewer/application_support.h"
+#include "tests/viewer/application_support.h"
 
-#include "app/LVCommandLine.h"
-#include "app/LVSnaphotInfo.h"
-#include "app/LVTranslation.h"
+#include "viewer/app/LVCommandLine.h"
+#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVTranslation.h"
 
-#include "support/CommaLocale.h"
+#include "tests/support/CommaLocale.h"
 
 #include <QDir>
 #include <QFile>

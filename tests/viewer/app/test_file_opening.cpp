@@ -1,24 +1,24 @@
 // Opening PZF and PZFx files into the viewer and setting up their cases: the boxes each failure
 // ends in, the password loop, the signature question, the file's configuration items, progress
 // shares, and the case and database records made from the file.
-#include "viewer/application_support.h"
+#include "tests/viewer/application_support.h"
 
-#include "app/LVFileOpening.h"
-#include "app/LVMainWindowServices.h"
-#include "viewer/lumen_bytes.h"
-#include "support/TempEnvironment.h"
+#include "viewer/app/LVFileOpening.h"
+#include "viewer/app/LVMainWindowServices.h"
+#include "tests/viewer/lumen_bytes.h"
+#include "tests/support/TempEnvironment.h"
 
-#include "view/PZOAPIInstance.h"
-#include "core/PZOError.h"
-#include "core/PZOProgress.h"
-#include "core/PZOTrace.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODatabase.h"
-#include "pzf/PZOPZFBlock.h"
-#include "pzf/PZOPZFParser.h"
-#include "pzf/PZOPZFTextureStringBlocks.h"
-#include "pzfx/PZOZipArchive.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOError.h"
+#include "API/core/PZOProgress.h"
+#include "API/core/PZOTrace.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODatabase.h"
+#include "API/pzf/PZOPZFBlock.h"
+#include "API/pzf/PZOPZFParser.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
+#include "API/pzfx/PZOZipArchive.h"
 
 #include <QFileInfo>
 

@@ -1,17 +1,17 @@
 // Branding: the hint registry's selections and override, the 1008 edition's texts, pictures and
 // navigation profile, the mouse-action sets, the navigation cube's faces and the function keys
 // held as modifiers.
-#include "app/LVUIHintRegistry.h"
-#include "app/LVUIHintsHesk.h"
-#include "platform/PZQApplication.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/app/LVUIHintsHesk.h"
+#include "viewer/platform/PZQApplication.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "data/PZODataImageManager.h"
-#include "view/PZOAPIInstance.h"
-#include "image/PZOImage.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZOView.h"
+#include "API/data/PZODataImageManager.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/image/PZOImage.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZOView.h"
 
 #include <QFile>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
 // The picture of a viewport layout: tile sizes, the joins of the layouts with their gap, the
 // error texts, grey tiles for views without a render context and the untouched output when
 // nothing renders.
-#include "viewer/view_widget_support.h"
+#include "tests/viewer/view_widget_support.h"
 
-#include "app/LVImageExporter.h"
-#include "platform/PZQRGBImage.h"
-#include "platform/PZQViewports.h"
+#include "viewer/app/LVImageExporter.h"
+#include "viewer/platform/PZQRGBImage.h"
+#include "viewer/platform/PZQViewports.h"
 
-#include "image/PZOImage.h"
+#include "API/image/PZOImage.h"
 
 #include <climits>
 

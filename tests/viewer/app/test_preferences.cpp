@@ -1,12 +1,12 @@
 // The viewer's preferences in the per-user settings store: defaults, keys, byte flags, another
 // version's keys and values that are no numbers.
-#include "app/LVPreferences.h"
-#include "app/LVUIHintRegistry.h"
-#include "platform/PZQApplication.h"
+#include "viewer/app/LVPreferences.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/platform/PZQApplication.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "support/TempEnvironment.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <QSettings>
 

@@ -1,15 +1,15 @@
 // The viewer program run as a user runs it, with no display: the command-line snapshot and its
 // sub-options checked by the picture written, the help, the failures with their reasons, and
 // damaged or unreadable files, none of which may wait for an answer or write an image.
-#include "support/Fixtures.h"
-#include "viewer/application_support.h"
-#include "viewer/case_fixtures.h"
-#include "viewer/lumen_bytes.h"
+#include "tests/support/Fixtures.h"
+#include "tests/viewer/application_support.h"
+#include "tests/viewer/case_fixtures.h"
+#include "tests/viewer/lumen_bytes.h"
 
-#include "support/ProgramRun.h"
-#include "support/ReferenceImage.h"
-#include "support/SmallFileSystem.h"
-#include "support/zip_end_records.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ReferenceImage.h"
+#include "tests/support/SmallFileSystem.h"
+#include "tests/support/zip_end_records.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,12 +1,12 @@
 // The three Lumen blocks: record layouts and sizes, defaults of short settings structs, counts,
 // refused records and headers, ASCII files and writing, and reading again after a free.
-#include "lumen/PZFLuBlocks.h"
-#include "lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuBlocks.h"
+#include "viewer/lumen/PZFLuParser.h"
 
-#include "viewer/lumen_bytes.h"
-#include "pzf/pzf_test_support.h"
+#include "tests/viewer/lumen_bytes.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
 
 #include <climits>
 

@@ -3,16 +3,16 @@
 // byte changes. Parsing and reading every block, the Lumen ones through their own classes, and
 // the viewer's interface converting them, end in success or a recorded error: no crash, no hang,
 // no allocation beyond a small multiple of the file.
-#include "lumen/PZFLuBlocks.h"
-#include "lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuBlocks.h"
+#include "viewer/lumen/PZFLuParser.h"
 
-#include "viewer/lumen_bytes.h"
-#include "pzf/pzf_test_support.h"
-#include "support/alloc_failure.h"
-#include "support/damaged_file_loop.h"
-#include "support/lumen_interface_pass.h"
+#include "tests/viewer/lumen_bytes.h"
+#include "tests/pzf/pzf_test_support.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/damaged_file_loop.h"
+#include "tests/support/lumen_interface_pass.h"
 
-#include "pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
 
 namespace
 {

@@ -1,20 +1,20 @@
 // The viewer's PZF interface: a Lumen file's stored display settings become property groups,
 // compared with one table of expected rows; the file's own groups win; the edge cases of trace
 // start points, clipping lists, legends, backgrounds and the model extent; displacement scaling.
-#include "lumen/PZAUInterfacePZFTrovik6.h"
-#include "lumen/PZFLuBlocks.h"
-#include "lumen/PZFLuParser.h"
+#include "viewer/lumen/PZAUInterfacePZFTrovik6.h"
+#include "viewer/lumen/PZFLuBlocks.h"
+#include "viewer/lumen/PZFLuParser.h"
 
-#include "viewer/lumen_bytes.h"
-#include "pzf/pzf_test_support.h"
+#include "tests/viewer/lumen_bytes.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "core/PZOMatrix.h"
-#include "data/PZODataMetaData.h"
-#include "files/PZOAPIProperties.h"
-#include "files/PZOPropertyIDs.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
-#include "pzf/PZOPZFSimpleBlocks.h"
-#include "pzf/PZOPZFTextureStringBlocks.h"
+#include "API/core/PZOMatrix.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/files/PZOAPIProperties.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFTextureStringBlocks.h"
 
 #include <algorithm>
 #include <cmath>

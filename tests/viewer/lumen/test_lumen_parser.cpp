@@ -1,12 +1,12 @@
 // The Lumen PZF parser: header recognition in both byte orders, the extension, versions, the end
 // markers, appended headers, the writer and plain PZF files read through the same parser.
-#include "lumen/PZFLuBlocks.h"
-#include "lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuBlocks.h"
+#include "viewer/lumen/PZFLuParser.h"
 
-#include "viewer/lumen_bytes.h"
-#include "pzf/pzf_test_support.h"
+#include "tests/viewer/lumen_bytes.h"
+#include "tests/pzf/pzf_test_support.h"
 
-#include "pzf/PZOPZFSimpleBlocks.h"
+#include "API/pzf/PZOPZFSimpleBlocks.h"
 
 #include <filesystem>
 

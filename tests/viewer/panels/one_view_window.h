@@ -2,9 +2,9 @@
 // that the panels act on it and redraw it as they would in the viewer's window.
 #pragma once
 
-#include "app/LVMainWindowServices.h"
+#include "viewer/app/LVMainWindowServices.h"
 
-#include "core/PZOProgress.h"
+#include "API/core/PZOProgress.h"
 
 #include <QWidget>
 

@@ -1,14 +1,14 @@
 // The about box with a branding hint of the test's own: which rows show for which texts, and
 // Details, which closes the box and opens the system details of the active view's context.
-#include "app/LVApplication.h"
-#include "app/LVUIHintRegistry.h"
-#include "panels/LVAboutBox.h"
-#include "panels/LVSystemDetailsDialog.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/panels/LVAboutBox.h"
+#include "viewer/panels/LVSystemDetailsDialog.h"
 
-#include "viewer/panels/dialog_support.h"
-#include "viewer/viewer_support.h"
+#include "tests/viewer/panels/dialog_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "render/PZORenderContextWin.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <QClipboard>
 #include <QDate>

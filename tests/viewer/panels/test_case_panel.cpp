@@ -1,23 +1,23 @@
 // The case panel as a person uses it in the main window: the case tree with its labels, the
 // overview page, the context menu, activation, the drag data, the marks of the active view's
 // cases and the snapshot a case without one takes from its first picture.
-#include "../application_support.h"
+#include "tests/viewer/application_support.h"
 
-#include "../case_fixtures.h"
+#include "tests/viewer/case_fixtures.h"
 
-#include "app/LVUIHintRegistry.h"
-#include "panels/LVCaseOverview.h"
-#include "panels/LVCasePanel.h"
-#include "panels/LVTWCases.h"
-#include "panels/LVViewerPanels.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVCaseDragPayload.h"
-#include "views/LVMainWindow.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
-#include "views/LVViewports.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/panels/LVCaseOverview.h"
+#include "viewer/panels/LVCasePanel.h"
+#include "viewer/panels/LVTWCases.h"
+#include "viewer/panels/LVViewerPanels.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVCaseDragPayload.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/views/LVViewports.h"
 
-#include "display/PZOFrameSet.h"
+#include "API/display/PZOFrameSet.h"
 
 #include <QAction>
 #include <QApplication>

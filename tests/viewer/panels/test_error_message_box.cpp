@@ -1,12 +1,12 @@
 // The error box: the message with the summary of a real nested library error, its whole chain as
 // the details, and Copy, which copies and leaves the box open.
-#include "app/LVApplication.h"
-#include "panels/LVErrorMessageBox.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/panels/LVErrorMessageBox.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "core/PZOError.h"
-#include "files/PZOASCIIFile.h"
+#include "API/core/PZOError.h"
+#include "API/files/PZOASCIIFile.h"
 
 #include <QClipboard>
 #include <QPushButton>

@@ -1,17 +1,17 @@
 // The image export dialog as a person uses it: the proposed names, the linked size fields, the
 // format list against the file name, the "..." button with its overwrite question, the colour
 // buttons, and the file written from the main window's command.
-#include "../application_support.h"
-#include "dialog_support.h"
-#include "support/SmallFileSystem.h"
-#include "support/TempEnvironment.h"
+#include "tests/viewer/application_support.h"
+#include "tests/viewer/panels/dialog_support.h"
+#include "tests/support/SmallFileSystem.h"
+#include "tests/support/TempEnvironment.h"
 
-#include "app/LVUIHintRegistry.h"
-#include "panels/LVImageExportDialog.h"
-#include "panels/LVViewerPanels.h"
-#include "views/LVMainWindow.h"
-#include "views/LVViewManager.h"
-#include "views/LVViewports.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/panels/LVImageExportDialog.h"
+#include "viewer/panels/LVViewerPanels.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/views/LVViewports.h"
 
 #include <QAction>
 #include <QImage>

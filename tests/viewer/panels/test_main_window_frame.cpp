@@ -1,28 +1,28 @@
 // The viewer's main window as a person meets it: the actions, menus, toolbars and docks it is
 // built with, its size on a first start, the branding of the edition, and the road on which
 // files are opened and closed, driven through the window's actions and its open entry.
-#include "../application_support.h"
-#include "../case_fixtures.h"
-#include "support/QtPicture.h"
+#include "tests/viewer/application_support.h"
+#include "tests/viewer/case_fixtures.h"
+#include "tests/support/QtPicture.h"
 
-#include "app/LVPreferences.h"
-#include "app/LVUIHintRegistry.h"
-#include "panels/LVViewerPanels.h"
-#include "platform/PZQStringConvert.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVDockPanel.h"
-#include "views/LVLogoView.h"
-#include "views/LVMainWindow.h"
-#include "views/LVPerlaReport.h"
-#include "views/LVRecentFilesList.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
-#include "views/LVViewports.h"
+#include "viewer/app/LVPreferences.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/panels/LVViewerPanels.h"
+#include "viewer/platform/PZQStringConvert.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVDockPanel.h"
+#include "viewer/views/LVLogoView.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVPerlaReport.h"
+#include "viewer/views/LVRecentFilesList.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/views/LVViewports.h"
 
-#include "core/PZOTrace.h"
-#include "display/PZOFrameSet.h"
+#include "API/core/PZOTrace.h"
+#include "API/display/PZOFrameSet.h"
 
-#include "support/TempEnvironment.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <QActionGroup>
 #include <QIcon>

@@ -1,15 +1,15 @@
 // The application's boxes and progress scope: what each box shows of an error holder, one
 // progress display for nested scopes, and the dialogs the windowed program shows.
-#include "viewer/application_support.h"
-#include "viewer/panels/dialog_support.h"
+#include "tests/viewer/application_support.h"
+#include "tests/viewer/panels/dialog_support.h"
 
-#include "app/LVMainWindowServices.h"
-#include "panels/LVDialogInteraction.h"
-#include "panels/LVErrorMessageBox.h"
-#include "views/LVMainWindow.h"
-#include "views/LVStatusBar.h"
+#include "viewer/app/LVMainWindowServices.h"
+#include "viewer/panels/LVDialogInteraction.h"
+#include "viewer/panels/LVErrorMessageBox.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVStatusBar.h"
 
-#include "core/PZOError.h"
+#include "API/core/PZOError.h"
 
 #include <QAbstractButton>
 #include <QApplication>

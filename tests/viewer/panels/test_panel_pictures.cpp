@@ -1,24 +1,24 @@
 // What the panels change reaches the picture: on the grid case drawn in a real view widget, a
 // legend edited in the results panel and a draw style chosen in the settings panel, each through
 // the panel's controls, redraw the view into what the small reference pictures show.
-#include "../application_support.h"
-#include "../case_fixtures.h"
-#include "support/ReferenceImage.h"
+#include "tests/viewer/application_support.h"
+#include "tests/viewer/case_fixtures.h"
+#include "tests/support/ReferenceImage.h"
 
-#include "one_view_window.h"
-#include "panels/LVResultsPanel.h"
-#include "panels/LVSettingsPanel.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
+#include "tests/viewer/panels/one_view_window.h"
+#include "viewer/panels/LVResultsPanel.h"
+#include "viewer/panels/LVSettingsPanel.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
 
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "drawing/PZOColorLegend.h"
-#include "files/PZOPropertyIDs.h"
-#include "image/PZOImage.h"
-#include "render/PZOViewBackground.h"
-#include "view/PZONavigationHandler.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/drawing/PZOColorLegend.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/image/PZOImage.h"
+#include "API/render/PZOViewBackground.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QComboBox>
 #include <QDockWidget>

@@ -1,20 +1,20 @@
 // The viewpoints panel as a user drives it and the viewpoints file that closing the file leaves
 // for the report program: its exact bytes, its snapshots and the ways export can fail.
-#include "panels/LVPerlaViewpointsPanel.h"
-#include "panels/LVTWPerlaViewpointItem.h"
+#include "viewer/panels/LVPerlaViewpointsPanel.h"
+#include "viewer/panels/LVTWPerlaViewpointItem.h"
 
-#include "viewer/application_support.h"
-#include "viewer/case_fixtures.h"
-#include "viewer/panels/one_view_window.h"
+#include "tests/viewer/application_support.h"
+#include "tests/viewer/case_fixtures.h"
+#include "tests/viewer/panels/one_view_window.h"
 
-#include "views/LVAPIViewWidget.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
 
-#include "view/PZOAnimation.h"
-#include "display/PZOFrameSet.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrameSet.h"
 
-#include "view/PZONavigationHandler.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QFile>
 #include <QImage>

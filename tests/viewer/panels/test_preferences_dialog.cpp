@@ -1,17 +1,17 @@
 // The preferences dialog as a person uses it: what it shows for stored preferences, what OK
 // stores, the software-OpenGL switch, the navigation profiles, and the association of the two
 // file types in a temporary settings store and data folder.
-#include "app/LVPreferences.h"
-#include "app/LVUIHintRegistry.h"
-#include "panels/LVPreferencesDialog.h"
-#include "platform/PZQApplication.h"
-#include "platform/PZQStringConvert.h"
+#include "viewer/app/LVPreferences.h"
+#include "viewer/app/LVUIHintRegistry.h"
+#include "viewer/panels/LVPreferencesDialog.h"
+#include "viewer/platform/PZQApplication.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "viewer/application_support.h"
-#include "viewer/viewer_support.h"
+#include "tests/viewer/application_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "files/PZOSystemUtils.h"
-#include "support/TempEnvironment.h"
+#include "API/files/PZOSystemUtils.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -277,14 +277,14 @@ TEST_F(PreferencesDialog, AnUnwritableDataFolderIsReportedNotPassedOffAsSuccess)
 } // namespace
 
 // OK's effects on the views of a main window's layout.
-#include "panels/LVViewerPanels.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVMainWindow.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
-#include "views/LVViewports.h"
+#include "viewer/panels/LVViewerPanels.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/views/LVViewports.h"
 
-#include "view/PZOAnimation.h"
+#include "API/view/PZOAnimation.h"
 
 #include <QPointer>
 #include <QSettings>

@@ -1,13 +1,13 @@
 // The selection panel in the main window, driven as a person uses it: a pick in a view, the
 // links of the pages, the zoom keys and buttons, and the tabs' place; checked by what the three
 // browsers show and what the case and the main window then select.
-#include "../page_model.h"
+#include "tests/viewer/page_model.h"
 
-#include "panels/LVSelectionPanel.h"
-#include "panels/LVViewerPanels.h"
-#include "views/LVMainWindow.h"
+#include "viewer/panels/LVSelectionPanel.h"
+#include "viewer/panels/LVViewerPanels.h"
+#include "viewer/views/LVMainWindow.h"
 
-#include "data/PZOFrameSetPartAttributes.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,25 +1,25 @@
 // The settings panel on a case of four parts and three element sets, driven by clicks on its
 // trees, buttons and boxes and checked by its items, its controls and the part attribute records
 // and visible set IDs it leaves behind.
-#include "../application_support.h"
+#include "tests/viewer/application_support.h"
 
-#include "panels/LVSettingsPanel.h"
-#include "app/LVPreferences.h"
-#include "views/LVViewManager.h"
+#include "viewer/panels/LVSettingsPanel.h"
+#include "viewer/app/LVPreferences.h"
+#include "viewer/views/LVViewManager.h"
 
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataSets.h"
-#include "data/PZODatabase.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOPart.h"
-#include "files/PZOPropertyIDs.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataSets.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/display/PZOPart.h"
+#include "API/files/PZOPropertyIDs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,16 +1,16 @@
 // The system details dialog: the report as the labels make it, the memory and pixel-format
 // texts, what a current OpenGL context adds, and the report copied, saved and printed.
-#include "app/LVApplication.h"
-#include "panels/LVErrorMessageBox.h"
-#include "panels/LVSystemDetailsDialog.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/panels/LVErrorMessageBox.h"
+#include "viewer/panels/LVSystemDetailsDialog.h"
 
-#include "viewer/panels/dialog_support.h"
-#include "viewer/viewer_support.h"
+#include "tests/viewer/panels/dialog_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "files/temp_folder.h"
+#include "tests/files/temp_folder.h"
 
-#include "gl/EglDevice.h"
-#include "render/PZORenderContextWin.h"
+#include "platform/gl/EglDevice.h"
+#include "API/render/PZORenderContextWin.h"
 
 #include <QClipboard>
 #include <QFileDialog>

@@ -1,14 +1,14 @@
 // The 3D mouse with a device of the test's own: readings become length and direction, angle and
 // axis; events reach the application only while one of its windows is active; motions turn,
 // move and zoom the view, and the reset key resets it. Zero and undefined readings stay finite.
-#include "viewer/view_widget_support.h"
+#include "tests/viewer/view_widget_support.h"
 
-#include "platform/PZQ3DMouseHandler.h"
-#include "spacemouse/SpaceMouse.h"
+#include "viewer/platform/PZQ3DMouseHandler.h"
+#include "platform/spacemouse/SpaceMouse.h"
 
-#include "core/PZOMatrix.h"
-#include "display/PZOFrameSet.h"
-#include "view/PZONavigationHandler.h"
+#include "API/core/PZOMatrix.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QWidget>
 #include <QTest>

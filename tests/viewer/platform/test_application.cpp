@@ -1,15 +1,15 @@
 // The application base: the library instance's life, the animation timer's ticks travelling from
 // the timer thread to the GUI thread, and the dormant idle and modifier services switched on.
-#include "platform/PZQApplication.h"
+#include "viewer/platform/PZQApplication.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "support/alloc_failure.h"
+#include "tests/support/alloc_failure.h"
 
-#include "display/PZOTimerControl.h"
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
+#include "API/display/PZOTimerControl.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

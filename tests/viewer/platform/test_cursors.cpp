@@ -1,9 +1,9 @@
 // Cursors from the strip: decoded once, transparent key colour and "None", cells and hot spots,
 // and the wait cursor's scope.
-#include "platform/PZQCursor.h"
-#include "platform/PZQApplication.h"
+#include "viewer/platform/PZQCursor.h"
+#include "viewer/platform/PZQApplication.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
 #include <QBitmap>
 #include <QPixmap>

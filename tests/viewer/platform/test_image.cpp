@@ -1,14 +1,14 @@
 // The toolkit image class and the image helpers: pixels and row order through QImage, the format
 // rules of saving, the error codes, damaged files, the format list and views saved off screen.
-#include "platform/PZQApplication.h"
-#include "platform/PZQRGBImage.h"
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQApplication.h"
+#include "viewer/platform/PZQRGBImage.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "files/temp_folder.h"
-#include "render/export_support.h"
-#include "support/QuietErrorsTest.h"
+#include "tests/files/temp_folder.h"
+#include "tests/render/export_support.h"
+#include "tests/support/QuietErrorsTest.h"
 
 #include <QImage>
 #include <QImageReader>

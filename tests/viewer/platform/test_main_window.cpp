@@ -1,11 +1,11 @@
 // The main window's geometry in the settings store: a round trip, a position off every screen,
 // the maximised state, and stored values that would overflow or are negative.
-#include "platform/PZQApplication.h"
-#include "platform/PZQMainWindow.h"
+#include "viewer/platform/PZQApplication.h"
+#include "viewer/platform/PZQMainWindow.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "support/TempEnvironment.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <QScreen>
 #include <QSettings>

@@ -1,10 +1,10 @@
 // The rubber band over a view widget: clamping to the border, finishing and cancelling, and the
 // picture under the band, which comes back whole once the drag is over.
-#include "viewer/view_widget_support.h"
+#include "tests/viewer/view_widget_support.h"
 
-#include "platform/PZQRubberBand.h"
+#include "viewer/platform/PZQRubberBand.h"
 
-#include "render/export_support.h"
+#include "tests/render/export_support.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 // Text between the library and the toolkit: one table of round trips and the edges of each way.
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQStringConvert.h"
 
 #include <gtest/gtest.h>
 

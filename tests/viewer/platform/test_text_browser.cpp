@@ -1,11 +1,11 @@
 // The information browser: its context menu, the HTML file it writes, and "Show in Web Browser"
 // with its private temporary file that goes when the program ends.
-#include "platform/PZQApplication.h"
-#include "platform/PZQTextBrowser.h"
+#include "viewer/platform/PZQApplication.h"
+#include "viewer/platform/PZQTextBrowser.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "files/temp_folder.h"
+#include "tests/files/temp_folder.h"
 
 #include <QMenu>
 

@@ -1,12 +1,12 @@
 // The view widget: its picture without a view, views created and attached, the navigation modes
 // of mouse presses, wheel steps and navigation-cube clicks, all on p-buffer contexts.
-#include "viewer/view_widget_support.h"
+#include "tests/viewer/view_widget_support.h"
 
-#include "platform/PZQStringConvert.h"
+#include "viewer/platform/PZQStringConvert.h"
 
-#include "core/PZOMatrix.h"
-#include "view/PZONavigationCube.h"
-#include "view/PZONavigationHandler.h"
+#include "API/core/PZOMatrix.h"
+#include "API/view/PZONavigationCube.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QImage>
 #include <QTest>

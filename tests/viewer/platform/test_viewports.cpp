@@ -1,9 +1,9 @@
 // Viewport layouts: the widgets, names and arrangement of the nine codes, views assigned in the
 // preferred and filtered orders, kept across layout changes, and the active-view frames.
-#include "viewer/view_widget_support.h"
+#include "tests/viewer/view_widget_support.h"
 
-#include "platform/PZQVPWidgetContainer.h"
-#include "platform/PZQViewports.h"
+#include "viewer/platform/PZQVPWidgetContainer.h"
+#include "viewer/platform/PZQViewports.h"
 
 #include <QSplitter>
 #include <QTest>

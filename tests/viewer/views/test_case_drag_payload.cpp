@@ -1,6 +1,6 @@
 // The case tree's drag payload as another program may offer it: only three lines with two
 // decimal IDs in int range are taken.
-#include "views/LVCaseDragPayload.h"
+#include "viewer/views/LVCaseDragPayload.h"
 
 #include <gtest/gtest.h>
 

@@ -1,31 +1,31 @@
 // The viewer's view widget with real cases: assigning and superimposing by call, by drops and
 // from the context menu with their tips and boxes, shared frame sets, painting, and the mouse
 // actions on a grid model.
-#include "../application_support.h"
+#include "tests/viewer/application_support.h"
 
-#include "../case_fixtures.h"
-#include "support/QtPicture.h"
-#include "support/ReferenceImage.h"
+#include "tests/viewer/case_fixtures.h"
+#include "tests/support/QtPicture.h"
+#include "tests/support/ReferenceImage.h"
 
-#include "app/LVPreferences.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVMainWindow.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
+#include "viewer/app/LVPreferences.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
 
-#include "view/PZOAPIInstance.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOAnnotation.h"
-#include "display/PZOAnnotationManager.h"
-#include "display/PZOFrameSetManager.h"
-#include "files/PZOPropertyIDs.h"
-#include "pzf/PZOPZFPropertiesBlock.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "render/PZOGLExtensions.h"
-#include "image/PZOImage.h"
-#include "render/PZORenderContextWin.h"
-#include "view/PZONavigationHandler.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOAnnotation.h"
+#include "API/display/PZOAnnotationManager.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/files/PZOPropertyIDs.h"
+#include "API/pzf/PZOPZFPropertiesBlock.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/render/PZOGLExtensions.h"
+#include "API/image/PZOImage.h"
+#include "API/render/PZORenderContextWin.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 // Unpacking a file's Perla report: which names are written, which make the unpack fail, where
 // the list of further files ends, and that a failed write leaves no partial file.
-#include "views/LVPerlaReport.h"
+#include "viewer/views/LVPerlaReport.h"
 
 #include <gtest/gtest.h>
 

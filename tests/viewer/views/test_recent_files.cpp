@@ -1,11 +1,11 @@
 // The recent files list: labels, limits, order in the menu, and its keys in the settings store.
-#include "../viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "platform/PZQApplication.h"
-#include "platform/PZQStringConvert.h"
-#include "views/LVRecentFilesList.h"
+#include "viewer/platform/PZQApplication.h"
+#include "viewer/platform/PZQStringConvert.h"
+#include "viewer/views/LVRecentFilesList.h"
 
-#include "support/TempEnvironment.h"
+#include "tests/support/TempEnvironment.h"
 
 #include <QMenu>
 #include <QSettings>

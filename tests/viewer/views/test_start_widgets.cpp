@@ -1,11 +1,11 @@
 // The start logo, the panels' text browser and the menu style: what each shows and which input
 // it takes.
-#include "../viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
-#include "platform/PZQApplication.h"
-#include "views/LVLogoView.h"
-#include "views/LVTextBrowser.h"
-#include "views/LVWindowsVistaStyle.h"
+#include "viewer/platform/PZQApplication.h"
+#include "viewer/views/LVLogoView.h"
+#include "viewer/views/LVTextBrowser.h"
+#include "viewer/views/LVWindowsVistaStyle.h"
 
 #include <QDragEnterEvent>
 #include <QGraphicsPixmapItem>

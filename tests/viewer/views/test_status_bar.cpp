@@ -1,10 +1,10 @@
 // The status bar as the library's progress display: values and messages throttled apart, the
 // busy cursor pushed once per running display, and the deferred stop on its 250 ms ticks driven
 // by injected clocks.
-#include "app/LVApplication.h"
-#include "views/LVStatusBar.h"
+#include "viewer/app/LVApplication.h"
+#include "viewer/views/LVStatusBar.h"
 
-#include "viewer/viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
 #include <QProgressBar>
 #include <QPushButton>

@@ -1,25 +1,25 @@
 // The viewer's view and view manager: titles from case names, the home camera, the projection
 // switch, the automatic rotation point's trigger, redraws of views sharing a case, and the
 // animation operations over all views with the multi-case animation.
-#include "../application_support.h"
+#include "tests/viewer/application_support.h"
 
-#include "support/always_current_context.h"
-#include "views/LVView.h"
-#include "views/LVViewCase.h"
-#include "views/LVViewManager.h"
-#include "app/LVMainWindowServices.h"
+#include "tests/support/always_current_context.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewCase.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/app/LVMainWindowServices.h"
 
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "core/PZOProgress.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSetManager.h"
-#include "interfaces/PZODataInterfacePZFx.h"
-#include "display/PZOSelection.h"
-#include "render/PZODrawContext.h"
-#include "view/PZONavigationHandler.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/core/PZOProgress.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
+#include "API/display/PZOSelection.h"
+#include "API/render/PZODrawContext.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QWidget>
 

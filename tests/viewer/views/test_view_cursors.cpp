@@ -1,9 +1,9 @@
 // The view widgets' cursor table: each action's picture and hot spot, the walk picture in walk
 // navigation, and the cursors made from it.
-#include "views/LVViewCursors.h"
-#include "platform/PZQApplication.h"
+#include "viewer/views/LVViewCursors.h"
+#include "viewer/platform/PZQApplication.h"
 
-#include "../viewer_support.h"
+#include "tests/viewer/viewer_support.h"
 
 #include <QPixmap>
 

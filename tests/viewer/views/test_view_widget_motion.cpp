@@ -1,6 +1,6 @@
 // The look-at animation's step count and the roll angle, including the inputs that once divided
 // by zero or took the arc cosine of a value beyond 1.
-#include "views/LVViewWidgetMotion.h"
+#include "viewer/views/LVViewWidgetMotion.h"
 
 #include <gtest/gtest.h>
 

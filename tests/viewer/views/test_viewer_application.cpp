@@ -1,36 +1,36 @@
 // The viewer's application object: start-up of the library side, the clean-up of data no view
 // shows, the case records in ID order and the part and set lists per case.
-#include "viewer/application_support.h"
+#include "tests/viewer/application_support.h"
 
-#include "app/LVMainWindowServices.h"
-#include "views/LVViewManager.h"
-#include "lumen/PZAUInterfacePZFTrovik6.h"
+#include "viewer/app/LVMainWindowServices.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/lumen/PZAUInterfacePZFTrovik6.h"
 
-#include "interfaces/PZODataInterfacePZFx.h"
+#include "API/interfaces/PZODataInterfacePZFx.h"
 
-#include "view/PZOAPIInstance.h"
-#include "view/PZODisplayManager.h"
-#include "view/PZOViewManager.h"
-#include "data/PZODataInterface.h"
-#include "data/PZODataManager.h"
-#include "data/PZODataMetaData.h"
-#include "data/PZODataFEMModel.h"
-#include "data/PZODataState.h"
-#include "data/PZODatabase.h"
-#include "data/PZOFrameSetPartAttributes.h"
-#include "view/PZOAnimation.h"
-#include "display/PZOFrame.h"
-#include "display/PZOFrameGenerator.h"
-#include "display/PZOFrameSet.h"
-#include "display/PZOFrameSetManager.h"
-#include "display/PZOPart.h"
-#include "view/PZOView.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
+#include "API/view/PZOViewManager.h"
+#include "API/data/PZODataInterface.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataState.h"
+#include "API/data/PZODatabase.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
+#include "API/display/PZOPart.h"
+#include "API/view/PZOView.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
 #include <QWidget>
 
-#include "app/LVPreferences.h"
+#include "viewer/app/LVPreferences.h"
 
 namespace
 {

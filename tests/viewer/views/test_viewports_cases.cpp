@@ -1,18 +1,18 @@
 // The viewer's viewports with real cases: the file's viewport configuration, layouts that keep
 // their views, the follow-up of special mouse actions and spinning.
-#include "../application_support.h"
-#include "../case_fixtures.h"
+#include "tests/viewer/application_support.h"
+#include "tests/viewer/case_fixtures.h"
 
-#include "app/LVPreferences.h"
-#include "views/LVAPIViewWidget.h"
-#include "views/LVMainWindow.h"
-#include "views/LVView.h"
-#include "views/LVViewManager.h"
-#include "views/LVViewports.h"
+#include "viewer/app/LVPreferences.h"
+#include "viewer/views/LVAPIViewWidget.h"
+#include "viewer/views/LVMainWindow.h"
+#include "viewer/views/LVView.h"
+#include "viewer/views/LVViewManager.h"
+#include "viewer/views/LVViewports.h"
 
-#include "display/PZOFrameSet.h"
-#include "pzfx/PZOPZFxAccess.h"
-#include "view/PZONavigationHandler.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/pzfx/PZOPZFxAccess.h"
+#include "API/view/PZONavigationHandler.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,0 +1,365 @@
+#include "postprocessor/commands/AnimationCommands.h"
+
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/core/PZOArray.h"
+#include "API/view/PZOAnimation.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The command line's numbers are single precision, and so are the angles built from them.
+constexpr float kPi = 3.1415927f;
+constexpr float kOneOver180 = 0.0055555557f;
+
+}  // namespace
+
+int AnimationCommands::FindAnimation(PZView*& view, PZAnimationControl*& control, bool needControl)
+{
+    view = GetActiveView();
+    control = nullptr;
+    PZYarroDatabaseManager* manager = Manager();
+    if (!manager || !view || !manager->GetDisplayState().GetRecord(view->GetViewID()))
+        return ReportInternalError();
+    const PZFrameSet* frameSet = view->GetCurrentFrameSet();
+    if (!frameSet || frameSet->GetNumFrames() < 2)
+        return ReportCommandFailure(PZString("No animation loaded"));
+    control = view->GetAnimationControl();
+    if (needControl && !control)
+        return ReportInternalError();
+    return 0;
+}
+
+int AnimationCommands::Playback(int id)
+{
+    CurrentCommandScope scope(m_session, id);
+    PZView* view = nullptr;
+    PZAnimationControl* control = nullptr;
+    if (const int failed = FindAnimation(view, control, id != CMD_ANIMATION_END))
+        return failed;
+    const char* message = "";
+    switch (id)
+    {
+    case CMD_ANIMATION_START:
+        control->SetDirection(PZAnimationControl::FORWARD);
+        control->SetAnimationRunning(true);
+        message = "Animation started";
+        break;
+    case CMD_ANIMATION_BACKWARD:
+        control->SetDirection(PZAnimationControl::BACKWARD);
+        control->SetAnimationRunning(true);
+        message = "Animatation set to play backward";
+        break;
+    case CMD_ANIMATION_PAUSE:
+        control->SetAnimationRunning(false);
+        message = "Animatation paused";
+        break;
+    case CMD_ANIMATION_STOP:
+        control->SetAnimationRunning(false);
+        control->SetCurrentAnimationFrame(0);
+        view->Redraw(false);
+        message = "Animation stopped";
+        break;
+    case CMD_ANIMATION_STEP:
+        control->StepForward();
+        RedrawActiveViewport();
+        message = "Animatation advanced by one frame";
+        break;
+    case CMD_ANIMATION_STEPBACKWARD:
+        control->StepBackward();
+        RedrawActiveViewport();
+        message = "Animatation set one frame backward";
+        break;
+    case CMD_ANIMATION_END:
+        Manager()->EndAnimation(view->GetViewID());
+        RedrawActiveViewport();
+        message = "Animation ended, returning to static display";
+        break;
+    default:
+        return ReportInternalError();
+    }
+    LogCommand();
+    return ReportCommandInfo(PZString(message));
+}
+
+int AnimationCommands::AnimationStart() { return Playback(CMD_ANIMATION_START); }
+int AnimationCommands::AnimationStop() { return Playback(CMD_ANIMATION_STOP); }
+int AnimationCommands::AnimationEnd() { return Playback(CMD_ANIMATION_END); }
+int AnimationCommands::AnimationBackward() { return Playback(CMD_ANIMATION_BACKWARD); }
+int AnimationCommands::AnimationStep() { return Playback(CMD_ANIMATION_STEP); }
+int AnimationCommands::AnimationStepBackward() { return Playback(CMD_ANIMATION_STEPBACKWARD); }
+int AnimationCommands::AnimationPause() { return Playback(CMD_ANIMATION_PAUSE); }
+
+int AnimationCommands::AnimationMaxFps(float framesPerSecond)
+{
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_MAXFPS);
+    PZView* view = nullptr;
+    PZAnimationControl* control = nullptr;
+    if (const int failed = FindAnimation(view, control, true))
+        return failed;
+    const float rate = std::fabs(framesPerSecond);
+    // 1000 / 0 has no value: the rate is refused and the delay kept.
+    if (!(rate > 0.0f))
+        return ReportCommandFailure("Maximum number of frames per second %g out of range (above 0)", double(rate));
+    // Truncated to whole milliseconds; a delay beyond the int range (a tiny rate) is held at its top.
+    const double delay = std::trunc(1000.0 / double(rate));
+    control->SetFrameChangeDelay(uint32_t(delay > double(INT_MAX) ? INT_MAX : int(delay)));
+    LogCommand(rate);
+    return ReportCommandInfo("Maximum number of frames per second set to %g", double(rate));
+}
+
+bool AnimationCommands::FindSetupTarget(PZYarroDatabaseManager*& manager, PZView*& view,
+                                        PZYarroViewAttributes*& record)
+{
+    manager = Manager();
+    view = GetActiveView();
+    record = manager && view ? manager->GetDisplayState().GetRecord(view->GetViewID()) : nullptr;
+    if (record)
+        return true;
+    ReportInternalError();
+    return false;
+}
+
+int AnimationCommands::AnimationFrequency(float startAngle, float stopAngle, float step)
+{
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_FREQUENCY);
+    StatusTextScope status("Setting up frequency domain animation...");
+    WaitCursorScope wait;
+    PZYarroDatabaseManager* manager = nullptr;
+    PZView* view = nullptr;
+    PZYarroViewAttributes* record = nullptr;
+    if (!FindSetupTarget(manager, view, record))
+        return 1;
+    if (!(startAngle >= 0.0f && startAngle <= 360.0f))
+        return ReportCommandFailure(PZString("Start angle out of range [0 - 360]"));
+    if (!(stopAngle >= 0.0f && stopAngle <= 360.0f))
+        return ReportCommandFailure(PZString("Stop angle out of range [0 - 360]"));
+    if (!(step > 0.0f && step < 360.0f))
+        return ReportCommandFailure(PZString("Step out of range <0 - 360>"));
+    if (!(startAngle < stopAngle))
+        return ReportCommandFailure(PZString("Start angle greater than stop angle"));
+    if ((stopAngle - startAngle) / step > 10000.0f)
+        return ReportCommandFailure(PZString("Step too small"));
+
+    PZFloatArray angles;
+    const float last = stopAngle * kPi * kOneOver180;
+    const float increment = step * kPi * kOneOver180;
+    for (float angle = startAngle * kPi * kOneOver180; angle <= last; angle += increment)
+        angles.AddGrow(angle);
+
+    manager->EndAnimation(view->GetViewID());
+    if (!manager->SetupFrequencyAnimation(view->GetViewID(), angles, record->evaluation))
+        return ReportCommandFailure(PZString("Unable to create frequency domain animation in current view"));
+    RedrawActiveViewport();
+    LogCommand(startAngle, stopAngle, step);
+    return ReportCommandInfo(PZString("Frequency domain animation created"));
+}
+
+int AnimationCommands::AnimationCases(const PZIntArray& leaveOut, int skip)
+{
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_CASES);
+    StatusTextScope status("Setting up animation over occurrences...");
+    WaitCursorScope wait;
+    PZYarroDatabaseManager* manager = nullptr;
+    PZView* view = nullptr;
+    PZYarroViewAttributes* record = nullptr;
+    if (!FindSetupTarget(manager, view, record))
+        return 1;
+    const ResultCaseList& list = manager->GetDisplayState().GetResultCaseList();
+    const int occurrences = list.GetNumOccurrences(record->runIndex, record->caseIndex);
+    if (occurrences <= 1)
+        return ReportCommandFailure(PZString("Unable to create animation over less than 2 occurrences."));
+
+    // A skip below 1 tries no number, so the setup below refuses the empty list.
+    const int tries = skip >= 1 ? occurrences / skip : 0;
+    PZIntArray caseIds;
+    for (int i = 0, number = 1; i < tries; ++i, number += skip)
+    {
+        if (number > occurrences || leaveOut.Find(number) >= 0)
+            continue;
+        if (const ResultCaseOccurrence* occurrence = list.GetOccurrence(record->caseIndex, record->runIndex, number - 1))
+            caseIds.AddGrow(occurrence->resultCaseId);
+    }
+
+    manager->EndAnimation(view->GetViewID());
+    if (!manager->SetupCaseAnimation(view->GetViewID(), caseIds, record->evaluation))
+        return ReportCommandFailure(PZString("Unable to create animation over result cases in current view"));
+    RedrawActiveViewport();
+    PZString journal("all ");
+    if (leaveOut.GetCount() > 0)
+    {
+        journal += "except ";
+        for (int i = 0; i < leaveOut.GetCount(); ++i)
+            journal += PZString::FromFormat("%d ", leaveOut[i]);
+    }
+    journal += PZString::FromFormat("skip %d", skip);
+    LogCommand(journal);
+    return ReportCommandInfo(PZString("Animation over result cases created"));
+}
+
+int AnimationCommands::AnimationModeShape(int steps)
+{
+    CurrentCommandScope scope(m_session, CMD_ANIMATION_MODESHAPE);
+    StatusTextScope status("Setting up mode shape animation...");
+    WaitCursorScope wait;
+    PZYarroDatabaseManager* manager = nullptr;
+    PZView* view = nullptr;
+    PZYarroViewAttributes* record = nullptr;
+    if (!FindSetupTarget(manager, view, record))
+        return 1;
+    manager->EndAnimation(view->GetViewID());
+    if (!manager->SetupModeShapeAnimation(view->GetViewID(), steps, record->evaluation))
+        return ReportCommandFailure("Unable to create mode shape animation over %d steps", steps);
+    RedrawActiveViewport();
+    LogCommand(steps);
+    return ReportCommandInfo("Mode shape animation over %d steps created", steps);
+}
+
+// --- dispatcher branches ---
+
+namespace {
+
+// The playback commands take no parameters; the entry tells which one the line named.
+bool PlaybackBranch(CommandLineReader& reader, CommandCall& call)
+{
+    static const struct
+    {
+        int id;
+        const char* method;
+        int (AnimationCommands::*run)();
+    } kPlayback[] = {
+        {CMD_ANIMATION_START, "AnimationCommands::AnimationStart", &AnimationCommands::AnimationStart},
+        {CMD_ANIMATION_STOP, "AnimationCommands::AnimationStop", &AnimationCommands::AnimationStop},
+        {CMD_ANIMATION_END, "AnimationCommands::AnimationEnd", &AnimationCommands::AnimationEnd},
+        {CMD_ANIMATION_BACKWARD, "AnimationCommands::AnimationBackward", &AnimationCommands::AnimationBackward},
+        {CMD_ANIMATION_STEP, "AnimationCommands::AnimationStep", &AnimationCommands::AnimationStep},
+        {CMD_ANIMATION_STEPBACKWARD, "AnimationCommands::AnimationStepBackward",
+         &AnimationCommands::AnimationStepBackward},
+        {CMD_ANIMATION_PAUSE, "AnimationCommands::AnimationPause", &AnimationCommands::AnimationPause},
+    };
+    const int id = reader.Entry() ? reader.Entry()->id : 0;
+    for (const auto& entry : kPlayback)
+        if (entry.id == id)
+        {
+            call.method = entry.method;
+            const auto run = entry.run;
+            call.run = [run](CommandSession& session) { return (session.animation.*run)(); };
+            return true;
+        }
+    return false;
+}
+
+// A word that is no number gives 0.
+float WordToFloat(const PZString& word) { return word.ToTrimmed().ToFloat(0.0f); }
+int WordToInt(const PZString& word) { return word.ToTrimmed().ToInt(0); }
+
+bool FrequencyBranch(CommandLineReader& reader, CommandCall& call)
+{
+    float values[3];
+    for (float& value : values)
+    {
+        PZString word;
+        if (!reader.ReadWord(word, true))
+            return false;
+        value = WordToFloat(word);
+    }
+    call.method = "AnimationCommands::AnimationFrequency";
+    for (float value : values)
+        call.Arg(value);
+    call.run = [a = values[0], b = values[1], c = values[2]](CommandSession& session) {
+        return session.animation.AnimationFrequency(a, b, c);
+    };
+    return true;
+}
+
+bool CasesBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString first;
+    if (!reader.ReadWord(first, true))
+        return false;
+    first.Trim();
+    first.MakeUpper();
+    if (first != "ALL")
+        return reader.RefuseWord("all [except <case numbers>] [skip <n>]");
+    PZIntArray leaveOut;
+    int skip = 1;
+    PZString word = reader.ReadKeyword();
+    if (word == "EXCEPT")
+    {
+        PZString next;
+        while (reader.ReadWord(next, false) && !next.IsEmpty())
+        {
+            PZString upper = next.ToTrimmed();
+            upper.MakeUpper();
+            if (upper == "SKIP")
+            {
+                word = "SKIP";
+                break;
+            }
+            leaveOut.AddGrow(WordToInt(next));
+        }
+    }
+    if (word == "SKIP")
+    {
+        int value = 0;
+        if (reader.ReadOptionalInt(value))
+            skip = value;
+    }
+    call.method = "AnimationCommands::AnimationCases";
+    PZString shown;
+    for (int i = 0; i < leaveOut.GetCount(); ++i)
+        shown += PZString::FromFormat(i ? " %d" : "%d", leaveOut[i]);
+    call.Arg(shown);
+    call.Arg(skip);
+    call.run = [leaveOut, skip](CommandSession& session) { return session.animation.AnimationCases(leaveOut, skip); };
+    return true;
+}
+
+bool ModeShapeBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString word;
+    if (!reader.ReadWord(word, true))
+        return false;
+    const int steps = WordToInt(word);
+    call.method = "AnimationCommands::AnimationModeShape";
+    call.Arg(steps);
+    call.run = [steps](CommandSession& session) { return session.animation.AnimationModeShape(steps); };
+    return true;
+}
+
+bool MaxFpsBranch(CommandLineReader& reader, CommandCall& call)
+{
+    float rate = 0;
+    if (!reader.ReadRequiredFloat(rate))
+        return false;
+    call.method = "AnimationCommands::AnimationMaxFps";
+    call.Arg(rate);
+    call.run = [rate](CommandSession& session) { return session.animation.AnimationMaxFps(rate); };
+    return true;
+}
+
+}  // namespace
+
+void RegisterAnimationCommandBranches()
+{
+    InstallCommandBranch(CMD_ANIMATION_START, PlaybackBranch);
+    InstallCommandBranch(CMD_ANIMATION_STOP, PlaybackBranch);
+    InstallCommandBranch(CMD_ANIMATION_END, PlaybackBranch);
+    InstallCommandBranch(CMD_ANIMATION_BACKWARD, PlaybackBranch);
+    InstallCommandBranch(CMD_ANIMATION_STEP, PlaybackBranch);
+    InstallCommandBranch(CMD_ANIMATION_STEPBACKWARD, PlaybackBranch);
+    InstallCommandBranch(CMD_ANIMATION_PAUSE, PlaybackBranch);
+    InstallCommandBranch(CMD_ANIMATION_FREQUENCY, FrequencyBranch);
+    InstallCommandBranch(CMD_ANIMATION_CASES, CasesBranch);
+    InstallCommandBranch(CMD_ANIMATION_MODESHAPE, ModeShapeBranch);
+    InstallCommandBranch(CMD_ANIMATION_MAXFPS, MaxFpsBranch);
+}

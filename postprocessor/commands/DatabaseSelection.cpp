@@ -1,0 +1,205 @@
+#include "postprocessor/commands/DatabaseSelection.h"
+
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/access/YarroComponentRanges.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/commands/ShellLink.h"
+#include "API/core/PZOArray.h"
+#include "API/drawing/PZOPlot.h"
+#include "API/view/PZOView.h"
+
+namespace
+{
+
+constexpr int kPositionCount = 5;
+constexpr int kAttributeCount = 16;
+
+PZString Upper(const PZString& text)
+{
+    return text.ToTrimmed().ToUpper();
+}
+
+PZString WithoutBlanks(const PZString& text)
+{
+    PZString out = Upper(text);
+    out.RemoveChar(' ');
+    out.RemoveChar('\t');
+    return out;
+}
+
+// Every viewport window and the database window show the new selection.
+void UpdateWindows(PZYarroShellLink* link)
+{
+    if (!link)
+        return;
+    link->RefreshDatabaseWindow();
+    link->UpdateAllViews();
+}
+
+// Whether the case holds the result for the model or one of its first-level models.
+bool CaseHoldsResult(const PZYarroDatabaseManager* manager, int modelId, int caseId, int position, int attribute,
+                     int component)
+{
+    PZIntArray models;
+    if (modelId < 0 || !manager->GetFirstLevelModels(modelId, &models))
+        return false;
+    models.AddGrow(modelId);
+    for (int i = 0; i < models.GetCount(); ++i)
+        if (const PZYarroResultCase* resultCase = manager->GetResultCase(models[i], caseId);
+            resultCase && resultCase->HasComponent(position, attribute, component))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool PZDatabaseSelection::SelectModelByName(PZYarroDatabaseManager* manager, const PZString& name)
+{
+    if (!manager)
+        return false;
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    PZYarroViewAttributes* record = state.GetActiveRecord();
+    int modelId = -1;
+    if (!record || !state.GetModelList().FindIDByName(name, &modelId))
+        return false;
+    PZYarroShellLink* link = GetShellLink();
+    // The viewport shows no sets of the model it leaves.
+    if (link)
+        link->LeaveSetDisplay(0);
+    if (!manager->SelectModel(modelId))
+        return false;
+    record->modelId = modelId;
+    record->setIndex = -1;
+    state.ResetForModel(manager, true);
+    // The new model's case draws the viewport's annotations and pick labels over its frames.
+    if (link)
+        link->EnableOverlayCallback(0, true);
+    // The graph of the model left behind means nothing for the new one: its curves go and the
+    // view stops drawing it until a graph command builds it again.
+    if (PZPlot* plot = link ? link->GetViewportPlot(0) : nullptr)
+    {
+        plot->SetNumCurves(0);
+        if (PZView* view = GetActiveView())
+            view->RemovePlot(plot);
+    }
+    UpdateWindows(link);
+    return true;
+}
+
+bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZString& caseText, PZString& runText,
+                                            PZString& occurrenceText)
+{
+    if (!manager)
+        return false;
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    PZYarroViewAttributes* record = state.GetActiveRecord();
+    if (!record)
+        return false;
+    const ResultCaseList& list = state.GetResultCaseList();
+    const int run = list.FindRunByName(Upper(runText), true);
+    const ResultCaseRun* runItem = list.GetRun(run);
+    const int caseIndex = runItem ? runItem->FindCaseByName(Upper(caseText), true) : -1;
+    const ResultCaseItem* caseItem = runItem ? runItem->GetResultCase(caseIndex) : nullptr;
+    const int occurrence = caseItem ? caseItem->FindOccurrenceByName(Upper(occurrenceText), true) : -1;
+    const ResultCaseOccurrence* occurrenceItem = caseItem ? caseItem->GetOccurrence(occurrence) : nullptr;
+    if (!occurrenceItem)
+        return false;
+    runText = runItem->GetName();
+    caseText = caseItem->GetName();
+    occurrenceText = occurrenceItem->GetName();
+    record->caseIndex = caseIndex;
+    record->runIndex = run;
+    record->occurrenceIndex = occurrence;
+
+    // The shown component stays when the new case has it.
+    const int id = occurrenceItem->resultCaseId;
+    int newKey = -1;
+    if (record->resultKey != -1)
+    {
+        int caseNumber = 0, position = 0, attribute = 0, component = 0;
+        UnpackResultKey(record->resultKey, &caseNumber, &position, &attribute, &component);
+        const int modelId = state.GetActiveModelId(manager);
+        const PZYarroResultCase* resultCase = modelId >= 0 ? manager->GetResultCase(modelId, id) : nullptr;
+        if (IsValidResultTriple(position, attribute, component) && resultCase &&
+            resultCase->HasComponent(position, attribute, component))
+            newKey = PackResultKey(id, position, attribute, component);
+    }
+    if (newKey != -1)
+    {
+        if (manager->LoadViewResult(id, newKey, record->evaluation))
+            manager->SelectResult(id, newKey, true);
+    }
+    else if (manager->LoadViewResult(id, -1, record->evaluation))
+        manager->SelectResult(id, -1, true);
+    state.FillResultAttributeTree(manager);
+    if (PZYarroShellLink* link = GetShellLink())
+        link->UpdateAllViewsFrom(kPZResultCaseViewSender);
+    return true;
+}
+
+bool PZDatabaseSelection::SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText,
+                                              PZString& attributeText, PZString& componentText)
+{
+    if (!manager)
+        return false;
+    const PZString positionWanted = WithoutBlanks(positionText);
+    const PZString attributeWanted = Upper(attributeText);
+    const PZString componentWanted = Upper(componentText);
+    int position = -1;
+    for (int p = 0; p < kPositionCount && position < 0; ++p)
+        if (WithoutBlanks(PZString(GetResultNameText(p))).Find(positionWanted) >= 0)
+            position = p;
+    if (position < 0)
+        return false;
+    int attribute = -1;
+    for (int a = 0; a < kAttributeCount && attribute < 0; ++a)
+        if (manager->GetAttributeName(a).ToUpper().Find(attributeWanted) >= 0)
+            attribute = a;
+    if (attribute < 0)
+        return false;
+    int component = -1;
+    for (int c = GetFirstComponentOfAttribute(attribute); c >= 0 && c <= GetLastComponentOfAttribute(attribute);
+         ++c)
+        if (manager->GetComponentName(attribute, c).ToUpper().Find(componentWanted) >= 0)
+        {
+            component = c;
+            break;
+        }
+    if (component < 0)
+        return false;
+    positionText = PZString(GetResultNameText(position));
+    attributeText = manager->GetAttributeName(attribute);
+    componentText = manager->GetComponentName(attribute, component);
+
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    PZYarroViewAttributes* record = state.GetActiveRecord();
+    const int id = state.GetActiveResultCase();
+    if (!record || id < 0)
+        return false;
+    const int key = PackResultKey(id, position, attribute, component);
+    // A result the case holds for none of the shown models cannot be drawn: loading it would load
+    // nothing and leave the model grey with no legend (a combination made for "Elements" has no
+    // "Element average", for one).
+    if (!CaseHoldsResult(manager, state.GetActiveModelId(manager), id, position, attribute, component))
+        return false;
+    if (!manager->LoadViewResult(-1, key, record->evaluation))
+        return false;
+    record->showThickness = false;
+    record->showElementTypes = false;
+    record->showMaterials = false;
+    manager->SelectResult(id, key, true);
+    const int modelId = state.GetActiveModelId(manager);
+    if (modelId < 0 || !manager->GetResultCase(modelId, id))
+        return false;
+    PZYarroShellLink* link = GetShellLink();
+    if (link)
+    {
+        link->InvalidateViewport(0);
+        link->UpdateAllViewsFrom(kPZResultTreeViewSender);
+    }
+    return true;
+}

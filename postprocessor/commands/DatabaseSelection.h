@@ -1,0 +1,33 @@
+// The selection that the database window's model tree, result case view and result tree view
+// carry out for "model select", "result selectcase" and "result select": by name, on the active
+// viewport, without any widget, because batch runs and journals call it exactly as a click does.
+// The windows show the display state's lists; these operations change the active viewport's
+// attribute record, load what it shows and rebuild the lists.
+//
+// Cost: a selection loads one model or one result into the active viewport; the name lookups
+// scan the display state's lists once.
+#pragma once
+
+#include "API/core/PZOString.h"
+
+class PZYarroDatabaseManager;
+
+class PZDatabaseSelection
+{
+public:
+    // The model whose list name equals the (trimmed, upper-case) name becomes the active
+    // viewport's model: the viewport shows no sets, its run, case and occurrence go back to the
+    // first and its lists are refilled. False when the name, the manager or the view is missing
+    // or the model cannot be built.
+    static bool SelectModelByName(PZYarroDatabaseManager* manager, const PZString& name);
+    // Run, case and occurrence by name (exact first, then the first name containing the text);
+    // each text becomes the full name found. The shown component stays when the new case has
+    // it, else the case is shown without one.
+    static bool SelectCaseByNames(PZYarroDatabaseManager* manager, PZString& caseText, PZString& runText,
+                                  PZString& occurrenceText);
+    // Position, attribute and component of the active occurrence by the first name containing
+    // each text (the position's blanks ignored); each text becomes the full name found. An
+    // attribute without a matching component fails without trying later attributes.
+    static bool SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText,
+                                    PZString& attributeText, PZString& componentText);
+};

@@ -1,0 +1,337 @@
+#include "postprocessor/commands/DisplaySettingsCommands.h"
+
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/view/PZOView.h"
+
+namespace {
+
+// The manager's record at the front of the viewport order; false without a manager or record.
+bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
+{
+    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
+    return record != nullptr;
+}
+
+PZString ColorText(const PZColorByte& color)
+{
+    return PZString::FromFormat("%d %d %d", int(color.red), int(color.green), int(color.blue));
+}
+
+constexpr int kMaxSignificantDigits = 17;
+
+}  // namespace
+
+int DisplaySettingsCommands::DisplaySettingsNumDigits(int digits)
+{
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_NUMDIGITS);
+    if (digits < 1)
+        return 1;
+    // Every number printed uses this precision: a double has no more than 17 significant digits
+    // to show (the settings store keeps the same bound), and a huge one would print for ever.
+    if (digits > kMaxSignificantDigits)
+        return ReportCommandFailure(PZString::FromFormat(
+            "Number of significant digits %d invalid; must be in range [1, %d]", digits, kMaxSignificantDigits));
+    PZYarroDatabaseManager* manager = Manager();
+    if (!manager)
+        return ReportInternalError();
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    state.significantDigits = digits;
+    state.ApplyViewSettings(manager, nullptr);
+    if (!GetActiveFrameSet())
+        return ReportInternalError();
+    state.ApplyPartAttributes(manager, nullptr);
+    RedrawActiveViewport();
+    LogCommand(digits);
+    return ReportCommandInfo("Number of significant digits set to %d.", digits);
+}
+
+int DisplaySettingsCommands::DisplaySettingsShrinkFactor(float factor)
+{
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_SHRINKFACTOR);
+    if (!(factor >= 0.0f && factor <= 1.0f))
+        return 1;
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!FrontRecord(manager, record))
+        return ReportInternalError();
+    record->labels.shrinkAmount = 1.0f - factor;
+    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    RedrawActiveViewport();
+    LogCommand(JournalFloat(factor));
+    return ReportCommandInfo("Element shrink factor set to %g.", double(factor));
+}
+
+int DisplaySettingsCommands::DisplaySettingsScaleEccentricity(float factor)
+{
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_SCALEECCENTRICITY);
+    const PZView* view = GetActiveView();
+    if (!view)
+        return ReportCommandFailure(PZString("No current view"));
+    PZFrameSet* frameSet = view->GetCurrentFrameSet();
+    if (!frameSet)
+        return ReportCommandFailure(PZString("No model in current view"));
+    // Kept in the parts of the frame set shown now, not in the viewport's record.
+    for (int i = 0; i < frameSet->GetNumPartAttributes(); ++i)
+    {
+        if (PZFrameSetPartAttributes* part = frameSet->GetPartAttributes(i))
+            part->m_general.eccentricityScale = factor;
+    }
+    RedrawActiveViewport();
+    LogCommand(JournalFloat(factor));
+    return ReportCommandInfo("Eccentricity scaling factor set to %g.", double(factor));
+}
+
+int DisplaySettingsCommands::DisplaySettingsBgColor(bool topBottom)
+{
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BGCOLOR);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!FrontRecord(manager, record))
+        return ReportInternalError();
+    record->labels.gradientBackground = topBottom;
+    manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+    RedrawActiveViewport();
+    LogCommand(topBottom ? "topbottom" : "single");
+    return ReportCommandInfo(PZString(topBottom ? "Interpolate top and bottom colors" : "Use single background color"));
+}
+
+int DisplaySettingsCommands::SetSettingsColor(int id, PZColorByte PZYarroLabelSettings::*field,
+                                              const PZColorByte& color, const char* message)
+{
+    CurrentCommandScope scope(m_session, id);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!FrontRecord(manager, record))
+        return ReportInternalError();
+    record->labels.*field = color;
+    // The wireframe colour is a part attribute, the two background colours belong to the view.
+    if (id == CMD_DISPLAYSETTINGS_WIREFRAMECOLOR)
+        manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    else
+        manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+    RedrawActiveViewport();
+    LogCommand(ColorText(color));
+    return ReportCommandInfo(PZString(message) + "(" + ColorText(color) + ").");
+}
+
+int DisplaySettingsCommands::DisplaySettingsTopColor(const PZColorByte& color)
+{
+    return SetSettingsColor(CMD_DISPLAYSETTINGS_TOPCOLOR, &PZYarroLabelSettings::backgroundTop, color,
+                              "Background top color set to ");
+}
+
+int DisplaySettingsCommands::DisplaySettingsBottomColor(const PZColorByte& color)
+{
+    return SetSettingsColor(CMD_DISPLAYSETTINGS_BOTTOMCOLOR, &PZYarroLabelSettings::backgroundBottom, color,
+                              "Background bottom color set to ");
+}
+
+int DisplaySettingsCommands::DisplaySettingsWireframeColor(const PZColorByte& color)
+{
+    return SetSettingsColor(CMD_DISPLAYSETTINGS_WIREFRAMECOLOR, &PZYarroLabelSettings::wireframeColor, color,
+                              "Color of undeformed wireframe set to ");
+}
+
+int DisplaySettingsCommands::DisplaySettingsBeamWidth(int pixels)
+{
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BEAMWIDTH);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!FrontRecord(manager, record))
+        return ReportInternalError();
+    if (pixels < 1 || pixels > 10)
+        return ReportCommandFailure("Beam width %d invalid; must be in range [1, 10]", pixels);
+    record->beamWidth = pixels;
+    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    RedrawActiveViewport();
+    LogCommand(pixels);
+    return ReportCommandInfo("Beam width set to %d pixels.", pixels);
+}
+
+int DisplaySettingsCommands::DisplaySettingsBlackText(int on)
+{
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BLACKTEXT);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    PZView* view = GetActiveView();
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    if (!FrontRecord(manager, record) || !frameSet)
+        return ReportInternalError();
+    const bool value = on < 0 ? !record->GetBlackText() : on != 0;
+    // Without a database the colours cannot be switched: say so rather than report success.
+    if (!record->SetBlackAndWhite(value, view))
+        return ReportInternalError();
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    state.ApplyViewSettings(manager, nullptr);
+    state.ApplyPartAttributes(manager, nullptr);
+    if (PZFrameGenerator* generator = frameSet->GetFrameGenerator())
+        generator->GenerateDisplayModel(nullptr, -1, false, false);
+    RedrawActiveViewport();
+    const char* word = value ? "on" : "off";
+    if (on < 0)
+        LogCommand();
+    else
+        LogCommand(word);
+    return ReportCommandInfo("Black and White mode turned %s.", word);
+}
+
+int DisplaySettingsCommands::DisplaySettingsFontSize(int size)
+{
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_FONTSIZE);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!FrontRecord(manager, record))
+        return ReportInternalError();
+    // No range here: the fonts refuse heights they cannot take and keep theirs.
+    record->labels.fontSize = size;
+    manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+    RedrawActiveViewport();
+    LogCommand(size);
+    return ReportCommandInfo("Font size for normal sized fonts set to: %d", size);
+}
+
+int DisplaySettingsCommands::DisplaySettingsReadBeamExpansion(int on)
+{
+    CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_READBEAMEXPANSION);
+    PZYarroDatabaseManager* manager = Manager();
+    const PZView* view = GetActiveView();
+    PZYarroViewAttributes* record =
+        manager && view ? manager->GetDisplayState().GetRecord(view->GetViewID()) : nullptr;
+    if (!record)
+        return ReportInternalError();
+    record->loadElementExpansions = on < 0 ? !record->loadElementExpansions : on != 0;
+    // Read when the next state's model is built; nothing to redraw now. The journal holds the
+    // state reached, so replaying it sets rather than toggles.
+    const char* word = record->loadElementExpansions ? "on" : "off";
+    LogCommand(word);
+    return ReportCommandInfo("Loading of element expansions switched %s", word);
+}
+
+// --- dispatcher branches ---
+
+namespace {
+
+bool NumDigitsBranch(CommandLineReader& reader, CommandCall& call)
+{
+    int digits = 0;
+    if (!reader.ReadOptionalInt(digits))
+        digits = 0;
+    call.method = "DisplayCommands::DisplaySettingsNumDigits";
+    call.Arg(digits);
+    call.run = [digits](CommandSession& session) { return session.display.DisplaySettingsNumDigits(digits); };
+    return true;
+}
+
+// A missing or unreadable factor gives 0.
+bool FactorBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const bool shrink = reader.Entry()->id == CMD_DISPLAYSETTINGS_SHRINKFACTOR;
+    float factor = 0.0f;
+    if (!reader.ReadOptionalFloat(factor))
+        factor = 0.0f;
+    call.method = shrink ? "DisplayCommands::DisplaySettingsShrinkFactor"
+                         : "DisplayCommands::DisplaySettingsScaleEccentricity";
+    call.Arg(factor);
+    call.run = [shrink, factor](CommandSession& session) {
+        return shrink ? session.display.DisplaySettingsShrinkFactor(factor)
+                      : session.display.DisplaySettingsScaleEccentricity(factor);
+    };
+    return true;
+}
+
+bool BgColorBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const bool topBottom = reader.ReadKeyword() == "TOPBOTTOM";
+    call.method = "DisplayCommands::DisplaySettingsBgColor";
+    call.Arg(topBottom);
+    call.run = [topBottom](CommandSession& session) { return session.display.DisplaySettingsBgColor(topBottom); };
+    return true;
+}
+
+bool ColorSettingBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const int id = reader.Entry()->id;
+    PZColorByte color;
+    if (!reader.ReadRequiredColor(color))
+        return false;
+    call.method = id == CMD_DISPLAYSETTINGS_TOPCOLOR      ? "DisplayCommands::DisplaySettingsTopColor"
+                  : id == CMD_DISPLAYSETTINGS_BOTTOMCOLOR ? "DisplayCommands::DisplaySettingsBottomColor"
+                                                          : "DisplayCommands::DisplaySettingsWireframeColor";
+    call.Arg(int(color.red));
+    call.Arg(int(color.green));
+    call.Arg(int(color.blue));
+    call.run = [id, color](CommandSession& session) {
+        if (id == CMD_DISPLAYSETTINGS_TOPCOLOR)
+            return session.display.DisplaySettingsTopColor(color);
+        if (id == CMD_DISPLAYSETTINGS_BOTTOMCOLOR)
+            return session.display.DisplaySettingsBottomColor(color);
+        return session.display.DisplaySettingsWireframeColor(color);
+    };
+    return true;
+}
+
+bool BeamWidthBranch(CommandLineReader& reader, CommandCall& call)
+{
+    int pixels = 0;
+    if (!reader.ReadRequiredInt(pixels))
+        return false;
+    call.method = "DisplayCommands::DisplaySettingsBeamWidth";
+    call.Arg(pixels);
+    call.run = [pixels](CommandSession& session) { return session.display.DisplaySettingsBeamWidth(pixels); };
+    return true;
+}
+
+bool BlackTextBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const int on = reader.ReadFlag();
+    call.method = "DisplayCommands::DisplaySettingsBlackText";
+    if (on >= 0)
+        call.Arg(on != 0);
+    call.run = [on](CommandSession& session) { return session.display.DisplaySettingsBlackText(on); };
+    return true;
+}
+
+bool FontSizeBranch(CommandLineReader& reader, CommandCall& call)
+{
+    int size = -1;
+    if (!reader.ReadOptionalInt(size))
+        size = -1;
+    call.method = "DisplayCommands::DisplaySettingsFontSize";
+    call.Arg(size);
+    call.run = [size](CommandSession& session) { return session.display.DisplaySettingsFontSize(size); };
+    return true;
+}
+
+bool ReadBeamExpansionBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const int on = reader.ReadSwitch();
+    call.method = "DisplayCommands::DisplaySettingsReadBeamExpansion";
+    if (on >= 0)
+        call.Arg(on != 0);
+    call.run = [on](CommandSession& session) { return session.display.DisplaySettingsReadBeamExpansion(on); };
+    return true;
+}
+
+}  // namespace
+
+void RegisterDisplaySettingsCommandBranches()
+{
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_NUMDIGITS, NumDigitsBranch);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_SHRINKFACTOR, FactorBranch);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_SCALEECCENTRICITY, FactorBranch);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_BGCOLOR, BgColorBranch);
+    for (int id : {CMD_DISPLAYSETTINGS_TOPCOLOR, CMD_DISPLAYSETTINGS_BOTTOMCOLOR, CMD_DISPLAYSETTINGS_WIREFRAMECOLOR})
+        InstallCommandBranch(id, ColorSettingBranch);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_BEAMWIDTH, BeamWidthBranch);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_BLACKTEXT, BlackTextBranch);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_FONTSIZE, FontSizeBranch);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_READBEAMEXPANSION, ReadBeamExpansionBranch);
+}

@@ -1,0 +1,449 @@
+// The "eye" commands: the camera of the active viewport. All but "eye setview" go through the
+// camera operations of the active viewport's window, which hand the new camera to the other
+// viewports while navigation is synchronised; "eye setview" sets the library view's camera
+// itself and changes that view only. A camera operation without a viewport window fails the
+// command, so a journal never records a camera change that did not happen.
+#include "postprocessor/commands/EyeCommands.h"
+
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/core/PZOVector.h"
+#include "API/view/PZONavigationHandler.h"
+#include "API/view/PZOView.h"
+
+namespace {
+
+// Degrees to radians in single precision, as every angle of the camera operations is given.
+float Radians(float degrees) { return degrees * 3.1415927f * 0.0055555557f; }
+
+constexpr float kUndefinedAngle = 3.4028235e38f;
+
+PZString SetViewText(const PZVector& eye, const PZVector& reference, const PZVector& up, const PZVector& rotation,
+                     float zoom)
+{
+    const float values[13] = {eye.x,      eye.y,      eye.z,      reference.x, reference.y, reference.z, up.x,
+                              up.y,       up.z,       rotation.x, rotation.y,  rotation.z,  zoom};
+    PZString text;
+    for (int i = 0; i < 13; ++i)
+    {
+        if (i > 0)
+            text += " ";
+        text += JournalFloat(values[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+int CameraCommands::EyeSetView(const PZVector& eye, const PZVector& reference, const PZVector& up,
+                               const PZVector& rotation, float zoom)
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_SETVIEW);
+    PZView* view = GetActiveView();
+    PZNavigationHandler* navigation = view ? view->GetNavigationHandler() : nullptr;
+    if (!navigation)
+        return ReportInternalError();
+    navigation->LookAt(eye, reference, up);
+    navigation->SetRotationPoint(rotation, 0);
+    navigation->SetZoomFactor(zoom);
+    RedrawActiveViewport();
+    LogCommand(SetViewText(eye, reference, up, rotation, zoom));
+    return 0;
+}
+
+int CameraCommands::JournalCurrentView(const PZNavigationHandler* navigation)
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_SETVIEW);
+    if (!navigation)
+        return 1;
+    PZVector eye, reference, up;
+    navigation->GetViewpoint(&eye, &reference, &up);
+    LogCommand(SetViewText(eye, reference, up, navigation->GetRotationPoint(), navigation->GetZoomFactor()));
+    return 0;
+}
+
+int CameraCommands::EyeRotate(int id, std::optional<float> degrees, float sign, int axis)
+{
+    CurrentCommandScope scope(m_session, id);
+    const float d = degrees.value_or(10.0f);
+    if (!::EyeRotate(axis, Radians(sign * d)))
+        return ReportInternalError();
+    LogCommand(d);
+    return 0;
+}
+
+int CameraCommands::EyeRotLeft(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTLEFT, degrees, -1, 0); }
+int CameraCommands::EyeRotRight(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTRIGHT, degrees, 1, 0); }
+int CameraCommands::EyeRotUp(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTUP, degrees, 1, 1); }
+int CameraCommands::EyeRotDown(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTDOWN, degrees, -1, 1); }
+int CameraCommands::EyeSpinLeft(std::optional<float> degrees) { return EyeRotate(CMD_EYE_SPINLEFT, degrees, 1, 2); }
+int CameraCommands::EyeSpinRight(std::optional<float> degrees)
+{
+    return EyeRotate(CMD_EYE_SPINRIGHT, degrees, -1, 2);
+}
+
+int CameraCommands::EyeRotTo(std::optional<float> a, std::optional<float> b, std::optional<float> c)
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_ROTTO);
+    const float x = a.value_or(0.0f), y = b.value_or(0.0f), z = c.value_or(0.0f);
+    if (!::EyeRotateTo(Radians(x), Radians(y), Radians(z)))
+        return ReportInternalError();
+    LogCommand(x, y, z);
+    return 0;
+}
+
+int CameraCommands::EyeRotDefault()
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_ROTDEFAULT);
+    // Undefined angles turn the view to the stored default direction.
+    if (!::EyeRotateTo(kUndefinedAngle, kUndefinedAngle, kUndefinedAngle))
+        return ReportInternalError();
+    LogCommand();
+    return 0;
+}
+
+int CameraCommands::EyeIsometric(bool x, bool y, bool z)
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_ISOMETRIC);
+    if (!::EyeIsometric(x, y, z))
+        return ReportInternalError();
+    LogCommand(PZString(x ? "+" : "-") + (y ? " +" : " -") + (z ? " +" : " -"));
+    return 0;
+}
+
+int CameraCommands::EyePan(int id, std::optional<int> pixels, int dx, int dy)
+{
+    CurrentCommandScope scope(m_session, id);
+    const int p = pixels.value_or(10);
+    if (!::EyePan(float(dx * p), float(dy * p)))
+        return ReportInternalError();
+    LogCommand(p);
+    return 0;
+}
+
+int CameraCommands::EyePanLeft(std::optional<int> pixels) { return EyePan(CMD_EYE_PANLEFT, pixels, -1, 0); }
+int CameraCommands::EyePanRight(std::optional<int> pixels) { return EyePan(CMD_EYE_PANRIGHT, pixels, 1, 0); }
+int CameraCommands::EyePanUp(std::optional<int> pixels) { return EyePan(CMD_EYE_PANUP, pixels, 0, -1); }
+int CameraCommands::EyePanDown(std::optional<int> pixels) { return EyePan(CMD_EYE_PANDOWN, pixels, 0, 1); }
+
+int CameraCommands::EyePanTo(std::optional<int> x, std::optional<int> y)
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_PANTO);
+    const int dx = x.value_or(10), dy = y.value_or(10);
+    if (!::EyePanToCenter(false) || !::EyePan(float(dx), float(dy)))
+        return ReportInternalError();
+    LogCommand(dx, dy);
+    return 0;
+}
+
+int CameraCommands::EyePanDefault()
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_PANDEFAULT);
+    if (!::EyePanToCenter(true))
+        return ReportInternalError();
+    LogCommand();
+    return 0;
+}
+
+int CameraCommands::EyeZoom(int id, std::optional<float> value, float defaultValue, bool (*operation)(float))
+{
+    CurrentCommandScope scope(m_session, id);
+    const float f = value.value_or(defaultValue);
+    if (!operation(f))
+        return ReportInternalError();
+    LogCommand(f);
+    return 0;
+}
+
+int CameraCommands::EyeZoomIn(std::optional<float> factor) { return EyeZoom(CMD_EYE_ZOOMIN, factor, 1.5f, ::EyeZoomIn); }
+int CameraCommands::EyeZoomOut(std::optional<float> factor)
+{
+    return EyeZoom(CMD_EYE_ZOOMOUT, factor, 1.5f, ::EyeZoomOut);
+}
+int CameraCommands::EyeZoomTo(std::optional<float> zoom) { return EyeZoom(CMD_EYE_ZOOMTO, zoom, 0.85f, ::EyeZoomTo); }
+
+int CameraCommands::EyeZoomDefault()
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_ZOOMDEFAULT);
+    if (!::EyeZoomTo(0.85f))
+        return ReportInternalError();
+    LogCommand();
+    return 0;
+}
+
+int CameraCommands::EyeFrame()
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_FRAME);
+    if (!::EyeFrame())
+        return ReportInternalError();
+    LogCommand();
+    return 0;
+}
+
+int CameraCommands::EyeStoreDefault(const PZVector* direction)
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_STOREDEFAULT);
+    const float given[3] = {direction ? direction->x : 0.0f, direction ? direction->y : 0.0f,
+                            direction ? direction->z : 0.0f};
+    if (!::EyeStoreDefault(direction ? given : nullptr))
+        return ReportInternalError();
+    if (direction)
+        LogCommand(direction->x, direction->y, direction->z);
+    else
+        LogCommand();
+    return 0;
+}
+
+int CameraCommands::EyeSyncNav(std::optional<bool> on)
+{
+    CurrentCommandScope scope(m_session, CMD_EYE_SYNCNAV);
+    PZYarroDatabaseManager* manager = Manager();
+    if (!manager)
+        return ReportInternalError();
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    const bool value = on.value_or(!state.synchronisedNavigation);
+    state.synchronisedNavigation = value;
+    LogCommand(value ? "on" : "off");
+    return ReportCommandInfo(PZString("Synchronous navigation ") + (value ? "enabled." : "disabled"));
+}
+
+// --- dispatcher branches ---
+
+namespace {
+
+std::optional<float> OptionalFloat(CommandLineReader& reader)
+{
+    float value = 0;
+    return reader.ReadOptionalFloat(value) ? std::optional<float>(value) : std::nullopt;
+}
+
+std::optional<int> OptionalInt(CommandLineReader& reader)
+{
+    int value = 0;
+    return reader.ReadOptionalInt(value) ? std::optional<int>(value) : std::nullopt;
+}
+
+void Arg(CommandCall& call, const std::optional<float>& value)
+{
+    if (value)
+        call.Arg(*value);
+    else
+        call.Arg("none");
+}
+
+void Arg(CommandCall& call, const std::optional<int>& value)
+{
+    if (value)
+        call.Arg(*value);
+    else
+        call.Arg("none");
+}
+
+bool SetViewBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZVector eye, reference, up, rotation;
+    float zoom = 0;
+    if (!reader.ReadRequiredVector(eye) || !reader.ReadRequiredVector(reference) || !reader.ReadRequiredVector(up) ||
+        !reader.ReadRequiredVector(rotation) || !reader.ReadRequiredFloat(zoom))
+        return false;
+    call.method = "DisplayCommands::EyeSetView";
+    for (float v : {eye.x, eye.y, eye.z, reference.x, reference.y, reference.z, up.x, up.y, up.z, rotation.x,
+                    rotation.y, rotation.z, zoom})
+        call.Arg(v);
+    call.run = [eye, reference, up, rotation, zoom](CommandSession& session) {
+        return session.display.EyeSetView(eye, reference, up, rotation, zoom);
+    };
+    return true;
+}
+
+bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
+{
+    using Method = int (DisplayCommands::*)(std::optional<float>);
+    struct OneReal
+    {
+        int id;
+        const char* name;
+        Method method;
+    };
+    static const OneReal commands[] = {
+        {CMD_EYE_ROTLEFT, "DisplayCommands::EyeRotLeft", &DisplayCommands::EyeRotLeft},
+        {CMD_EYE_ROTRIGHT, "DisplayCommands::EyeRotRight", &DisplayCommands::EyeRotRight},
+        {CMD_EYE_ROTUP, "DisplayCommands::EyeRotUp", &DisplayCommands::EyeRotUp},
+        {CMD_EYE_ROTDOWN, "DisplayCommands::EyeRotDown", &DisplayCommands::EyeRotDown},
+        {CMD_EYE_SPINLEFT, "DisplayCommands::EyeSpinLeft", &DisplayCommands::EyeSpinLeft},
+        {CMD_EYE_SPINRIGHT, "DisplayCommands::EyeSpinRight", &DisplayCommands::EyeSpinRight},
+        {CMD_EYE_ZOOMIN, "DisplayCommands::EyeZoomIn", &DisplayCommands::EyeZoomIn},
+        {CMD_EYE_ZOOMOUT, "DisplayCommands::EyeZoomOut", &DisplayCommands::EyeZoomOut},
+        {CMD_EYE_ZOOMTO, "DisplayCommands::EyeZoomTo", &DisplayCommands::EyeZoomTo},
+    };
+    for (const OneReal& r : commands)
+        if (r.id == reader.Entry()->id)
+        {
+            const std::optional<float> value = OptionalFloat(reader);
+            call.method = r.name;
+            Arg(call, value);
+            const Method method = r.method;
+            call.run = [method, value](CommandSession& session) { return (session.display.*method)(value); };
+            return true;
+        }
+    return false;
+}
+
+bool PanBranch(CommandLineReader& reader, CommandCall& call)
+{
+    using Method = int (DisplayCommands::*)(std::optional<int>);
+    struct Pan
+    {
+        int id;
+        const char* name;
+        Method method;
+    };
+    static const Pan pans[] = {
+        {CMD_EYE_PANLEFT, "DisplayCommands::EyePanLeft", &DisplayCommands::EyePanLeft},
+        {CMD_EYE_PANRIGHT, "DisplayCommands::EyePanRight", &DisplayCommands::EyePanRight},
+        {CMD_EYE_PANUP, "DisplayCommands::EyePanUp", &DisplayCommands::EyePanUp},
+        {CMD_EYE_PANDOWN, "DisplayCommands::EyePanDown", &DisplayCommands::EyePanDown},
+    };
+    for (const Pan& p : pans)
+        if (p.id == reader.Entry()->id)
+        {
+            const std::optional<int> value = OptionalInt(reader);
+            call.method = p.name;
+            Arg(call, value);
+            const Method method = p.method;
+            call.run = [method, value](CommandSession& session) { return (session.display.*method)(value); };
+            return true;
+        }
+    return false;
+}
+
+// Values read in order until the first that is missing or not a number; that one and every
+// later one are absent.
+bool RotToBranch(CommandLineReader& reader, CommandCall& call)
+{
+    std::optional<float> values[3];
+    for (auto& value : values)
+        if (!(value = OptionalFloat(reader)))
+            break;
+    call.method = "DisplayCommands::EyeRotTo";
+    for (const auto& value : values)
+        Arg(call, value);
+    call.run = [a = values[0], b = values[1], c = values[2]](CommandSession& session) {
+        return session.display.EyeRotTo(a, b, c);
+    };
+    return true;
+}
+
+bool PanToBranch(CommandLineReader& reader, CommandCall& call)
+{
+    std::optional<int> values[2];
+    for (auto& value : values)
+        if (!(value = OptionalInt(reader)))
+            break;
+    call.method = "DisplayCommands::EyePanTo";
+    for (const auto& value : values)
+        Arg(call, value);
+    call.run = [x = values[0], y = values[1]](CommandSession& session) { return session.display.EyePanTo(x, y); };
+    return true;
+}
+
+// A missing word counts as "+"; any word but exactly "+" is the negative side.
+bool IsometricBranch(CommandLineReader& reader, CommandCall& call)
+{
+    bool sides[3] = {true, true, true};
+    for (bool& side : sides)
+    {
+        PZString word;
+        if (!reader.ReadWord(word, false) || word.IsEmpty())
+            break;
+        side = word == "+";
+    }
+    call.method = "DisplayCommands::EyeIsometric";
+    for (bool side : sides)
+        call.Arg(side);
+    call.run = [x = sides[0], y = sides[1], z = sides[2]](CommandSession& session) {
+        return session.display.EyeIsometric(x, y, z);
+    };
+    return true;
+}
+
+bool PlainBranch(CommandLineReader& reader, CommandCall& call)
+{
+    using Method = int (DisplayCommands::*)();
+    struct Plain
+    {
+        int id;
+        const char* name;
+        Method method;
+    };
+    static const Plain plain[] = {
+        {CMD_EYE_ROTDEFAULT, "DisplayCommands::EyeRotDefault", &DisplayCommands::EyeRotDefault},
+        {CMD_EYE_PANDEFAULT, "DisplayCommands::EyePanDefault", &DisplayCommands::EyePanDefault},
+        {CMD_EYE_ZOOMDEFAULT, "DisplayCommands::EyeZoomDefault", &DisplayCommands::EyeZoomDefault},
+        {CMD_EYE_FRAME, "DisplayCommands::EyeFrame", &DisplayCommands::EyeFrame},
+    };
+    for (const Plain& p : plain)
+        if (p.id == reader.Entry()->id)
+        {
+            call.method = p.name;
+            const Method method = p.method;
+            call.run = [method](CommandSession& session) { return (session.display.*method)(); };
+            return true;
+        }
+    return false;
+}
+
+bool StoreDefaultBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZVector direction;
+    const bool given = reader.ReadRequiredVector(direction);
+    call.method = "DisplayCommands::EyeStoreDefault";
+    if (given)
+    {
+        call.Arg(direction.x);
+        call.Arg(direction.y);
+        call.Arg(direction.z);
+    }
+    else
+        call.Arg("none");
+    call.run = [given, direction](CommandSession& session) {
+        return session.display.EyeStoreDefault(given ? &direction : nullptr);
+    };
+    return true;
+}
+
+bool SyncNavBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const PZString word = reader.ReadKeyword();
+    const std::optional<bool> on = word.IsEmpty() ? std::nullopt : std::optional<bool>(word != "OFF");
+    call.method = "DisplayCommands::EyeSyncNav";
+    if (on)
+        call.Arg(*on);
+    else
+        call.Arg("none");
+    call.run = [on](CommandSession& session) { return session.display.EyeSyncNav(on); };
+    return true;
+}
+
+}  // namespace
+
+void RegisterEyeCommandBranches()
+{
+    InstallCommandBranch(CMD_EYE_SETVIEW, SetViewBranch);
+    for (int id : {CMD_EYE_ROTLEFT, CMD_EYE_ROTRIGHT, CMD_EYE_ROTUP, CMD_EYE_ROTDOWN, CMD_EYE_SPINLEFT,
+                   CMD_EYE_SPINRIGHT, CMD_EYE_ZOOMIN, CMD_EYE_ZOOMOUT, CMD_EYE_ZOOMTO})
+        InstallCommandBranch(id, OneRealBranch);
+    InstallCommandBranch(CMD_EYE_ROTTO, RotToBranch);
+    InstallCommandBranch(CMD_EYE_ISOMETRIC, IsometricBranch);
+    for (int id : {CMD_EYE_ROTDEFAULT, CMD_EYE_PANDEFAULT, CMD_EYE_ZOOMDEFAULT, CMD_EYE_FRAME})
+        InstallCommandBranch(id, PlainBranch);
+    for (int id : {CMD_EYE_PANLEFT, CMD_EYE_PANRIGHT, CMD_EYE_PANUP, CMD_EYE_PANDOWN})
+        InstallCommandBranch(id, PanBranch);
+    InstallCommandBranch(CMD_EYE_PANTO, PanToBranch);
+    InstallCommandBranch(CMD_EYE_STOREDEFAULT, StoreDefaultBranch);
+    InstallCommandBranch(CMD_EYE_SYNCNAV, SyncNavBranch);
+}

@@ -1,0 +1,63 @@
+// The journal of a command session and the running of command files. A journal is a UTF-8 text
+// file of command lines ("<token> <parameters>", LF line ends), each written and flushed as its
+// command succeeds at nesting level 1, so it is complete up to the last command even when the
+// program ends abnormally; a typed comment is copied as typed. The first write that fails is
+// reported as an error and closes the journal: logging never stops silently.
+// A journal is also a command file. Reading one, LF, CR LF and a lone CR end a line, a trailing
+// backslash joins the next line with one blank, and a file stops with a report at the first line
+// that fails, at a logical line over 1 MiB, at a NUL byte, or when files nest deeper than 16.
+#pragma once
+
+#include "API/core/PZOString.h"
+
+#include <cstdio>
+#include <istream>
+#include <string>
+
+class PZJournalFile
+{
+public:
+    PZJournalFile() = default;
+    ~PZJournalFile() { Close(); }
+    PZJournalFile(const PZJournalFile&) = delete;
+    PZJournalFile& operator=(const PZJournalFile&) = delete;
+
+    // Creates (or empties) the file for writing, a character device in place; false, without
+    // waiting, for a FIFO, a socket or a folder.
+    bool Open(const PZString& name);
+    // Writes the text and a line end; flushed when asked. False when the write failed.
+    bool WriteLine(const PZString& text, bool flush);
+    bool Close();
+    const PZString& GetName() const { return m_name; }
+    // Why the first failed open, write or close failed ("" when none): also noted for the
+    // message of the refused write (fileio/WriteFailure.h).
+    const std::string& GetFailure() const { return m_failure; }
+
+private:
+    bool Fail(int code);
+
+    FILE* m_file = nullptr;
+    PZString m_name;
+    std::string m_failure;
+};
+
+// Logical lines of a command file, in whole physical lines.
+class PZCommandFileReader
+{
+public:
+    static constexpr size_t kMaxLineLength = 1 << 20;
+
+    explicit PZCommandFileReader(std::istream& in) : m_in(in) {}
+    enum class Status { Line, End, TooLong, NulByte, ReadError };
+    // The next logical line (trimmed, continuations joined); lineNumber is the last physical
+    // line read for it. A blank line is returned as one (empty).
+    Status Next(PZString& line);
+    int GetLineNumber() const { return m_lineNumber; }
+
+private:
+    // Appends one physical line without its line end to line, at most room bytes of it; gotLine
+    // is false at the end of the stream.
+    Status ReadPhysical(std::string& line, size_t room, bool& gotLine);
+    std::istream& m_in;
+    int m_lineNumber = 0;
+};

@@ -1,0 +1,824 @@
+#include "postprocessor/commands/ResultCommands.h"
+
+#include "postprocessor/access/IdRangeLists.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/commands/PZCommandIDs.h"
+#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/database/DisplayState.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZODateTime.h"
+#include "API/data/PZOFrameSetPartAttributes.h"
+#include "API/display/PZOFrameSet.h"
+#include "API/display/PZOSelection.h"
+#include "API/view/PZOView.h"
+#include "platform/fileio/WriteFailure.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kKeep = PZYarroDisplayState::kNone;
+constexpr int kItemNone = 0, kItemNode = 1, kItemElement = 4;
+
+const char* OnOff(bool on) { return on ? "on" : "off"; }
+
+PZString Quoted3(const PZString& a, const PZString& b, const PZString& c)
+{
+    return PZString("\"") + a + "\" \"" + b + "\" \"" + c + "\"";
+}
+
+bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
+{
+    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
+    return record != nullptr;
+}
+
+// The library view of the active record and its current frame set.
+PZFrameSet* ActiveFrameSet(const PZYarroDatabaseManager* manager, PZView** viewOut = nullptr)
+{
+    if (!manager || !manager->GetDisplayState().GetActiveRecord())
+        return nullptr;
+    PZView* view = GetView(0);
+    if (viewOut)
+        *viewOut = view;
+    return view ? view->GetCurrentFrameSet() : nullptr;
+}
+
+// The active viewport shows a result of a complex result case.
+bool ShowsComplexResult(PZYarroDatabaseManager* manager)
+{
+    PZYarroViewAttributes* record = nullptr;
+    PZFrameSet* frameSet = ActiveFrameSet(manager);
+    if (!ActiveRecord(manager, record) || !frameSet || record->resultKey == -1)
+        return false;
+    int caseId = 0;
+    UnpackResultKey(record->resultKey, &caseId, nullptr, nullptr, nullptr);
+    const PZYarroResultCase* resultCase = manager->GetResultCase(manager->GetViewCaseModelId(frameSet->GetID()), caseId);
+    return resultCase && resultCase->IsComplex();
+}
+
+int ActiveCaseId(PZYarroDatabaseManager* manager, const PZYarroViewAttributes& record)
+{
+    return manager->GetDisplayState().GetResultCaseList().GetResultCaseID(record.caseIndex, record.runIndex,
+                                                                          record.occurrenceIndex);
+}
+
+// Loads the record's result again and selects it; a failed load is not reported.
+void ReloadShownResult(PZYarroDatabaseManager* manager, PZYarroViewAttributes& record)
+{
+    const int caseId = ActiveCaseId(manager, record);
+    if (manager->LoadViewResult(-1, record.resultKey, record.evaluation))
+        manager->SelectResult(caseId, record.resultKey, true);
+}
+
+}  // namespace
+
+int ResultCommands::ResultSelectCase(PZString caseName, PZString runName, PZString occurrenceName)
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_SELECTCASE);
+    StatusTextScope status("Selecting result case...");
+    WaitCursorScope wait;
+    caseName.Trim();
+    runName.Trim();
+    occurrenceName.Trim();
+    if (!SelectCase(caseName, runName, occurrenceName))
+        return ReportCommandFailure(PZString("Error selecting ") + runName + " " + caseName + " " + occurrenceName);
+    LogCommand(Quoted3(runName, caseName, occurrenceName));
+    return ReportCommandInfo(PZString("Run ") + runName + ", Result case " + caseName + ", " + occurrenceName +
+                             " selected");
+}
+
+int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString component)
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_SELECT);
+    StatusTextScope status("Selecting result...");
+    WaitCursorScope wait;
+    PZStopWatch watch;
+    watch.Start();
+    for (PZString* name : {&position, &attribute, &component})
+    {
+        name->RemoveChar('"');
+        name->Trim();
+    }
+    if (!SelectResult(position, attribute, component))
+        return ReportCommandFailure(PZString("Error selecting ") + position + " " + attribute + " " + component);
+    ReportCommandInfo("Time used selecting result: %f sec.", watch.GetSeconds());
+    LogCommand(Quoted3(position, attribute, component));
+    // A complex result is shown as the evaluation window says: the window comes up with it.
+    if (ShowsComplexResult(Manager()))
+        if (PZYarroShellLink* link = GetShellLink())
+            link->ShowEvaluationDialog();
+    return ReportCommandInfo(position + " " + attribute + " " + component + " selected");
+}
+
+int ResultCommands::ResultReload()
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_RELOAD);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record))
+        return ReportInternalError();
+    ReloadShownResult(manager, *record);
+    RedrawActiveViewport();
+    LogCommand();
+    return ReportCommandInfo(PZString("Result reloaded."));
+}
+
+int ResultCommands::SetRecordFlag(int id, bool peaks, const bool* on, const char* message)
+{
+    CurrentCommandScope scope(m_session, id);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record))
+        return ReportInternalError();
+    bool& field = peaks ? record->showPeaks : record->showValues;
+    field = on ? *on : !field;
+    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    RedrawActiveViewport();
+    if (on)
+        LogCommand(OnOff(field));
+    else
+        LogCommand();
+    return ReportCommandInfo(PZString(message) + OnOff(field) + ".");
+}
+
+int ResultCommands::ResultPeaks(const bool* on)
+{
+    return SetRecordFlag(CMD_RESULT_PEAKS, true, on, "Display of peaks turned ");
+}
+
+int ResultCommands::ResultValues(const bool* on)
+{
+    return SetRecordFlag(CMD_RESULT_VALUES, false, on, "Display of values turned ");
+}
+
+int ResultCommands::SetPartFlags(int id, bool contours, const bool* on, int first, int last)
+{
+    CurrentCommandScope scope(m_session, id);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record))
+        return ReportInternalError();
+    const bool current = contours ? record->GetContours(-1) : record->GetVectors(-1);
+    const bool value = on ? *on : !current;
+    if (contours)
+    {
+        record->SetContours(value, first - 1, last - 1);
+        manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    }
+    else
+    {
+        record->SetVectors(value, first - 1, last - 1);
+        manager->SelectResult(kKeep, kKeep, false);
+    }
+    RedrawActiveViewport();
+    if (first == 0 && last == 0)
+        LogCommand(OnOff(value));
+    else
+        LogCommand(PZString(OnOff(value)) + PZString::FromFormat(" %d %d", first, last));
+    return ReportCommandInfo(PZString(contours ? "Display of contours turned " : "Display of vectors turned ") +
+                             OnOff(value) + ".");
+}
+
+int ResultCommands::ResultContours(const bool* on, int first, int last)
+{
+    return SetPartFlags(CMD_RESULT_CONTOURS, true, on, first, last);
+}
+
+int ResultCommands::ResultVectors(const bool* on, int first, int last)
+{
+    return SetPartFlags(CMD_RESULT_VECTORS, false, on, first, last);
+}
+
+namespace {
+
+PZString ListingOptions(bool coordinates, bool components, bool resultCases)
+{
+    PZString text;
+    if (coordinates)
+        text += " coords";
+    if (components)
+        text += " components";
+    if (resultCases)
+        text += " resultcases";
+    return text;
+}
+
+}  // namespace
+
+int ResultCommands::ResultList(bool coordinates, bool components, bool resultCases)
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_LIST);
+    StatusTextScope status("Listing result data...");
+    WaitCursorScope wait;
+    PZYarroShellLink* link = GetShellLink();
+    if (!link || !link->HasMainWindow())
+        return 1;
+    link->ShowResultListing(coordinates, components, resultCases);
+    LogCommand(ListingOptions(coordinates, components, resultCases).ToTrimmed());
+    return ReportCommandInfo(PZString("Result data listed"));
+}
+
+int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool components, bool resultCases)
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_SAVE);
+    StatusTextScope status("Saving result data...");
+    WaitCursorScope wait;
+    PZYarroShellLink* link = GetShellLink();
+    // A listing that could not be written is a failure, not "saved".
+    if (!link || !link->SaveResultListing(fileName, coordinates, components, resultCases))
+        return ReportCommandFailure(PZString("Error creating file ") + fileName + hesko::fileio::WriteFailureEnding().c_str());
+    LogCommand(PZString("\"") + fileName + "\"" + ListingOptions(coordinates, components, resultCases));
+    return ReportCommandInfo(PZString("Result data saved"));
+}
+
+int ResultCommands::SetAverageValue(int id, float value)
+{
+    CurrentCommandScope scope(m_session, id);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record))
+        return ReportInternalError();
+    PZYarroEvaluationSettings& settings = record->evaluation;
+    float stored = 0;
+    const char* message = "";
+    switch (id)
+    {
+    case CMD_RESULT_MAXCOORDDEV:
+        stored = settings.SetCoordinateDeviationDegrees(value);
+        message = "Max angular deviation set to %g degrees.";
+        break;
+    case CMD_RESULT_MAXTHICKNESSDEV:
+        stored = settings.SetThicknessDeviation(std::fabs(value));
+        message = "Max thickness deviation set to %g percent.";
+        break;
+    default:
+        stored = settings.SetScanStepDegrees(value);
+        message = "Step angle for scanning set to %g degrees.";
+        break;
+    }
+    LogCommand(stored);
+    return ReportCommandInfo(message, static_cast<double>(stored));
+}
+
+int ResultCommands::ResultMaxCoordDev(float degrees) { return SetAverageValue(CMD_RESULT_MAXCOORDDEV, degrees); }
+int ResultCommands::ResultMaxThicknessDev(float percent) { return SetAverageValue(CMD_RESULT_MAXTHICKNESSDEV, percent); }
+int ResultCommands::ResultScanStepAngle(float degrees) { return SetAverageValue(CMD_RESULT_SCANSTEPANGLE, degrees); }
+
+int ResultCommands::ResultResultPoints(const PZIntArray* points)
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_RESULTPOINTS);
+    PZView* view = nullptr;
+    PZFrameSet* frameSet = ActiveFrameSet(Manager(), &view);
+    if (!frameSet)
+        return ReportInternalError();
+    PZIntArray list;
+    if (points)
+    {
+        for (int i = 0; i < points->GetCount(); ++i)
+            list.AddGrow((*points)[i]);
+        list.Sort();
+        list.RemoveDuplicates(true);
+    }
+    for (int i = 0; i < frameSet->GetNumPartAttributes(); ++i)
+        if (PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(i))
+            attributes->m_resultPoints.SetResultPoints(points ? &list : nullptr);
+    PZYarroDatabaseManager* manager = Manager();
+    manager->GetDisplayState().UpdateInfoBox(manager, view);
+    RedrawActiveViewport();
+    if (!points)
+    {
+        LogCommand("all");
+        return ReportCommandInfo(PZString("Showing resultpoint labels for all resultpoints."));
+    }
+    PZIntArray counted;
+    for (int i = 0; i < list.GetCount(); ++i)
+        counted.AddGrow(list[i] + 1);
+    LogCommand(FormatIdRangeList(counted));
+    return ReportCommandInfo("Showing resultpoint labels for %d resultpoints.", list.GetCount());
+}
+
+int ResultCommands::ResultInfo()
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_INFO);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record))
+        return ReportInternalError();
+    if (record->modelId < 0)
+        return ReportCommandFailure(PZString("No current model"));
+    const int caseId = ActiveCaseId(manager, *record);
+    if (caseId < 0)
+        return ReportCommandFailure(PZString("No current resultcase"));
+    if (!OpenTabulatedResultCase(record->modelId, caseId))
+        return 1;
+    LogCommand();
+    return ReportCommandInfo(PZString("Result case info shown"));
+}
+
+int ResultCommands::StartLabels(int id, int itemType, const char* message)
+{
+    CurrentCommandScope scope(m_session, id);
+    PZView* view = nullptr;
+    PZFrameSet* frameSet = ActiveFrameSet(Manager(), &view);
+    PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
+    if (!selection)
+        return ReportInternalError();
+    selection->SetItemType(itemType);
+    selection->SetMode(0);
+    selection->SetPickFlag(false);
+    view->Redraw(false);
+    LogCommand();
+    return ReportCommandInfo(PZString(message));
+}
+
+int ResultCommands::ResultStartLabelNodes()
+{
+    return StartLabels(CMD_RESULT_STARTLABELNODES, kItemNode, "Started selecting node result labels.");
+}
+
+int ResultCommands::ResultStartLabelElements()
+{
+    return StartLabels(CMD_RESULT_STARTLABELELEMENTS, kItemElement, "Started selecting element result labels.");
+}
+
+int ResultCommands::ResultClearLabels()
+{
+    return StartLabels(CMD_RESULT_CLEARLABELS, kItemNone, "Cleared all node/element result labels.");
+}
+
+int ResultCommands::SelectItem(int id, const PZString& modelName, int itemId)
+{
+    CurrentCommandScope scope(m_session, id);
+    PZView* view = nullptr;
+    PZFrameSet* frameSet = ActiveFrameSet(Manager(), &view);
+    PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
+    if (!selection)
+        return ReportInternalError();
+    const bool nodes = id == CMD_RESULT_SELECTNODE;
+    const int modelId = Manager()->FindModelIdByName(modelName, true);
+    if (modelId < 0)
+        return ReportCommandFailure(PZString("No first-level superelement with name \"") + modelName +
+                                    "\" was found.");
+    if (selection->GetItemType() != (nodes ? kItemNode : kItemElement))
+        return ReportCommandFailure(PZString(nodes ? "Not in node selecting mode" : "Not in element selecting mode"));
+    if (nodes)
+        selection->SelectNodeByID(itemId, -1, modelId, -1, true);
+    else
+        selection->SelectElementByID(itemId, -1, modelId, -1, true);
+    view->Redraw(false);
+    LogCommand(JournalModelName(modelName) + PZString::FromFormat(" %d", itemId));
+    if (nodes)
+        return ReportCommandInfo(PZString::FromFormat("Selected node with ID: %d in model ", itemId) + modelName);
+    return ReportCommandInfo("Selected element with ID: %d", itemId);
+}
+
+int ResultCommands::ResultSelectNode(const PZString& modelName, int nodeId)
+{
+    return SelectItem(CMD_RESULT_SELECTNODE, modelName, nodeId);
+}
+
+int ResultCommands::ResultSelectElement(const PZString& modelName, int elementId)
+{
+    return SelectItem(CMD_RESULT_SELECTELEMENT, modelName, elementId);
+}
+
+int ResultCommands::ResultShowResultInLabel(const PZString& word)
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_SHOWRESULTINLABEL);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record))
+        return ReportInternalError();
+    bool value = !record->resultValuesInPickLabels;
+    if (word == "on")
+        value = true;
+    else if (word == "off")
+        value = false;
+    record->resultValuesInPickLabels = value;
+    RedrawActiveViewport();
+    LogCommand(OnOff(value));
+    return ReportCommandInfo(PZString("Showing results in picking labels turned ") + OnOff(value));
+}
+
+int ResultCommands::ResultPStressVectors(bool p1, bool p2, bool p3, bool on)
+{
+    CurrentCommandScope scope(m_session, CMD_RESULT_PSTRESSVECTORS);
+    if (!p1 && !p2 && !p3)
+        return 1;
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record))
+        return ReportInternalError();
+    PZString names;
+    if (p1)
+    {
+        record->labels.principalP1 = on;
+        names += "P1";
+    }
+    if (p2)
+    {
+        record->labels.principalP2 = on;
+        names += " P2";
+    }
+    if (p3)
+    {
+        record->labels.principalP3 = on;
+        names += " P3";
+    }
+    names.Trim();
+    manager->SelectResult(kKeep, kKeep, false);
+    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    RedrawActiveViewport();
+    LogCommand(names + " " + OnOff(on));
+    return ReportCommandInfo(PZString("Vectors for P-STRESS ") + names + " turned " + OnOff(on) + ".");
+}
+
+int ResultCommands::SetElementAxis(int id, int kind, const PZVector& axis, float angle, bool unchanged)
+{
+    CurrentCommandScope scope(m_session, id);
+    PZYarroDatabaseManager* manager = Manager();
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record))
+        return ReportInternalError();
+    PZYarroEvaluationSettings& settings = record->evaluation;
+    switch (kind)
+    {
+    case 0:
+        settings.SetRotationByAngle(angle);
+        break;
+    case 1:
+    case 2:
+        settings.SetRotationTowardsAxis(axis, kind == 1, unchanged);
+        break;
+    default:
+        settings.ClearRotation();
+        break;
+    }
+    PZView* view = GetActiveView();
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    if (!frameSet)
+        return ReportInternalError();
+    manager->ApplyElementAxisRotation(view->GetViewID(), manager->GetViewCaseModelId(frameSet->GetID()), settings);
+    ReloadShownResult(manager, *record);
+    if (kind == 3)
+        LogCommand();
+    RedrawActiveViewport();
+    const double x = axis.x, y = axis.y, z = axis.z;
+    switch (kind)
+    {
+    case 0:
+        LogCommand(angle);
+        return ReportCommandInfo("Rotating element axis around the surface normal %f degrees",
+                                 double(angle) * 180.0 / 3.14159265358979323846);
+    case 1:
+    case 2:
+        LogCommand(JournalFloat(axis.x) + " " + JournalFloat(axis.y) + " " + JournalFloat(axis.z) +
+                   (unchanged ? " 1" : " 0"));
+        return ReportCommandInfo(kind == 1 ? "New element x-axis set to <%g %g %g>" : "New element y-axis set to <%g %g %g>",
+                                 x, y, z);
+    default:
+        return ReportCommandInfo(PZString("Removed any user-defined element axis"));
+    }
+}
+
+int ResultCommands::ResultRotAngle(float angle) { return SetElementAxis(CMD_RESULT_ROTANGLE, 0, PZVector(), angle, false); }
+
+int ResultCommands::ResultRotSetXAxis(const PZVector& axis, bool unchanged)
+{
+    return SetElementAxis(CMD_RESULT_ROTSETXAXIS, 1, axis, 0, unchanged);
+}
+
+int ResultCommands::ResultRotSetYAxis(const PZVector& axis, bool unchanged)
+{
+    return SetElementAxis(CMD_RESULT_ROTSETYAXIS, 2, axis, 0, unchanged);
+}
+
+int ResultCommands::ResultRotClear() { return SetElementAxis(CMD_RESULT_ROTCLEAR, 3, PZVector(), 0, false); }
+
+// --- dispatcher branches ---
+
+namespace {
+
+// The quoted parameters of the line, enclosing quotes removed ("" for each one missing).
+void ReadQuoted(CommandLineReader& reader, PZString* values, int count)
+{
+    PZYarroParamParser& parser = reader.Parser();
+    parser.RequoteParameters();
+    for (int i = 0; i < count; ++i)
+    {
+        PZString value;
+        const bool read = i == 0 ? parser.GetFirstParam(value, true) : parser.GetNextParam(value, true);
+        if (read)
+        {
+            value.Trim();
+            if (value.GetLength() >= 2 && (~value)[0] == '"' && (~value)[value.GetLength() - 1] == '"')
+                value = value.Mid(1, value.GetLength() - 2);
+        }
+        values[i] = read ? value : PZString("");
+    }
+}
+
+bool SelectCaseBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString names[3];   // run, case, occurrence
+    ReadQuoted(reader, names, 3);
+    call.method = "ResultCommands::ResultSelectCase";
+    call.Arg(names[1]);
+    call.Arg(names[0]);
+    call.Arg(names[2]);
+    call.run = [names](CommandSession& session) {
+        return session.result.ResultSelectCase(names[1], names[0], names[2]);
+    };
+    return true;
+}
+
+bool SelectBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString names[3];
+    ReadQuoted(reader, names, 3);
+    call.method = "ResultCommands::ResultSelect";
+    for (const PZString& name : names)
+        call.Arg(name);
+    call.run = [names](CommandSession& session) { return session.result.ResultSelect(names[0], names[1], names[2]); };
+    return true;
+}
+
+bool PlainBranch(CommandLineReader& reader, CommandCall& call)
+{
+    using Method = int (ResultCommands::*)();
+    struct Plain
+    {
+        int id;
+        const char* name;
+        Method method;
+    };
+    static const Plain plain[] = {
+        {CMD_RESULT_RELOAD, "ResultCommands::ResultReload", &ResultCommands::ResultReload},
+        {CMD_RESULT_INFO, "ResultCommands::ResultInfo", &ResultCommands::ResultInfo},
+        {CMD_RESULT_STARTLABELNODES, "ResultCommands::ResultStartLabelNodes", &ResultCommands::ResultStartLabelNodes},
+        {CMD_RESULT_STARTLABELELEMENTS, "ResultCommands::ResultStartLabelElements",
+         &ResultCommands::ResultStartLabelElements},
+        {CMD_RESULT_CLEARLABELS, "ResultCommands::ResultClearLabels", &ResultCommands::ResultClearLabels},
+        {CMD_RESULT_ROTCLEAR, "ResultCommands::ResultRotClear", &ResultCommands::ResultRotClear},
+    };
+    for (const Plain& entry : plain)
+        if (entry.id == reader.Entry()->id)
+        {
+            const Method method = entry.method;
+            call.method = entry.name;
+            call.run = [method](CommandSession& session) { return (session.result.*method)(); };
+            return true;
+        }
+    return false;
+}
+
+bool FlagBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const int id = reader.Entry()->id;
+    const int flag = reader.ReadFlag();
+    int first = 0, last = 0;
+    const bool parts = id == CMD_RESULT_CONTOURS || id == CMD_RESULT_VECTORS;
+    if (parts)
+        reader.ReadPartRange(first, last);
+    call.method = id == CMD_RESULT_PEAKS      ? "ResultCommands::ResultPeaks"
+                  : id == CMD_RESULT_VALUES   ? "ResultCommands::ResultValues"
+                  : id == CMD_RESULT_CONTOURS ? "ResultCommands::ResultContours"
+                                              : "ResultCommands::ResultVectors";
+    call.Arg(flag < 0 ? "toggle" : flag ? "on" : "off");
+    if (parts)
+    {
+        call.Arg(first);
+        call.Arg(last);
+    }
+    call.run = [id, flag, first, last](CommandSession& session) {
+        const bool value = flag == 1;
+        const bool* on = flag < 0 ? nullptr : &value;
+        switch (id)
+        {
+        case CMD_RESULT_PEAKS:
+            return session.result.ResultPeaks(on);
+        case CMD_RESULT_VALUES:
+            return session.result.ResultValues(on);
+        case CMD_RESULT_CONTOURS:
+            return session.result.ResultContours(on, first, last);
+        default:
+            return session.result.ResultVectors(on, first, last);
+        }
+    };
+    return true;
+}
+
+// The listing options among the words of the text.
+void ReadListingOptions(const PZString& text, bool& coordinates, bool& components, bool& resultCases)
+{
+    coordinates = components = resultCases = false;
+    const PZString lower = text.ToLower();
+    const char* bytes = ~lower;
+    const int length = lower.GetLength();
+    for (int position = 0; position < length;)
+    {
+        while (position < length && (bytes[position] == ' ' || bytes[position] == '\t' || bytes[position] == ','))
+            ++position;
+        const int start = position;
+        while (position < length && !(bytes[position] == ' ' || bytes[position] == '\t' || bytes[position] == ','))
+            ++position;
+        PZString word;
+        word.Assign(bytes + start, position - start);
+        coordinates |= word == "coords";
+        components |= word == "components";
+        resultCases |= word == "resultcases";
+    }
+}
+
+bool ListBranch(CommandLineReader& reader, CommandCall& call)
+{
+    bool coordinates = false, components = false, resultCases = false;
+    ReadListingOptions(reader.Text(), coordinates, components, resultCases);
+    call.method = "ResultCommands::ResultList";
+    call.Arg(coordinates);
+    call.Arg(components);
+    call.Arg(resultCases);
+    call.run = [=](CommandSession& session) { return session.result.ResultList(coordinates, components, resultCases); };
+    return true;
+}
+
+bool SaveBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString file;
+    ReadQuoted(reader, &file, 1);
+    // The options are the words after the file name.
+    PZString rest = reader.Text().ToTrimmed();
+    if (rest.GetLength() > 0 && (~rest)[0] == '"')
+    {
+        const int close = rest.Find('"', 1);
+        rest = close < 0 ? PZString("") : rest.Mid(close + 1);
+    }
+    else
+    {
+        const int blank = rest.Find(' ');
+        rest = blank < 0 ? PZString("") : rest.Mid(blank + 1);
+    }
+    bool coordinates = false, components = false, resultCases = false;
+    ReadListingOptions(rest, coordinates, components, resultCases);
+    call.method = "ResultCommands::ResultSave";
+    call.Arg(file);
+    call.Arg(coordinates);
+    call.Arg(components);
+    call.Arg(resultCases);
+    call.run = [=](CommandSession& session) {
+        return session.result.ResultSave(file, coordinates, components, resultCases);
+    };
+    return true;
+}
+
+bool AverageBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const int id = reader.Entry()->id;
+    PZString word;
+    reader.ReadWord(word, false);
+    const float value = static_cast<float>(word.ToTrimmed().ToDouble());
+    call.method = id == CMD_RESULT_MAXCOORDDEV        ? "ResultCommands::ResultMaxCoordDev"
+                  : id == CMD_RESULT_MAXTHICKNESSDEV ? "ResultCommands::ResultMaxThicknessDev"
+                                                     : "ResultCommands::ResultScanStepAngle";
+    call.Arg(value);
+    call.run = [id, value](CommandSession& session) {
+        if (id == CMD_RESULT_MAXCOORDDEV)
+            return session.result.ResultMaxCoordDev(value);
+        if (id == CMD_RESULT_MAXTHICKNESSDEV)
+            return session.result.ResultMaxThicknessDev(value);
+        return session.result.ResultScanStepAngle(value);
+    };
+    return true;
+}
+
+bool ResultPointsBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const PZString text = reader.Text().ToTrimmed().ToUpper();
+    call.method = "ResultCommands::ResultResultPoints";
+    if (text.IsBlank() || text == "ALL")
+    {
+        call.Arg("all");
+        call.run = [](CommandSession& session) { return session.result.ResultResultPoints(nullptr); };
+        return true;
+    }
+    PZIntArray ids;
+    if (!ParseIdRangeList(text, ids))
+        return false;
+    std::vector<int> points;
+    for (int i = 0; i < ids.GetCount(); ++i)
+        points.push_back(ids[i] - 1);
+    call.Arg(FormatIdRangeList(ids));
+    call.run = [points](CommandSession& session) {
+        PZIntArray list;
+        for (int point : points)
+            list.AddGrow(point);
+        return session.result.ResultResultPoints(&list);
+    };
+    return true;
+}
+
+bool SelectItemBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const int id = reader.Entry()->id;
+    PZString name;
+    int itemId = 0;
+    // A missing or unreadable ID fails the line rather than picking an arbitrary item.
+    if (!reader.ReadModelName(name, true) || !reader.ReadRequiredInt(itemId))
+        return false;
+    const bool nodes = id == CMD_RESULT_SELECTNODE;
+    call.method = nodes ? "ResultCommands::ResultSelectNode" : "ResultCommands::ResultSelectElement";
+    call.Arg(name);
+    call.Arg(itemId);
+    call.run = [nodes, name, itemId](CommandSession& session) {
+        return nodes ? session.result.ResultSelectNode(name, itemId) : session.result.ResultSelectElement(name, itemId);
+    };
+    return true;
+}
+
+bool ShowResultInLabelBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZString word;
+    reader.ReadWord(word, false);
+    word = word.ToTrimmed().ToLower();
+    call.method = "ResultCommands::ResultShowResultInLabel";
+    call.Arg(word);
+    call.run = [word](CommandSession& session) { return session.result.ResultShowResultInLabel(word); };
+    return true;
+}
+
+bool PStressBranch(CommandLineReader& reader, CommandCall& call)
+{
+    const PZString text = reader.Text().ToUpper();
+    const bool p1 = text.Find(PZString("P1")) >= 0, p2 = text.Find(PZString("P2")) >= 0,
+               p3 = text.Find(PZString("P3")) >= 0, on = text.Find(PZString("OFF")) < 0;
+    call.method = "ResultCommands::ResultPStressVectors";
+    call.Arg(p1);
+    call.Arg(p2);
+    call.Arg(p3);
+    call.Arg(on);
+    call.run = [=](CommandSession& session) { return session.result.ResultPStressVectors(p1, p2, p3, on); };
+    return true;
+}
+
+bool RotAngleBranch(CommandLineReader& reader, CommandCall& call)
+{
+    float angle = 0;
+    if (!reader.ReadRequiredFloat(angle))
+        return false;
+    call.method = "ResultCommands::ResultRotAngle";
+    call.Arg(angle);
+    call.run = [angle](CommandSession& session) { return session.result.ResultRotAngle(angle); };
+    return true;
+}
+
+bool RotAxisBranch(CommandLineReader& reader, CommandCall& call)
+{
+    PZVector axis;
+    if (!reader.ReadRequiredVector(axis))
+        return false;
+    int unchanged = 0;
+    if (!reader.ReadOptionalInt(unchanged))
+        unchanged = 0;
+    const bool x = reader.Entry()->id == CMD_RESULT_ROTSETXAXIS;
+    const bool flag = unchanged != 0;
+    call.method = x ? "ResultCommands::ResultRotSetXAxis" : "ResultCommands::ResultRotSetYAxis";
+    call.Arg(axis.x);
+    call.Arg(axis.y);
+    call.Arg(axis.z);
+    call.Arg(flag);
+    call.run = [x, axis, flag](CommandSession& session) {
+        return x ? session.result.ResultRotSetXAxis(axis, flag) : session.result.ResultRotSetYAxis(axis, flag);
+    };
+    return true;
+}
+
+}  // namespace
+
+void RegisterResultCommandBranches()
+{
+    InstallCommandBranch(CMD_RESULT_SELECTCASE, SelectCaseBranch);
+    InstallCommandBranch(CMD_RESULT_SELECT, SelectBranch);
+    for (int id : {CMD_RESULT_RELOAD, CMD_RESULT_INFO, CMD_RESULT_STARTLABELNODES, CMD_RESULT_STARTLABELELEMENTS,
+                   CMD_RESULT_CLEARLABELS, CMD_RESULT_ROTCLEAR})
+        InstallCommandBranch(id, PlainBranch);
+    for (int id : {CMD_RESULT_PEAKS, CMD_RESULT_VALUES, CMD_RESULT_CONTOURS, CMD_RESULT_VECTORS})
+        InstallCommandBranch(id, FlagBranch);
+    InstallCommandBranch(CMD_RESULT_LIST, ListBranch);
+    InstallCommandBranch(CMD_RESULT_SAVE, SaveBranch);
+    for (int id : {CMD_RESULT_MAXCOORDDEV, CMD_RESULT_MAXTHICKNESSDEV, CMD_RESULT_SCANSTEPANGLE})
+        InstallCommandBranch(id, AverageBranch);
+    InstallCommandBranch(CMD_RESULT_RESULTPOINTS, ResultPointsBranch);
+    InstallCommandBranch(CMD_RESULT_SELECTNODE, SelectItemBranch);
+    InstallCommandBranch(CMD_RESULT_SELECTELEMENT, SelectItemBranch);
+    InstallCommandBranch(CMD_RESULT_SHOWRESULTINLABEL, ShowResultInLabelBranch);
+    InstallCommandBranch(CMD_RESULT_PSTRESSVECTORS, PStressBranch);
+    InstallCommandBranch(CMD_RESULT_ROTANGLE, RotAngleBranch);
+    InstallCommandBranch(CMD_RESULT_ROTSETXAXIS, RotAxisBranch);
+    InstallCommandBranch(CMD_RESULT_ROTSETYAXIS, RotAxisBranch);
+}

@@ -1,0 +1,156 @@
+// The display state of an open database: the four viewports' attribute records, the order in
+// which the viewports were last activated (position 0 is the active viewport), the lists the
+// database window shows and the selection commands match names against, and a few settings
+// shared by every viewport. Its apply operations push a record into the library: part
+// attributes of the view's frame set, view settings, lights, fonts, the frame generator's
+// result IDs, legends (PZOResultLegends.cpp) and the information box (PZOInfoBoxText.cpp).
+//
+// The database manager owns it; it never owns library objects and looks them up anew on every
+// call (views by their ID, which is also the record's number). It installs the label pass's
+// query of the postprocessor's case (does viewport n show result values) while it lives.
+// Cost: four records and the lists. Apart from regeneration, applying touches each part
+// attribute record once and each part of each frame once (result labels, legends of item
+// colours), never each element, except the thickness legend, which reads one value per
+// element node of every shown part.
+#pragma once
+
+#include "postprocessor/database/ViewAttributes.h"
+#include "API/core/PZOTemplateArray.h"
+#include "postprocessor/model/ElementSetList.h"
+#include "postprocessor/model/ModelList.h"
+#include "postprocessor/database/ResultAttributeTree.h"
+#include "postprocessor/database/ResultCaseList.h"
+
+#include <climits>
+#include <vector>
+
+class PZFrameSet;
+class PZView;
+class PZYarroDatabaseManager;
+class PZYarroResultCase;
+
+class PZYarroDisplayState
+{
+public:
+    // The value that stands for no result-case index and no result key.
+    static constexpr int kNone = INT_MAX;
+
+    PZYarroDisplayState();
+    ~PZYarroDisplayState();
+    PZYarroDisplayState(const PZYarroDisplayState&) = delete;
+    PZYarroDisplayState& operator=(const PZYarroDisplayState&) = delete;
+
+    // --- records and the viewport order ---
+    // The record of viewport 1..4; null outside.
+    PZYarroViewAttributes* GetRecord(int viewport);
+    PZYarroViewAttributes* GetViewAttributes(int viewport) { return GetRecord(viewport); }
+    // The viewport number at a position of the order (0: active); -1 outside 0..3.
+    int GetViewportRecord(int position) const;
+    PZYarroViewAttributes* GetActiveRecord() { return GetRecord(GetViewportRecord(0)); }
+    // Moves the number to the front, the entries before it one place back; a number not in the
+    // order replaces the front entry.
+    void MakeViewportActive(int viewport);
+    // The arrangement the main window shows: the layout and the viewport order, the active
+    // viewport at its front. A state that replaces another takes it over, so that the panes and
+    // the framed active pane still show the viewports this state names.
+    struct ViewportArrangement
+    {
+        int layout = 0;
+        int order[4] = {1, 2, 3, 4};
+    };
+    ViewportArrangement GetViewportArrangement() const;
+    void SetViewportArrangement(const ViewportArrangement& arrangement);
+
+    // Off: every apply operation returns true at once. Switching on runs one result selection.
+    void SetAutoApply(bool on, PZYarroDatabaseManager* manager);
+    bool IsAutoApply() const { return m_autoApply; }
+
+    // --- lists ---
+    ModelList& GetModelList() { return m_models; }
+    ResultCaseList& GetResultCaseList() { return m_resultCases; }
+    ElementSetList& GetElementSetList() { return m_sets; }
+    ResultAttributeTree& GetResultAttributeTree() { return m_attributes; }
+    // The models of the manager in their order: the first as the root, every other one under its
+    // parent (kind 1 when it has sub-models); false without a manager.
+    bool FillModelList(const PZYarroDatabaseManager* manager);
+    // The result cases of the model of the active view's frame set.
+    bool FillResultCaseList(const PZYarroDatabaseManager* manager);
+    // The attributes of the active record's occurrence, for each first-level model.
+    bool FillResultAttributeTree(const PZYarroDatabaseManager* manager);
+    bool FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex, const PZYarroDatabaseManager* manager);
+    // The sets of the active view's database that belong to the viewport's model or one of its
+    // first-level models: "%d: %s" names, kind 1 for sets not read for their model.
+    bool FillElementSetList(const PZYarroDatabaseManager* manager);
+    // The active record's result case of each first-level model of the active model.
+    bool RefreshCurrentCaseRecords(const PZYarroDatabaseManager* manager);
+    const std::vector<PZYarroResultCase*>& GetCurrentCaseRecords() const { return m_currentCaseRecords; }
+
+    // --- apply operations (null view: the active view) ---
+    bool ApplyViewSettings(PZYarroDatabaseManager* manager, PZView* view);
+    bool ApplyAllViewSettings(PZYarroDatabaseManager* manager);
+    // Every call pushes all settings; force pushes them even while the automatic application
+    // is suspended (a reader that needs the parts as the record says, whatever is under way).
+    bool ApplyPartAttributes(PZYarroDatabaseManager* manager, PZView* view, bool force = false);
+    bool ApplyScaling(PZYarroDatabaseManager* manager, bool regenerate);
+    // Legends and contour levels, then ApplyScaling (PZOResultLegends.cpp).
+    bool ApplyResultDisplay(PZYarroDatabaseManager* manager);
+    // The result IDs of the frame generator for the active record, regeneration and the
+    // automatic changes of a new selection; case and key may be kNone, the key -1 (no result).
+    bool ApplyResultSelection(PZYarroDatabaseManager* manager, int caseIndex, int key, bool force);
+    // Prepares the active viewport after a model was selected.
+    bool ResetForModel(PZYarroDatabaseManager* manager, bool clearSet);
+    // The information box and the decorations of a view (PZOInfoBoxText.cpp).
+    bool UpdateInfoBox(PZYarroDatabaseManager* manager, PZView* view);
+    // The legend steps of ApplyResultDisplay that set operations call on their own.
+    bool BuildThicknessLegend(PZFrameSet* frameSet);
+    bool BuildMaterialLegend(PZYarroDatabaseManager* manager);
+
+    // The per-node SCANINDEX label texts of every part's FEM model.
+    void UpdateResultLabels(PZFrameSet* frameSet, const PZYarroLabelSettings& labelSettings, bool force);
+    // Releases the glyphs of the view's ten fonts so they are built again at their new sizes;
+    // nothing without a current context.
+    bool ReleaseViewFonts(PZView* view);
+
+    // --- queries ---
+    int GetActiveModelId(const PZYarroDatabaseManager* manager) const;
+    // The result-case ID of the active record's run, case and occurrence; -1 when none.
+    int GetActiveResultCase();
+    // The case of the result key, or the active case when the key is -1 (no result shown).
+    int ShownCase(int resultKey);
+    // The active record's result is the SCANINDEX component (60).
+    bool IsScanIndexResult();
+    // Whether viewport n shows result values (results and values on): the label pass asks.
+    bool AreResultValuesShown(int viewport);
+
+    // Kind 0 or 1: one file given; kind 2: false; others leave it.
+    bool IsSingleFile() const { return rescaleOnOpen; }
+    void SetSingleFile(bool single) { rescaleOnOpen = single; }
+
+    // --- settings shared by the viewports ---
+    bool databaseWindowShown = false;
+    bool commandWindowShown = true;
+    int significantDigits = 6;
+    // Set when a database is opened; copied into a record's automatic deformation scale when a
+    // model is selected.
+    bool rescaleOnOpen = false;
+    int layout = 0;   // 0 one viewport, 1 two above each other, 2 two side by side, 3 four
+    bool valuesAutoEnabled = false;
+    bool synchronisedNavigation = false;
+    int rubberbandMode = 0;   // 0 enclosed, 1 enclosed or touched, 2 outside, 3 outside or touched
+
+private:
+    // The view, its record and its current frame set (null view: the active view); false
+    // when one is missing.
+    bool Resolve(PZView*& view, PZYarroViewAttributes*& record, PZFrameSet*& frameSet);
+    bool m_autoApply = true;
+    PZYarroViewAttributes m_records[4];
+    int m_order[4] = {1, 2, 3, 4};
+    ModelList m_models;
+    ResultCaseList m_resultCases;
+    ResultAttributeTree m_attributes;
+    ElementSetList m_sets;
+    std::vector<PZYarroResultCase*> m_currentCaseRecords;
+};
+
+// The number format of legends, labels and the info box: "%." digits "g".
+PZString MakeNumberFormat(int significantDigits);
