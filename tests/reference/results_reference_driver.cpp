@@ -27,7 +27,7 @@
 #include "API/core/PZOStringArray.h"
 #include "API/view/PZOViewManager.h"
 #include "platform/hif/HifStore.h"
-#include "tests/access/ElementRecords.h"
+#include "tests/postprocessor/access/ElementRecords.h"
 #include "tests/support/ShellResultsDatabase.h"
 #include "API/view/PZOView.h"
 

@@ -1,0 +1,588 @@
+#include "tests/postprocessor/database/mod_test_support.h"
+
+#include "postprocessor/access/ResultKeys.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODataSets.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace {
+
+using ModFile = ModFileTest;
+
+TEST_F(ModFile, NewPairIsByteExact)
+{
+    PZYarroModFile store;
+    store.SetPaths(modPath, indexPath);
+    ASSERT_EQ(store.Create(), 1);
+    Bytes expected;
+    for (int32_t v : {0x6DEDA665, 4, 1000, 0, 16, 1024, 0, 0})
+        PutI32(expected, v);
+    PutFiller(expected, 1024);
+    EXPECT_EQ(ReadPairFileBytes(Mod()), expected);
+    EXPECT_EQ(expected.size(), 1056u);
+    Bytes index;
+    PutI32(index, 200276);
+    PutI32(index, 4);
+    EXPECT_EQ(ReadPairFileBytes(Index()), index);
+}
+
+TEST_F(ModFile, PairNamesFollowTheDatabaseName)
+{
+    std::filesystem::create_directory(folder + "/real");
+    std::filesystem::create_directory_symlink(folder + "/real", folder + "/link");
+    const std::string real = std::filesystem::canonical(folder + "/real").string();
+    struct Case
+    {
+        const char* name;
+        const char* mod;
+    } cases[] = {
+        {"/link/R12.HIN", "/Yarro12.mod"},          // first digit run; link resolved
+        {"/real/R12B7.HIN", "/Yarro12.mod"},
+        {"/real/bridge.pzf", "/Yarro-bridge.pzf.mod"},   // no digits: named after the file
+        {"/real/A-12.HIN", "/Yarro-A-12.HIN.mod"},   // a run after '-' gives none
+        {"/real/B+3.HIN", "/Yarro-B+3.HIN.mod"},
+    };
+    for (const Case& c : cases)
+    {
+        PZString mod, index;
+        PZYarroModFile::BuildPaths((folder + c.name).c_str(), mod, index);
+        EXPECT_EQ(~mod, real + c.mod) << c.name;
+        std::string idx = real + c.mod;
+        idx.replace(idx.size() - 3, 3, "idx");
+        EXPECT_EQ(~index, idx) << c.name;
+    }
+}
+
+// Names are cut to 80 bytes without splitting a UTF-8 character; zeros fill the rest.
+TEST(ModBlockHeader, NamesAreCutAtCharacterBoundaries)
+{
+    std::string twoByte;
+    for (int i = 0; i < 41; ++i)
+        twoByte += "\xC3\xA9";
+    struct Case
+    {
+        std::string text;
+        size_t kept;
+    } cases[] = {{"short", 5}, {std::string(80, 'a'), 80}, {twoByte, 80}, {"a" + twoByte, 79}};
+    for (const Case& c : cases)
+    {
+        PZYarroBlock1002Header header;
+        header.SetName(c.text.c_str());
+        EXPECT_EQ(std::string(header.name, c.kept), c.text.substr(0, c.kept));
+        for (size_t i = c.kept; i <= 80; ++i)
+            EXPECT_EQ(header.name[i], 0) << i;
+    }
+}
+
+TEST_F(ModFile, MissingPairOpensWithoutSetsAndFirstWriteCreatesIt)
+{
+    PZYarroModFile store;
+    EXPECT_EQ(store.Open(nullptr), -9);
+    EXPECT_EQ(store.Open(&manager), -2);
+    EXPECT_EQ(database.GetSetManager()->GetNumSets(), 0);
+    std::unique_ptr<PZYarroResultCase> rc(NewCase(40, PZYarroResultCase::kUserScale));
+    rc->SetAvailable(3, 1, 40, true);
+    EXPECT_EQ(store.WriteUserCase(1, rc.get()), 1);
+    EXPECT_TRUE(std::filesystem::exists(Mod()));
+    EXPECT_TRUE(std::filesystem::exists(Index()));
+}
+
+TEST_F(ModFile, Version1IndexRefusesThe834thEntry)
+{
+    ModBuilder(1).Write(Mod(), Index());
+    PZYarroModFile store;
+    store.SetPaths(modPath, indexPath);
+    ASSERT_EQ(store.OpenForUpdate(), 1);
+    for (int i = 1; i <= 833; ++i)
+        ASSERT_EQ(store.AppendIndexEntry(1004, i, 8), 1) << i;
+    EXPECT_EQ(store.AppendIndexEntry(1004, 834, 8), -10);
+    int32_t id = 0;
+    EXPECT_EQ(store.GetNextFreeID(&id), 1);
+    EXPECT_EQ(id, 834);
+    store.Close();
+    EXPECT_FALSE(std::filesystem::exists(Index()));   // version 1 keeps its index inside
+}
+
+TEST_F(ModFile, NextFreeIDFollowsTheLargestIndexedID)
+{
+    PZYarroModFile store;
+    store.SetPaths(modPath, indexPath);
+    ASSERT_EQ(store.Create(), 1);
+    ASSERT_EQ(store.OpenForUpdate(), 1);
+    int32_t id = 0;
+    EXPECT_EQ(store.GetNextFreeID(&id), 1);
+    EXPECT_EQ(id, 1);
+    for (int i = 1; i <= 7; ++i)
+        ASSERT_EQ(store.AppendIndexEntry(1004, i, 8), 1);
+    store.Close();
+    PZIntArray drop;
+    for (int i = 1; i <= 6; ++i)
+        drop.AddGrow(i);
+    ASSERT_EQ(store.RemoveIndexEntries(drop), 1);
+    ASSERT_EQ(store.OpenForRead(), 1);
+    EXPECT_EQ(store.GetNextFreeID(&id), 1);
+    EXPECT_EQ(id, 8);
+}
+
+// Fixtures of versions 1 to 3 written by the test: the stored case and its values read back.
+TEST_F(ModFile, OlderVersionsReadBack)
+{
+    for (int version = 1; version <= 3; ++version)
+    {
+        SCOPED_TRACE(version);
+        ModBuilder b(version);
+        b.AddCase(1, 40, 1, {2, 3}, {2, 1});
+        b.AddNodal(2, 0, {1, 2, 3});
+        b.AddNodal(3, 5, {4, 5});
+        b.Write(Mod(), Index());
+
+        PZYarroModFile store;
+        EXPECT_EQ(store.Open(&manager), 1);
+        PZIntArray models, numbers;
+        PZTypedArray<int64_t> offsets;
+        PZYarroModIndexEntries entries;
+        ASSERT_EQ(store.ListUserCases(models, numbers, offsets, entries, nullptr), 1);
+        ASSERT_EQ(numbers.GetCount(), 1);
+        EXPECT_EQ(numbers[0], 40);
+        EXPECT_EQ(models[0], 1);
+        std::unique_ptr<PZYarroResultCase> rc(store.ReadUserCase(offsets[0], entries));
+        ASSERT_TRUE(rc);
+        EXPECT_STREQ(~rc->GetUserText(), "stored case");
+        EXPECT_TRUE(rc->HasComponent(3, 0, GetFirstComponentOfAttribute(0)));
+        EXPECT_TRUE(rc->HasComponent(3, 5, GetLastComponentOfAttribute(5)));
+        EXPECT_TRUE(rc->HasComponent(2, 1, GetFirstComponentOfAttribute(1)));   // from the pairs
+        EXPECT_FALSE(rc->IsExtendable());
+        PZFloatArray values;
+        ASSERT_EQ(store.ReadNodalValues(5, 1, rc.get(), 1.0f, values, nullptr, 0), 1);
+        ASSERT_EQ(values.GetCount(), 2);
+        EXPECT_EQ(values[1], 5.0f);
+
+        // Deleting the case drops it and its value blocks; an index kept in the data file is
+        // filled behind the entries that stay.
+        ASSERT_EQ(store.DeleteUserCase(1, 40), 1);
+        ASSERT_EQ(store.ListUserCases(models, numbers, offsets, entries, nullptr), 1);
+        EXPECT_EQ(entries.GetCount(), 0);
+        if (version <= 2)
+        {
+            const Bytes after = ReadPairFileBytes(Mod());
+            Bytes filler;
+            PutFiller(filler, 36);
+            EXPECT_TRUE(std::equal(filler.begin(), filler.end(), after.begin() + 32));
+        }
+        std::filesystem::remove(Index());
+    }
+}
+
+// --- set definitions ---
+
+PZDataSet* AddSet(PZDatabase& db, int model, int number, const char* name, std::vector<std::pair<int, int>> items)
+{
+    auto* set = new PZDataSet();
+    set->SetID(PackSetID(model, number));
+    set->SetItemType(PZDataSet::kElements);
+    for (auto [part, index] : items)
+    {
+        PZPartItemKey key;
+        key.SetPart(part, part);
+        key.itemIndex = index;
+        set->Add(key);
+    }
+    db.GetSetManager()->AddSet(set);
+    auto* info = new PZDataSetInfo();
+    info->m_iID = set->GetID();
+    info->SetName(name);
+    info->SetDescription("  user set  ");
+    db.GetMetaData()->m_apSetInfo.Add(info);
+    return set;
+}
+
+int CountEntries(PZYarroModFile& store, int type)
+{
+    PZIntArray models, numbers;
+    PZTypedArray<int64_t> offsets;
+    PZYarroModIndexEntries entries;
+    store.ListUserCases(models, numbers, offsets, entries, nullptr);
+    int n = 0;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        n += entries[i].type == type;
+    return n;
+}
+
+TEST_F(ModFile, SetDefinitionsAreSavedOnceAndLoadedBack)
+{
+    AddSet(database, 1, 7, "deck", {{2, 5}, {1, 3}, {2, 4}});
+    AddSet(database, 1, 8, "empty", {});
+    AddSet(database, 1, 3, "database set", {{1, 1}});   // the model's own set 3
+    PZYarroModFile store;
+    OpenStore(store);
+    EXPECT_EQ(store.SaveSetDefinitions(), 1);
+    EXPECT_EQ(store.SaveSetDefinitions(), 1);
+    EXPECT_EQ(CountEntries(store, 1001), 1);
+
+    // A fresh library database loads the stored set.
+    PZDatabase fresh;
+    services.database = &fresh;
+    PZYarroModFile again;
+    EXPECT_EQ(again.Open(&manager), 1);
+    ASSERT_EQ(fresh.GetSetManager()->GetNumSets(), 1);
+    const PZDataSet* loaded = fresh.GetSetManager()->GetSetByID(PackSetID(1, 7));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetNumItems(), 3);
+    EXPECT_EQ(loaded->GetItemType(), PZDataSet::kElements);
+    PZString name, description;
+    loaded->GetName(name);
+    loaded->GetDescription(description);
+    EXPECT_STREQ(~name, "deck");
+    EXPECT_STREQ(~description, "user set");
+
+    // An ID the manager has already is skipped: the set there stays as it is.
+    PZYarroModFile third;
+    EXPECT_EQ(third.Open(&manager), 1);
+    EXPECT_EQ(fresh.GetSetManager()->GetNumSets(), 1);
+    EXPECT_EQ(fresh.GetMetaData()->m_apSetInfo.GetCount(), 1);
+    services.database = &database;
+}
+
+// --- user cases ---
+
+TEST_F(ModFile, WritingAnExistingCaseChangesNothing)
+{
+    PZYarroModFile store;
+    OpenStore(store);
+    std::unique_ptr<PZYarroResultCase> rc(NewCase(40, PZYarroResultCase::kUserScale));
+    rc->SetAvailable(3, 1, GetFirstComponentOfAttribute(1), true);
+    rc->SetSourceCount(1);
+    rc->AddSource(5, 2.5f, 0.0f, 0);
+    ASSERT_EQ(store.WriteUserCase(1, rc.get()), 1);
+    const Bytes before = ReadPairFileBytes(Mod());
+    EXPECT_EQ(store.WriteUserCase(1, rc.get()), 0);
+    EXPECT_EQ(ReadPairFileBytes(Mod()), before);
+    EXPECT_EQ(store.WriteUserCase(2, rc.get()), 1);   // another model is another case
+
+    PZIntArray models, numbers;
+    PZTypedArray<int64_t> offsets;
+    PZYarroModIndexEntries entries;
+    ASSERT_EQ(store.ListUserCases(models, numbers, offsets, entries, nullptr), 1);
+    ASSERT_EQ(offsets.GetCount(), 2);
+    std::unique_ptr<PZYarroResultCase> back(store.ReadUserCase(offsets[0], entries));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetDerivationKind(), PZYarroResultCase::kUserScale);
+    EXPECT_EQ(back->GetSourceCount(), 1);
+    EXPECT_EQ(back->GetSourceFactor(0), 2.5f);
+    EXPECT_TRUE(back->HasComponent(3, 1, GetFirstComponentOfAttribute(1)));
+    EXPECT_FALSE(back->HasComponent(3, 1, GetFirstComponentOfAttribute(1) + 1));
+}
+
+TEST_F(ModFile, DeletingACaseWithRecordValuesDropsOnlyItsBlocks)
+{
+    PZYarroModFile store;
+    OpenStore(store);
+    std::unique_ptr<PZYarroResultCase> srss(NewCase(41, PZYarroResultCase::kUserSRSSCombination));
+    std::unique_ptr<PZYarroResultCase> other(NewCase(42));
+    const float values[2] = {1, 2};
+    ASSERT_EQ(store.WriteRecordValues(2, 1, 6, 5, 1, srss.get(), values, 2), 1);
+    ASSERT_EQ(store.WriteRecordValues(2, 1, 7, 5, 1, srss.get(), values, 2), 1);
+    PZFloatArray nodal;
+    nodal.AddGrow(3.0f);
+    ASSERT_EQ(store.WriteNodalValues(0, 1, other.get(), nodal), 1);
+    PZFloatArray back;
+    ASSERT_EQ(store.ReadRecordValues(2, 1, 7, 5, 1, srss.get(), 2.0f, back), 1);
+    EXPECT_EQ(back[1], 4.0f);
+
+    ASSERT_EQ(store.DeleteUserCase(1, 41), 1);
+    EXPECT_EQ(store.ReadRecordValues(2, 1, 7, 5, 1, srss.get(), 1.0f, back), -8);
+    EXPECT_EQ(store.ReadNodalValues(0, 1, other.get(), 1.0f, back, nullptr, 0), 1);
+    EXPECT_EQ(CountEntries(store, 1002), 1);
+    EXPECT_EQ(CountEntries(store, 1004), 1);
+    EXPECT_EQ(store.DeleteUserCase(1, 41), -8);
+}
+
+// A refused file is never written, whatever the writer.
+TEST_F(ModFile, RefusedFilesAreNeverWritten)
+{
+    struct Damage
+    {
+        const char* what;
+        size_t at;
+        int32_t value;
+    } damages[] = {{"version 5", 4, 5}, {"wrong magic", 0, 0x12345678}};
+    for (const Damage& d : damages)
+    {
+        SCOPED_TRACE(d.what);
+        ModBuilder b(4);
+        b.AddCase(1, 40, 1, {});
+        b.Write(Mod(), Index());
+        Bytes bytes = ReadPairFileBytes(Mod());
+        SetI32(bytes, d.at, d.value);
+        WritePairFileBytes(Mod(), bytes);
+        const Bytes index = ReadPairFileBytes(Index());
+
+        PZYarroModFile store;
+        EXPECT_EQ(store.Open(&manager), d.at == 4 ? -5 : -4);
+        std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
+        std::unique_ptr<PZYarroResultCase> fresh(NewCase(50));
+        PZFloatArray values;
+        values.AddGrow(1.0f);
+        PZVectorArray vectors;
+        vectors.AddGrow(PZVector(1, 2, 3));
+        PZIntArray ints, pairs;
+        ints.AddGrow(1);
+        pairs.AddGrow(2);
+        pairs.AddGrow(1);
+        const float one = 1;
+        AddSet(database, 1, 7, "deck", {{1, 1}});
+        EXPECT_LT(store.SaveSetDefinitions(), 0);
+        EXPECT_EQ(store.WriteUserCase(1, fresh.get()), -1);
+        EXPECT_EQ(store.WriteNodalValues(0, 1, rc.get(), values), -1);
+        EXPECT_EQ(store.WriteRecordValues(2, 1, 6, 5, 1, rc.get(), &one, 1), -1);
+        EXPECT_EQ(store.WriteScanIndex(2, 1, 1, rc.get(), ints, values), -1);
+        EXPECT_EQ(store.WriteUserVectors(1, rc.get(), vectors), -1);
+        EXPECT_EQ(store.BeginWriteElementSlots(2, 1, 1, rc.get(), 4), -1);
+        EXPECT_LT(store.AppendComponentList(1, rc.get(), pairs), 0);
+        EXPECT_LT(store.DeleteUserCase(1, 40), 0);
+        EXPECT_EQ(ReadPairFileBytes(Mod()), bytes);
+        EXPECT_EQ(ReadPairFileBytes(Index()), index);
+        database.GetSetManager()->RemoveSets(nullptr);
+    }
+}
+
+// --- damaged files ---
+
+// Every truncation of a small pair, and every damaged count or offset: clear codes, no crash.
+TEST_F(ModFile, TruncatedPairsAreRefusedCleanly)
+{
+    PZYarroModFile writer;
+    OpenStore(writer);
+    std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
+    PZFloatArray nodal;
+    for (int i = 0; i < 6; ++i)
+        nodal.AddGrow(float(i));
+    ASSERT_EQ(writer.WriteNodalValues(0, 1, rc.get(), nodal), 1);
+    ASSERT_EQ(writer.BeginWriteElementSlots(2, 1, 1, rc.get(), 3), 1);
+    PZYarroCombinationValues element;
+    element.Resize(4, 1, 1, 1);
+    element.Fill(2.0f);
+    element.GetPointsPerPly()[0] = 4;
+    ASSERT_EQ(writer.WriteElementSlot(1, element), 1);
+    ASSERT_EQ(writer.EndWriteElementSlots(), 1);
+    const Bytes mod = ReadPairFileBytes(Mod());
+    const Bytes index = ReadPairFileBytes(Index());
+
+    auto exercise = [&] {
+        PZYarroModFile store;
+        store.Open(&manager);
+        PZIntArray models, numbers;
+        PZTypedArray<int64_t> offsets;
+        PZYarroModIndexEntries entries;
+        store.ListUserCases(models, numbers, offsets, entries, nullptr);
+        for (int i = 0; i < offsets.GetCount(); ++i)
+            delete store.ReadUserCase(offsets[i], entries);
+        PZFloatArray values;
+        PZYarroElementValues data;
+        PZYarroCombinationValues one;
+        const int nodalResult = store.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0);
+        const int slotsResult = store.ReadElementSlots(2, 1, rc.get(), 1, -1, 1.0f, data, nullptr);
+        const int slotResult = store.ReadElementSlot(2, 1, 1, rc.get(), 1, 1.0f, one);
+        return nodalResult == 1 && slotsResult == 1 && slotResult == 1 && values.GetCount() == 6 &&
+               one.GetValueCount() == 4;
+    };
+    ASSERT_TRUE(exercise());
+    for (size_t n = 0; n < mod.size(); n += (n < 1100 ? 1 : 97))
+    {
+        WritePairFileBytes(Mod(), Bytes(mod.begin(), mod.begin() + n));
+        EXPECT_FALSE(exercise()) << "data file cut at " << n;
+    }
+    WritePairFileBytes(Mod(), mod);
+    for (size_t n = 0; n < index.size(); ++n)
+    {
+        WritePairFileBytes(Index(), Bytes(index.begin(), index.begin() + n));
+        EXPECT_FALSE(exercise()) << "index cut at " << n;
+    }
+}
+
+TEST_F(ModFile, DamagedCountsAndOffsetsAreRefused)
+{
+    ModBuilder b(4);
+    const int64_t caseAt = b.AddCase(1, 40, 1, {2});
+    const int64_t valuesAt = b.AddNodal(2, 0, {1, 2, 3});
+    b.Write(Mod(), Index());
+    const Bytes mod = ReadPairFileBytes(Mod());
+    const Bytes index = ReadPairFileBytes(Index());
+    std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
+
+    struct Damage
+    {
+        const char* what;
+        bool inIndex;
+        size_t at;
+        int32_t value;
+        bool refused;   // the whole pair is refused, so writers must not touch it either
+    } damages[] = {
+        {"index count 2^31-1", false, 24, INT32_MAX, true},
+        {"negative index count", false, 24, -1, true},
+        {"offset past the end", true, 8 + 16 + 8, 1 << 30, false},
+        {"entry into another block", true, 8 + 16 + 8, int32_t(caseAt + 200), false},
+        {"value count 2^31-1", false, size_t(valuesAt) + 8 + 24, INT32_MAX, false},
+        {"payload size past the end", false, size_t(valuesAt) + 8 + 4, 1 << 30, false},
+        {"term count 2^31-1", false, size_t(caseAt) + 8 + 112, INT32_MAX, false},
+        {"value-list count 10^9", false, size_t(caseAt) + 8 + 116, 1000000000, false},
+        {"header size", false, size_t(valuesAt) + 8, 12, false},
+    };
+    for (const Damage& d : damages)
+    {
+        SCOPED_TRACE(d.what);
+        Bytes m = mod, x = index;
+        SetI32(d.inIndex ? x : m, d.at, d.value);
+        WritePairFileBytes(Mod(), m);
+        WritePairFileBytes(Index(), x);
+        PZYarroModFile store;
+        store.SetPaths(modPath, indexPath);
+        PZFloatArray values;
+        EXPECT_LT(store.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), 0);
+        EXPECT_LE(values.GetCapacity(), 3);
+        if (d.refused)
+        {
+            EXPECT_LT(store.WriteNodalValues(0, 1, rc.get(), values), 1);
+            EXPECT_EQ(ReadPairFileBytes(Mod()), m);
+            EXPECT_EQ(ReadPairFileBytes(Index()), x);
+        }
+    }
+}
+
+// --- two programs at once ---
+
+TEST_F(ModFile, TwoProcessesWritingLeaveAReadablePair)
+{
+    PZYarroModFile first;
+    OpenStore(first);
+    ASSERT_EQ(first.Create(), 1);
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0)
+        {
+            PZYarroModFile store;
+            store.Open(&manager);
+            for (int i = 0; i < 25; ++i)
+            {
+                std::unique_ptr<PZYarroResultCase> rc(NewCase(100 * (c + 1) + i));
+                PZFloatArray values;
+                values.AddGrow(float(i));
+                int result;
+                while ((result = store.WriteNodalValues(0, 1, rc.get(), values)) == -6)
+                    usleep(100);
+                if (result != 1)
+                    _exit(1);
+            }
+            _exit(0);
+        }
+    }
+    for (pid_t child : children)
+    {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(CountEntries(first, 1002), 50);
+    EXPECT_EQ(CountEntries(first, 1004), 50);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 25; i += 8)
+        {
+            std::unique_ptr<PZYarroResultCase> rc(NewCase(100 * (c + 1) + i));
+            PZFloatArray values;
+            ASSERT_EQ(first.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), 1);
+            EXPECT_EQ(values[0], float(i));
+        }
+}
+
+TEST_F(ModFile, ALockHeldElsewhereGivesMinus6AtOnce)
+{
+    PZYarroModFile holder, other;
+    OpenStore(holder);
+    OpenStore(other);
+    std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
+    ASSERT_EQ(holder.BeginWriteElementSlots(2, 1, 1, rc.get(), 2), 1);
+    PZFloatArray values;
+    values.AddGrow(1.0f);
+    EXPECT_EQ(other.WriteNodalValues(0, 1, rc.get(), values), -6);
+    EXPECT_EQ(other.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), -6);
+    // The streaming writer itself takes no other operation until the write ends.
+    EXPECT_EQ(holder.WriteNodalValues(0, 1, rc.get(), values), -6);
+    EXPECT_EQ(holder.EndWriteElementSlots(), 1);
+    EXPECT_EQ(other.WriteNodalValues(0, 1, rc.get(), values), 1);
+}
+
+// Stops the program between replacing the index file and lowering the count.
+class StoppingStore : public PZYarroModFile
+{
+protected:
+    void AfterIndexFileReplaced() override { _exit(0); }
+};
+
+TEST_F(ModFile, StopBetweenIndexRenameAndCountKeepsEveryEntry)
+{
+    PZYarroModFile store;
+    OpenStore(store);
+    for (int i = 0; i < 5; ++i)
+    {
+        std::unique_ptr<PZYarroResultCase> rc(NewCase(40 + i));
+        PZFloatArray values;
+        values.AddGrow(float(i));
+        ASSERT_EQ(store.WriteNodalValues(0, 1, rc.get(), values), 1);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        StoppingStore stopping;
+        stopping.Open(&manager);
+        stopping.DeleteUserCase(1, 41);
+        _exit(1);   // not reached when the hook stops the program
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int i = 0; i < 5; ++i)
+    {
+        std::unique_ptr<PZYarroResultCase> rc(NewCase(40 + i));
+        PZFloatArray values;
+        ASSERT_EQ(store.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), 1) << i;
+        EXPECT_EQ(values[0], float(i));
+    }
+    // Finishing the removal afterwards works on the pair as the stop left it.
+    EXPECT_EQ(store.DeleteUserCase(1, 41), 1);
+    EXPECT_EQ(CountEntries(store, 1002), 4);
+}
+
+TEST_F(ModFile, DigitlessDatabasesInOneFolderKeepTheirCasesApart)
+{
+    PZYarroDatabaseManager second;
+    auto* model = new PZYarroModel();
+    model->SetID(1);
+    second.AddModel(model);
+    second.RebuildModelIndex();
+    manager.SetDatabaseName((folder + "/bridge.pzf").c_str());
+    second.SetDatabaseName((folder + "/tower.pzf").c_str());
+    PZYarroModFile a, b;
+    a.Open(&manager);
+    b.Open(&second);
+    std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
+    PZFloatArray values;
+    values.AddGrow(1.0f);
+    ASSERT_EQ(a.WriteNodalValues(0, 1, rc.get(), values), 1);
+    EXPECT_EQ(b.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), -6);   // b has no pair yet
+    values[0] = 2.0f;
+    ASSERT_EQ(b.WriteNodalValues(0, 1, rc.get(), values), 1);   // the same case number, b's own
+    PZFloatArray back;
+    ASSERT_EQ(a.ReadNodalValues(0, 1, rc.get(), 1.0f, back, nullptr, 0), 1);
+    EXPECT_EQ(back[0], 1.0f);
+    ASSERT_EQ(b.ReadNodalValues(0, 1, rc.get(), 1.0f, back, nullptr, 0), 1);
+    EXPECT_EQ(back[0], 2.0f);
+}
+
+}  // namespace
