@@ -679,7 +679,8 @@ PZYarroDatabaseManager* App::RenewDatabaseManager()
 
 bool App::ResetPersistentSettings()
 {
-    return m_settings && m_settings->ResetToDefaults();
+    PZYarroDatabaseManager* manager = m_document ? m_document->GetDatabaseManager() : nullptr;
+    return m_settings && m_settings->ResetToDefaults(manager ? &manager->GetDisplayState() : nullptr);
 }
 
 void App::AddToRecentFileList(const PZString& path)

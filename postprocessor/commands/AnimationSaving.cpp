@@ -56,20 +56,23 @@ public:
     ScaledFonts(const ScaledFonts&) = delete;
     ScaledFonts& operator=(const ScaledFonts&) = delete;
 
-    void Scale(PZDrawContext* context, int viewWidth, int viewHeight, int imageWidth, int imageHeight)
+    void Scale(PZDrawContext* context, const PZYarroViewAttributes* record, int viewWidth, int viewHeight,
+               int imageWidth, int imageHeight)
     {
         m_context = context;
-        ScaleFontsForImage(context, viewWidth, viewHeight, imageWidth, imageHeight);
+        m_record = record;
+        ScaleFontsForImage(context, record, viewWidth, viewHeight, imageWidth, imageHeight);
     }
     void Restore()
     {
         if (m_context)
-            ScaleFontsForImage(m_context, 0, 0, -1, -1);
+            ScaleFontsForImage(m_context, m_record, 0, 0, -1, -1);
         m_context = nullptr;
     }
 
 private:
     PZDrawContext* m_context = nullptr;
+    const PZYarroViewAttributes* m_record = nullptr;
 };
 
 // One source image of a film as the writer takes it: 24 bits, rows bottom-up.
@@ -324,7 +327,7 @@ int AnimationCommands::SaveAnimation(const PZString& fileName, int type)
     const bool attached = exporter.AttachView(view);
     ScaledFonts fonts;
     if (sized && attached)
-        fonts.Scale(view->GetDrawContext(), viewWidth, viewHeight, width, height);
+        fonts.Scale(view->GetDrawContext(), ActiveViewAttributes(), viewWidth, viewHeight, width, height);
 
     if (type == 0)
     {

@@ -25,8 +25,10 @@ class PZYarroViewAttributes;
 
 // --- accessors ---
 bool HasMainWindow();
+// The active document's display state through the shell link's command session, and its record
+// of the active viewport: for callers with no session, document or manager of their own (a
+// command group asks its session, a dialog its manager source, a view its document).
 PZYarroDisplayState* GetDisplayState();
-// The view-attribute record of the active viewport.
 PZYarroViewAttributes* GetActiveViewAttributes();
 CommandSession* GetCommandSession();
 // The library view of the viewport at viewport-order position n, 0 to 3 (0: the active one).

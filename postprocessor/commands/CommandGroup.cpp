@@ -2,7 +2,9 @@
 
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
 #include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
 #include "API/files/PZOPath.h"
 #include "API/render/PZOBitmapFont.h"
 #include "API/render/PZODrawContext.h"
@@ -81,6 +83,18 @@ PZString JournalFileName(const PZString& name)
 }
 
 PZYarroDatabaseManager* CommandGroup::Manager() const { return m_session ? m_session->GetDatabaseManager() : nullptr; }
+
+PZYarroDisplayState* CommandGroup::DisplayState() const
+{
+    PZYarroDatabaseManager* manager = Manager();
+    return manager ? &manager->GetDisplayState() : nullptr;
+}
+
+PZYarroViewAttributes* CommandGroup::ActiveViewAttributes() const
+{
+    PZYarroDisplayState* state = DisplayState();
+    return state ? state->GetActiveRecord() : nullptr;
+}
 
 int CommandGroup::ReportCommandInfo(const PZString& text)
 {
@@ -240,13 +254,14 @@ void ScaleFontSizes(int sizes[3], int viewWidth, int viewHeight, int imageWidth,
     }
 }
 
-void ScaleFontsForImage(PZDrawContext* context, int viewWidth, int viewHeight, int imageWidth, int imageHeight)
+void ScaleFontsForImage(PZDrawContext* context, const PZYarroViewAttributes* record, int viewWidth,
+                        int viewHeight, int imageWidth, int imageHeight)
 {
     if (!context)
         return;
     int sizes[3] = {8, 10, 12};
     // The record's own heights, so that the reset after an image gives the view its fonts back.
-    if (const PZYarroViewAttributes* record = GetActiveViewAttributes())
+    if (record)
     {
         int own[3] = {0, 0, 0};
         record->ComputeFontSizes(&own[0], &own[1], &own[2]);

@@ -17,6 +17,8 @@
 class CommandSession;
 class PZDrawContext;
 class PZYarroDatabaseManager;
+class PZYarroDisplayState;
+class PZYarroViewAttributes;
 
 // Shortest "C"-locale text of the float that reads back to the same float ("0.1", "1e+20").
 PZString JournalFloat(float value);
@@ -46,6 +48,10 @@ public:
     virtual void Bind(CommandSession* session) { m_session = session; }
     // The session's database manager; null without a session or a manager.
     PZYarroDatabaseManager* Manager() const;
+    // That manager's display state; null without a session or a manager.
+    PZYarroDisplayState* DisplayState() const;
+    // The display state's record of the active viewport; null without one.
+    PZYarroViewAttributes* ActiveViewAttributes() const;
 
     // Information shown whenever the message window shows messages; 0.
     int ReportCommandInfo(const PZString& text);
@@ -138,6 +144,6 @@ private:
 // when either size is empty or both are equal.
 void ScaleFontSizes(int sizes[3], int viewWidth, int viewHeight, int imageWidth, int imageHeight);
 // Sets the draw context's bitmap fonts (0, 1 small; 2 to 4 normal; 5, 6 large) to the scaled
-// sizes of the active viewport's record (8, 10, 12 without one).
-void ScaleFontsForImage(PZDrawContext* context, int viewWidth, int viewHeight, int imageWidth,
-                        int imageHeight);
+// sizes of the record given, the active viewport's (8, 10, 12 without one).
+void ScaleFontsForImage(PZDrawContext* context, const PZYarroViewAttributes* record, int viewWidth,
+                        int viewHeight, int imageWidth, int imageHeight);

@@ -251,7 +251,7 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
     PZFrameSet* frameSet = view->GetCurrentFrameSet();
     if (!frameSet)
         return ReportCommandFailureCode(kExportErrorCode, PZString("There is no model to export in the active view."));
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return ReportInternalError();
     if (fileName.IsBlank())
@@ -322,8 +322,8 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
     if (!frameSet)
         return ReportCommandFailureCode(kExportErrorCode,
                                         PZString("Combined export - There is no model to export in the active view."));
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
+    PZYarroDisplayState* state = DisplayState();
     if (!record || !state)
         return ReportInternalError();
 

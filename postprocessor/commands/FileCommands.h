@@ -12,6 +12,7 @@
 class CommandSession;
 class PZRGBImage;
 class PZView;
+class PZYarroDisplayState;
 class PZYarroViewAttributes;
 
 class FileCommands : public CommandGroup
@@ -78,8 +79,9 @@ private:
 void RegisterFileCommandBranches();
 void RegisterImageOutputBranches();
 // The pixel size of one image holding the visible viewports as the current layout arranges
-// them, gap pixels apart (what the save-image dialog offers); false without a database manager.
-bool GetVisibleViewsImageSize(int gap, int& width, int& height);
+// them in the display state given, gap pixels apart (what the save-image dialog offers); false
+// without a display state.
+bool GetVisibleViewsImageSize(const PZYarroDisplayState* state, int gap, int& width, int& height);
 
 // The open kind for a secondary file of the open command with that id: true when it is accepted
 // (a global response file with its run-number pattern, or for "open pzf" a model file).

@@ -33,12 +33,8 @@ namespace {
 // Items are selected in the model the active viewport shows.
 constexpr const char* kNoModel = "No model in current view";
 
-// The active viewport's graph settings, or null.
-PZYarroGraphSettings* ActiveGraph()
-{
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
-    return record ? &record->graph : nullptr;
-}
+// The graph settings of the viewport's record, or null without a record.
+PZYarroGraphSettings* GraphSettingsOf(PZYarroViewAttributes* record) { return record ? &record->graph : nullptr; }
 
 // The viewport window copies the settings into its plot and writes the axes' values back.
 void RefreshGraph()
@@ -63,7 +59,7 @@ void RemoveHighlights(PZFrame* frame, const PZYarroGraphItem& item)
 int GraphCommands::SetFlag(int id, bool PZYarroGraphSettings::* field, const bool* on, const char* message)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroGraphSettings* graph = ActiveGraph();
+    PZYarroGraphSettings* graph = GraphSettingsOf(ActiveViewAttributes());
     if (!graph)
         return ReportInternalError();
     const bool value = on ? *on : !(graph->*field);
@@ -111,7 +107,7 @@ int GraphCommands::GraphItemLabels(const bool* on)
 int GraphCommands::GraphColor(const PZColorByte& color)
 {
     CurrentCommandScope scope(m_session, CMD_GRAPH_COLOR);
-    PZYarroGraphSettings* graph = ActiveGraph();
+    PZYarroGraphSettings* graph = GraphSettingsOf(ActiveViewAttributes());
     if (!graph)
         return ReportInternalError();
     graph->background = color;
@@ -125,7 +121,7 @@ int GraphCommands::SetTitle(int id, int which, const PZString& text)
 {
     static const char* const kNames[] = {"Graph title", "X axis title", "Y axis title"};
     CurrentCommandScope scope(m_session, id);
-    PZYarroGraphSettings* graph = ActiveGraph();
+    PZYarroGraphSettings* graph = GraphSettingsOf(ActiveViewAttributes());
     if (!graph)
         return ReportInternalError();
     (which == 0 ? graph->title : which == 1 ? graph->xTitle : graph->yTitle) = text;
@@ -141,7 +137,7 @@ int GraphCommands::GraphYTitle(const PZString& text) { return SetTitle(CMD_GRAPH
 int GraphCommands::GraphShow(const bool* entire, const bool* visible)
 {
     CurrentCommandScope scope(m_session, CMD_GRAPH_SHOW);
-    PZYarroGraphSettings* graph = ActiveGraph();
+    PZYarroGraphSettings* graph = GraphSettingsOf(ActiveViewAttributes());
     if (!graph)
         return ReportInternalError();
     const char* part = "";
@@ -171,7 +167,7 @@ int GraphCommands::GraphShow(const bool* entire, const bool* visible)
 int GraphCommands::SetScale(int id, bool x, const float* min, const float* max, const float* unit)
 {
     CurrentCommandScope scope(m_session, id);
-    PZYarroGraphSettings* graph = ActiveGraph();
+    PZYarroGraphSettings* graph = GraphSettingsOf(ActiveViewAttributes());
     if (!graph)
         return ReportInternalError();
     struct Field
@@ -221,7 +217,7 @@ int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclu
     if (!selection)
         return ReportCommandFailure(PZString(kNoModel));
     PZYarroDatabaseManager* manager = Manager();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     PZFrame* frame = view->GetCurrentFrame();
     if (!manager || !record || !frame)
         return ReportInternalError();
@@ -338,7 +334,7 @@ int GraphCommands::GraphSelectBeam(const PZString& name, int elementId, bool exc
 int GraphCommands::GraphClearSelection()
 {
     CurrentCommandScope scope(m_session, CMD_GRAPH_CLEARSELECTION);
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return ReportInternalError();
     PZView* view = GetActiveView();
@@ -358,7 +354,7 @@ int GraphCommands::GraphClearSelection()
 int GraphCommands::GraphClearItem(const PZIntArray& indices)
 {
     CurrentCommandScope scope(m_session, CMD_GRAPH_CLEARITEM);
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return ReportInternalError();
     PZView* view = GetActiveView();

@@ -333,7 +333,7 @@ void GraphCommands::CreateBeamCurves(PZPlot& plot, const std::vector<BeamGraphCh
                                      const PZString& name)
 {
     PZYarroDatabaseManager* manager = Manager();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     PZView* view = GetActiveView();
     PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
     if (!manager || !record || !frame)
@@ -595,7 +595,7 @@ int GraphCommands::GraphFileCurve(int series, int curveNumber, bool add)
     if (!manager)
         return ReportCommandFailure(PZString("Internal error: Database manager does not exist"));
     PZView* view = GetActiveView();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     PZPlot* plot = GetActivePlot();
     if (!view || !view->GetCurrentFrameSet() || !record)
         return ReportCommandFailure(PZString(kNoModel));
@@ -638,7 +638,7 @@ int GraphCommands::GraphExport(const PZString& fileName)
         return ReportCommandFailure(PZString("Internal error"));
     if (!view->GetCurrentFrameSet())
         return ReportCommandFailure(PZString(kNoModel));
-    if (!GetActiveViewAttributes())
+    if (!ActiveViewAttributes())
         return ReportCommandFailure(PZString("Internal error"));
     const PZPlot* plot = GetActivePlot();
     if (!plot)

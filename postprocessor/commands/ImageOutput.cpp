@@ -73,24 +73,26 @@ namespace {
 class FontScaleScope
 {
 public:
-    FontScaleScope(PZView* view, bool sized, int width, int height) : m_view(sized ? view : nullptr)
+    FontScaleScope(PZView* view, const PZYarroViewAttributes* record, bool sized, int width, int height)
+        : m_view(sized ? view : nullptr), m_record(record)
     {
         if (!m_view)
             return;
         int viewWidth = 0, viewHeight = 0;
         m_view->GetViewportSize(&viewWidth, &viewHeight);
-        ScaleFontsForImage(m_view->GetDrawContext(), viewWidth, viewHeight, width, height);
+        ScaleFontsForImage(m_view->GetDrawContext(), m_record, viewWidth, viewHeight, width, height);
     }
     ~FontScaleScope()
     {
         if (m_view)
-            ScaleFontsForImage(m_view->GetDrawContext(), 0, 0, 0, 0);
+            ScaleFontsForImage(m_view->GetDrawContext(), m_record, 0, 0, 0, 0);
     }
     FontScaleScope(const FontScaleScope&) = delete;
     FontScaleScope& operator=(const FontScaleScope&) = delete;
 
 private:
     PZView* m_view;
+    const PZYarroViewAttributes* m_record;
 };
 
 // The given size with a missing side taken from the view; false when neither side is given
@@ -108,14 +110,15 @@ bool ImageSize(PZView* view, int& width, int& height)
     return true;
 }
 
-// Captions are 1.1 times the medium text size of the active viewport.
-void PrepareExporter(PZImageExporter& exporter, PZView* view, bool sized, int width, int height)
+// Captions are 1.1 times the medium text size of the active viewport's record.
+void PrepareExporter(PZImageExporter& exporter, PZView* view, const PZYarroViewAttributes* record, bool sized,
+                     int width, int height)
 {
     if (sized)
         exporter.SetImageSize(width, height);
     exporter.AttachView(view);
     int small = 0, normal = 10, large = 0;
-    if (const PZYarroViewAttributes* record = GetActiveViewAttributes())
+    if (record)
         record->ComputeFontSizes(&small, &normal, &large);
     exporter.SetTextScale(int(normal * 1.1));
 }
@@ -162,9 +165,8 @@ int Round(double x) { return int(x + 0.5); }
 
 }  // namespace
 
-bool GetVisibleViewsImageSize(int gap, int& width, int& height)
+bool GetVisibleViewsImageSize(const PZYarroDisplayState* state, int gap, int& width, int& height)
 {
-    const PZYarroDisplayState* state = GetDisplayState();
     if (!state)
         return false;
     const PZIntPair size = VisibleViewsImageSize(state->layout, gap);
@@ -197,8 +199,8 @@ int FileCommands::RenderViewToImage(PZView* view, PZRGBImage& target, int width,
     {
         DrawingModeScope modeScope(m_session, record, mode);
         PZImageExporter exporter;
-        PrepareExporter(exporter, view, sized, width, height);
-        FontScaleScope fonts(view, sized, width, height);
+        PrepareExporter(exporter, view, ActiveViewAttributes(), sized, width, height);
+        FontScaleScope fonts(view, ActiveViewAttributes(), sized, width, height);
         if (exporter.GetView() != view || !exporter.Render(&target))
             error = "Error rendering image.";
     }
@@ -343,10 +345,10 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
     {
         DrawingModeScope modeScope(m_session, record, mode);
         PZImageExporter exporter;
-        PrepareExporter(exporter, view, sized, width, height);
+        PrepareExporter(exporter, view, ActiveViewAttributes(), sized, width, height);
         exporter.SetTopText(header, headerAlignment);
         exporter.SetBottomText(footer, footerAlignment);
-        FontScaleScope fonts(view, sized, width, height);
+        FontScaleScope fonts(view, ActiveViewAttributes(), sized, width, height);
         written = exporter.GetView() == view && exporter.ExportToFile(row.writerType, name, true, nullptr);
     }
     if (!written)

@@ -116,10 +116,13 @@ public:
     // Reads the "Layout" values first while the stored show state is unset.
     void GetWindowPlacement(int& showState, int& top, int& left, int& bottom, int& right);
 
-    // Settings of the active document's display state back to a new display state's values,
+    // Settings of the document's display state given back to a new display state's values,
     // written and applied to all four viewports; the placement, the result-listing choices and
     // the capture settings stay. False without a display state or when writing failed (the
     // live display state takes the defaults all the same).
+    bool ResetToDefaults(PZYarroDisplayState* live);
+    // The same for the active document's display state, found through the shell link, for a
+    // caller without a document at hand.
     bool ResetToDefaults();
 
     // The recent-file list, section "Recent File List", values "File1" (most recent) onwards;

@@ -55,9 +55,10 @@ bool PersistentSettings::ApplyTo(PZYarroDisplayState* displayState) const
     return true;
 }
 
-bool PersistentSettings::ResetToDefaults()
+bool PersistentSettings::ResetToDefaults() { return ResetToDefaults(GetDisplayState()); }
+
+bool PersistentSettings::ResetToDefaults(PZYarroDisplayState* live)
 {
-    PZYarroDisplayState* live = GetDisplayState();
     if (!live)
         return false;
     PZYarroDisplayState fresh;

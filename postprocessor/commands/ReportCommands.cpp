@@ -303,7 +303,7 @@ int ReportCommands::RepAddGraph(const PZString& title, const PZString& descripti
         return ReportInternalError();
     if (view->GetNumPlots() == 0)
         return ReportCommandFailure(PZString("Not able to capture graph situation, no plots available."));
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!HasMainWindow() || !GetReporterLink() || !record)
         return ReportInternalError();
     StatusTextScope status("Creating and sending graph...");
@@ -334,7 +334,7 @@ int ReportCommands::RepAddTable(const PZString& title, const PZString& descripti
 {
     CurrentCommandScope scope(m_session, CMD_REP_ADDTABLE);
     PZReporterClientInterfaceBase* link = GetReporterLink();
-    if (!GetActiveView() || !HasMainWindow() || !link || !GetDisplayState() || !GetActiveViewAttributes())
+    if (!GetActiveView() || !HasMainWindow() || !link || !DisplayState() || !ActiveViewAttributes())
         return ReportInternalError();
     StatusTextScope status("Creating and sending table ...");
     WaitCursorScope wait;

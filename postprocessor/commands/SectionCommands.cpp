@@ -82,7 +82,7 @@ int SectionCommands::SectionDefine(int id, const float point[3], const float nor
     planes->SetPosition(index, PZVector(point[0], point[1], point[2]));
     planes->SetNormal(index, PZVector(normal[0], normal[1], normal[2]));
     PZYarroDatabaseManager* manager = Manager();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!manager || !record)
         return 1;
     planes->SetMapScalarResultID(index, PZIntPair(manager->FindResultId(record->resultKey,

@@ -97,7 +97,7 @@ int SetCommands::SetSelect(const PZString& given)
     WaitCursorScope wait;
     const PZString name = given.IsBlank() ? PZString("NONE") : Upper(given);
     PZYarroDatabaseManager* manager = Manager();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     if (!manager || !state)
         return 1;
     const bool none = name == "NONE";
@@ -139,7 +139,7 @@ int SetCommands::SetSelectMany(const PZStringArray& names)
     StatusTextScope status("Selecting set...");
     WaitCursorScope wait;
     PZYarroDatabaseManager* manager = Manager();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     if (!manager || !state)
         return 1;
     PZIntArray ids;
@@ -171,7 +171,7 @@ int SetCommands::SetShow(bool complement, bool both)
     generator->GenerateDisplayModel(nullptr);
     if (Manager())
         RebuildInfoBox(Manager());
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return ReportCommandFailure("Cannot find central settings for view %d", view->GetViewID());
     RefreshSetColouringAndLabels(Manager());
@@ -252,7 +252,7 @@ int SetCommands::SetNew(const PZString& given)
 
 PZDataSet* SetCommands::FindKeptUserSet(const PZString& name, int model, int firstSessionNumber)
 {
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     PZDatabaseMetaData* metaData = FirstMetaData();
     PZDataSetManager* sets = GetFirstSetManager();
     if (!state || !metaData || !sets)
@@ -277,13 +277,13 @@ int SetCommands::MakeNewSetCurrent(int id, const PZString& name, const PZString&
     {
         // Showing the set with its complement next loads the shown result again: selecting the
         // set must not load it once before.
-        PZYarroViewAttributes* record = GetActiveViewAttributes();
+        PZYarroViewAttributes* record = ActiveViewAttributes();
         const bool reload = record && record->reloadOnSetChange;
         if (record)
             record->reloadOnSetChange = false;
         // Selected by its numbered name: the bare name finds an older set of the same name first,
         // which would then take the elements meant for the new one.
-        PZYarroDisplayState* state = GetDisplayState();
+        PZYarroDisplayState* state = DisplayState();
         const ElementSetListEntry* entry = state ? state->GetElementSetList().Find(id) : nullptr;
         const int selected = SetSelect(entry ? PZString(entry->numberedName) : name);
         if (record)
@@ -299,8 +299,8 @@ int SetCommands::MakeNewSetCurrent(int id, const PZString& name, const PZString&
 int SetCommands::SetName(const PZString& name, const PZString& description, bool withDescription)
 {
     CurrentCommandScope scope(m_session, CMD_SET_NAME);
-    PZYarroDisplayState* state = GetDisplayState();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroDisplayState* state = DisplayState();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!state || !record)
         return ReportInternalError();
     if (record->setIndex < 0)
@@ -328,8 +328,8 @@ int SetCommands::SetName(const PZString& name, const PZString& description, bool
 int SetCommands::SetDelete(const PZString& name)
 {
     CurrentCommandScope scope(m_session, CMD_SET_DELETE);
-    PZYarroDisplayState* state = GetDisplayState();
-    if (!GetFirstSetManager() || !state || !GetActiveViewAttributes())
+    PZYarroDisplayState* state = DisplayState();
+    if (!GetFirstSetManager() || !state || !ActiveViewAttributes())
         return ReportInternalError();
     ElementSetListEntry* entry = FindSetByExactName(state->GetElementSetList(), name);
     if (!entry)
@@ -340,8 +340,8 @@ int SetCommands::SetDelete(const PZString& name)
 int SetCommands::DeleteSet(int setId)
 {
     CurrentCommandScope scope(m_session, CMD_SET_DELETE);
-    PZYarroDisplayState* state = GetDisplayState();
-    if (!GetFirstSetManager() || !state || !GetActiveViewAttributes())
+    PZYarroDisplayState* state = DisplayState();
+    if (!GetFirstSetManager() || !state || !ActiveViewAttributes())
         return ReportInternalError();
     ElementSetListEntry* entry = state->GetElementSetList().Find(setId);
     if (!entry)
@@ -352,11 +352,11 @@ int SetCommands::DeleteSet(int setId)
 
 int SetCommands::DeleteEntry(int setId, const PZString& journalName)
 {
-    const ElementSetListEntry* entry = GetDisplayState()->GetElementSetList().Find(setId);
+    const ElementSetListEntry* entry = DisplayState()->GetElementSetList().Find(setId);
     if (entry->kind == 0)
         return ReportCommandFailure(PZString("Cannot delete read-only set."));
     const PZString numberedName = entry->numberedName;   // the entry goes with the next refill
-    if (GetActiveViewAttributes()->setIndex == setId)
+    if (ActiveViewAttributes()->setIndex == setId)
         ShowSet(-1);
     GetFirstSetManager()->RemoveSetByID(setId);
     if (PZDatabaseMetaData* metaData = FirstMetaData())
@@ -369,8 +369,8 @@ int SetCommands::DeleteEntry(int setId, const PZString& journalName)
 int SetCommands::SetClear()
 {
     CurrentCommandScope scope(m_session, CMD_SET_CLEAR);
-    PZYarroDisplayState* state = GetDisplayState();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroDisplayState* state = DisplayState();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!GetActiveFrameSet() || !state || !record)
         return ReportInternalError();
     if (record->setIndex < 0)
@@ -408,7 +408,7 @@ int SetCommands::SetShowComplementMesh(int mode)
 int SetCommands::SetRubberbandSelectionMode(bool outside, bool touched)
 {
     CurrentCommandScope scope(m_session, CMD_SET_RUBBERBANDSELECTIONMODE);
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     if (!state)
         return ReportInternalError();
     state->rubberbandMode = (outside ? 2 : 0) + (touched ? 1 : 0);

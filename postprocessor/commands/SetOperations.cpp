@@ -44,8 +44,8 @@ int FamilyId(int base, int operation)
 
 int SetCommands::ApplySetOperation(int operation, const PZDataSet& collection, PZDataSet& target, int setMode)
 {
-    PZYarroDisplayState* state = GetDisplayState();
-    if (!state || !GetActiveViewAttributes())
+    PZYarroDisplayState* state = DisplayState();
+    if (!state || !ActiveViewAttributes())
         return ReportInternalError();
     const ElementSetListEntry* entry = state->GetElementSetList().Find(target.GetID());
     if (!entry)
@@ -78,8 +78,8 @@ int SetCommands::ApplySetOperation(int operation, const PZDataSet& collection, P
 
 int SetCommands::ApplyToCurrentSet(int operation, const PZDataSet& collection, int setMode)
 {
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
-    if (!GetDisplayState() || !record)
+    PZYarroViewAttributes* record = ActiveViewAttributes();
+    if (!DisplayState() || !record)
         return ReportInternalError();
     if (record->setIndex < 0)
         return ReportCommandFailure(PZString("No current set; set operation not possible."));
@@ -130,7 +130,7 @@ int SetCommands::CombineElements(int operation, const PZString& modelName, const
 int SetCommands::CombineExisting(int operation, const PZString& name)
 {
     CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDEXISTING, operation));
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     if (!state)
         return ReportInternalError();
     PZString upper = name.ToTrimmed();
@@ -206,7 +206,7 @@ constexpr float kUndefinedLimit = 3.4028235e38f;
 
 int SetCommands::ComplementForOutsideModes(PZDataSet& collection)
 {
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     if (!state)
         return ReportInternalError();
     if (state->rubberbandMode < 2)
@@ -237,7 +237,7 @@ int SetCommands::CombineExistingById(int operation, int setId)
     PZDataSet collection(*set);
     if (ApplyToCurrentSet(operation, collection, 1) != 0)
         return 1;
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     const ElementSetListEntry* entry = state ? state->GetElementSetList().Find(setId) : nullptr;
     if (!entry)
         return ReportCommandFailure(PZString("Set updated, but operation could not be logged."));
@@ -269,7 +269,7 @@ int SetCommands::CombineByPolyPartitioners(int operation, const PZPartitionerPla
 {
     CurrentCommandScope scope(m_session, FamilyId(CMD_SET_ADDBYPOLYPARTITIONERS, operation));
     PZView* view = GetActiveView();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     if (!view || !state)
         return ReportInternalError();
     const PZFrame* frame = view->GetCurrentFrame();
@@ -454,7 +454,7 @@ int SetCommands::CombineByCoordinates(int operation, const PZFloatRange& x, cons
     if (!x.IsValid() || !y.IsValid() || !z.IsValid())
         return ReportCommandFailure(PZString("Invalid coordinate range."));
     PZView* view = GetActiveView();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     const PZFrame* frame = view ? view->GetCurrentFrame() : nullptr;
     if (!frame || !state)
         return ReportInternalError();
@@ -492,7 +492,7 @@ int SetCommands::CombineVisibleElements(int operation, const PZString& name)
     if (!frame)
         return ReportCommandFailure(PZString("No current frame."));
     PZDataSetManager* sets = GetFirstSetManager();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     if (!sets || !state)
         return ReportInternalError();
     const ElementSetListEntry* entry = FindSetByExactName(state->GetElementSetList(), name);

@@ -6,6 +6,7 @@
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/ReportCommands.h"
 #include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/database/DisplayState.h"
 #include "postprocessor/database/ViewAttributes.h"
 #include "postprocessor/reports/DecimalText.h"
 #include "postprocessor/dialogs/PZColourSwatch.h"
@@ -153,7 +154,7 @@ void CaptureSituationDialog::SetTexts(const PZString& title, const PZString& des
 bool CaptureSituationDialog::PrepareForActiveView(const PZYarroDatabaseManager* manager)
 {
     PZView* view = GetActiveView();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     const PZYarroModel* model = manager && record ? manager->GetModel(record->modelId) : nullptr;
     if (!view || !model)
         return false;

@@ -1,13 +1,14 @@
 #include "postprocessor/dialogs/HYExportViewModeDlg.h"
 
-#include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/YarroDatabaseManager.h"
 #include "postprocessor/database/ViewAttributes.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
 HYExportViewModeDlg::HYExportViewModeDlg(QWidget* owner, const PZYarroDatabaseManager* manager)
-    : PZDialog(365, owner), m_hasDatabase(manager != nullptr)
+    : PZDialog(365, owner), m_manager(manager)
 {
     setWindowTitle(QStringLiteral("Export View Mode"));
     auto* layout = new QVBoxLayout(this);
@@ -33,9 +34,9 @@ HYExportViewModeDlg::HYExportViewModeDlg(QWidget* owner, const PZYarroDatabaseMa
 
 int HYExportViewModeDlg::DoModal()
 {
-    if (!m_hasDatabase)
+    if (!m_manager)
         return -1;
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = m_manager->GetDisplayState().GetActiveRecord();
     if (record && record->GetBlackText())
         return 0;
     return PZDialog::DoModal();

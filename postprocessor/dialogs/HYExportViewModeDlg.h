@@ -19,7 +19,8 @@ public:
         BlackAndWhiteButton = 4,
     };
 
-    // manager: the document's database manager (null: none), only asked whether there is one.
+    // manager: the document's database manager (null: none), whose record of the active viewport
+    // tells whether it already shows black text; the modal dialog ends before the manager can go.
     HYExportViewModeDlg(QWidget* owner, const PZYarroDatabaseManager* manager);
 
     // The view mode: 0 as is, 1 white background, 2 black and white, 3 cancelled; -1 without a
@@ -27,5 +28,5 @@ public:
     int DoModal();
 
 private:
-    bool m_hasDatabase;
+    const PZYarroDatabaseManager* m_manager;
 };

@@ -98,7 +98,7 @@ void HYListResultsDlg::Reload()
 
 void HYListResultsDlg::Refresh()
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (m_listingShown && record && record->resultKey != -1)
         Reload();
 }

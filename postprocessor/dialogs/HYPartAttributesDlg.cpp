@@ -187,7 +187,7 @@ std::vector<int> HYPartAttributesDlg::SelectedParts() const
 void HYPartAttributesDlg::Refresh()
 {
     PZFrameSet* frameSet = ActiveFrameSet();
-    if (!GetActiveViewAttributes() || !frameSet)
+    if (!ActiveViewAttributes() || !frameSet)
         return;
     auto* list = FindControl<QListWidget>(PartsList);
     const int oldCount = list->count();
@@ -215,7 +215,7 @@ void HYPartAttributesDlg::Refresh()
 
 void HYPartAttributesDlg::ShowSelection()
 {
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return;
     for (int& toggle : m_toggles)
@@ -286,7 +286,7 @@ void HYPartAttributesDlg::AutoApply()
 
 void HYPartAttributesDlg::Apply()
 {
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     CommandSession* session = GetCommandSession();
     if (!state || !session || !state->GetActiveRecord())
         return;
@@ -353,7 +353,7 @@ void HYPartAttributesDlg::ChooseColour()
         return;
     }
     CommandSession* session = GetCommandSession();
-    PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroViewAttributes* record = ActiveViewAttributes();
     PZYarroShellLink* link = GetShellLink();
     if (!session || !record || !link)
         return;
@@ -362,7 +362,7 @@ void HYPartAttributesDlg::ChooseColour()
     if (!link->AskColour(rgb))
         return;
     {
-        PartBatch batch(Manager(), GetDisplayState(), false);
+        PartBatch batch(Manager(), DisplayState(), false);
         for (int row : parts)
             session->display.DisplayColor(rgb[0], rgb[1], rgb[2], row + 1, row + 1);
     }

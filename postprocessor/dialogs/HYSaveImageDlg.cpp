@@ -101,7 +101,7 @@ bool HYSaveImageDlg::Create()
     m_headerAlignment = 0;
     m_footerAlignment = 0;
     int width = 0, height = 0;
-    if (GetVisibleViewsImageSize(1, width, height))
+    if (GetVisibleViewsImageSize(DisplayState(), 1, width, height))
         m_xSize = width, m_ySize = height;
     Exchange(false);
     EnableHeaderAndFooter();
@@ -126,7 +126,7 @@ bool HYSaveImageDlg::Exchange(bool save)
 void HYSaveImageDlg::GetCurrentSize()
 {
     int width = 0, height = 0;
-    if (!GetVisibleViewsImageSize(1, width, height))
+    if (!GetVisibleViewsImageSize(DisplayState(), 1, width, height))
         return;
     // The other fields keep what the controls show.
     Exchange(true);

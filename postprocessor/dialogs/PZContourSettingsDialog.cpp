@@ -41,7 +41,7 @@ constexpr int kRowEdits[4] = {Page::Row1Edit, Page::Row2Edit, Page::Row3Edit, Pa
 }  // namespace
 
 PZContourSettingsDialog::PZContourSettingsDialog(QWidget* parent, DatabaseManagerSource managers)
-    : PZResultSettingsPage(296, parent), m_managers(std::move(managers))
+    : PZResultSettingsPage(296, parent, std::move(managers))
 {
     auto* layout = new QVBoxLayout(this);
 
@@ -148,7 +148,7 @@ bool PZContourSettingsDialog::eventFilter(QObject* watched, QEvent* event)
 
 void PZContourSettingsDialog::Refresh()
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return;
     m_contour = record->contour;
@@ -163,10 +163,10 @@ void PZContourSettingsDialog::Refresh()
 
 bool PZContourSettingsDialog::ResetRange()
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     PZView* view = GetView() ? GetView() : ::GetView(0);
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
-    PZYarroDatabaseManager* manager = CurrentManager(m_managers);
+    PZYarroDatabaseManager* manager = Manager();
     if (!record || record->resultKey == -1 || !frameSet || !manager)
         return false;
     const int resultId = manager->FindResultId(record->resultKey, view->GetViewID());

@@ -72,6 +72,5 @@ private:
     // The values the list shows, in list order.
     void ListValues(PZFloatArray& values) const;
 
-    DatabaseManagerSource m_managers;
     PZYarroContourSettings m_contour;
 };

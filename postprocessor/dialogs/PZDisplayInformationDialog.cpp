@@ -128,8 +128,8 @@ void PZDisplayInformationDialog::Refresh()
 
 bool PZDisplayInformationDialog::Load()
 {
-    PZYarroDisplayState* state = GetDisplayState();
-    PZYarroViewAttributes* record = state ? GetActiveViewAttributes() : nullptr;
+    PZYarroDisplayState* state = DisplayState();
+    PZYarroViewAttributes* record = state ? ActiveViewAttributes() : nullptr;
     if (!record)
         return false;
     for (int i = 0; i < 14; ++i)
@@ -160,7 +160,7 @@ void PZDisplayInformationDialog::Default()
 
 void PZDisplayInformationDialog::Apply()
 {
-    if (!GetDisplayState() || !GetActiveViewAttributes() || !Exchange(true))
+    if (!DisplayState() || !ActiveViewAttributes() || !Exchange(true))
         return;
     CommandSession* session = GetCommandSession();
     if (!session)

@@ -90,8 +90,8 @@ void PZDisplaySettingsDialog::Refresh()
         m_colourDialogUsed = false;
         return;
     }
-    PZYarroDisplayState* state = GetDisplayState();
-    PZYarroViewAttributes* record = state ? GetActiveViewAttributes() : nullptr;
+    PZYarroDisplayState* state = DisplayState();
+    PZYarroViewAttributes* record = state ? ActiveViewAttributes() : nullptr;
     if (!record)
         return;
     m_shrink = 1.0f - record->labels.shrinkAmount;
@@ -161,7 +161,7 @@ void PZDisplaySettingsDialog::ChooseColour(int swatch)
 
 void PZDisplaySettingsDialog::Apply()
 {
-    if (!GetDisplayState() || !GetActiveViewAttributes() || !Exchange(true))
+    if (!DisplayState() || !ActiveViewAttributes() || !Exchange(true))
         return;
     CommandSession* session = GetCommandSession();
     if (!session)

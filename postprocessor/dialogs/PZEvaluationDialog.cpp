@@ -6,6 +6,7 @@
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
 #include "postprocessor/database/ViewAttributes.h"
 #include "postprocessor/reports/DialogNumbers.h"
 #include "postprocessor/dialogs/PZSlider.h"
@@ -67,7 +68,7 @@ const PZYarroResultCase* ShownComplexCase(const PZYarroDatabaseManager* manager,
 {
     PZView* view = GetView(0);
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     if (!frameSet || !manager || !record || record->resultKey == -1)
         return nullptr;
     int caseId = 0;
@@ -192,7 +193,7 @@ void PZEvaluationDialog::Refresh()
 {
     FindControl<PZSlider>(PhaseSlider)->setRange(0, 360);
     PZView* view = GetView(0);
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!view || !view->GetCurrentFrameSet() || !Manager() || !record)
         return;
     int attribute = 0, component = 0;
@@ -279,7 +280,7 @@ void PZEvaluationDialog::EditLeft()
 
 void PZEvaluationDialog::Apply()
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     CommandSession* session = GetCommandSession();
     if (!GetView(0) || !record || record->resultKey == -1 || !session)
         return;

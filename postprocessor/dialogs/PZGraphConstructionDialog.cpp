@@ -308,8 +308,8 @@ void PZGraphConstructionDialog::SetItemType(ItemType type)
 void PZGraphConstructionDialog::FillCombos(int modelId)
 {
     PZYarroDatabaseManager* manager = Manager();
-    PZYarroDisplayState* state = GetDisplayState();
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroDisplayState* state = DisplayState();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     ClearCombos();
     if (!manager || !state)
         return;
@@ -354,7 +354,7 @@ void PZGraphConstructionDialog::FillAttributes()
     m_components->clear();
     m_componentKeys.clear();
     PZYarroDatabaseManager* manager = Manager();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     const int entry = m_occurrences->currentIndex();
     if (!manager || !state || entry < 0 || entry >= int(m_occurrenceIds.size()))
         return;
@@ -382,7 +382,7 @@ void PZGraphConstructionDialog::FillAttributes()
     if (m_attributeKeys.empty())
         return;
 
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     int index = 0;
     if (record && record->resultKey != -1)
     {
@@ -459,7 +459,7 @@ void PZGraphConstructionDialog::OccurrenceChanged()
         FillAttributes();
         return;
     }
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     const PZYarroGraphItem* item = record ? record->GetGraphItem(0) : nullptr;
     if (!item)
     {
@@ -532,7 +532,7 @@ void PZGraphConstructionDialog::OnPick(const PZPickResult* pick, PZView* /*view*
     // In occurrence mode a pick replaces the selection, so only the one node already chosen
     // counts as held: a node picked before in node mode may become the occurrence node.
     const bool exclusive = IsChecked(OccurrencesRadio);
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (record && (!exclusive || record->GetNumGraphItems() == 1))
     {
         const int modelId = item->GetDataPartKey().id, number = item->GetID(type);
@@ -549,7 +549,7 @@ void PZGraphConstructionDialog::OnPick(const PZPickResult* pick, PZView* /*view*
 void PZGraphConstructionDialog::UpdateSelectedItems()
 {
     PZYarroDatabaseManager* manager = Manager();
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     PZView* view = GetActiveView();
     if (!manager || !record)
         return;
@@ -608,8 +608,8 @@ void PZGraphConstructionDialog::Create3()
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
-    PZYarroDisplayState* state = GetDisplayState();
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    PZYarroDisplayState* state = DisplayState();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     CommandSession* session = GetCommandSession();
     const int entry = m_occurrences->currentIndex();
     const int attribute = m_attributes->currentIndex();

@@ -36,8 +36,8 @@ int OccurrenceMode(const PZString& text)
 
 }  // namespace
 
-PZLabelingDialog::PZLabelingDialog(QWidget* owner)
-    : PZModelessDialog(342, owner)
+PZLabelingDialog::PZLabelingDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(342, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Labeling"));
     auto* layout = new QVBoxLayout(this);
@@ -156,7 +156,7 @@ bool PZLabelingDialog::Create()
 
 void PZLabelingDialog::Refresh()
 {
-    PZYarroViewAttributes* record = GetDisplayState() ? GetActiveViewAttributes() : nullptr;
+    PZYarroViewAttributes* record = DisplayState() ? ActiveViewAttributes() : nullptr;
     if (!record)
         return;
     const PZYarroLabelSettings& labels = record->labels;
@@ -230,7 +230,7 @@ bool PZLabelingDialog::Exchange(bool save)
 
 void PZLabelingDialog::Apply()
 {
-    if (!GetDisplayState() || !GetActiveViewAttributes() || !Exchange(true))
+    if (!DisplayState() || !ActiveViewAttributes() || !Exchange(true))
         return;
     CommandSession* session = GetCommandSession();
     if (!session)

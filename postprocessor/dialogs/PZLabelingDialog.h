@@ -46,7 +46,7 @@ public:
         MinComplexPresetButton = 1012,
     };
 
-    explicit PZLabelingDialog(QWidget* owner);
+    PZLabelingDialog(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cfloat>
 
+#include <utility>
+
 namespace {
 
 using Page = PZMiscResultSettingsDialog;
@@ -58,8 +60,8 @@ private:
 
 }  // namespace
 
-PZMiscResultSettingsDialog::PZMiscResultSettingsDialog(QWidget* parent)
-    : PZResultSettingsPage(302, parent)
+PZMiscResultSettingsDialog::PZMiscResultSettingsDialog(QWidget* parent, DatabaseManagerSource managers)
+    : PZResultSettingsPage(302, parent, std::move(managers))
 {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -136,7 +138,7 @@ void PZMiscResultSettingsDialog::Notch(int edit, float& field, int delta, float 
 
 void PZMiscResultSettingsDialog::Refresh()
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return;
     const PZYarroEvaluationSettings& settings = record->evaluation;

@@ -28,7 +28,7 @@ public:
         DeleteAllPointsButton = 1022,
     };
 
-    explicit PZMiscResultSettingsDialog(QWidget* parent = nullptr);
+    PZMiscResultSettingsDialog(QWidget* parent, DatabaseManagerSource managers);
 
     void Refresh() override;
     void Apply() override;

@@ -38,6 +38,9 @@ public:
 protected:
     // The document's manager now; null without one.
     PZYarroDatabaseManager* Manager() const { return CurrentManager(m_managers); }
+    // Its display state and that state's record of the active viewport; null without them.
+    PZYarroDisplayState* DisplayState() const { return CurrentDisplayState(m_managers); }
+    PZYarroViewAttributes* ActiveViewAttributes() const { return CurrentViewAttributes(m_managers); }
     const DatabaseManagerSource& Managers() const { return m_managers; }
     // Fills the controls from the current state: on creation (the dialog calls it at the end of
     // its own set-up) and on each activation.

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 PZVector ParseAxisText(const PZString& text)
 {
     const QStringList words = QString::fromUtf8(~text).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -28,8 +30,8 @@ PZVector ParseAxisText(const PZString& text)
     return PZVector(values[0], values[1], values[2]);
 }
 
-PZResTransformDlg::PZResTransformDlg(QWidget* parent)
-    : PZResultSettingsPage(374, parent)
+PZResTransformDlg::PZResTransformDlg(QWidget* parent, DatabaseManagerSource managers)
+    : PZResultSettingsPage(374, parent, std::move(managers))
 {
     auto* layout = new QVBoxLayout(this);
     auto* enable = Number(new QCheckBox(QStringLiteral("Enable result transformations"), this), EnableCheck);
@@ -81,7 +83,7 @@ void PZResTransformDlg::EnableControls()
 
 void PZResTransformDlg::Refresh()
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return;
     const PZYarroEvaluationSettings& settings = record->evaluation;

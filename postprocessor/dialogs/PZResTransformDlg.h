@@ -28,7 +28,7 @@ public:
         FirstLevelSystemCheck = 1020,
     };
 
-    explicit PZResTransformDlg(QWidget* parent = nullptr);
+    PZResTransformDlg(QWidget* parent, DatabaseManagerSource managers);
 
     void Refresh() override;
     void Apply() override;

@@ -46,7 +46,7 @@ PZString MakeSourceText(const PZYarroDatabaseManager* manager, int caseId)
 std::vector<PZResultCaseSource> CollectResultCaseSources(const PZYarroDatabaseManager* manager, bool complexOnly)
 {
     std::vector<PZResultCaseSource> sources;
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = manager ? &manager->GetDisplayState() : nullptr;
     if (!manager || !state)
         return sources;
     const int modelId = complexOnly ? GetActiveViewModelId(manager) : -1;

@@ -189,7 +189,7 @@ void PZResultCombinationDialog::FullRefresh()
     FindControl<PZSlider>(PhaseSlider)->setRange(0, 360);
     CheckKind(5);
     ButtonRule();
-    PZYarroDisplayState* state = GetDisplayState();
+    PZYarroDisplayState* state = DisplayState();
     if (!HasMainWindow() || !state)
         return;
     if (const PZYarroEvaluationSettings* settings = GetActiveViewportEvaluation(*state))

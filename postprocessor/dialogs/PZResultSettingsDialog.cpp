@@ -22,9 +22,9 @@ PZResultSettingsDialog::PZResultSettingsDialog(QWidget* owner, DatabaseManagerSo
     {
         m_tabs = Number(new QTabWidget(this), TabWindow);
         m_contour = new PZContourSettingsDialog(m_tabs, Managers());
-        m_vector = new PZVectorSettingsDialog(m_tabs);
-        m_transform = new PZResTransformDlg(m_tabs);
-        m_misc = new PZMiscResultSettingsDialog(m_tabs);
+        m_vector = new PZVectorSettingsDialog(m_tabs, Managers());
+        m_transform = new PZResTransformDlg(m_tabs, Managers());
+        m_misc = new PZMiscResultSettingsDialog(m_tabs, Managers());
         m_tabs->addTab(m_contour, QStringLiteral("Contours"));
         m_tabs->addTab(m_vector, QStringLiteral("Vectors"));
         m_tabs->addTab(m_transform, QStringLiteral("Transformations"));

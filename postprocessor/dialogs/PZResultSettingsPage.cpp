@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
-PZResultSettingsPage::PZResultSettingsPage(int templateId, QWidget* parent)
-    : PZDialog(templateId, parent)
+#include <utility>
+
+PZResultSettingsPage::PZResultSettingsPage(int templateId, QWidget* parent, DatabaseManagerSource managers)
+    : PZDialog(templateId, parent), m_managers(std::move(managers))
 {
     // A child widget, not a window of its own.
     setWindowFlags(Qt::Widget);

@@ -2,9 +2,11 @@
 // tabs. The window hands it the active viewport's view before every refresh, refreshes it on
 // opening and on every activation, and applies it when its tab is the active one. Enter and
 // Escape typed in a page go on to the window (its "Apply" and close), since a page has no
-// buttons of its own for them.
+// buttons of its own for them. The page reads the viewport's record from the display state of the
+// window's database manager.
 #pragma once
 
+#include "postprocessor/dialogs/DatabaseManagerSource.h"
 #include "postprocessor/dialogs/PZDialog.h"
 
 class PZView;
@@ -15,7 +17,7 @@ class PZResultSettingsPage : public PZDialog
     Q_OBJECT
 
 public:
-    PZResultSettingsPage(int templateId, QWidget* parent);
+    PZResultSettingsPage(int templateId, QWidget* parent, DatabaseManagerSource managers);
 
     void SetView(PZView* view) { m_view = view; }
     PZView* GetView() const { return m_view; }
@@ -26,6 +28,10 @@ public:
     virtual void Apply() = 0;
 
 protected:
+    // The document's manager now, and its display state's record of the active viewport; null
+    // without them.
+    PZYarroDatabaseManager* Manager() const { return CurrentManager(m_managers); }
+    PZYarroViewAttributes* ActiveViewAttributes() const { return CurrentViewAttributes(m_managers); }
     void keyPressEvent(QKeyEvent* event) override;
     // Checks or clears a radio button without its group's exclusivity getting in the way, so a
     // whole group can be cleared.
@@ -35,5 +41,6 @@ protected:
     static PZString Format(double value);
 
 private:
+    DatabaseManagerSource m_managers;
     PZView* m_view = nullptr;
 };

@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PZScaleDeformationsDialog::PZScaleDeformationsDialog(QWidget* owner)
-    : PZModelessDialog(331, owner)
+PZScaleDeformationsDialog::PZScaleDeformationsDialog(QWidget* owner, DatabaseManagerSource managers)
+    : PZModelessDialog(331, owner, std::move(managers))
 {
     setWindowTitle(QStringLiteral("Deformation Scaling"));
     auto* layout = new QVBoxLayout(this);
@@ -45,7 +45,7 @@ bool PZScaleDeformationsDialog::Create()
 
 void PZScaleDeformationsDialog::Refresh()
 {
-    if (PZYarroViewAttributes* record = GetDisplayState() ? GetActiveViewAttributes() : nullptr)
+    if (PZYarroViewAttributes* record = DisplayState() ? ActiveViewAttributes() : nullptr)
     {
         m_factor = record->deformationScale;
         m_fraction = record->automaticScaleFraction;

@@ -20,7 +20,7 @@ public:
         FractionEdit = 1154,
     };
 
-    explicit PZScaleDeformationsDialog(QWidget* owner);
+    PZScaleDeformationsDialog(QWidget* owner, DatabaseManagerSource managers);
 
     bool Create() override;
 

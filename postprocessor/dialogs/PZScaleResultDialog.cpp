@@ -57,7 +57,7 @@ void PZScaleResultDialog::Fill()
     for (const PZResultCaseSource& source : CollectResultCaseSources(Manager(), true))
     {
         PZString run, occurrence;
-        PZYarroDisplayState* state = GetDisplayState();
+        PZYarroDisplayState* state = DisplayState();
         int caseIndex = -1, runIndex = -1, occurrenceIndex = -1;
         if (state && state->GetResultCaseList().FindOccurrenceIndexes(source.caseId, &caseIndex, &runIndex,
                                                                        &occurrenceIndex))

@@ -176,7 +176,7 @@ void PZScanDialog::FullRefresh()
     FindControl<QCheckBox>(AbsoluteCheck)->setChecked(false);
     // What the buttons show is what Apply sends.
     m_criterion = 5;
-    if (!GetDisplayState())
+    if (!DisplayState())
         return;
     FillSourceList(m_sources, CollectResultCaseSources(Manager(), false));
     UpdateResultLabels();

@@ -5,6 +5,7 @@
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/DisplayState.h"
 #include "postprocessor/database/ViewAttributes.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 #include "API/display/PZOFrameSet.h"
@@ -61,7 +62,7 @@ bool FindShownModel(const PZYarroDatabaseManager* manager, ShownModel& shown)
     shown.manager = manager;
     shown.view = GetView(0);
     shown.frameSet = shown.view ? shown.view->GetCurrentFrameSet() : nullptr;
-    shown.record = GetActiveViewAttributes();
+    shown.record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     if (!shown.manager || !shown.frameSet || !shown.record)
         return false;
     shown.modelId = shown.manager->GetViewCaseModelId(shown.frameSet->GetID());

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-PZVectorSettingsDialog::PZVectorSettingsDialog(QWidget* parent)
-    : PZResultSettingsPage(300, parent)
+#include <utility>
+
+PZVectorSettingsDialog::PZVectorSettingsDialog(QWidget* parent, DatabaseManagerSource managers)
+    : PZResultSettingsPage(300, parent, std::move(managers))
 {
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Absolute scaling:"), this), 0, 0);
@@ -62,7 +64,7 @@ void PZVectorSettingsDialog::EnableControls()
 
 void PZVectorSettingsDialog::Refresh()
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!record)
         return;
     const PZYarroVectorScaling& vectors = record->vectorScaling;

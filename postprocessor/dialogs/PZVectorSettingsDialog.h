@@ -23,7 +23,7 @@ public:
         ColourSwatch = 1190,
     };
 
-    explicit PZVectorSettingsDialog(QWidget* parent = nullptr);
+    PZVectorSettingsDialog(QWidget* parent, DatabaseManagerSource managers);
 
     void Refresh() override;
     void Apply() override;

@@ -70,14 +70,24 @@ bool IsMagnitudeType(int component)
     return component == 12 || component == 30 || component == 39 || component == 46 || component == 53;
 }
 
-int SignificantDigits()
+// The display state's significant digits, clamped to 1..10; 6 without a display state.
+int SignificantDigits(const PZYarroDisplayState* state)
 {
-    const PZYarroDisplayState* state = GetDisplayState();
     const int digits = state ? state->significantDigits : 6;
     return std::clamp(digits, 1, 10);
 }
 
 }  // namespace
+
+// --- the formatter ---
+
+PZYarroDisplayState* HYDataFormatter::DisplayState() const { return manager ? &manager->GetDisplayState() : nullptr; }
+
+PZYarroViewAttributes* HYDataFormatter::ActiveViewAttributes() const
+{
+    PZYarroDisplayState* state = DisplayState();
+    return state ? state->GetActiveRecord() : nullptr;
+}
 
 // --- the value source ---
 
@@ -234,7 +244,7 @@ void HYDataFormatter::Setup(bool coordinates_, bool complex_, bool allComponents
     for (int i = 0; i < components_.GetCount(); ++i)
         components.AddGrow(components_[i]);
     width = 42;
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     modelID = record ? record->modelId : -1;
     const PZView* view = GetActiveView();
     m_viewport = view ? view->GetViewID() : 1;
@@ -243,7 +253,7 @@ void HYDataFormatter::Setup(bool coordinates_, bool complex_, bool allComponents
 
 void HYDataFormatter::MakeFormats()
 {
-    const int p = SignificantDigits();
+    const int p = SignificantDigits(DisplayState());
     std::snprintf(m_value42, sizeof m_value42, "%%%d.%dg\n", 42, p);
     std::snprintf(m_value17, sizeof m_value17, "%%17.%dg ", p);
     std::snprintf(m_nodeRow, sizeof m_nodeRow, "%%-15s %%9d %%16.%dg\n", p);
@@ -253,7 +263,7 @@ void HYDataFormatter::MakeFormats()
 
 PZString HYDataFormatter::BuildHeader()
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!manager || !record || !manager->GetModel(record->modelId))
         return PZString("");
     const PZYarroResultCase* resultCase = manager->GetResultCase(record->modelId, caseNumber);
@@ -290,7 +300,7 @@ PZString HYDataFormatter::BuildHeader()
     }
     header += PZString::FromFormat("Position      : %s\n", position >= 0 && position <= 4 ? GetResultNameText(position) : "");
     header += PZString::FromFormat("Attribute     : %s\n", ~manager->GetAttributeName(attribute));
-    if (!GetActiveView() || !GetDisplayState())
+    if (!GetActiveView() || !DisplayState())
         return PZString("");
     if (manager->HasShellElements(record->modelId) &&
         (attribute == 0 || attribute == 1 || attribute == 2 || attribute == 10))
@@ -430,7 +440,7 @@ int HYDataFormatter::LinesOf(int component, bool split) const { return split && 
 
 void HYDataFormatter::SettingsOf(int component, bool split, int line, PZYarroEvaluationSettings& out) const
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     if (record)
         out = record->evaluation;
     if (LinesOf(component, split) == 1)
@@ -487,7 +497,7 @@ void HYDataFormatter::LoadItemTexts(int modelId)
     itemTexts.Free();
     // The texts are read with the active view's parts as the viewport's record sets them, even
     // while an edit has the automatic application of part settings suspended.
-    if (PZYarroDisplayState* state = GetDisplayState())
+    if (PZYarroDisplayState* state = DisplayState())
         state->ApplyPartAttributes(manager, nullptr, true);
     const auto* fem = manager ? dynamic_cast<const HYDataFEMModel*>(manager->GetResultFEMModel(modelId)) : nullptr;
     if (!fem)
@@ -654,7 +664,7 @@ bool HYNodeAverageDataFormatter::LoadValues(int modelId)
     values.clear();
     itemTexts.Free();
     const PZDataFEMPart* part = GetPart(modelId);
-    if (!manager || !GetCase(modelId) || !GetActiveViewAttributes() || !part || !part->GetElements() ||
+    if (!manager || !GetCase(modelId) || !ActiveViewAttributes() || !part || !part->GetElements() ||
         part->GetElements()->GetNumElements() == 0)
         return false;
     if (!CollectFilter(modelId, true, nodeFilter, m_nodeFilterApplies))
@@ -674,7 +684,7 @@ bool HYNodeAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
 {
     const PZDataFEMPart& part = *model.part;
     const PZNodes& nodes = *part.GetNodes();
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = ActiveViewAttributes();
     PZYarroEvaluationSettings settings;
     if (record)
         settings = record->evaluation;
@@ -1048,7 +1058,7 @@ bool ListResultBlocks(ResultListingRequest& request, bool coordinates, PZString*
         return false;
     *text = "";
     PZYarroDatabaseManager* manager = request.manager;
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     if (!manager || !record)
         return false;
     int position = 0, attribute = 0;

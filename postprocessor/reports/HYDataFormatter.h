@@ -21,6 +21,7 @@
 class PZDataFEMPart;
 class PZDataPartElementResult;
 class PZYarroDatabaseManager;
+class PZYarroDisplayState;
 class PZYarroResultCase;
 class PZYarroViewAttributes;
 struct PZVector;
@@ -100,6 +101,10 @@ public:
     PZStringArray itemTexts;
 
 protected:
+    // The manager's display state and its record of the active viewport; null without them.
+    PZYarroDisplayState* DisplayState() const;
+    PZYarroViewAttributes* ActiveViewAttributes() const;
+
     // What one model's rows are written from; valid between LoadValues and the end of its rows.
     struct ModelRows
     {

@@ -5,6 +5,7 @@
 #include "postprocessor/database/YarroDatabaseManager.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/commands/AppAccess.h"
+#include "postprocessor/database/DisplayState.h"
 #include "postprocessor/database/ViewAttributes.h"
 #include "API/files/PZOSafeWrite.h"
 #include "platform/fileio/WriteFailure.h"
@@ -48,7 +49,7 @@ int GetListingFormatterKind(int position, int attribute, const char** keyword)
 bool ListResults(PZYarroDatabaseManager* manager, PZString* text, PZString* keyword, bool coordinates,
                  bool allComponents, bool allResultCases)
 {
-    const PZYarroViewAttributes* record = GetActiveViewAttributes();
+    const PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
     if (!text || !manager || !GetActiveView() || !record || record->modelId < 0)
         return false;
     int caseNumber = 0, position = 0, attribute = 0, component = 0;
