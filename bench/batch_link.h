@@ -5,9 +5,9 @@
 #pragma once
 
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/commands/DatabaseSelection.h"
-#include "postprocessor/commands/ShellLink.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/commands/PZDatabaseSelection.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/reports/ResultListing.h"
 
 #include <memory>

@@ -10,9 +10,9 @@
 // plain per-node summing loop over the same node-to-element table (and on three threads);
 // memory counters: the block against the growth of the resident size while averaging (the
 // working storage).
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "API/core/PZOLibrarySwitches.h"
 #include "API/data/PZODataElementResults.h"
 #include "API/data/PZODataFEMGeometry.h"

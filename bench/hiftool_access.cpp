@@ -8,7 +8,7 @@
 // took (resident high-water growth) against the arrays it hands out plus the file the library
 // holds; and the cost of the built result-point routine alone. Side 63 (250,047 elements) and 100 (1,000,000) show the time per item stays flat.
 #include "postprocessor/access/ElementResultPoints.h"
-#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
 #include "platform/hif/HifLibrary.h"
 #include "platform/hif/HifStore.h"
 #include "bench/hif_hex_grid.h"
@@ -18,8 +18,8 @@
 #include "API/core/PZOArray.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/core/PZOStringArray.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,12 +8,12 @@
 #include "bench/temp_folder.h"
 #include "bench/process_memory.h"
 
-#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/PZYarroModFile.h"
 #include "API/core/PZOGeometricArrays.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <benchmark/benchmark.h>
 

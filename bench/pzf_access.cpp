@@ -14,7 +14,7 @@
 #include "API/core/PZOStringArray.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "bench/process_memory.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>

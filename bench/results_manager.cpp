@@ -2,7 +2,7 @@
 // incidences) beside a plain counting-sort CSR build of the same pairs in the same run. The
 // goals: the table within 1.5x of the plain build's time, its memory within 1.2x of the plain
 // arrays (reported as bytes counters).
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"
 #include "bench/goal_line.h"

@@ -6,7 +6,7 @@
 // Arguments: 0 blocks in memory, 1 blocks in mapped temporary files (memory limit 0).
 // Counters: ratio = stores / vectors (goals: 1.3 in memory, 2 file-backed); peak_MB_stores and
 // peak_MB_vectors = the resident high-water mark of each above the size before it.
-#include "postprocessor/results/TempStore.h"
+#include "postprocessor/results/CTempStore.h"
 
 #include "bench/goal_line.h"
 #include "bench/process_memory.h"

@@ -8,7 +8,7 @@
 // hand-written text: what comes before its first "## WORD" heading follows the example, and the
 // text under "## WORD" follows the table of the commands that begin with WORD (a heading that
 // names no such group is refused, so that a note cannot outlive its commands).
-#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/commands/PZYarroCommandTable.h"
 
 #include <algorithm>
 #include <cstdio>

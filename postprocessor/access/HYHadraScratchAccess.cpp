@@ -1,6 +1,6 @@
 #include "postprocessor/access/HYHadraScratchAccess.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ModelHelpers.h"
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/YarroHiftoolResults.h"
@@ -9,10 +9,10 @@
 #include "API/core/PZOMatrix.h"
 #include "API/core/PZOStringArray.h"
 #include "API/core/PZOVector.h"
-#include "postprocessor/access/YarroModelList.h"
-#include "postprocessor/access/YarroLoadCombination.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModelList.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <algorithm>
 #include <memory>

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "postprocessor/access/HYHadraScratchFiles.h"
-#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
 
 #include <vector>
 

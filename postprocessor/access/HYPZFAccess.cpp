@@ -2,7 +2,7 @@
 // producer, the model hierarchy and the result-case records.
 #include "postprocessor/access/HYPZFAccess.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/files/PZOASCIIFile.h"
 #include "API/pzf/PZOPZFElementBlock.h"
@@ -14,8 +14,8 @@
 #include "API/pzf/PZOPZFTransformationBlocks.h"
 #include "API/pzf/PZOPZFTrovikGeometryBlock.h"
 #include "API/view/PZOAPIInstance.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <cstring>
 #include <cfloat>

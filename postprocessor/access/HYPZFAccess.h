@@ -15,7 +15,7 @@
 #pragma once
 
 #include "postprocessor/access/HYPZFAccessValues.h"
-#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
 #include "API/core/PZOArray.h"
 
 #include <memory>

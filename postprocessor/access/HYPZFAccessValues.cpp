@@ -2,7 +2,7 @@
 // cross-sections, result availability, generic component names and the result readers.
 #include "postprocessor/access/HYPZFAccessValues.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/HYPZFAccess.h"
 #include "API/data/PZOElementTypes.h"
 #include "API/data/PZOElementExpansion.h"
@@ -13,9 +13,9 @@
 #include "API/pzf/PZOPZFResultBlock.h"
 #include "API/pzf/PZOPZFResultStepBlocks.h"
 #include "API/pzf/PZOPZFSurfaceHeader.h"
-#include "postprocessor/access/YarroModelList.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModelList.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <cfloat>
 #include <memory>

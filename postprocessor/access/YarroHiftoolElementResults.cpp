@@ -3,15 +3,15 @@
 #include "postprocessor/access/ElementReadBuffers.h"
 #include "postprocessor/access/ElementResultPoints.h"
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
 #include "postprocessor/access/YarroHiftoolResults.h"
 
 #include "API/core/PZOArray.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "platform/hif/HifLayers.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <algorithm>
 #include <climits>

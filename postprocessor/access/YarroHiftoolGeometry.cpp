@@ -3,7 +3,7 @@
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/RigidBodyMotion.h"
 #include "postprocessor/access/SectionProperties.h"
-#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
 
 #include "API/core/PZOArray.h"
 #include "API/core/PZOGeometricArrays.h"
@@ -11,7 +11,7 @@
 #include "API/core/PZOStringArray.h"
 #include "API/data/PZOElementExpansion.h"
 #include "platform/hif/HifLibrary.h"
-#include "postprocessor/access/YarroBeamSectionTable.h"
+#include "postprocessor/access/PZYarroBeamSectionTable.h"
 
 #include <cstring>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "postprocessor/access/YarroHiftoolModels.h"
 
-#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
 
-#include "postprocessor/access/YarroModelList.h"
-#include "postprocessor/access/YarroLoadCombination.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModelList.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <memory>
 #include <new>

@@ -2,15 +2,15 @@
 
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/RigidBodyMotion.h"
-#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
 
 #include "API/core/PZOArray.h"
 #include "platform/hif/HifLibrary.h"
 #include "postprocessor/access/YarroComponentRanges.h"
-#include "postprocessor/access/YarroModelList.h"
-#include "postprocessor/access/YarroLoadCombination.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModelList.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <cstring>
 #include <memory>

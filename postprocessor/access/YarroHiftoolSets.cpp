@@ -1,7 +1,7 @@
 #include "postprocessor/access/YarroHiftoolSets.h"
 
-#include "postprocessor/access/YarroHiftoolAccess.h"
-#include "postprocessor/access/YarroSet.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroSet.h"
 
 #include "API/core/PZOCompositeArrays.h"
 #include "API/core/PZOStringArray.h"

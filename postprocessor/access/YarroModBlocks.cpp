@@ -1,6 +1,6 @@
 #include "postprocessor/access/YarroModBlocks.h"
 
-#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/PZYarroModFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Set definitions and user-case blocks of the user-data store (YarroModFile.h).
-#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/PZYarroModFile.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/access/YarroModShared.h"
 #include "API/core/PZOProgress.h"
@@ -9,9 +9,9 @@
 #include "API/data/PZODataSets.h"
 #include "API/data/PZODatabase.h"
 #include "postprocessor/access/YarroComponentRanges.h"
-#include "postprocessor/access/YarroModelList.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModelList.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <cerrno>
 #include <cfloat>

@@ -3,7 +3,7 @@
 // Cost: nothing beyond what each call copies.
 #pragma once
 
-#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/PZYarroModFile.h"
 #include "API/core/PZOString.h"
 #include "postprocessor/access/YarroComponentRanges.h"
 

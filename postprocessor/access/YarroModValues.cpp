@@ -1,14 +1,14 @@
 // The value blocks of the user-data store (YarroModFile.h): nodal and per-record values, scan
 // indices, user vectors and element values, written and read back.
-#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/PZYarroModFile.h"
 
 #include "postprocessor/access/YarroModShared.h"
 
 #include "API/core/PZOGeometricArrays.h"
 #include "API/core/PZOVector.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <bit>
 #include <cfloat>

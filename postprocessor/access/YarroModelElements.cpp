@@ -1,14 +1,14 @@
 // The model record's elements: the element kinds and types it registers from its FEM model, the
 // first cases that can give element forces or stresses, and the node-to-element table of the
 // static-state FEM model.
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroModel.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/ModelHelpers.h"
 #include "postprocessor/access/PZYarroReader.h"
 #include "postprocessor/access/YarroLibraryIds.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"

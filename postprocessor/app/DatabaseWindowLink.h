@@ -3,7 +3,7 @@
 // commands (so clicks are journalled) and the main frame's action table.
 #pragma once
 
-#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/shell/PZDatabaseWindowSource.h"
 
 class Doc;
 class MainFrame;

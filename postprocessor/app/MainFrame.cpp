@@ -11,9 +11,9 @@
 #include "postprocessor/app/View.h"
 
 #include "postprocessor/access/UnitConversion.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/ReporterLink.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOStringArray.h"

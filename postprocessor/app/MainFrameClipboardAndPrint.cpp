@@ -8,7 +8,7 @@
 
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/FileCommands.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/HYExportViewModeDlg.h"
 #include "API/files/PZOPath.h"
 #include "API/image/PZOImage.h"

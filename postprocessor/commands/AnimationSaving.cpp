@@ -1,6 +1,6 @@
 #include "postprocessor/commands/AnimationSaving.h"
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "platform/avi/AviWriter.h"
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AnimationCommands.h"

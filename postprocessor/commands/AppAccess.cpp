@@ -1,9 +1,9 @@
 #include "postprocessor/commands/AppAccess.h"
 
-#include "postprocessor/access/YarroSet.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroSet.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/core/PZOArray.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZOViewManager.h"

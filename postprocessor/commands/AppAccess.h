@@ -8,8 +8,8 @@
 // access that reports through it too. GUI thread only.
 #pragma once
 
-#include "postprocessor/access/ApplicationServices.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "API/core/PZOString.h"
 
 class CommandSession;

@@ -2,9 +2,9 @@
 
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/ViewAttributes.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "API/files/PZOPath.h"
 #include "API/render/PZOBitmapFont.h"
 #include "API/render/PZODrawContext.h"

@@ -9,7 +9,7 @@
 // that reads back to the same float, so a replayed journal repeats values exactly.
 #pragma once
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "API/core/PZOString.h"
 
 #include <type_traits>

@@ -1,6 +1,6 @@
 #include "postprocessor/commands/CommandList.h"
 
-#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/commands/PZYarroCommandTable.h"
 #include "API/files/PZOSafeWrite.h"
 
 #include <ctime>

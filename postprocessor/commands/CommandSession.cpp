@@ -1,6 +1,6 @@
 #include "postprocessor/commands/CommandSession.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/Journal.h"
 #include "platform/fileio/WriteFailure.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "postprocessor/commands/AnimationCommands.h"
-#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/commands/PZYarroCommandTable.h"
 #include "postprocessor/commands/DisplayCommands.h"
 #include "postprocessor/commands/FileCommands.h"
 #include "postprocessor/commands/GraphCommands.h"

@@ -2,7 +2,7 @@
 // token once per process). Columns: identifier, token, characters for a hit, aux flag, keep
 // second word, availability flags, parameter synopsis, description. The synopses are shown in
 // parameter errors and the exported command list; their spelling is the users' own.
-#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/commands/PZYarroCommandTable.h"
 
 // clang-format off
 CommandTableEntry g_commandTable[kCommandCount] = {

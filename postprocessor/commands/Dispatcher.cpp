@@ -1,11 +1,11 @@
 #include "postprocessor/commands/Dispatcher.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/IdRangeLists.h"
 #include "postprocessor/commands/AnimationCommands.h"
 #include "postprocessor/commands/AnimationSaving.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/commands/PZYarroCommandTable.h"
 #include "postprocessor/commands/FileCommands.h"
 #include "postprocessor/commands/DisplayCommands.h"
 #include "postprocessor/commands/GraphCommands.h"

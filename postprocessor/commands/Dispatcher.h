@@ -11,7 +11,7 @@
 // runs no command, so tests and fuzzing can parse any line without running anything.
 #pragma once
 
-#include "postprocessor/commands/YarroParamParser.h"
+#include "postprocessor/commands/PZYarroParamParser.h"
 #include "API/core/PZOString.h"
 
 #include <functional>

@@ -6,7 +6,7 @@
 
 #include "postprocessor/commands/CommandGroup.h"
 #include "API/core/PZOColor.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 
 class DisplaySettingsCommands : public CommandGroup
 {

@@ -5,12 +5,12 @@
 // command, so a journal never records a camera change that did not happen.
 #include "postprocessor/commands/EyeCommands.h"
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/core/PZOVector.h"
 #include "API/view/PZONavigationHandler.h"
 #include "API/view/PZOView.h"

@@ -5,12 +5,12 @@
 // drawing fails; so does the font scaling for an image of another size than its view.
 #include "postprocessor/commands/FileCommands.h"
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/files/PZOPath.h"
 #include "API/image/PZOImage.h"
 #include "postprocessor/shell/ImageTypeTable.h"

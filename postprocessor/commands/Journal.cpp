@@ -1,6 +1,6 @@
 #include "postprocessor/commands/Journal.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "API/files/PZOPath.h"
 #include "platform/fileio/RegularFile.h"

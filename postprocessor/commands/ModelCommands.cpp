@@ -3,11 +3,11 @@
 #include "platform/fileio/WriteFailure.h"
 
 #include "postprocessor/access/UnitConversion.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/Dispatcher.h"
 #include "postprocessor/commands/ProgramTexts.h"
 #include "API/core/PZODateTime.h"

@@ -1,7 +1,7 @@
 #include "postprocessor/commands/PersistentSettings.h"
 
 #include "API/files/PZOPath.h"
-#include "postprocessor/results/TempStore.h"
+#include "postprocessor/results/CTempStore.h"
 
 #include "platform/settings/SettingsStore.h"
 

@@ -3,7 +3,7 @@
 #include "postprocessor/commands/PersistentSettings.h"
 
 #include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "postprocessor/commands/ProgramTexts.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "API/core/PZOArray.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"

@@ -4,7 +4,7 @@
 // the start of the viewer on an exported PZFx file.
 #pragma once
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "API/core/PZOString.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "postprocessor/commands/ReporterLink.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/ProgramTexts.h"
 #include "API/files/PZOPath.h"
 #include "platform/process/Spawn.h"

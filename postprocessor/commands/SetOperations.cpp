@@ -2,15 +2,15 @@
 // the current set (or a named one) by union, intersection or difference. Collections are filled
 // by position and sorted once; the combinations are the data set's single merges.
 #include "postprocessor/access/IdRangeLists.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/SetCollectors.h"
 #include "postprocessor/commands/SetCommands.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"

@@ -1,8 +1,8 @@
 // What the manager's animation setups change in a viewport's record and view: the free
 // functions the database manager's header declares, answered here where the record is known.
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 
 void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle)
 {

@@ -1,8 +1,8 @@
 #include "postprocessor/database/ResultAttributeTree.h"
 
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOArray.h"
 

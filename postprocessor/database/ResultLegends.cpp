@@ -1,8 +1,8 @@
 #include "postprocessor/database/ResultLegends.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZONumeric.h"
 #include "API/view/PZOViewManager.h"

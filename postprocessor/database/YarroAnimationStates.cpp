@@ -5,12 +5,12 @@
 // shape).
 //
 // Memory per frame: the frame's result arrays and one FEM model object per first-level model.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZOViewManager.h"
 #include "API/data/PZODataFEMModel.h"
@@ -19,7 +19,7 @@
 #include "API/data/PZODatabase.h"
 #include "API/display/PZOFrameGenerator.h"
 #include "API/display/PZOFrameSet.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 #include "API/view/PZOView.h"
 #include "postprocessor/model/HYStaticStateObjects.h"
 

@@ -2,8 +2,8 @@
 // the information box and the titles use them. They need the active view and the display
 // state's result-case list, so they are defined here rather than with the manager's queries.
 #include "postprocessor/database/YarroModelTree.h"
-#include "postprocessor/access/YarroResultCase.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZOViewManager.h"
 #include "API/display/PZOFrameSet.h"

@@ -1,20 +1,20 @@
 // The database manager's life: construction, opening a results database through the reader,
 // the MOD scan of stored user cases, the next user numbers, and the end that writes the user
 // sets to the MOD store. Also the per-viewport set scope and the names the reader may give.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/PZYarroReader.h"
-#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/database/YarroResultLoader.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
-#include "postprocessor/access/YarroModFile.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
-#include "postprocessor/access/YarroSet.h"
+#include "postprocessor/access/PZYarroSet.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/core/PZOProgress.h"
@@ -27,7 +27,7 @@
 #include "API/data/PZODataResults.h"
 #include "API/data/PZODataSets.h"
 #include "API/data/PZODatabase.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 
 #include <algorithm>
 #include <new>

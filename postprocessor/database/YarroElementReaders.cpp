@@ -3,12 +3,12 @@
 // loader's arrays, with principal vectors where asked.
 #include "postprocessor/database/YarroElementReaders.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/access/YarroModFile.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOBoundingBox.h"
 #include "API/core/PZOTypes.h"

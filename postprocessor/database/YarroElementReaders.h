@@ -9,8 +9,8 @@
 // time otherwise) beside the output; nine ints per element of block bookkeeping.
 #pragma once
 
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroElementValues.h"
 #include "API/core/PZOMatrix.h"
 
 #include <vector>

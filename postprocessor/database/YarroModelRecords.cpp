@@ -2,7 +2,7 @@
 
 #include "postprocessor/access/ModelHelpers.h"
 #include "postprocessor/database/YarroModelTree.h"
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"

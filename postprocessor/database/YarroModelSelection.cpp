@@ -1,9 +1,9 @@
 // Model selection: the static result state of the library database, the view case that shows a
 // model in a viewport (one per model and view, named by key table 4), the extra-model
 // transformation, and the element and node scope of a viewport's sets.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/database/YarroModelTree.h"
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOProgress.h"
 #include "API/view/PZOViewManager.h"
@@ -21,7 +21,7 @@
 #include "API/display/PZOFrameSet.h"
 #include "API/display/PZOFrameSetManager.h"
 #include "API/display/PZOSelection.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 #include "API/view/PZOView.h"
 #include "postprocessor/model/HYStaticStateObjects.h"
 

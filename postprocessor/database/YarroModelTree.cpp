@@ -1,13 +1,13 @@
 // The model tree's queries over the superelement tree: each answers for a model id over
 // the first-level models below it (or the model itself when it is first-level). Every walk up
 // a parent chain is bounded by the model count, so a parent loop from a file ends.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/YarroModelTree.h"
-#include "postprocessor/access/YarroModFile.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
-#include "postprocessor/access/YarroSet.h"
+#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/access/PZYarroSet.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/core/PZOStringArray.h"
 #include "API/data/PZODataFEMGeometry.h"

@@ -21,7 +21,7 @@
 // model are O(models x depth), every parent walk bounded by the model count.
 #pragma once
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 
 #include <utility>
 #include <vector>

@@ -3,12 +3,12 @@
 // vectors of a case, and the reader's generic values.
 //
 // Memory: one raw array of the model's nodes (six values, twelve when complex) beside the output.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/database/YarroResultLoader.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/access/YarroModFile.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/core/PZOTypes.h"

@@ -1,19 +1,19 @@
 // The result loader's entry points: loading the selected result of a viewport (the active
 // view's entry, with the SCANINDEX companion of scans), the dispatcher over the first-level
 // models, and the way back from an animation to the static result state.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/YarroResultLoader.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZOViewManager.h"
 #include "API/display/PZOFrameGenerator.h"
 #include "API/display/PZOFrameSet.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 #include "API/view/PZOView.h"
 
 namespace

@@ -22,7 +22,7 @@
 // model and key.
 #pragma once
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 
 class YarroResultLoader
 {

@@ -2,11 +2,11 @@
 // library state. Each loader finds or adds the identifiers of the key tables, has the builders
 // make or find the library results, fills them through a value reader and refreshes their
 // ranges; the two per-case loaders put a case's displacement vectors and its transformation.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/YarroResultLoader.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/core/PZOStringArray.h"
@@ -18,7 +18,7 @@
 #include "API/data/PZODataMetaData.h"
 #include "API/data/PZODataResults.h"
 #include "API/data/PZODatabase.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 #include "postprocessor/results/YarroResultBuilders.h"
 #include "postprocessor/model/HYResultBuffers.h"
 

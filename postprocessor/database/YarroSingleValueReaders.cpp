@@ -2,13 +2,13 @@
 // value reader, see YarroNodeValueReader.h), one element's average and one beam's forces at its
 // nodes. They read through the same readers as the loaders, so a
 // label shows what the fringe of the same settings shows.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/YarroResultLoader.h"
-#include "postprocessor/access/YarroModFile.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/core/PZOTypes.h"

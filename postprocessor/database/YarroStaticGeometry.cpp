@@ -3,15 +3,15 @@
 // tree, the shell thicknesses, the element axes with their unrotated copies, and the merged
 // material numbering. Lists from the reader are untrusted: they are checked (lengths, the
 // element-array check) before a part is made, and a model that fails is cleaned up.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/PZYarroReader.h"
-#include "postprocessor/access/YarroBeamSectionTable.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroBeamSectionTable.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "API/core/PZOBoundingBox.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/core/PZOGeometricArrays.h"

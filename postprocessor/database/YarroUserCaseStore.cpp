@@ -6,13 +6,13 @@
 //
 // Memory: the combinations and scans as YarroUserCombinations.h says; the nodal builders six
 // floats (or one vector) per node of one model at a time.
-#include "postprocessor/access/ApplicationServices.h"
-#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
 #include "postprocessor/access/YarroComponentRanges.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
-#include "postprocessor/access/YarroModFile.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "postprocessor/access/HYProgress.h"

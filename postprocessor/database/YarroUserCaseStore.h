@@ -21,7 +21,7 @@
 // the sources times the elements (nodes) of each first-level model.
 #pragma once
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 
 class YarroUserCaseStore
 {

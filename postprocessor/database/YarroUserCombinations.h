@@ -11,8 +11,8 @@
 // phase per location. The nodal path holds six floats per node for the sum and one source.
 #pragma once
 
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroElementValues.h"
 #include "postprocessor/database/YarroElementReaders.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "postprocessor/dialogs/DatabaseManagerSource.h"
 
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 
 PZYarroDisplayState* CurrentDisplayState(const DatabaseManagerSource& source)
 {

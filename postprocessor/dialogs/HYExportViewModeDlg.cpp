@@ -1,8 +1,8 @@
 #include "postprocessor/dialogs/HYExportViewModeDlg.h"
 
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/commands/ShellLink.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/HYCaptureTableDialog.h"
 #include "postprocessor/dialogs/PZListingTextView.h"
 #include "postprocessor/reports/ResultListing.h"

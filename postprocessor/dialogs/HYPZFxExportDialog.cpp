@@ -1,10 +1,10 @@
 #include "postprocessor/dialogs/HYPZFxExportDialog.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/FileCommands.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 #include "postprocessor/dialogs/PZMultiLineText.h"
 #include "API/files/PZOPath.h"

@@ -1,11 +1,11 @@
 #include "postprocessor/dialogs/HYPartAttributesDlg.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/commands/ShellLink.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/display/PZOFrameSet.h"
 #include "API/view/PZOView.h"
 

@@ -1,11 +1,11 @@
 #include "postprocessor/dialogs/HYSaveAnimDlg.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/AnimationCommands.h"
 #include "postprocessor/commands/AnimationSaving.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/reports/DecimalText.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 #include "API/files/PZOPath.h"

@@ -3,7 +3,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/FileCommands.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/dialogs/HYExportViewModeDlg.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 #include "postprocessor/shell/ImageTypeTable.h"

@@ -2,7 +2,7 @@
 
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "API/core/PZOStringArray.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 

@@ -1,8 +1,8 @@
 #include "postprocessor/dialogs/HYTabulateResCaseDlg.h"
 
 #include "postprocessor/access/YarroComponentRanges.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "postprocessor/dialogs/HYUnitsDialog.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 

@@ -1,6 +1,6 @@
 #include "postprocessor/dialogs/PZContourSettingsDialog.h"
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "API/core/PZOArray.h"

@@ -6,7 +6,7 @@
 // issues the "contour" commands.
 #pragma once
 
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/DatabaseManagerSource.h"
 #include "postprocessor/dialogs/PZResultSettingsPage.h"
 

@@ -1,7 +1,7 @@
 #include "postprocessor/dialogs/PZDataExchange.h"
 
-#include "postprocessor/access/ApplicationServices.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/reports/DecimalText.h"
 #include "postprocessor/dialogs/PZDialog.h"
 

@@ -1,6 +1,6 @@
 #include "postprocessor/dialogs/PZDialog.h"
 
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

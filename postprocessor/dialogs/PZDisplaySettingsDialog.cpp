@@ -1,10 +1,10 @@
 #include "postprocessor/dialogs/PZDisplaySettingsDialog.h"
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/dialogs/PZColourSwatch.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 #include "postprocessor/dialogs/PZSpinButton.h"

@@ -1,7 +1,7 @@
 #include "postprocessor/dialogs/PZEditLegendDialog.h"
 
 #include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/dialogs/PZEditCurveName.h"
 #include "API/drawing/PZOPlot.h"
 

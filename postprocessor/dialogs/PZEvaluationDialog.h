@@ -5,7 +5,7 @@
 // von Mises and principal-stress components. Apply issues the "evaluation" command.
 #pragma once
 
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/dialogs/PZModelessDialog.h"
 
 // A phase angle in degrees brought into 0..360: whole turns beyond one are taken off, then a

@@ -1,9 +1,9 @@
 #include "postprocessor/dialogs/PZFPlotDlg.h"
 
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/access/PlotFileData.h"
 #include "API/files/PZOPath.h"
 

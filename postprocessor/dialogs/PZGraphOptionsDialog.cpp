@@ -2,8 +2,8 @@
 
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/commands/ShellLink.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/reports/DecimalText.h"
 #include "postprocessor/dialogs/PZEditLegendDialog.h"
 

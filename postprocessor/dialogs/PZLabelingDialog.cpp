@@ -2,7 +2,7 @@
 
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 #include "postprocessor/dialogs/PZSpinButton.h"
 

@@ -1,9 +1,9 @@
 #include "postprocessor/dialogs/PZMiscResultSettingsDialog.h"
 
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/core/PZOArray.h"
 #include "API/data/PZOFrameSetPartAttributes.h"
 #include "postprocessor/reports/DecimalText.h"

@@ -1,9 +1,9 @@
 #include "postprocessor/dialogs/PZResTransformDlg.h"
 
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/reports/DecimalText.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 

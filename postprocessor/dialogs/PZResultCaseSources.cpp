@@ -1,9 +1,9 @@
 #include "postprocessor/dialogs/PZResultCaseSources.h"
 
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/dialogs/PZDialog.h"
 #include "postprocessor/dialogs/PZSlider.h"
 #include "postprocessor/dialogs/PZSpinButton.h"

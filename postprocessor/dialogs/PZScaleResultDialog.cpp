@@ -2,7 +2,7 @@
 
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/reports/DecimalText.h"
 #include "postprocessor/dialogs/PZResultCaseSources.h"
 #include "postprocessor/dialogs/PZSpinButton.h"

@@ -2,8 +2,8 @@
 
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/access/YarroComponentRanges.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"

@@ -1,6 +1,6 @@
 #include "postprocessor/dialogs/PZStandardDialogs.h"
 
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 
 #include <QColorDialog>
 #include <QComboBox>

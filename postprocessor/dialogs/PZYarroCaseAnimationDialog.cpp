@@ -3,8 +3,8 @@
 #include "postprocessor/commands/AnimationCommands.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/PZDataExchange.h"
 
 #include <QGridLayout>

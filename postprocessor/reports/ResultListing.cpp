@@ -1,12 +1,12 @@
 #include "postprocessor/reports/ResultListing.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/files/PZOSafeWrite.h"
 #include "platform/fileio/WriteFailure.h"
 

@@ -1,6 +1,6 @@
 #include "postprocessor/results/YarroResultBuilders.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "API/data/PZODataElementResults.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"

@@ -17,7 +17,7 @@
 #include "API/render/PZOPixelOverlay.h"
 #include "API/render/PZORenderContextWin.h"
 #include "postprocessor/model/HYViewCase.h"
-#include "postprocessor/shell/PolygonTriangulator.h"
+#include "postprocessor/shell/PZPolygonTriangulator.h"
 
 #include <GL/gl.h>
 

@@ -1,6 +1,6 @@
 #include "postprocessor/widgets/DatabasePopupMenus.h"
 
-#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/shell/PZDatabaseWindowSource.h"
 
 #include <QAction>
 #include <QMenu>

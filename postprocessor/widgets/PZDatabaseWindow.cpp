@@ -5,7 +5,7 @@
 #include "postprocessor/widgets/DatabaseImages.h"
 #include "postprocessor/widgets/DatabasePopupMenus.h"
 #include "postprocessor/shell/DatabaseWindowContent.h"
-#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/shell/PZDatabaseWindowSource.h"
 #include "postprocessor/model/ElementSetList.h"
 #include "postprocessor/model/ModelList.h"
 #include "postprocessor/widgets/PZResultCaseView.h"

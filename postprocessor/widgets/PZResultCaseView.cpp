@@ -1,6 +1,6 @@
 #include "postprocessor/widgets/PZResultCaseView.h"
 
-#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/shell/PZDatabaseWindowSource.h"
 #include "postprocessor/database/ResultCaseList.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "postprocessor/widgets/DatabaseImages.h"
 #include "postprocessor/widgets/DatabasePopupMenus.h"
 #include "postprocessor/shell/DatabaseWindowContent.h"
-#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/shell/PZDatabaseWindowSource.h"
 #include "postprocessor/widgets/PZResultCaseView.h"
 #include "postprocessor/database/ResultAttributeTree.h"
 #include "postprocessor/database/ResultCaseList.h"

@@ -3,7 +3,7 @@
 // branch that exists; no command runs. Every line ends in a result.
 #include "tests/fuzz/fuzz_input.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
 #include "postprocessor/commands/Journal.h"

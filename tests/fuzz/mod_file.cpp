@@ -7,18 +7,18 @@
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/fuzz/mod_pair_script.h"
 
-#include "postprocessor/access/ApplicationServices.h"
-#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/access/PZYarroModFile.h"
 #include "API/core/PZOError.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/data/PZODataSets.h"
 #include "API/data/PZODatabase.h"
-#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
 #include "postprocessor/access/YarroComponentRanges.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,7 +2,7 @@
 // one or keeps the display state's default; nothing is huge, nothing crashes.
 #include "tests/fuzz/fuzz_input.h"
 
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/PersistentSettings.h"
 
 #include <cmath>

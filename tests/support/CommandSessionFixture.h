@@ -6,7 +6,7 @@
 #pragma once
 
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "tests/support/CommandTable.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/YarroHeadlessLink.h"

@@ -6,7 +6,7 @@
 // lifetime.
 #pragma once
 
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOStringArray.h"

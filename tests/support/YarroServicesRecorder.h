@@ -3,7 +3,7 @@
 // database the test gives it. Installed for its lifetime.
 #pragma once
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 
 #include <string>
 #include <vector>

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/access/YarroDBAccess.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/core/PZOMatrix.h"
 

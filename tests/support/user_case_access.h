@@ -5,8 +5,8 @@
 #pragma once
 
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "API/core/PZOArray.h"
 #include "tests/support/results_reader_access.h"
 

@@ -3,7 +3,7 @@
 // application services, and builders of the family's text records.
 #pragma once
 
-#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/YarroServicesRecorder.h"
 

@@ -1,4 +1,4 @@
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/UnitConversion.h"
 #include "tests/support/YarroServicesRecorder.h"
 

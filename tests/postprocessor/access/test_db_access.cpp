@@ -1,12 +1,12 @@
-#include "postprocessor/access/YarroDBAccess.h"
-#include "postprocessor/access/YarroSet.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
+#include "postprocessor/access/PZYarroSet.h"
 
 #include "API/core/PZOArray.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/core/PZOStringArray.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <gtest/gtest.h>
 

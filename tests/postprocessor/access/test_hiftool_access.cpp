@@ -1,6 +1,6 @@
 #include "tests/postprocessor/access/HiftoolFixture.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 
 #include "platform/hif/HifExtrapolation.h"
 #include "platform/hif/HifMessages.h"

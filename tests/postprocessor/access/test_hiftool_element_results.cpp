@@ -4,9 +4,9 @@
 #include "postprocessor/access/YarroHiftoolElementResults.h"
 
 #include "platform/hif/HifExtrapolation.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <cmath>
 

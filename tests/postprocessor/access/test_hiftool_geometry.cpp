@@ -5,7 +5,7 @@
 
 #include "API/core/PZOGeometricArrays.h"
 #include "API/data/PZOElementExpansion.h"
-#include "postprocessor/access/YarroBeamSectionTable.h"
+#include "postprocessor/access/PZYarroBeamSectionTable.h"
 
 #include <cmath>
 

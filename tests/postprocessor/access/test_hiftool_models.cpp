@@ -1,10 +1,10 @@
 #include "tests/postprocessor/access/HiftoolFixture.h"
 #include "postprocessor/access/YarroHiftoolModels.h"
 
-#include "postprocessor/access/YarroLoadCombination.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroModelList.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroModelList.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 using hesko::hif::HifContent;
 using hesko::hif::HifFormat;

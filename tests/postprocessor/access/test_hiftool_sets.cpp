@@ -1,6 +1,6 @@
 #include "tests/postprocessor/access/HiftoolFixture.h"
 #include "postprocessor/access/YarroHiftoolSets.h"
-#include "postprocessor/access/YarroSet.h"
+#include "postprocessor/access/PZYarroSet.h"
 
 #include "API/core/PZOCompositeArrays.h"
 

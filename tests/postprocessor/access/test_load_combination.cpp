@@ -1,5 +1,5 @@
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/access/YarroLoadCombination.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
 
 #include "postprocessor/access/RigidBodyMotion.h"
 #include "API/core/PZOArray.h"

@@ -5,8 +5,8 @@
 #include "tests/postprocessor/access/pzf_access_support.h"
 
 #include "API/data/PZOElementExpansion.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "postprocessor/access/YarroLoadCombination.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include "API/core/PZOTypes.h"
 #include "tests/support/CommaLocale.h"

@@ -9,9 +9,9 @@
 #include "API/data/PZODataFEMPart.h"
 #include "API/data/PZODataResults.h"
 #include "API/data/PZOGeometryRecords.h"
-#include "postprocessor/access/YarroLoadCombination.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <filesystem>
 

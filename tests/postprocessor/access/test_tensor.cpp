@@ -1,5 +1,5 @@
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/access/YarroTensor.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroTensor.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // session and a journal. Run gives a line's result, its journal line and its last message.
 #pragma once
 
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/view/PZOViewManager.h"

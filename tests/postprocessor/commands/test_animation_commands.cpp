@@ -5,11 +5,11 @@
 // reference value 2 pi k, so a frame of an occurrence animation names its result case. Saved
 // films and animated GIFs are read back by other programs.
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/commands/AnimationSaving.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/core/PZOStringArray.h"

@@ -1,9 +1,9 @@
 // Beam cross-sections over several superelements: every model's beams are numbered into one list
 // of section names, so a section chosen by its position selects its beams in every model.
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/core/PZOStringArray.h"

@@ -1,7 +1,7 @@
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/commands/CommandTable.h"
-#include "postprocessor/commands/YarroParamParser.h"
+#include "postprocessor/commands/PZYarroCommandTable.h"
+#include "postprocessor/commands/PZYarroParamParser.h"
 #include "tests/support/YarroServicesRecorder.h"
 
 #include <gtest/gtest.h>

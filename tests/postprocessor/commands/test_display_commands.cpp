@@ -1,9 +1,9 @@
 // The display commands run line by line on the headless link with two viewports, each showing a
 // frame set of three parts: the record fields each line leaves, its journal line and its
 // message.
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/view/PZOViewManager.h"

@@ -2,11 +2,11 @@
 // viewport's window: the operation each line calls, its journal line and its message; then the
 // library cameras themselves for "eye setview", the journalled current view and synchronous
 // navigation.
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/view/PZOViewManager.h"

@@ -3,7 +3,7 @@
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
 #include "postprocessor/commands/FileCommands.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/YarroHeadlessLink.h"
 

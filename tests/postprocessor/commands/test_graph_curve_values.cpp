@@ -2,9 +2,9 @@
 // (shell nodes 100 to 107, beam element 2 on nodes 108 and 109, displacement X of node n equal to
 // n - 100 in case 1) opened and its first-level model selected in off-screen viewports.
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/GraphCommands.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"

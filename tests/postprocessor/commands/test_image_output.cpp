@@ -2,9 +2,9 @@
 // pixels (panes: view 1 top left, 3 top right, 2 bottom left, 4 bottom right): the files written
 // and their sizes, the journal lines and messages, and the display settings that the drawing
 // modes change and give back. Also the image-type table.
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/view/PZOViewManager.h"

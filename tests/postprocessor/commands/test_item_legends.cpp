@@ -2,11 +2,11 @@
 // and 20 in two materials, read through an access double and shown in viewport 1. Shell
 // thickness gives a two-level legend named by the distinct values; materials name the item
 // legend's levels from the model's material table.
-#include "postprocessor/access/YarroDBAccess.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/view/PZODisplayManager.h"

@@ -3,10 +3,10 @@
 #include "postprocessor/commands/PersistentSettings.h"
 
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/files/PZORegistry.h"
-#include "postprocessor/results/TempStore.h"
+#include "postprocessor/results/CTempStore.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/YarroHeadlessLink.h"
 

@@ -3,12 +3,12 @@
 // make. The link stands in for the viewport view (the set selection) and the database window
 // (the set list, refilled from the library's sets).
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroSet.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroSet.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/core/PZOStringArray.h"

@@ -4,15 +4,15 @@
 // against bytes it did not write itself.
 #pragma once
 
-#include "postprocessor/access/YarroModFile.h"
-#include "postprocessor/access/YarroSet.h"
+#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/PZYarroSet.h"
 #include "API/core/PZOGeometricArrays.h"
-#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
 #include "postprocessor/access/YarroComponentRanges.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "tests/support/QuietErrorsTest.h"
 #include "tests/support/YarroServicesRecorder.h"
 

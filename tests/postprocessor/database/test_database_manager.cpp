@@ -4,9 +4,9 @@
 // the node-to-element table against a brute-force list.
 #include "postprocessor/access/PZYarroReader.h"
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
 #include "tests/postprocessor/database/mod_test_support.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "postprocessor/access/HYProgress.h"
@@ -17,7 +17,7 @@
 #include "API/data/PZODataFEMPart.h"
 #include "API/data/PZODataManager.h"
 #include "API/data/PZODataSets.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 
 #include <gtest/gtest.h>
 

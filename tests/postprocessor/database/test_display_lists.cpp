@@ -1,7 +1,7 @@
 // The model list, the element set list and the result attribute tree: result codes, lookups in
 // list order, the set-name steps, key order and merging, and the code 0 when memory runs out.
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/model/ElementSetList.h"
 #include "postprocessor/model/ModelList.h"
 #include "postprocessor/database/ResultAttributeTree.h"

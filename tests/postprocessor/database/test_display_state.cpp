@@ -4,10 +4,10 @@
 // SCANINDEX label texts, black-and-white mode, the legends and the information box. Results are
 // put into the static state directly, as the result loaders will.
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/database/ResultLegends.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
@@ -32,7 +32,7 @@
 #include "API/drawing/PZOColorLegend.h"
 #include "API/render/PZOInfoBox.h"
 #include "API/render/PZOViewSettings.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 #include "postprocessor/results/YarroResultBuilders.h"
 #include "postprocessor/model/HYDataFEMModel.h"
 #include "postprocessor/model/HYViewCase.h"

@@ -2,9 +2,9 @@
 #include "postprocessor/access/YarroHiftoolResults.h"
 
 #include "postprocessor/access/YarroComponentRanges.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 using hesko::hif::HifContent;
 using hesko::hif::HifFormat;

@@ -1,6 +1,6 @@
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <gtest/gtest.h>
 

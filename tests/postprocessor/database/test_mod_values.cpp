@@ -1,8 +1,8 @@
 #include "tests/postprocessor/database/mod_test_support.h"
 
 #include "API/core/PZOGeometricArrays.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/access/PZYarroElementValues.h"
 
 #include <gtest/gtest.h>
 

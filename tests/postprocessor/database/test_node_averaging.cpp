@@ -1,9 +1,9 @@
 // Node averaging of element-node values against a per-node mean computed pair by pair from the
 // original values, and the beam-property table's per-element bounds.
-#include "postprocessor/access/YarroBeamSectionTable.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroBeamSectionTable.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"

@@ -11,9 +11,9 @@
 #include "API/core/PZOArray.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/core/PZOStringArray.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 using namespace scratch_records;
 

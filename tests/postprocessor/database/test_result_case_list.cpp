@@ -1,8 +1,8 @@
 // The result-case list over records set directly on a database manager's models: the fill's
 // order, merging and renaming, the index lookups and the two-pass name matching.
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/database/ResultCaseList.h"
 
 #include <gtest/gtest.h>

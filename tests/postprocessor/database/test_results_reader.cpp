@@ -5,18 +5,18 @@
 #include "postprocessor/access/PZYarroReader.h"
 
 #include "postprocessor/access/UnitConversion.h"
-#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/core/PZOStringArray.h"
 #include "API/data/PZOElementExpansion.h"
 #include "tests/postprocessor/access/pzf_access_support.h"
-#include "postprocessor/access/YarroBeamSectionTable.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroBeamSectionTable.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <gtest/gtest.h>
 

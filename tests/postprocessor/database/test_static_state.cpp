@@ -2,17 +2,17 @@
 // first-level model the nodes, elements with their user properties, part, geometry, records,
 // shell thickness and transformations; selecting again builds nothing; a second viewport gets
 // its own view case; hostile element lists are refused; materials merge; the set scope.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "tests/postprocessor/access/ElementRecords.h"
 #include "postprocessor/access/PZYarroReader.h"
 #include "platform/hif/HifStore.h"
-#include "postprocessor/access/YarroDBAccess.h"
-#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
+#include "postprocessor/access/PZYarroElementValues.h"
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/view/PZODisplayManager.h"
@@ -33,7 +33,7 @@
 #include "API/display/PZOFrameGenerator.h"
 #include "API/display/PZOFrameSet.h"
 #include "API/display/PZOFrameSetManager.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 #include "API/view/PZOView.h"
 
 #include <gtest/gtest.h>

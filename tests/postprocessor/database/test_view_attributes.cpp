@@ -4,7 +4,7 @@
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/InfoBoxText.h"
 #include "postprocessor/database/ResultLegends.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 
 #include <gtest/gtest.h>
 

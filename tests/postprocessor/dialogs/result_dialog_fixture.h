@@ -5,11 +5,11 @@
 #pragma once
 
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
-#include "postprocessor/database/ViewAttributes.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 
 #include "tests/postprocessor/dialogs/dialog_fixture.h"
 

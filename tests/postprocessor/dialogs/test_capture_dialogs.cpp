@@ -3,10 +3,10 @@
 // as the description, the size checks, quick capture with the last values, the persistent values
 // across a restart through the settings store, and the capture table's texts. The report builder
 // is a recording stand-in; the report commands' journal lines show what was sent.
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/ReporterMessages.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/CaptureSituationDialog.h"
 #include "postprocessor/dialogs/HYCaptureTableDialog.h"
 #include "postprocessor/dialogs/PZColourSwatch.h"

@@ -2,7 +2,7 @@
 // pictures depend on the style, the font and the screen resolution, so they are only taken on the
 // virtual X server run (Fusion style, DejaVu Sans, 96 DPI), which CTest starts for them.
 #include "postprocessor/access/UnitConversion.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/HYPartAttributesDlg.h"
 #include "postprocessor/dialogs/HYUnitsDialog.h"
 #include "API/display/PZOFrame.h"

@@ -1,7 +1,7 @@
 // The display tool windows driven as a user drives them: what each button, box, spin and slider
 // sends to the journal, what the windows show, and the messages of refused input.
 #include "API/algorithms/PZOCutPlane.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/HYPartAttributesDlg.h"
 #include "postprocessor/dialogs/PZColourSwatch.h"
 #include "postprocessor/dialogs/PZCuttingPlanesDialog.h"

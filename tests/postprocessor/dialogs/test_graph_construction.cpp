@@ -5,10 +5,10 @@
 #include "tests/postprocessor/dialogs/dialog_fixture.h"
 
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMPart.h"
@@ -19,7 +19,7 @@
 #include "API/display/PZOPart.h"
 #include "API/display/PZOSelection.h"
 #include "API/drawing/PZOPlot.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

@@ -3,7 +3,7 @@
 // curve names that reach the graph only on the legend editor's "Apply".
 #include "tests/postprocessor/dialogs/dialog_fixture.h"
 
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/dialogs/PZEditCurveName.h"
 #include "postprocessor/dialogs/PZEditLegendDialog.h"

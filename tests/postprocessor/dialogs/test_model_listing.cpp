@@ -2,7 +2,7 @@
 // in ascending number order with their coordinates, elements by number with their type and node
 // numbers, the visible sets restricting both, and "Save to file..." through "model save".
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMPart.h"

@@ -1,9 +1,9 @@
 // The result case properties window on hand-made cases of one first-level model: what each kind
 // of case shows, nested sources with their factors and evaluations, and source lists that name
 // missing cases, form cycles or chain deeper than any real case would.
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "API/view/PZOAPIInstance.h"
 #include "postprocessor/dialogs/HYTabulateResCaseDlg.h"
 #include "tests/support/QtTestApplication.h"

@@ -4,7 +4,7 @@
 // uses it.
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/data/PZODataElementResults.h"
 #include "API/data/PZODataFEMGeometry.h"

@@ -3,7 +3,7 @@
 // Apply, and Browse through the file chooser.
 #include "postprocessor/commands/AppAccess.h"
 #include "API/core/PZOError.h"
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/HYExportViewModeDlg.h"
 #include "API/image/PZOImage.h"
 #include "postprocessor/shell/ImageTypeTable.h"

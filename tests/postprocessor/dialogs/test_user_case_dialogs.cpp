@@ -4,9 +4,9 @@
 // is checked by the journal line it writes, each refusal by its message box and the absence of
 // a line.
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/database/DisplayState.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/view/PZOViewManager.h"
@@ -15,7 +15,7 @@
 #include "postprocessor/dialogs/PZScanDialog.h"
 #include "postprocessor/dialogs/PZSpinButton.h"
 #include "API/display/PZOFrameSet.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 #include "tests/support/QtTestApplication.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/YarroHeadlessLink.h"

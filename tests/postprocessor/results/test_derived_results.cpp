@@ -1,11 +1,11 @@
 // Derived element results worked by hand: membrane and bending parts, shell resultants from
 // stresses and thickness, the through-thickness point a shell surface picks, and beam stresses
 // from forces and section values.
-#include "postprocessor/access/ApplicationServices.h"
-#include "postprocessor/access/YarroBeamSectionTable.h"
-#include "postprocessor/access/YarroCombinationValues.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/access/PZYarroBeamSectionTable.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "API/core/PZOLibrarySwitches.h"
 #include "API/core/PZOParallel.h"
 #include "API/core/PZOStringArray.h"

@@ -1,6 +1,6 @@
 // The library result builders: one result and one record per ID, titles, counts per mapping,
 // and the replacement of a scalar result that lacks the array of the builder's mapping.
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "API/data/PZODataElementResults.h"

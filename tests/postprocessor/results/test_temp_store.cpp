@@ -1,7 +1,7 @@
 // Temporary stores: the window over a block, release and re-creation, blocks in memory and in
 // mapped temporary files, the collection's order and ownership, and the sum-of-squares
 // accumulation of an SRSS combination through them.
-#include "postprocessor/results/TempStore.h"
+#include "postprocessor/results/CTempStore.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -1,7 +1,7 @@
 // Triangulation of simple polygons, checked as properties over generated polygons: n - 2
 // triangles, every point used, the triangles' areas summing to the polygon's, each triangle
 // inside the polygon and counter-clockwise, z ignored, both orientations.
-#include "postprocessor/shell/PolygonTriangulator.h"
+#include "postprocessor/shell/PZPolygonTriangulator.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // the sets list, the result case view and the result tree view show, and which command lines
 // clicks, double-clicks, arrows and keys issue (the source records them as the journal would).
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/YarroDatabaseManager.h"
-#include "postprocessor/access/YarroModel.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOStringArray.h"
 #include "postprocessor/widgets/DatabasePopupMenus.h"
 #include "postprocessor/shell/DatabaseWindowContent.h"
-#include "postprocessor/shell/DatabaseWindowSource.h"
+#include "postprocessor/shell/PZDatabaseWindowSource.h"
 #include "postprocessor/model/ElementSetList.h"
 #include "postprocessor/model/ModelList.h"
 #include "postprocessor/widgets/PZDatabaseWindow.h"

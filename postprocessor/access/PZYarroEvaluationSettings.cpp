@@ -1,8 +1,8 @@
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 
 #include "API/core/PZOTypes.h"
 #include "postprocessor/access/YarroResultNames.h"
-#include "postprocessor/access/YarroTensor.h"
+#include "postprocessor/access/PZYarroTensor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroLoadCombination.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
 
 #include <utility>
 

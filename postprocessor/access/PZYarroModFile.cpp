@@ -1,13 +1,13 @@
-#include "postprocessor/access/YarroModFile.h"
+#include "postprocessor/access/PZYarroModFile.h"
 
 #include "postprocessor/access/YarroModShared.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "API/core/PZOVector.h"
 #include "platform/fileio/RegularFile.h"
 #include "API/files/PZOPath.h"
 #include "API/files/PZOSafeWrite.h"
-#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/PZYarroModelList.h"
 
 #include <bit>
 #include <cerrno>

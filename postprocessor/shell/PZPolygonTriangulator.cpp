@@ -1,4 +1,4 @@
-#include "postprocessor/shell/PolygonTriangulator.h"
+#include "postprocessor/shell/PZPolygonTriangulator.h"
 
 #include "API/core/PZOPlane.h"
 

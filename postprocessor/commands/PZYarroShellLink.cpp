@@ -1,4 +1,4 @@
-#include "postprocessor/commands/ShellLink.h"
+#include "postprocessor/commands/PZYarroShellLink.h"
 
 #include "postprocessor/commands/CommandSession.h"
 #include "API/core/PZOArray.h"

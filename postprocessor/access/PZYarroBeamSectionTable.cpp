@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroBeamSectionTable.h"
+#include "postprocessor/access/PZYarroBeamSectionTable.h"
 
 bool PZYarroBeamSectionTable::Allocate(int elementCount)
 {

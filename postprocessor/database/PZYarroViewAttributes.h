@@ -11,7 +11,7 @@
 // Cost: about 1 KiB plus 17 bytes a part.
 #pragma once
 
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "API/core/PZOColor.h"
 #include "API/core/PZOString.h"
 #include "API/core/PZOValueTypes.h"

@@ -1,6 +1,6 @@
-#include "postprocessor/access/YarroHiftoolAccess.h"
+#include "postprocessor/access/PZYarroHiftoolAccess.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ElementResultPoints.h"
 #include "postprocessor/access/NumericReports.h"
 

@@ -1,8 +1,8 @@
 // The manager's finders over its key tables, the extra-model transformation, and the one-line
 // forwards of its public members to the collaborators that do the work.
-#include "postprocessor/database/YarroDatabaseManager.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 #include "postprocessor/database/YarroResultLoader.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"

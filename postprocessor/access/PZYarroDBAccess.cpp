@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
 
 PZString PZYarroDBAccess::GetDateText() { return PZString("<unknown>"); }
 

@@ -16,7 +16,7 @@
 // to standard output; with one, the window's own mirror writes them, so no line appears twice.
 #pragma once
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "API/core/PZOString.h"
 
 class CommandSession;

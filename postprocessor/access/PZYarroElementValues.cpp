@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroElementValues.h"
+#include "postprocessor/access/PZYarroElementValues.h"
 
 #include "postprocessor/access/RigidBodyMotion.h"
 

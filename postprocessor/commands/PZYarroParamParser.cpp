@@ -1,7 +1,7 @@
-#include "postprocessor/commands/YarroParamParser.h"
+#include "postprocessor/commands/PZYarroParamParser.h"
 
-#include "postprocessor/access/ApplicationServices.h"
-#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/commands/PZYarroCommandTable.h"
 
 #include <cstring>
 

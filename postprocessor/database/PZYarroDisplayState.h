@@ -14,7 +14,7 @@
 // element node of every shown part.
 #pragma once
 
-#include "postprocessor/database/ViewAttributes.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/core/PZOTemplateArray.h"
 #include "postprocessor/model/ElementSetList.h"
 #include "postprocessor/model/ModelList.h"

@@ -1,11 +1,11 @@
-#include "postprocessor/access/YarroCombinationValues.h"
+#include "postprocessor/access/PZYarroCombinationValues.h"
 
 #include "postprocessor/access/RigidBodyMotion.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOObject.h"
 #include "API/core/PZOTypes.h"
-#include "postprocessor/access/YarroElementValues.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 
 #include <cmath>
 #include <cstddef>

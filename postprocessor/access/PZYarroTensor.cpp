@@ -1,8 +1,8 @@
-#include "postprocessor/access/YarroTensor.h"
+#include "postprocessor/access/PZYarroTensor.h"
 
 #include "API/core/PZOGeometryMath.h"
 #include "API/core/PZOTypes.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "postprocessor/results/TempStore.h"
+#include "postprocessor/results/CTempStore.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

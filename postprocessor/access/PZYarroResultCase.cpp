@@ -1,10 +1,10 @@
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include "API/core/PZOCNumberScope.h"
 #include "API/core/PZOTypes.h"
-#include "postprocessor/access/YarroEvaluationSettings.h"
-#include "postprocessor/access/YarroLoadCombination.h"
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
+#include "postprocessor/access/PZYarroLoadCombination.h"
+#include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/YarroResultNames.h"
 
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "postprocessor/access/YarroModel.h"
+#include "postprocessor/access/PZYarroModel.h"
 
-#include "postprocessor/access/ApplicationServices.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/access/YarroSet.h"
+#include "postprocessor/access/PZYarroSet.h"
 #include "API/data/PZODataMetaData.h"
 #include "API/data/PZODataSets.h"
 #include "API/data/PZODatabase.h"
-#include "postprocessor/access/YarroBeamSectionTable.h"
-#include "postprocessor/access/YarroResultCase.h"
+#include "postprocessor/access/PZYarroBeamSectionTable.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <algorithm>
 #include <cstring>

@@ -21,7 +21,7 @@
 #pragma once
 
 #include "postprocessor/access/PZYarroReader.h"
-#include "postprocessor/access/YarroModelList.h"
+#include "postprocessor/access/PZYarroModelList.h"
 #include "postprocessor/access/PlotFileData.h"
 #include "postprocessor/access/YarroLibraryIds.h"
 #include "API/core/PZOArray.h"

@@ -19,7 +19,7 @@
 // Cost: a record read copies at most 1024 words; nothing grows with the model here.
 #pragma once
 
-#include "postprocessor/access/YarroDBAccess.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
 
 #include "API/core/PZOArray.h"
 #include "API/core/PZOString.h"

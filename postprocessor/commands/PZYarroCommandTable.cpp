@@ -1,4 +1,4 @@
-#include "postprocessor/commands/CommandTable.h"
+#include "postprocessor/commands/PZYarroCommandTable.h"
 
 #include "API/files/PZOSafeWrite.h"
 

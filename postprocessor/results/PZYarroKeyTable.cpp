@@ -1,4 +1,4 @@
-#include "postprocessor/results/YarroKeyTable.h"
+#include "postprocessor/results/PZYarroKeyTable.h"
 
 #include "postprocessor/access/ResultKeys.h"
 
