@@ -2184,11 +2184,25 @@ public:
     {
         m_poll.setInterval(20);
         QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget())
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
             {
-                seen.push_back(modal->metaObject()->className());
-                m_answer(modal);
+                m_ticks = 0;
+                return;
             }
+            seen.push_back(modal->metaObject()->className());
+            // A dialog the answer cannot get past (a box it does not expect, a button that stays
+            // disabled) is given up after 30 s: the test then fails on what it checks, not hangs.
+            if (++m_ticks > 1500)
+            {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+                m_ticks = 0;
+                return;
+            }
+            m_answer(modal);
         });
         m_poll.start();
     }
@@ -2197,6 +2211,7 @@ public:
 private:
     std::function<void(QWidget*)> m_answer;
     QTimer m_poll;
+    int m_ticks = 0;
 };
 
 // Clicks the button with that text in a window; false when it has none.
@@ -2937,6 +2952,13 @@ TEST_F(YarroWindow, ModelOpenedAfterALayoutChangeShowsInTheVisibleViewport)
     const QString path = QString::fromStdString(TheProgram().Folder() + "grid.pzf");
     bool typed = false;
     ModalAnswers answers([&typed, &path](QWidget* modal) {
+        // A box of the file dialog's own (a name it could not find while the folder was read) is
+        // answered, and the name typed again.
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+        {
+            box->accept();
+            return;
+        }
         auto* chooser = qobject_cast<QFileDialog*>(modal);
         auto* name = chooser ? chooser->findChild<QLineEdit*>("fileNameEdit") : nullptr;
         if (!name || !name->isVisible())
@@ -2950,9 +2972,14 @@ TEST_F(YarroWindow, ModelOpenedAfterALayoutChangeShowsInTheVisibleViewport)
         else if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         else
+        {
+            bool clicked = false;
             for (QPushButton* button : chooser->findChildren<QPushButton*>())
                 if (button->text().remove('&') == "Open" && button->isEnabled())
-                    QTest::mouseClick(button, Qt::LeftButton);
+                    QTest::mouseClick(button, Qt::LeftButton), clicked = true;
+            if (!clicked)
+                QTest::keyClick(name, Qt::Key_Return);
+        }
     });
     ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57601));
     ASSERT_TRUE(typed) << "no file dialog";
