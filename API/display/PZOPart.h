@@ -603,6 +603,17 @@ private:
 class PZPartHighlights
 {
 public:
+    // The item types of the lists (the selection's node, polygon, edge, element and element-node
+    // items).
+    enum ItemType : int
+    {
+        kNode = 1,
+        kPolygon = 2,
+        kEdge = 3,
+        kElement = 4,
+        kElementNode = 5,
+    };
+
     bool HasHighlights() const;
     // Item type 1..5 (null for others); for type 3 the companion is the edge-polygon list.
     const PZIntArray* GetItemList(int itemType, const PZIntArray** companion = nullptr) const;

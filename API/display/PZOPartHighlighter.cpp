@@ -16,14 +16,8 @@
 
 namespace
 {
-enum : int
-{
-    kNode = 1,
-    kPolygon = 2,
-    kEdge = 3,
-    kElement = 4,
-    kElementNode = 5,
-};
+// The record's item types (kNode ... kElementNode).
+using enum PZPartHighlights::ItemType;
 
 bool Components3Equal(const PZVector& a, const PZVector& b)
 {

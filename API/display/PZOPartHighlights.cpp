@@ -11,18 +11,6 @@
 
 #include <new>
 
-namespace
-{
-enum : int
-{
-    kNode = 1,
-    kPolygon = 2,
-    kEdge = 3,
-    kElement = 4,
-    kElementNode = 5,
-};
-} // namespace
-
 // --- the record ---
 
 bool PZPartHighlights::HasHighlights() const
