@@ -2953,7 +2953,7 @@ TEST_F(YarroWindow, ModelOpenedAfterALayoutChangeShowsInTheVisibleViewport)
     bool typed = false;
     ModalAnswers answers([&typed, &path](QWidget* modal) {
         // A box of the file dialog's own (a name it could not find while the folder was read) is
-        // answered, and the name typed again.
+        // answered.
         if (auto* box = qobject_cast<QMessageBox*>(modal))
         {
             box->accept();
@@ -2963,23 +2963,24 @@ TEST_F(YarroWindow, ModelOpenedAfterALayoutChangeShowsInTheVisibleViewport)
         auto* name = chooser ? chooser->findChild<QLineEdit*>("fileNameEdit") : nullptr;
         if (!name || !name->isVisible())
             return;
-        typed = true;
-        if (name->text() != path)
+        // The name is typed once; the dialog's completion may change it while the folder is read
+        // (typing it again then races the completion for ever), so it is put back as typed and the
+        // dialog is answered with Return, as a person would.
+        if (!typed)
         {
+            typed = true;
             name->clear();
             QTest::keyClicks(name, path);
+            return;
         }
-        else if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        else
+        if (QWidget* popup = QApplication::activePopupWidget())
         {
-            bool clicked = false;
-            for (QPushButton* button : chooser->findChildren<QPushButton*>())
-                if (button->text().remove('&') == "Open" && button->isEnabled())
-                    QTest::mouseClick(button, Qt::LeftButton), clicked = true;
-            if (!clicked)
-                QTest::keyClick(name, Qt::Key_Return);
+            popup->close();
+            return;
         }
+        if (name->text() != path)
+            name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
     });
     ASSERT_TRUE(ChooseMenuItem(frame, "&File", 57601));
     ASSERT_TRUE(typed) << "no file dialog";
