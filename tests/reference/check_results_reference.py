@@ -366,7 +366,10 @@ NODE_ORDER = {
 
 
 def ply_range(ply, counts, through):
-    index = len(counts) - ply - 1
+    """Points of ply `ply` counted from the bottom, as the element's plies are listed."""
+    if not 0 <= ply < len(counts):
+        return None
+    index = ply
     first = sum(counts[:index])
     last = first + counts[index] - 1
     return (first, last) if 0 <= first < last < through else None
