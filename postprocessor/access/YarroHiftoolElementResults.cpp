@@ -83,6 +83,17 @@ void AverageOverNodes(const float* values, const std::vector<int>& codes, int nc
         });
 }
 
+// Turns surface-major data (surfaces blocks of perSurface values) end for end: the layered split
+// lists its surfaces from the top down, and every element block lists its through-thickness
+// points from the bottom up, as the stored points are, so that one surface and ply rule reads
+// every position alike.
+void ReverseSurfaces(float* data, int surfaces, size_t perSurface)
+{
+    for (int low = 0, high = surfaces - 1; low < high; ++low, --high)
+        std::swap_ranges(data + size_t(low) * perSurface, data + size_t(low + 1) * perSurface,
+                         data + size_t(high) * perSurface);
+}
+
 // The values of each point (in point, code, part order) placed by component code, scaled with
 // undefined values kept; components whose code is outside nc stay 0.
 void SortByComponent(const float* values, const std::vector<int>& codes, int nc, int b, int valuePoints, float scale,
@@ -237,6 +248,8 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
             surfaces = newSurfaces;
             perSurface = inPlane;
             valuePoints = perSurface * surfaces;
+            ReverseSurfaces(m_work.data(), surfaces, size_t(inPlane) * size_t(nv));
+            ReverseSurfaces(coordinates.data(), surfaces, size_t(inPlane) * 3);
             m_coords.assign(coordinates.begin(), coordinates.begin() + 3 * valuePoints);
             values = m_work.data();
             out.kinds.resize(size_t(layers), 0);

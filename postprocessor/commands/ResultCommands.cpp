@@ -16,7 +16,6 @@
 #include "API/display/PZOFrameSet.h"
 #include "API/display/PZOSelection.h"
 #include "API/view/PZOView.h"
-#include "platform/fileio/WriteFailure.h"
 
 #include <cmath>
 
@@ -230,9 +229,11 @@ int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool 
     StatusTextScope status("Saving result data...");
     WaitCursorScope wait;
     PZYarroShellLink* link = GetShellLink();
-    // A listing that could not be written is a failure, not "saved".
+    // A listing that could not be made or written is a failure, not "saved". Its cause has been
+    // told already (the listing's error box, or the file's error with its reason): a listing
+    // that could not be made is no fault of the file.
     if (!link || !link->SaveResultListing(fileName, coordinates, components, resultCases))
-        return ReportCommandFailure(PZString("Error creating file ") + fileName + hesko::fileio::WriteFailureEnding().c_str());
+        return ReportCommandFailure(PZString("Result data not saved to ") + fileName);
     LogCommand(PZString("\"") + fileName + "\"" + ListingOptions(coordinates, components, resultCases));
     return ReportCommandInfo(PZString("Result data saved"));
 }

@@ -199,9 +199,24 @@ float YarroNodeValueReader::TensorValue(TensorRead& tensor, int node, int compon
         return PZ_UNDEFINED_FLOAT;
     if (read.attribute == kYarroRStress && !context.thickness)
         return PZ_UNDEFINED_FLOAT;
-    int pairCount = 0;
-    const int* pairs = context.model->GetNodeElements(node, &pairCount);
-    if (!pairs || pairCount < 1)
+    int nodePairCount = 0;
+    const int* nodePairs = context.model->GetNodeElements(node, &nodePairCount);
+    if (!nodePairs || nodePairCount < 1)
+        return PZ_UNDEFINED_FLOAT;
+    // The elements at the node that carry the result, as the fringe at the nodes takes them: a
+    // type without the component, or a layered shell's own resultants, takes no part.
+    std::vector<int> carrying;
+    for (int i = 0; i < nodePairCount; ++i)
+    {
+        const int e = nodePairs[2 * i];
+        const int t = e >= 0 && e < context.elementCount ? context.TypeOf(e) : 0;
+        if (t > 0 && IsResultOfElementType(t, 2, tensor.attribute, component) &&
+            !(tensor.attribute == kYarroRStress && IsLayeredShellElementType(t)))
+            carrying.insert(carrying.end(), {e, nodePairs[2 * i + 1]});
+    }
+    const int* pairs = carrying.data();
+    int pairCount = int(carrying.size() / 2);
+    if (pairCount < 1)
         return PZ_UNDEFINED_FLOAT;
     if (!averageOverAll)
         pairCount = 1;

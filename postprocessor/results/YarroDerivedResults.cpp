@@ -110,7 +110,8 @@ bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points
 {
     if (!pointsPerPly || ply < 0 || ply >= plyCount)
         return false;
-    const int index = plyCount - ply - 1;
+    // Plies are counted from the bottom, as the element's layers are and as a block lists them.
+    const int index = ply;
     long long start = 0;
     for (int i = 0; i < index; ++i)
         start += pointsPerPly[i];

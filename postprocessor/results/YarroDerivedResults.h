@@ -48,8 +48,9 @@ struct PZYarroEvaluatorOutputs
 // undefined.
 constexpr int kYarroMaxCombinationPoints = 100;
 
-// First and last through-thickness point of ply k (counted from the end of the list of n plies)
-// within m points; false when the ply does not exist or holds fewer than two points.
+// First (lowest) and last (highest) through-thickness point of ply k within m points: plies and
+// points are counted from the bottom, entry k of the list of n plies being ply k + 1 of the
+// "shell" command. False when the ply does not exist or holds fewer than two points.
 bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points, int* first, int* last);
 
 // Membrane (SIGMX, SIGMY, TAUMXY) or bending (SIGBX, SIGBY, TAUBXY) part of shell stresses from

@@ -313,7 +313,7 @@ TEST_F(ModelResultCommands, FlagsAndValues)
         {"result info", 1, "", "result info: No current model"},
         {"result list coords resultcases", 0, "result list coords resultcases", "Result data listed"},
         {"result save \"out file.txt\" components", 0, "result save \"out file.txt\" components", "Result data saved"},
-        {"result save /missing/x.txt", 1, "", "result save: Error creating file /missing/x.txt"},
+        {"result save /missing/x.txt", 1, "", "result save: Result data not saved to /missing/x.txt"},
     });
     EXPECT_TRUE(record->showPeaks == false && record->showValues);
     for (int part = 0; part < 6; ++part)

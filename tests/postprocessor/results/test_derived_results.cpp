@@ -102,12 +102,16 @@ TEST(DerivedResults, ShellSurfacePicksThePlyEnd)
     }
     int first = 0, last = 0;
     const int plies[3] = {2, 3, 1};
-    EXPECT_TRUE(GetPlyPointRange(0, plies, 2, 5, &first, &last));   // the last entry: points 2..4
+    // Plies from the bottom: ply 0 is the first entry, points 0..1; ply 1 the second, 2..4.
+    EXPECT_TRUE(GetPlyPointRange(0, plies, 2, 5, &first, &last));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 1);
+    EXPECT_TRUE(GetPlyPointRange(1, plies, 2, 5, &first, &last));
     EXPECT_EQ(first, 2);
     EXPECT_EQ(last, 4);
-    EXPECT_FALSE(GetPlyPointRange(0, plies, 3, 6, &first, &last));  // a one-point ply
+    EXPECT_FALSE(GetPlyPointRange(2, plies, 3, 6, &first, &last));  // a one-point ply
     EXPECT_FALSE(GetPlyPointRange(3, plies, 3, 6, &first, &last));
-    EXPECT_FALSE(GetPlyPointRange(0, plies, 2, 4, &first, &last));   // past the points
+    EXPECT_FALSE(GetPlyPointRange(1, plies, 2, 4, &first, &last));   // past the points
 }
 
 // A phase kind on complex shell values gives the phase of the membrane part, not a resultant.
