@@ -155,7 +155,13 @@ float DecomposeStress(int component, const float* lower, const float* upper, int
     }
     if (StressOfDecomposed(component) < 0)
         return kUndefined;
-    if (!complex || (!IsPhaseEvaluation(settings.linearKind) && settings.linearKind != 1))
+    // A kind linear in the real and imaginary parts (the value at a phase, the real or the
+    // imaginary part) may evaluate each surface first. Every other kind is taken of the
+    // decomposed complex value: the magnitudes or phases of the two surfaces do not combine
+    // into those of their sum, and a maximum over the phase so combined could exceed the
+    // decomposed value's magnitude.
+    const int kind = settings.linearKind;
+    if (!complex || kind == 0 || kind == 2 || kind == 3)
     {
         const int stress = StressOfDecomposed(component);
         return Combine(component, EvaluateTensorComponent(kYarroGStress, stress, lower, parts, settings),
