@@ -318,10 +318,15 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
         {
             const int e = filter[i];
             const int systems = values.GetCoordinateSystemCount(e);
-            if (systems <= 0)
-                continue;
             const int t = types[e];
-            const int elementNodes = systems == 1 ? 1 : elements->GetNumElementNodes(e);
+            // A surface element whose values come without a system of their own has them in
+            // the global axes: those are its element axes, so that turning the element axes
+            // about the normal turns its stresses as well (it did nothing to them before).
+            const bool globalAxes = systems <= 0 && GetElementTypeDimension(t) == 2 &&
+                                    e < values.ValueOffsets().GetCount() && values.ValueOffsets()[e] >= 0;
+            if (systems <= 0 && !globalAxes)
+                continue;
+            const int elementNodes = systems <= 1 ? 1 : elements->GetNumElementNodes(e);
             const int* order = GetElementTypeNodeOrder(t);
             const int* connects = elements->GetElementNodes(e);
             PZDataElementResult3D* result[3];
@@ -336,8 +341,8 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
             }
             for (int k = 0; k < elementNodes; ++k)
             {
-                const int system = systems == 1 ? 0 : order[k];
-                const bool has = systems == 1 || system < systems;
+                const int system = systems <= 1 ? 0 : order[k];
+                const bool has = systems <= 1 || system < systems;
                 PZVector at(0.0f, 0.0f, 0.0f);
                 if (systems > 1 && has && nodes)
                     at = nodes->GetCoordinates()[connects[k]];
