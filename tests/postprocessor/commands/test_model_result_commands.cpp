@@ -303,7 +303,7 @@ TEST_F(ModelResultCommands, FlagsAndValues)
         {"result selectelement deck x", 1, "", "result selectelement: parameter 2 \"x\": expected a whole number. Usage: result selectelement <model name> <element>"},
         {"result rotangle 1.5707963", 0, "result rotangle 1.5707963",
          "Rotating element axis around the surface normal 89.999993 degrees"},
-        {"result rotangle", 1, "", "result rotangle: parameter 1 missing: expected a number. Usage: result rotangle <degrees>"},
+        {"result rotangle", 1, "", "result rotangle: parameter 1 missing: expected a number. Usage: result rotangle <radians>"},
         {"result rotsetxaxis 1 2", 1, "", "result rotsetxaxis: parameters 1 to 3 \"1 2\": expected three numbers (x y z). Usage: result rotsetxaxis <x> <y> <z>"},
         {"result rotsetxaxis 1 0.5 0", 0, "result rotsetxaxis 1 0.5 0 0", "New element x-axis set to <1 0.5 0>"},
         {"result rotsetyaxis 0 0 1 1", 0, "result rotsetyaxis 0 0 1 1", "New element y-axis set to <0 0 1>"},
