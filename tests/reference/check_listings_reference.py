@@ -115,7 +115,7 @@ def compare(tag, got, expected, where, relative=2e-5, absolute=1e-5):
         fail(tag, f"{where}: listed {got}, expected {expected}")
 
 
-def header(model_count=1):
+def header():
     return ['content results', 'format database', 'record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2',
             'record 0 HIERARCH 2 : 0 21 1 1 0 1 0']
 
@@ -225,9 +225,8 @@ POINTS = [(-G, -G), (G, -G), (-G, G), (G, G)]   # in-plane points, the first loc
 SHELLS = [(5, [1, 2, 5, 4], 0), (5, [2, 3, 6, 5], 1), (28, [3, 9, 7, 10, 8, 11, 6, 12], 1)]
 
 
-def shell_records(field):
-    """The shells with six stress components a point: field(element, level, point, code) gives
-    a value, or a (real, imaginary) pair for a complex case."""
+def shell_records():
+    """The shells' geometry, result points and stress components; the values come per case."""
     coordinates = [(x, y, 0) for y in (0, 1) for x in (0, 1, 2)] + [(3, 0, 0), (3, 1, 0)]
     coordinates += [(2.5, 0, 0), (3, 0.5, 0), (2.5, 1, 0), (2, 0.5, 0)]
     records = header() + node_records(coordinates)
@@ -243,6 +242,8 @@ def shell_records(field):
 
 
 def shell_values(field, e):
+    """The values of element e's record, level by level, point by point: field(element, level,
+    point, code) gives a value, or a (real, imaginary) pair for a complex case."""
     values = []
     for level in (0, 1):
         for p in range(4):
@@ -265,6 +266,7 @@ def node_coordinates(e):
 RNG = np.random.default_rng(165)
 COMPLEX = {(case, e, level, code, part): RNG.uniform(-20, 20, 4).round(3)
            for case in (1, 2) for e in (1, 2, 3) for level in (0, 1) for code in range(6) for part in (0, 1)}
+FINE_PHASES = np.linspace(0.0, 2 * np.pi, 7201)
 # D-STRESS components: membrane (+) or bending (-) part of a stress code.
 D_STRESS = {'SIGMX': (0, 1), 'SIGMY': (1, 1), 'SIGBX': (0, -1), 'SIGBY': (1, -1), 'TAUMXY': (3, 1),
             'TAUBXY': (3, -1)}
@@ -294,7 +296,7 @@ def membrane_von_mises_max(lower, upper):
 
 
 def check_complex_shells(programs):
-    records = shell_records(None)
+    records = shell_records()
     for case in (1, 2):
         records.append(f'record 2 RDRESREF {case} : {case} 1 {4 + case} 0 1 1 2 1 1')
         for e in (1, 2, 3):
@@ -326,17 +328,16 @@ def check_complex_shells(programs):
                     upper = [complex_at(case, e, 1, c, x, y) for c in range(6)]
                     for name, (code, sign) in D_STRESS.items():
                         decomposed = (upper[code] + sign * lower[code]) / 2 * (bending if sign < 0 else 1.0)
-                        # The largest value over the phase of a harmonic value is its magnitude.
-                        phases = np.linspace(0.0, 2 * np.pi, 7201)
-                        expected = np.max((decomposed * np.exp(1j * phases)).real)
+                        # The largest value over the phase (the value at phase t being the real
+                        # part of z e^(i t)), on a grid of a twentieth of a degree.
+                        expected = np.max((decomposed * np.exp(1j * FINE_PHASES)).real)
                         got = value_at(listings[name], e, 0, p)
-                        compare('D-STRESS max', got, abs(decomposed), f'case {case} {kind} element {e} {name} '
-                                f'at {p}', relative=1e-4)
+                        where = f'case {case} {kind} element {e} {name} at {p}'
+                        compare('D-STRESS max', got, expected, where, relative=1e-4)
+                        # A harmonic value never exceeds its magnitude.
                         count('D-STRESS max within the magnitude')
                         if got is not None and got > abs(decomposed) * (1 + 1e-5) + 1e-5:
-                            fail('D-STRESS max within the magnitude', f'{got} above {abs(decomposed)}')
-                        if abs(expected - abs(decomposed)) > 1e-6 * abs(decomposed) + 1e-9:
-                            fail('numpy', f'scan {expected} and magnitude {abs(decomposed)} differ')
+                            fail('D-STRESS max within the magnitude', f'{where}: {got} above {abs(decomposed)}')
                     compare('MVONMISES max', value_at(listings['MVONMISES'], e, 0, p),
                             membrane_von_mises_max(lower, upper),
                             f'case {case} {kind} element {e} at {p}', relative=1e-4)
@@ -360,7 +361,7 @@ def in_axes_turned_by(tensor, angle):
 
 
 def check_rotation(programs):
-    records = shell_records(None)
+    records = shell_records()
     records.append('record 2 RDRESREF 1 : 1 1 5 0 0 1 2 1 1')
     for e in (1, 2, 3):
         field = lambda e, level, p, code: float(stress_at(e, *POINTS[p])[[0, 1, 2, 0, 1, 2][code],
