@@ -475,8 +475,10 @@ int ResultCommands::SetElementAxis(int id, int kind, const PZVector& axis, float
     {
     case 0:
         LogCommand(angle);
+        // Degrees with the program's single-precision pi, the one the dialog's degrees are
+        // turned into radians with: its 60 degrees come back as 60, not 60.000002.
         return ReportCommandInfo("Rotating element axis around the surface normal %f degrees",
-                                 double(angle) * 180.0 / 3.14159265358979323846);
+                                 double(angle) * 180.0 / double(kYarroPi));
     case 1:
     case 2:
         LogCommand(JournalFloat(axis.x) + " " + JournalFloat(axis.y) + " " + JournalFloat(axis.z) +

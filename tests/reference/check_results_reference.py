@@ -463,7 +463,9 @@ def combine(c, lower, upper):
 
 def decomposed_linear(c, kind, phase, lo, up):
     k = STRESS_OF[c]
-    if kind == 1 or kind in PHASE_KINDS:
+    # Only a kind linear in the parts may be taken of each surface first; all others (magnitude,
+    # phases, extremes over the phase) are of the combined complex value.
+    if kind not in (0, 2, 3):
         re = combine(c, lo[2 * k], up[2 * k])
         im = combine(c, lo[2 * k + 1], up[2 * k + 1])
         return complex_reference(kind, phase, re, im)
