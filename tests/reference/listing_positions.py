@@ -1,10 +1,9 @@
-#!/usr/bin/env python3
-"""Runs Yarro in batch on an interface file whose stresses follow known fields and compares the
-listings it saves with numpy.
+"""Yarro's listings at element averages and nodes, of database cases and of combinations and
+scans made at the nodes, against numpy; for check_results_reference.py --listings.
 
-Usage: check_program_listings.py YARRO HIFMAKE. Writes the file with hifmake, runs the program
-on command files as a user does, reads the listings back and prints one line per value that
-differs; exits 1 on any failure.
+check(yarro, hifmake, fail) writes an interface file with hifmake, runs the program on command
+files as a user does (batch runs, each in a folder of its own), reads back the listings it saves
+and calls fail(tag, message, text) for every value that differs.
 
 The model: two hexahedra side by side, two four-node shells and two eight-node shells (each pair
 sharing an edge), one material, in two result cases. The stresses at the 2 x 2 x 2 result points
@@ -12,21 +11,19 @@ of every element follow a field of the element's natural coordinates,
     a0 + a1 xi + a2 eta + a3 zeta + a4 xi eta   (per element, case and component),
 which the extrapolation to the nodes reproduces: the value at an element node is the field
 there, the element average the mean over its nodes, a node's value the evaluation of the mean
-tensor of its elements. Shells are checked only through values that do not depend on which
-surface is shown (membrane parts and their principal values): those are a surface rule's test.
+tensor of its elements. Shells are checked at their upper and lower surface (thickness
+coordinate 1 and -1) and through their membrane parts.
 """
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
 import numpy as np
 
-from check_results_reference import principal, sym, von_mises
+from check_results_reference import close, parse_listing, principal, sym, von_mises
 
 G = 0.57735   # the natural coordinate of the result points
-SUPERELEMENT = "SEL21.IND1"
 
 HEX, QUAD4, QUAD8 = 21, 24, 28
 # Natural coordinates of each type's nodes in connectivity order.
@@ -40,13 +37,6 @@ ELEMENTS = [(HEX, 0, 0), (HEX, 1, 0), (QUAD4, 0, 3), (QUAD4, 1, 3), (QUAD8, 0, 6
 SOLIDS = [1, 2]
 SHELLS = [3, 4, 5, 6]
 CASES = (1, 2)
-
-failures = []
-
-
-def fail(what, message):
-    failures.append(f"{what}: {message}")
-
 
 # --- the model and its fields -------------------------------------------------------------
 class Model:
@@ -97,22 +87,25 @@ class Model:
                 lines.append(f"record 2 RVSTRESS {c} {e} : 0 {e} 1 1 " + " ".join(f"{v:.9g}" for v in values))
         return "\n".join(lines) + "\n"
 
-    # The tensors the program works from, case by case; `weights` combines cases.
-    def node_tensor(self, weights, element, k):
+    # The tensors the program works from, case by case; `weights` combines cases. A shell's is
+    # that of its upper or lower surface, or (surface None) its membrane part, the mean of both.
+    def node_tensor(self, weights, element, k, surface=None):
         kind = ELEMENTS[element - 1][0]
         nat = NODES[kind][k]
         if kind == HEX:
             return sum(w * self.value(c, element, nat) for c, w in weights.items())
-        # Shells: the membrane part, the mean of the lower and upper surface.
+        if surface is not None:
+            zeta = 1 if surface == "upper" else -1
+            return sum(w * self.value(c, element, nat + (zeta,)) for c, w in weights.items())
         return sum(w * 0.5 * (self.value(c, element, nat + (-1,)) + self.value(c, element, nat + (1,)))
                    for c, w in weights.items())
 
-    def element_average(self, weights, element):
+    def element_average(self, weights, element, surface=None):
         count = len(self.connectivity[element])
-        return sum(self.node_tensor(weights, element, k) for k in range(count)) / count
+        return sum(self.node_tensor(weights, element, k, surface) for k in range(count)) / count
 
-    def node_average(self, weights, node):
-        tensors = [self.node_tensor(weights, e, k) for e, numbers in self.connectivity.items()
+    def node_average(self, weights, node, surface=None):
+        tensors = [self.node_tensor(weights, e, k, surface) for e, numbers in self.connectivity.items()
                    for k, n in enumerate(numbers) if n == node]
         return sum(tensors) / len(tensors)
 
@@ -177,56 +170,44 @@ class Programs:
 
 
 def read_listing(path):
-    """The head line (case) and the rows of a saved listing: item number -> values (None for
-    N/A, Undefined or a node average that is not possible)."""
-    rows, head = {}, None
+    """The head line (the case) and the rows of a saved listing of one component: item number ->
+    its values (None for N/A, Undefined or a node average that is not possible)."""
     with open(path) as f:
-        for line in f:
-            if head is None:
-                head = line.strip()
-            words = line.split()
-            if len(words) >= 2 and words[0] == SUPERELEMENT:
-                values = []
-                for w in words[2:]:
-                    try:
-                        values.append(float(w))
-                    except ValueError:
-                        values.append(None)
-                rows[int(words[1])] = values
-    return head, rows
+        text = f.read()
+    _, items = parse_listing(text)
+    return text.split("\n", 1)[0].strip(), {item: lines[0] for item, lines in items.items()}
 
 
 # --- the checks ---------------------------------------------------------------------------
 class Listing:
     """One listing to save and what it must hold: item -> expected values."""
 
-    def __init__(self, name, case, position, attribute, component, expected):
+    def __init__(self, name, case, position, attribute, component, surface, expected):
         self.name, self.case, self.position = name, case, position
-        self.attribute, self.component, self.expected = attribute, component, expected
+        self.attribute, self.component, self.surface, self.expected = attribute, component, surface, expected
 
     def commands(self):
-        return [f'result select "{self.position}" {self.attribute} {self.component}',
+        return [f"shell {self.surface} 1", f'result select "{self.position}" {self.attribute} {self.component}',
                 f"result save lists/{self.name}.txt"]
 
-    def check(self, folder):
-        what = f"{self.case} {self.position} {self.attribute} {self.component}"
+    def check(self, folder, fail):
+        tag = f"listing {self.case} {self.position} {self.attribute} {self.component} shell {self.surface}"
         path = os.path.join(folder, "lists", self.name + ".txt")
         if not os.path.exists(path):
-            fail(what, "no listing written")
+            fail(tag, "no listing written", "")
             return
         head, rows = read_listing(path)
         run, name, occurrence = self.case.split()
         if not head.startswith(f"Run {run}, Result case {name}, {occurrence}"):
-            fail(what, f"the listing is headed {head!r}")
-        scale = max(1.0, max(abs(v) for values in self.expected.values() for v in values))
+            fail(tag, f"the listing is headed {head!r}", "")
         for item, values in self.expected.items():
             got = rows.get(item)
             if got is None or len(got) != len(values):
-                fail(what, f"item {item}: listed {got}, expected {values}")
+                fail(tag, f"item {item}: listed {got}, expected {values}", "")
                 continue
             for k, (g, x) in enumerate(zip(got, values)):
-                if g is None or abs(g - x) > 5e-5 * scale + 1e-4:
-                    fail(what, f"item {item} value {k + 1}: listed {g}, expected {x:.6g}")
+                if g is None or not close(g, x):
+                    fail(tag, f"item {item} value {k + 1}: listed {g}, expected {x:.6g}", "")
 
 
 def value_listings(model):
@@ -235,16 +216,16 @@ def value_listings(model):
     listings = []
     number = 0
 
-    def add(case, position, attribute, component, expected):
+    def add(case, position, attribute, component, expected, surface="upper"):
         nonlocal number
         number += 1
-        listings.append(Listing(f"l{number}", case, position, attribute, component, expected))
+        listings.append(Listing(f"l{number}", case, position, attribute, component, surface, expected))
 
-    def nodes(weights, elements, value):
-        return {n: [float(value(model.node_average(weights, n)))] for n in model.nodes_of(elements)}
+    def nodes(weights, elements, value, surface=None):
+        return {n: [float(value(model.node_average(weights, n, surface)))] for n in model.nodes_of(elements)}
 
-    def averages(weights, elements, value):
-        return {e: [float(value(model.element_average(weights, e)))] for e in elements}
+    def averages(weights, elements, value, surface=None):
+        return {e: [float(value(model.element_average(weights, e, surface)))] for e in elements}
 
     for c in CASES:
         case, one = f"1 {c} 1", {c: 1.0}
@@ -264,27 +245,38 @@ def value_listings(model):
         add(case, "Nodes", "D-STRESS", "SIGMX", nodes(one, SHELLS, membrane("SIGMX")))
         for component in ("P1", "P2"):
             add(case, "Nodes", "PM-STRESS", component, nodes(one, SHELLS, membrane(component)))
+        for surface in ("upper", "lower"):
+            for component in ("SIGXX", "VONMISES"):
+                add(case, "Element average", "G-STRESS", component,
+                    averages(one, SHELLS, g_stress(component), surface), surface)
+            add(case, "Nodes", "G-STRESS", "TAUXY", nodes(one, SHELLS, g_stress("TAUXY"), surface), surface)
 
     combined = {1: 2.0, 2: -0.5}
     for component in ("SIGXX", "TAUXY", "VONMISES"):
         add("User LCN 1", "Nodes", "G-STRESS", component, nodes(combined, SOLIDS, g_stress(component)))
+    for surface in ("upper", "lower"):
+        add("User LCN 1", "Nodes", "G-STRESS", "SIGYY", nodes(combined, SHELLS, g_stress("SIGYY"), surface),
+            surface)
     for component in ("SIGMX", "MVONMISES"):
         add("User LCD 1", "Nodes", "D-STRESS", component, nodes(combined, SHELLS, membrane(component)))
     # Every result of a combination of all results: the stored stresses and what derives from them.
     add("User LCA 1", "Nodes", "G-STRESS", "SIGXX", nodes(combined, SOLIDS, g_stress("SIGXX")))
     add("User LCA 1", "Nodes", "PM-STRESS", "P1", nodes(combined, SHELLS, membrane("P1")))
 
-    # The scan keeps, at every node, the tensor of the case whose SIGXX there is larger.
-    def scanned(component):
+    # The scan keeps, at every node (and shell surface), the tensor of the case whose SIGXX
+    # there is larger.
+    def scanned(elements, component, surface=None):
         value = g_stress(component)
         out = {}
-        for n in model.nodes_of(SOLIDS):
-            tensors = [model.node_average({c: 1.0}, n) for c in CASES]
+        for n in model.nodes_of(elements):
+            tensors = [model.node_average({c: 1.0}, n, surface) for c in CASES]
             out[n] = [float(value(tensors[1] if tensors[1][0] > tensors[0][0] else tensors[0]))]
         return out
 
     for component in ("SIGXX", "SIGZZ", "VONMISES"):
-        add("User SN2 1", "Nodes", "G-STRESS", component, scanned(component))
+        add("User SN2 1", "Nodes", "G-STRESS", component, scanned(SOLIDS, component))
+    for surface in ("upper", "lower"):
+        add("User SN2 1", "Nodes", "G-STRESS", "TAUXY", scanned(SHELLS, "TAUXY", surface), surface)
     return listings
 
 
@@ -294,7 +286,7 @@ USER_CASES = ["combine LCN Nodes G-STRESS 1 1 1 2.0 1 2 1 -0.5",
               "scan SN2 max Nodes G-STRESS SIGXX 1 1 1 0 1.0 1 2 1 0 1.0"]
 
 
-def check_values(programs, model):
+def check_values(programs, model, fail):
     listings = value_listings(model)
     commands = list(USER_CASES)
     shown = None
@@ -305,69 +297,59 @@ def check_values(programs, model):
         commands += listing.commands()
     folder, status, output = programs.run(commands)
     if status != 0 or "could not be loaded" in output:
-        fail("values run", f"status {status}\n{output[-3000:]}")
+        fail("listing run", f"yarro ended with {status}", output[-3000:])
     for listing in listings:
-        listing.check(folder)
+        listing.check(folder, fail)
     return len(listings)
 
 
-def check_scan_index(programs):
+def check_scan_index(programs, fail):
     """The scan index of a scan made at the nodes and at the elements is shown, and saving it
     says that it is not listed, without blaming the file: the listing before it is written to
     the same folder."""
     for position in ("Nodes", "Elements"):
-        what = f"scan index at {position}"
+        tag = f"listing scan index at {position}"
         folder, status, output = programs.run([
             f"scan S max {position} G-STRESS SIGXX 1 1 1 0 1.0 1 2 1 0 1.0",
             "result selectcase User S 1", f"result select {position} G-STRESS SIGXX",
             "result save lists/values.txt", f"result select {position} MISC SCANINDEX",
             "result save lists/index.txt"])
         if f"{position} MISC SCANINDEX selected" not in output or "could not be loaded" in output:
-            fail(what, f"not shown:\n{output[-2000:]}")
+            fail(tag, "not shown", output[-2000:])
         if not os.path.exists(os.path.join(folder, "lists", "values.txt")):
-            fail(what, "the scan's values were not listed")
+            fail(tag, "the scan's values were not listed", "")
         if status != 1 or "MISC SCANINDEX is not listed" not in output or "Error creating file" in output:
-            fail(what, f"status {status}, the refusal does not say why:\n{output[-2000:]}")
+            fail(tag, f"status {status}: the refusal does not say why", output[-2000:])
         if os.path.exists(os.path.join(folder, "lists", "index.txt")):
-            fail(what, "a file was written")
+            fail(tag, "a file was written", "")
 
 
-def check_failed_case_selection(programs):
+def check_failed_case_selection(programs, fail):
     """A user case whose values cannot be read (its store overwritten by a listing saved under
     the store's name) is selected without a result: the case before it is neither shown nor
     listed under its name."""
-    what = "case that cannot be loaded"
+    tag = "listing of a case that cannot be loaded"
     folder, status, output = programs.run([
         "combine LCE Elements G-STRESS 1 1 1 2.0 1 2 1 -0.5",
         "result selectcase 1 2 1", "result select Elements G-STRESS SIGXX",
         "result save Yarro-model.hin.mod", "result selectcase User LCE 1", "result save lists/after.txt"])
     if "result G-STRESS SIGXX of case" not in output or "could not be loaded" not in output:
-        fail(what, f"the load did not fail as the test means it to:\n{output[-2000:]}")
+        fail(tag, "the load did not fail as the check means it to", output[-2000:])
     if os.path.exists(os.path.join(folder, "lists", "after.txt")):
         head, _ = read_listing(os.path.join(folder, "lists", "after.txt"))
-        fail(what, f"a listing headed {head!r} was written")
+        fail(tag, f"a listing headed {head!r} was written", "")
     if status != 1 or "No result is shown in the active viewport" not in output:
-        fail(what, f"status {status}, the save does not say why it lists nothing:\n{output[-2000:]}")
+        fail(tag, f"status {status}: the save does not say why it lists nothing", output[-2000:])
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
+def check(yarro, hifmake, fail):
+    """Every check of this module; returns the number of listings compared."""
     model = Model(20261228)
-    programs = Programs(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), model.listing())
+    programs = Programs(os.path.abspath(yarro), os.path.abspath(hifmake), model.listing())
     try:
-        count = check_values(programs, model)
-        check_scan_index(programs)
-        check_failed_case_selection(programs)
+        count = check_values(programs, model, fail)
+        check_scan_index(programs, fail)
+        check_failed_case_selection(programs, fail)
     finally:
         programs.close()
-    print(f"{count} listings compared, {programs.runs} runs")
-    for failure in failures[:60]:
-        print("FAIL", failure)
-    print(f"{len(failures)} failures")
-    return 1 if failures else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    return count
