@@ -114,10 +114,9 @@ void SortByComponent(const float* values, const std::vector<int>& codes, int nc,
 class ElementPipeline
 {
 public:
-    ElementPipeline(PZYarroHiftoolAccess& access, int position, int attribute, bool complex, float scale, bool flag,
-                    bool averageAtNodes)
+    ElementPipeline(PZYarroHiftoolAccess& access, int position, int attribute, bool complex, float scale, bool flag)
         : m_access(access), m_position(position), m_attribute(attribute), m_parts(complex ? 2 : 1), m_scale(scale),
-          m_flag(flag), m_average(averageAtNodes)
+          m_flag(flag)
     {
     }
 
@@ -131,7 +130,7 @@ private:
     PZYarroHiftoolAccess& m_access;
     int m_position, m_attribute, m_parts;
     float m_scale;
-    bool m_flag, m_average;
+    bool m_flag;
     int m_status = 0;
     std::unordered_map<int, std::vector<int>> m_codes;
     std::map<std::tuple<int, int, int, int, int, int>, std::unique_ptr<PZYarroCoordinateRecord>> m_matrices;
@@ -257,7 +256,7 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
                 for (int& kind : out.kinds)
                     kind = 2 * layers == surfaces ? 2 : 3;
         }
-        if (m_position == 2 || m_position == 3 || (m_position == 4 && m_average))
+        if (m_position == 2 || m_position == 3 || m_position == 4)
         {
             const int nv = k * b;
             m_nodal.assign(size_t(nv) * size_t(ownNodes) * size_t(surfaces), 0.0f);
@@ -307,7 +306,7 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
         for (int p = 0; p < valuePoints && 3 * p + 2 < int(m_coords.size()); ++p)
             out.points.emplace_back(m_coords[3 * p], m_coords[3 * p + 1], m_coords[3 * p + 2]);
 
-    if (m_position == 4 && m_average)
+    if (m_position == 4)
     {
         AverageOverNodes(values, *codes, nc, b, surfaces, drawnNodes, ownNodes, m_scale, out.values);
         out.pointsPerSurface = 1;
@@ -380,7 +379,7 @@ bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYar
     const int n = CountRecords("GELMNT1", &modelID, 1, m_status);
     if (!results.Allocate(n, position == 0 || position == 1 || position == 4))
         return false;
-    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, false);
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     if (!record)
         return false;
@@ -423,7 +422,7 @@ bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarr
         return false;
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     ElementOutput out;
-    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, true);
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
     return record && HiftoolReadCaseRecord(HiftoolResultRecordName(attribute), *rc, elementIndex + 1, *record, m_status) &&
            pipeline.Run(*record, elementIndex, familyType, out) && Store(out, elementIndex, results);
 }
@@ -437,7 +436,7 @@ bool PZYarroHiftoolAccess::ReadElementValues(int position, int attribute, PZYarr
         return false;
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     ElementOutput out;
-    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, true);
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
     if (!record ||
         !HiftoolReadCaseRecord(HiftoolResultRecordName(attribute), *rc, elementIndex + 1, *record, m_status) ||
         !pipeline.Run(*record, elementIndex, familyType, out))

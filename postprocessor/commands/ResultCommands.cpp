@@ -208,6 +208,21 @@ PZString ListingOptions(bool coordinates, bool components, bool resultCases)
     return text;
 }
 
+// Why the active viewport's result cannot be listed, or an empty text when it can: a viewport
+// without a result lists nothing, and the scan index is no value to list. Said as such, so that
+// a refused listing never passes for a file that could not be written.
+PZString ListingRefusal(PZYarroDatabaseManager* manager)
+{
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record) || record->resultKey == -1)
+        return PZString("No result is shown in the active viewport: there is nothing to list");
+    int caseId = 0, position = 0, attribute = 0, component = 0;
+    UnpackResultKey(record->resultKey, &caseId, &position, &attribute, &component);
+    if (attribute == kYarroMisc && component == 60)
+        return PZString("MISC SCANINDEX is not listed: select a result of the scan to list its values");
+    return PZString();
+}
+
 }  // namespace
 
 int ResultCommands::ResultList(bool coordinates, bool components, bool resultCases)
@@ -228,6 +243,8 @@ int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool 
     CurrentCommandScope scope(m_session, CMD_RESULT_SAVE);
     StatusTextScope status("Saving result data...");
     WaitCursorScope wait;
+    if (const PZString refusal = ListingRefusal(Manager()); !refusal.IsEmpty())
+        return ReportCommandFailure(refusal);
     PZYarroShellLink* link = GetShellLink();
     // A listing that could not be made or written is a failure, not "saved". Its cause has been
     // told already (the listing's error box, or the file's error with its reason): a listing

@@ -7,7 +7,8 @@ significant digits, so they are read back exactly; the references are computed i
 them, and the phase scans walk the same float32 phase grid with the same tie rule.
 
 check_results_reference.py --listings YARRO HIFMAKE: writes shells with hifmake, has yarro
-list them at every position, shell surface and ply, and checks the listings the same way.
+list them at every position, shell surface and ply, and checks the listings the same way; and
+the listings at element averages and nodes of listing_positions.py.
 """
 import os
 import subprocess
@@ -1346,6 +1347,8 @@ def report():
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "--listings":
         check_shell_listings(sys.argv[2], sys.argv[3])
+        import listing_positions   # it takes the references above from this file
+        counts["positionlisting"] = listing_positions.check(sys.argv[2], sys.argv[3], fail)
         return report()
     if len(sys.argv) != 2:
         print(__doc__)

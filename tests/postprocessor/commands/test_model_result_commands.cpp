@@ -312,9 +312,19 @@ TEST_F(ModelResultCommands, FlagsAndValues)
         {"result reload", 0, "result reload ", "Result reloaded."},
         {"result info", 1, "", "result info: No current model"},
         {"result list coords resultcases", 0, "result list coords resultcases", "Result data listed"},
+        // Without a result there is nothing to list: said so, not blamed on the file.
+        {"result save out.txt", 1, "", "result save: No result is shown in the active viewport: there is nothing to list"},
+    });
+    record->resultKey = PackResultKey(1, 2, 10, 60);
+    RunTable({
+        {"result save out.txt", 1, "", "result save: MISC SCANINDEX is not listed: select a result of the scan to list its values"},
+    });
+    record->resultKey = PackResultKey(1, 2, 1, 6);
+    RunTable({
         {"result save \"out file.txt\" components", 0, "result save \"out file.txt\" components", "Result data saved"},
         {"result save /missing/x.txt", 1, "", "result save: Result data not saved to /missing/x.txt"},
     });
+    record->resultKey = -1;
     EXPECT_TRUE(record->showPeaks == false && record->showValues);
     for (int part = 0; part < 6; ++part)
     {
