@@ -354,6 +354,9 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
             PZDataElementResult3D* result[3];
             for (int a = 0; a < 3; ++a)
             {
+                // The lists get an entry per element with the first element that has axes.
+                if (axes[a]->GetNum3DResults() < count && !axes[a]->SetNum3DResults(count))
+                    return;
                 result[a] = new (std::nothrow) PZDataElementResult3D;
                 if (!result[a] || !axes[a]->Set3DResult(e, result[a]))
                 {
@@ -389,26 +392,16 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
 
 bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel)
 {
-    // The systems come with element forces or stresses of elements with family types (as
-    // ComputeElementAxes reads them): without those the lists are made empty from the start,
-    // never a million null entries first.
-    PZYarroModel* model = GetModel(firstLevelId);
-    const PZDataFEMPart* part = PartZero(femModel);
-    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
-    const bool possible = model && elements && m_reader && elements->GetNumUserProperties() >= 1 &&
-                          (model->FindCaseWithElementForces() || model->FindCaseWithElementStresses());
+    // The lists start empty and get an entry per element only when ComputeElementAxes places
+    // the first axes: a model whose elements carry no coordinate systems (the usual solid model)
+    // keeps them empty, never a null entry per element in each of the seven lists first (56 MB
+    // for a million elements, made and freed again). Readers take an index outside a list as no
+    // axes.
     for (int a = 0; a < 3; ++a)
-    {
-        const PZString name(kAxisNames[a]);
-        if (!(possible ? CreateElementVectorResult(femModel, kYarroAxisResultIds[a], &name)
-                       : CreateEmptyElementResult(femModel, kYarroAxisResultIds[a], true, name)))
+        if (!CreateEmptyElementResult(femModel, kYarroAxisResultIds[a], true, PZString(kAxisNames[a])))
             return false;
-    }
     if (!ComputeElementAxes(firstLevelId, femModel))
         return false;
-    // A model whose elements carry no coordinate systems (the usual solid model) keeps empty
-    // lists: a null entry per element in each of the seven lists is 56 MB for a million
-    // elements. Readers take an index outside a list as no axes.
     bool anyAxes = false;
     for (int a = 0; a < 3 && !anyAxes; ++a)
     {
@@ -422,7 +415,8 @@ bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* 
     for (int a = 0; a < 3; ++a)
     {
         const PZString name(kUnrotatedAxisNames[a]);
-        PZDataPartElementResult* copy = CreateElementVectorResult(femModel, kYarroUnrotatedAxisResultIds[a], &name);
+        PZDataPartElementResult* copy = anyAxes ? CreateElementVectorResult(femModel, kYarroUnrotatedAxisResultIds[a], &name)
+                                                : CreateEmptyElementResult(femModel, kYarroUnrotatedAxisResultIds[a], true, name);
         if (!copy || !copy->Copy(*ElementResultPart(femModel, kYarroAxisResultIds[a])))
             return false;
     }
