@@ -168,9 +168,19 @@ bool HYPZFAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coo
     const int part = GetPartIndex(modelID);
     if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodeCount)
         return false;
-    if (!m_parts[size_t(part)].nodes->ReadBlock())
+    PZFNodeBlock* nodes = m_parts[size_t(part)].nodes;
+    // Coordinates handed over before are read anew.
+    if (nodes->IsRead() && nodes->GetNodes().GetCount() != nodeCount)
+        nodes->FreeBlock();
+    if (!nodes->ReadBlock() || nodes->GetNodes().GetCount() != nodeCount)
         return false;
-    coordinates = m_parts[size_t(part)].nodes->GetNodes();
+    // The block's array becomes the caller's: the coordinates are not copied. The block keeps
+    // its IDs for the element read, which frees it.
+    PZVectorArray& read = nodes->GetNodes();
+    if (read.IsShared())
+        coordinates = read;
+    else
+        coordinates.SetDataPtr(read.DetachDataPtr(), nodeCount);
     return coordinates.GetCount() == nodeCount;
 }
 
@@ -216,6 +226,10 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     PZFElementBlock* block = m_parts[size_t(part)].elements;
     PZFNodeBlock* nodes = m_parts[size_t(part)].nodes;
     const int n = block->GetNumElements();
+    // An element block read anew checks its references against the node block's count, which
+    // a node block whose coordinates were handed over no longer gives: that one is read anew.
+    if (!block->IsRead() && nodes->IsRead() && nodes->GetNodes().GetCount() != m_parts[size_t(part)].nodeCount)
+        nodes->FreeBlock();
     if (elementCount != n || !block->ReadBlock() || !nodes->ReadBlock())
         return false;
     // The groups go straight into the caller's arrays: no intermediate copy of the connectivity.
@@ -240,7 +254,8 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     const bool inPlace = !byID && block->TakeConnectivity(*nodeIndices);
     if (!inPlace && !nodeIndices->Alloc(connects, -1, true))
         return false;
-    const int nodeCount = nodes->GetNumItems();
+    // The part's node count: the block's coordinates may have been handed over already.
+    const int nodeCount = m_parts[size_t(part)].nodeCount;
     const PZIntArray& elementNumbers = m_parts[size_t(part)].elementNumbers;
     int* out = nodeIndices->GetData();
     for (int j = 0, s = 0, g = 0; g < block->GetNumElementGroups(); ++g)
