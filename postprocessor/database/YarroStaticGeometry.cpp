@@ -175,7 +175,8 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         (readThicknesses.GetCount() != 0 && readThicknesses.GetCount() != connects.GetCount()))
         return nullptr;
     const bool third = sectionIndices.GetCount() == count;
-    PZDataFEMElements* elements = CreateStaticStateElements(count, 0);
+    // The arrays below are handed over or written whole: none is filled first.
+    PZDataFEMElements* elements = count > 0 ? CreateStaticStateElementsToFill(count) : CreateStaticStateElements(count, 0);
     if (!elements)
         return nullptr;
     Held<PZDataFEMElements> held(elements);
@@ -186,21 +187,31 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         !Adopt(materials, *elements->GetUserPropertyArray(1)))
         return nullptr;
     const int* family = elements->GetUserPropertyData(0);
-    int* property2 = elements->GetUserPropertyArray(2)->GetData();
+    PZIntArray& thirdNumbers = *elements->GetUserPropertyArray(2);
+    thirdNumbers.SetCount(count);   // its room was made for count entries, each written here
+    int* property2 = thirdNumbers.GetData();
+    const PZElementType firstType = count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
     bool oneType = true;
-    for (int e = 0; e < count; ++e)
+    for (int e = 0; e < count && oneType; ++e)
+        oneType = PZElementType(GetElementTypeLibraryType(family[e])) == firstType;
+    if (count > 0 && !oneType)
     {
-        elements->SetElementTypeRaw(e, GetElementTypeLibraryType(family[e]));
-        oneType = oneType && elements->GetElementType(e) == elements->GetElementType(0);
-        property2[e] = third ? sectionIndices[e] : 0;
+        // Types per element only for a model of several.
+        int* libraryTypes = static_cast<int*>(PZMalloc(sizeof(int) * size_t(count)));
+        if (!libraryTypes)
+            return nullptr;
+        elements->SetElementTypeArrayPtr(libraryTypes);
+        for (int e = 0; e < count; ++e)
+            elements->SetElementTypeRaw(e, PZElementType(GetElementTypeLibraryType(family[e])));
     }
-    // A model of one element type keeps that type once instead of once per element.
-    if (count > 0 && oneType)
+    else if (count > 0)
     {
-        const PZElementType common = elements->GetElementType(0);
+        // A model of one element type keeps that type once instead of once per element.
         elements->SetElementTypeArrayPtr(nullptr);
-        elements->SetCommonElementType(common);
+        elements->SetCommonElementType(firstType);
     }
+    for (int e = 0; e < count; ++e)
+        property2[e] = third ? sectionIndices[e] : 0;
     if (expansionManager)
         elements->SetElementExpansionManager(expansionManager.release());
     model->SetBeamProperties(sectionTable.release());

@@ -120,6 +120,9 @@ public:
     // allocation frees everything and answers false.
     bool Allocate(int numElements, int numConnects, bool withTypes, bool withUserIDs, bool withSourceIndices,
                   int unused, int numUserProperties, bool setCounts);
+    // Float arrays made from now on get an entry per element, zeros (after an allocation
+    // without counts for arrays the caller hands over).
+    void SetFloatPropertyCounts() { m_floatSetCounts = true; }
     // Frees the library's arrays and the float arrays.
     void Free() override;
     // The property's float array (zeros, or empty with room when allocated without counts),

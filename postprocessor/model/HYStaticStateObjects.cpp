@@ -20,6 +20,19 @@ PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount)
     return elements;
 }
 
+PZDataFEMElements* CreateStaticStateElementsToFill(int elementCount)
+{
+    auto* elements = new (std::nothrow) HYDataFEMElements;
+    if (elements && !elements->Allocate(elementCount, 0, false, true, false, 0, 3, false))
+    {
+        delete elements;
+        return nullptr;
+    }
+    if (elements)
+        elements->SetFloatPropertyCounts();
+    return elements;
+}
+
 PZFrameSet* CreateViewCase()
 {
     return new (std::nothrow) HYViewCase;

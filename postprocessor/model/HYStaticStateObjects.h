@@ -9,4 +9,8 @@ class PZFrameSet;
 
 PZDataFEMModel* CreateStaticStateFEMModel();
 PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount);
+// The same block with room for elementCount elements in its starts, user IDs and three user
+// properties but no count and none of their memory touched, and no type array: for a caller
+// that hands over or writes every one of them (float properties still come with counts).
+PZDataFEMElements* CreateStaticStateElementsToFill(int elementCount);
 PZFrameSet* CreateViewCase();
