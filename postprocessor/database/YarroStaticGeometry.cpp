@@ -188,7 +188,8 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         return nullptr;
     const int* family = elements->GetUserPropertyData(0);
     PZIntArray& thirdNumbers = *elements->GetUserPropertyArray(2);
-    thirdNumbers.SetCount(count);   // its room was made for count entries, each written here
+    if (thirdNumbers.GetCount() != count && !thirdNumbers.Alloc(count, -1, true))   // each entry written below
+        return nullptr;
     int* property2 = thirdNumbers.GetData();
     const PZElementType firstType = count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
     bool oneType = true;

@@ -23,13 +23,11 @@ PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount)
 PZDataFEMElements* CreateStaticStateElementsToFill(int elementCount)
 {
     auto* elements = new (std::nothrow) HYDataFEMElements;
-    if (elements && !elements->Allocate(elementCount, 0, false, true, false, 0, 3, false))
+    if (elements && !elements->AllocateToFill(elementCount))
     {
         delete elements;
         return nullptr;
     }
-    if (elements)
-        elements->SetFloatPropertyCounts();
     return elements;
 }
 
