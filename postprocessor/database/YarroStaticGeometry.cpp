@@ -187,10 +187,13 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         !Adopt(materials, *elements->GetUserPropertyArray(1)))
         return nullptr;
     const int* family = elements->GetUserPropertyData(0);
-    PZIntArray& thirdNumbers = *elements->GetUserPropertyArray(2);
-    if (thirdNumbers.GetCount() != count && !thirdNumbers.Alloc(count, -1, true))   // each entry written below
+    // The third numbers are 0 unless the reader gives them. A large zeroed block comes from the
+    // C library as fresh pages, which take no memory until written: without third numbers,
+    // never (4 bytes an element otherwise held through the whole session).
+    int* property2 = count > 0 ? static_cast<int*>(PZCalloc(size_t(count), sizeof(int))) : nullptr;
+    if (count > 0 && !property2)
         return nullptr;
-    int* property2 = thirdNumbers.GetData();
+    elements->GetUserPropertyArray(2)->SetDataPtr(property2, count);
     const PZElementType firstType = count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
     bool oneType = true;
     for (int e = 0; e < count && oneType; ++e)
@@ -211,8 +214,8 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         elements->SetElementTypeArrayPtr(nullptr);
         elements->SetCommonElementType(firstType);
     }
-    for (int e = 0; e < count; ++e)
-        property2[e] = third ? sectionIndices[e] : 0;
+    for (int e = 0; third && e < count; ++e)
+        property2[e] = sectionIndices[e];
     if (expansionManager)
         elements->SetElementExpansionManager(expansionManager.release());
     model->SetBeamProperties(sectionTable.release());
