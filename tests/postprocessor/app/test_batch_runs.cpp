@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -863,4 +864,105 @@ TEST_F(BatchRun, CommandsAfterASecondOpenWorkOnTheNewDatabase)
     EXPECT_EQ(saved, "SEL22.IND2\t1\tLHEX\t21\t1, 2, 4, 3, 5, 6, 8, 7\t\nSEL22.IND2\t2\tBEAS\t15\t9, 10\t\n");
     for (const char* told : {"Nodes DISPLACEMENT Y selected", "Deformed model", "Command file executed successfully."})
         EXPECT_NE(run.out.find(told), std::string::npos) << told << "\n" << run.out;
+}
+
+namespace
+{
+
+// A node's lines of "result save F coords": its value and its three coordinates.
+struct ListedNode
+{
+    double value = 0;
+    double xyz[3] = {0, 0, 0};
+};
+
+// The listed nodes of one superelement, by node number.
+std::map<int, ListedNode> ListedNodes(const std::string& path, const std::string& model)
+{
+    std::map<int, ListedNode> nodes;
+    std::istringstream lines(ReadText(path));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string name;
+        int node = 0;
+        ListedNode listed;
+        if (!(words >> name >> node >> listed.value) || name != model)
+            continue;
+        for (double& c : listed.xyz)
+            if (std::getline(lines, line))
+                c = std::stod(line);
+        nodes[node] = listed;
+    }
+    return nodes;
+}
+
+// Superelement 2's nodes as the fixture's listing gives them: the coordinates and the first
+// occurrence's displacement along x, in metres.
+std::map<int, ListedNode> FixtureNodes()
+{
+    std::map<int, ListedNode> nodes;
+    std::istringstream lines(ReadText(FixturesDir() + "/hif/superelements.txt"));
+    std::string line;
+    std::smatch m;
+    const std::regex coordinates(R"(record 2 GCOORD (\d+) : \d+ (\S+) (\S+) (\S+))");
+    const std::regex displacement(R"(record 2 RVNODDIS 1 (\d+) : 0 \d+ 1 0 (\S+) \S+ \S+)");
+    while (std::getline(lines, line))
+    {
+        if (std::regex_match(line, m, coordinates))
+            for (int c = 0; c < 3; ++c)
+                nodes[std::stoi(m[1])].xyz[c] = std::stod(m[2 + c]);
+        else if (std::regex_match(line, m, displacement))
+            nodes[std::stoi(m[1])].value = std::stod(m[2]);
+    }
+    return nodes;
+}
+
+}  // namespace
+
+// Unit conversion switched on holds for the next database opened: the open one is closed (a
+// line says so) rather than listed with converted values beside coordinates in the file's
+// units; opened again, values and coordinates come in the new units together.
+TEST_F(BatchRun, UnitConversionAppliesToTheNextDatabaseOpened)
+{
+    const std::string open = WriteSuperelements(folder) +
+                             "model select R100\nresult selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\n";
+    const std::string convert = "model unitconversion on m cm N N\n";
+    const RunResult closing = Yarro(open + "result save metres.txt coords\n" + convert + "result save mixed.txt coords\n",
+                                    {"-forced-exit"});
+    EXPECT_NE(closing.status, 0) << "nothing to list after the close";
+    const size_t activated = closing.out.find("Unit conversion activated");
+    const size_t closed =
+        closing.out.find("Current database closed. Units will be converted when opening a new database.");
+    ASSERT_NE(activated, std::string::npos) << closing.out;
+    ASSERT_NE(closed, std::string::npos) << closing.out;
+    EXPECT_LT(activated, closed);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/mixed.txt"));
+
+    // Switched on before the open, nothing is closed; the listing is in centimetres throughout.
+    const RunResult reopened = Yarro(convert + open + "result save centimetres.txt coords\n", {"-forced-exit"});
+    ASSERT_EQ(reopened.status, 0) << reopened.err << reopened.out;
+    EXPECT_EQ(reopened.out.find("Current database closed"), std::string::npos) << reopened.out;
+
+    const std::map<int, ListedNode> fixture = FixtureNodes();
+    ASSERT_EQ(fixture.size(), 15u);
+    const struct
+    {
+        const char* listing;
+        double factor;
+    } rows[] = {{"metres.txt", 1.0}, {"centimetres.txt", 100.0}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.listing);
+        const std::map<int, ListedNode> listed = ListedNodes(folder + "/" + row.listing, "SEL21.IND1");
+        ASSERT_EQ(listed.size(), fixture.size()) << ReadText(folder + "/" + row.listing);
+        for (const auto& [node, expected] : fixture)
+        {
+            const ListedNode& got = listed.at(node);
+            EXPECT_NEAR(got.value, expected.value * row.factor, 1e-4) << node;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got.xyz[c], expected.xyz[c] * row.factor, 1e-4) << node << " " << c;
+        }
+    }
 }
