@@ -6,6 +6,7 @@
 #include "tests/viewer/case_fixtures.h"
 #include "tests/viewer/lumen_bytes.h"
 
+#include "tests/support/LeavingReader.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReferenceImage.h"
 #include "tests/support/SmallFileSystem.h"
@@ -30,7 +31,7 @@ std::string ReadText(const std::string& path) { return ReadWholeFile(path); }
 // Runs the program in the folder with standard input closed and no display at all; settings and
 // association files of these runs stay in the folder.
 RunResult RunViewer(const std::string& folder, std::vector<std::string> arguments,
-                    const std::vector<std::string>& moreVariables = {})
+                    const std::vector<std::string>& moreVariables = {}, int fileSizeLimitBlocks = 0)
 {
     arguments.insert(arguments.begin(), YARROVIEWER_PROGRAM);
     ProgramRunOptions options;
@@ -42,6 +43,7 @@ RunResult RunViewer(const std::string& folder, std::vector<std::string> argument
     options.addVariables = {"HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config",
                             "XDG_DATA_HOME=" + folder + "/data", "XDG_RUNTIME_DIR=" + folder + "/runtime"};
     options.addVariables.insert(options.addVariables.end(), moreVariables.begin(), moreVariables.end());
+    options.fileSizeLimitBlocks = fileSizeLimitBlocks;
     return RunProgramInFolder(folder, std::move(arguments), options);
 }
 
@@ -259,6 +261,32 @@ TEST_F(ViewerProgram, ARefusedSnapshotSaysWhy)
     EXPECT_EQ(out.Names(), (std::vector<std::string>{"filler", "s.bmp", "s.png"}));
     ASSERT_TRUE(out.MakeReadOnly());
     expectRefused("Read-only file system");
+}
+
+// Past the file-size limit and into a pipe whose reader has gone, the snapshot is refused as
+// any other write is: no signal ends the program, the run says the file and the reason, and
+// nothing is left beside the file.
+TEST_F(ViewerProgram, ASnapshotPastTheFileSizeLimitOrIntoAPipeWithoutReaderSaysWhy)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    auto namesStartingWith = [&](const std::string& stem) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind(stem, 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const RunResult limited = RunViewer(folder, {"grid.pzf", "-snapshot", "s.bmp", "w1024", "h768"}, {}, 20);
+    EXPECT_EQ(limited.status, 1) << limited.err;
+    EXPECT_TRUE(Contains(limited.err, "Error saving image to file s.bmp: File too large'")) << limited.err;
+    EXPECT_EQ(namesStartingWith("s.bmp"), std::vector<std::string>{});
+
+    // A bitmap of 2.3 MB: far more than the pipe holds once its reader has gone.
+    const LeavingReader reader(File("p.bmp"), 100);
+    ASSERT_TRUE(reader.Made());
+    const RunResult piped = Snapshot({"p.bmp", "w1024", "h768"});
+    EXPECT_EQ(piped.status, 1) << piped.err;
+    EXPECT_TRUE(Contains(piped.err, "Error saving image to file p.bmp: Broken pipe'")) << piped.err;
 }
 
 TEST_F(ViewerProgram, HelpPrintsItsLinesAndDoesNotWait)
