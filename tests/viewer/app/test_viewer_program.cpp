@@ -522,6 +522,76 @@ TEST_F(ViewerProgram, FarAndNearCamerasShowTheModel)
     }
 }
 
+// The legend's pixels of a picture, by hue sector as ModelHues counts them: the strip at the
+// left edge where the legend stands.
+std::array<int, 6> LegendHues(const QImage& picture)
+{
+    std::array<int, 6> sectors{};
+    for (int y = picture.height() / 4; y < picture.height() * 9 / 10; ++y)
+        for (int x = 0; x < picture.width() / 8; ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90)
+                ++sectors[size_t(((c.hsvHue() + 30) % 360) / 60)];
+        }
+    return sectors;
+}
+
+// A Lumen element group of no elements, or of an element type the viewer does not know, loads
+// as a part without items: its results apply to nothing, and the picture shows the legend.
+TEST_F(ViewerProgram, ALumenGroupOfNoElementsOrOfAnUnknownTypeLoadsAsAnEmptyPart)
+{
+    const std::string grid = ReadText(FixturesDir() + "/lumen/grid.pzf");
+    // The first element group: its type word (9, hexahedra) at 516, its element count (8) at 520.
+    ASSERT_EQ(grid.substr(516, 8), std::string("\x09\0\0\0\x08\0\0\0", 8));
+    const struct
+    {
+        const char* what;
+        size_t offset;
+        char word;
+    } cases[] = {{"no elements", 520, 0}, {"unknown element type", 516, 99}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = grid;
+        bytes.replace(c.offset, 4, std::string(1, c.word) + std::string(3, '\0'));
+        WriteFile("lumen.pzf", bytes);
+        const RunResult run = Snapshot({"shot.png", "w320", "h240"}, "lumen.pzf");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage picture = Picture("shot.png");
+        ASSERT_EQ(picture.size(), QSize(320, 240));
+        const std::array<int, 6> legend = LegendHues(picture);
+        // The stress legend runs from blue through magenta to red, a bar some 20 pixels wide.
+        EXPECT_GE(legend[0], 100) << "red";
+        EXPECT_GE(legend[4], 100) << "blue";
+    }
+}
+
+// A Lumen file's contour-level word asks for up to 2^31 - 1 lines: more than the 100 the viewer
+// offers are drawn as 100, in the time and memory of 100, and fewer stay as they are.
+TEST_F(ViewerProgram, AFileAskingForMillionsOfContourLevelsIsDrawnWithTheMostOffered)
+{
+    const std::string grid = ReadText(FixturesDir() + "/lumen/grid.pzf");
+    // The settings struct begins at 2596; its contour-level word (8 in the fixture) at 976.
+    constexpr size_t kContourLevels = 2596 + 976;
+    ASSERT_EQ(grid.substr(kContourLevels, 4), std::string("\x08\0\0\0", 4));
+    auto shot = [&](int32_t levels, const std::string& picture) {
+        std::string bytes = grid;
+        for (int k = 0; k < 4; ++k)
+            bytes[kContourLevels + size_t(k)] = char((uint32_t(levels) >> (8 * k)) & 0xff);
+        // One file name for all: the information box shows it.
+        WriteFile("contours.pzf", bytes);
+        const RunResult run = Snapshot({picture, "w320", "h240"}, "contours.pzf");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return Picture(picture);
+    };
+    const QImage hundred = shot(100, "hundred.png");
+    ASSERT_EQ(hundred.size(), QSize(320, 240));
+    EXPECT_EQ(MeanDifference(shot(1073741823, "many.png"), hundred), 0.0);
+    EXPECT_EQ(MeanDifference(shot(2147483647, "most.png"), hundred), 0.0);
+    EXPECT_GT(MeanDifference(shot(8, "eight.png"), hundred), 1.0);
+}
+
 TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
