@@ -592,6 +592,60 @@ TEST_F(ViewerProgram, AFileAskingForMillionsOfContourLevelsIsDrawnWithTheMostOff
     EXPECT_GT(MeanDifference(shot(8, "eight.png"), hundred), 1.0);
 }
 
+// A node that lies nowhere (infinite, not a number, beyond the undefined limit) is passed over
+// when the view is fitted: the picture shows the rest of the model and the legend as the plain
+// file's does. A file none of whose nodes lies anywhere is refused with its reason.
+TEST_F(ViewerProgram, ANodeAtInfinityLeavesTheRestOfTheModelInThePicture)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    const std::string grid = ReadText(File("grid.pzf"));
+    // The 27 nodes of the grid as floats, the last one (1, 1, 1).
+    auto floats = [](std::initializer_list<float> values) {
+        std::string bytes;
+        for (float v : values)
+            bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return bytes;
+    };
+    const size_t before = grid.find(floats({0.5f, 1, 1, 1, 1, 1}));
+    ASSERT_NE(before, std::string::npos);
+    const size_t last = before + 12;
+    const size_t first = last - 26 * 12;
+    ASSERT_EQ(grid.substr(first, 24), floats({0, 0, 0, 0.5f, 0, 0}));
+    auto shot = [&](const std::string& bytes) {
+        WriteFile("nodes.pzf", bytes);
+        return Snapshot({"shot.png", "w400", "h300"}, "nodes.pzf");
+    };
+    const RunResult plain = shot(grid);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    // The grid in its part colour, the legend's: the same hues where the model stands, in about
+    // the same amounts (one corner element of eight goes with its node), and the same legend.
+    const QImage plainPicture = Picture("shot.png");
+    const std::array<int, 6> plainModel = ModelHues(plainPicture), plainLegend = LegendHues(plainPicture);
+    ASSERT_GE(plainModel[0], 400 * 300 / 20) << "the grid in red";
+    ASSERT_GE(plainLegend[0], 1000) << "the part legend's red bar";
+    const float values[] = {INFINITY, -INFINITY, 3e38f, NAN};
+    for (float value : values)
+    {
+        SCOPED_TRACE(value);
+        std::string bytes = grid;
+        bytes.replace(last, 4, floats({value}));
+        const RunResult run = shot(bytes);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage picture = Picture("shot.png");
+        const std::array<int, 6> model = ModelHues(picture);
+        EXPECT_GE(model[0], plainModel[0] * 3 / 4) << model[0] << " of " << plainModel[0];
+        EXPECT_EQ(model[0] + model[1] + model[2] + model[3] + model[4] + model[5], model[0]);
+        EXPECT_EQ(LegendHues(picture), plainLegend);
+    }
+    std::string nowhere = grid;
+    for (size_t at = first; at <= last; at += 4)
+        nowhere.replace(at, 4, floats({INFINITY}));
+    const RunResult refused = shot(nowhere);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(Contains(refused.err, "No node of geometry 1 has usable coordinates: all are undefined, infinite or not a number"))
+        << refused.err;
+}
+
 TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
