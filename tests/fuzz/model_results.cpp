@@ -61,7 +61,8 @@ void AddKeys(const PZDataResultInfoINPArray& infos, PZIntPairArray& keys)
     }
 }
 
-void AddIDs(const PZDataResultInfoINPArray& infos, PZIntArray& ids)
+template <class Infos>
+void AddIDs(const Infos& infos, PZIntArray& ids)
 {
     for (int i = 0; i < infos.GetCount() && i < 16; ++i)
         ids.AddGrow(infos[i]->m_iID);
