@@ -164,6 +164,19 @@ TEST_F(SignalledWrites, PastTheFileSizeLimitThePictureIsRefusedAndTheRunGoesOn)
     EXPECT_EQ(ReadWholeFile(folder + "/r.txt"), listing);
 }
 
+// The tools that write files say so too: the grid writer's file is not written, and no half
+// file is left under its name.
+TEST_F(SignalledWrites, PastTheFileSizeLimitTheGridWriterSaysSo)
+{
+    ProgramRunOptions limited;
+    limited.fileSizeLimitBlocks = kTenKilobytes;
+    const ProgramRunResult run =
+        RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "10", "-s", "3", "big.pzf"}, limited);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("pzfgrid: big.pzf: "), std::string::npos) << run.err;
+    EXPECT_EQ(NamesStartingWith("big.pzf"), std::vector<std::string>{});
+}
+
 TEST_F(SignalledWrites, APictureIntoAPipeWhoseReaderLeavesIsRefused)
 {
     // A bitmap of 2.3 MB: far more than the pipe holds once its reader has gone.
