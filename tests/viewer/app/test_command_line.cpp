@@ -13,6 +13,9 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -261,6 +264,19 @@ TEST_F(Translation, ChoosesTheRequestedThenBesideTheProgramThenTheLocale)
 TEST(TranslationLocale, FallsBackToTheSystemLocale)
 {
     // The toolkit reads the system locale from the environment when the application starts.
+    // The environment is the test program's: the programs later tests start read it too, and
+    // must get it back as it was.
+    struct RestoredVariable
+    {
+        const char* name;
+        std::optional<std::string> value;
+        explicit RestoredVariable(const char* n) : name(n)
+        {
+            if (const char* old = std::getenv(n))
+                value = old;
+        }
+        ~RestoredVariable() { value ? setenv(name, value->c_str(), 1) : unsetenv(name); }
+    } restoreAll("LC_ALL"), restoreLang("LANG");
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     setenv("LANG", "de_DE.UTF-8", 1);
     UseOffscreenPlatform();
