@@ -470,12 +470,12 @@ public:
     };
     TransformState PushDrawTransformation(PZDrawContext* context) const;
     void PopDrawTransformation(PZDrawContext* context, const TransformState& state) const;
+    // The expansion manager of the data part's elements while the record expands elements.
+    PZElementExpansionManager* GetDrawnExpansions() const;
 
 private:
     // The style while navigating with a move-as mode: -1 draws nothing.
     static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
-    // The expansion manager of the data part's elements while the record expands elements.
-    PZElementExpansionManager* GetDrawnExpansions() const;
 
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
 
