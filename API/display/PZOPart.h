@@ -189,7 +189,12 @@ public:
     // last reset. A polygon is shown when its flags share no bit with the mask (13, or 15 while
     // fringe colours are drawn).
     const PZUbyteArray& GetPolygonFlags() const { return m_polygonFlags; }
+    // The flag bytes for passes that change many at once (GetPolygonFlags().GetCount() of them);
+    // such a pass keeps the summary itself (SetFlagSummaryBits, RecomputeFlagSummary).
+    PZubyte* GetPolygonFlagData() { return m_polygonFlags.GetData(); }
     PZubyte GetFlagSummary() const { return m_flagSummary; }
+    // Makes the summary the OR of the polygons' flags again (after bits were cleared).
+    void RecomputeFlagSummary();
     bool SetPolygonFlags(int polygon, PZubyte bits);
     void ResetPolygonFlags();
     int GetPolygonMask() const;
@@ -518,6 +523,9 @@ public:
     // Clears bit 4 everywhere and empties the record (which stays).
     void ClearHighlights();
     const PZPartHighlights* GetHighlights() const { return m_highlights.get(); }
+    PZPartHighlights* GetHighlights() { return m_highlights.get(); }
+    // Makes the empty record when the part has none; false when it cannot be allocated.
+    bool MakeHighlights();
     // Hits of the ray on the shown polygons and expanded beams, in world space; the result is
     // emptied first. False for a part that cannot be hit or was missed.
     bool Pick(const PZRaySpecification& ray, PZPickResult& result);
