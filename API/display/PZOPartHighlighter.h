@@ -43,5 +43,4 @@ private:
     static int GetHighlightItemLimit(const PZPart& part, int itemType);
     // Sets or clears bit 4 on the given polygons and on every polygon of the given elements.
     static bool MarkHighlightedPolygons(PZPart& part, const PZIntArray& polygons, const PZIntArray& elements, bool on);
-    static void RecomputeFlagSummary(PZPart& part);
 };
