@@ -3,9 +3,9 @@
 // answers questions about them: polygons (part face set), display nodes, displacements, part
 // results, the data part, polygon flags, two cached boxes, an own transformation and its
 // levels of detail (PZPartLOD). Its colouring, painting, highlight and label work is done by
-// helpers that take the part (PZPartColouring, PZPartPainter, PZPartHighlighter, PZPartLabeler);
-// the part's members of those names hand their calls to them, so a derived part still
-// overrides the virtual passes.
+// helpers that take the part (PZPartColouring, PZPartPainter, PZPartHighlighter, PZPartLabeler)
+// and work through its public members, as any caller does; the part's members of those names
+// hand their calls to them, so a derived part still overrides the virtual passes.
 // Cost: a few dozen pointers, one flag byte per polygon and one entry per level.
 #pragma once
 
@@ -117,11 +117,6 @@ using PZPartElementResultIPArray = PZAEX<PZPartElementResult*, PZARC<PZPartEleme
 class PZPart : public PZObject
 {
 public:
-    // The helpers that do a share of the part's work reach its components directly.
-    friend class PZPartHighlighter;
-    friend class PZPartPainter;
-    friend class PZPartColouring;
-    friend class PZPartLabeler;
     explicit PZPart(int partType = PZ_PART_FEM);
     ~PZPart() override;
     PZPart(const PZPart&) = delete;
