@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,6 +155,25 @@ PZYarroModFile::~PZYarroModFile()
 // ---------------------------------------------------------------------------------------------
 // Paths
 
+namespace
+{
+// The family's own results database name, "R<run>.HIN": its pair was named by the run alone.
+bool IsFamilyDatabaseName(const std::string& name)
+{
+    size_t digits = 1;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9')
+        ++digits;
+    return name.size() > 1 && (name[0] == 'R' || name[0] == 'r') && digits > 1 &&
+           strcasecmp(name.c_str() + digits, ".HIN") == 0;
+}
+
+bool NameTaken(const PZString& path)
+{
+    struct stat status{};
+    return lstat(~path, &status) == 0;
+}
+}   // namespace
+
 void PZYarroModFile::BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath)
 {
     PZString folder = PZGetFullFolderPath(databaseName);
@@ -164,29 +184,25 @@ void PZYarroModFile::BuildPaths(const PZString& databaseName, PZString& modPath,
         std::free(real);
     }
     const PZString fileName = PZGetFileName(databaseName, true);
-    const char* name = ~fileName;
-    const char* digits = name;
-    while (*digits && (*digits < '0' || *digits > '9'))
-        ++digits;
-    PZString word = GetProgramName();
-    if (*digits && (digits == name || (digits[-1] != '-' && digits[-1] != '+')))
-    {
-        const char* end = digits;
-        while (*end >= '0' && *end <= '9')
-            ++end;
-        word += PZString(std::string(digits, end).c_str());
-    }
-    else
-    {
-        // Without a digit run every such database of the folder would share one pair and mix
-        // their cases: the pair is named after the whole file name instead.
-        word += "-";
-        word += fileName;
-    }
     const bool separator = !folder.IsEmpty() && (~folder)[folder.GetLength() - 1] == '/';
-    const PZString base = separator ? folder + word : folder + "/" + word;
+    const PZString start = separator ? folder + GetProgramName() : folder + "/" + GetProgramName();
+    // One pair per results file: named after the whole file name, as "tet10.pzf" and
+    // "grid10.pzf" of one folder would share a pair named by their digits.
+    const PZString base = start + "-" + fileName;
     modPath = base + ".mod";
     indexPath = base + ".idx";
+    // A pair of the family's naming ("R12.HIN" kept its sets in "Yarro12.mod") belongs to that
+    // database alone and is used while it has no pair of the new name.
+    const std::string name = ~fileName;
+    if (IsFamilyDatabaseName(name) && !NameTaken(modPath) && !NameTaken(indexPath))
+    {
+        const PZString family = start + PZString(name.substr(1, name.size() - 5).c_str());
+        if (NameTaken(family + ".mod"))
+        {
+            modPath = family + ".mod";
+            indexPath = family + ".idx";
+        }
+    }
 }
 
 void PZYarroModFile::SetPaths(const PZString& modPath, const PZString& indexPath)

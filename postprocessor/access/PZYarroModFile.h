@@ -96,9 +96,9 @@ public:
     // Reads magic and version at offset 0 and keeps the version.
     int CheckHeader();
     // The names of the pair for a database file: the absolute folder (links resolved), '/', the
-    // program word and the first digit run of the file name, then ".mod" and ".idx". A name
-    // without a digit run (or whose first run follows '-' or '+') takes '-' and the whole file
-    // name in place of the digits, so that such databases of one folder keep separate pairs.
+    // program word, '-' and the whole file name, then ".mod" and ".idx", so that each database
+    // of a folder keeps its own pair. A family database "R<run>.HIN" without such a pair keeps
+    // using the pair of the family's naming, "Yarro<run>.mod" and ".idx", when that is there.
     static void BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath);
     void SetPaths(const PZString& modPath, const PZString& indexPath);
     const PZString& GetModPath() const { return m_modPath; }
