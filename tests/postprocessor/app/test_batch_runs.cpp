@@ -315,6 +315,60 @@ TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
 
 // A failing line of a command file is told once, and the command that failed is named once; the
 // picture of four viewports does not tell of the viewports it goes through.
+// A parameter the command cannot use fails its line with one message that names the parameter
+// (counted from 1) and what belongs there: numbers beyond the int range are refused, not
+// wrapped; empty names are refused; a node the model lacks and an export onto a device say so.
+// Control rows show the same commands with usable parameters still run.
+TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
+{
+    ASSERT_EQ(symlink("/dev/full", (folder + "/full.pzfx").c_str()), 0);
+    const struct
+    {
+        const char* command;
+        const char* told;   // in standard error (refused) or output (run)
+        bool refused;
+    } rows[] = {
+        {"graph selectnode grid 99999999999", "graph selectnode: parameter 2 \"99999999999\": expected a whole number.",
+         true},
+        {"graph selectnode exclusive grid 1e12", "graph selectnode: parameter 3 \"1e12\": expected a whole number.",
+         true},
+        {"graph selectnode grid 2147483647", "The model \"grid\" has no node 2147483647.", true},
+        {"graph selectnode grid 5", "Selected node 5 in \"grid\"; 1 items added", false},
+        {"graph clearitem 1 99999999999",
+         "graph clearitem: parameter 2 \"99999999999\": expected a whole number from 0 to 2147483647.", true},
+        {"graph filecurve 99999999999 1", "graph filecurve: parameter 1 \"99999999999\": expected a whole number.",
+         true},
+        {"graph filecurve add 1 4.44444e+44", "graph filecurve: parameter 3 \"4.44444e+44\": expected a whole number.",
+         true},
+        {"label filter on 1e10", "label filter: parameter 2 \"1e10\": expected a whole number from 0 to 2147483647.",
+         true},
+        {"label filter on nan", "label filter: parameter 2 \"nan\": expected a whole number from 0 to 2147483647.",
+         true},
+        {"label filter on 200", "Filtering of labels turned on.", false},
+        {"set new A\nset name \"\" \"\"", "set name: parameter 1 missing: expected a set name.", true},
+        {"set new A\nset name B \"\"", "Name (and description) of current set changed.", false},
+        {"result selectcase \"\" \"\" \"\"", "result selectcase: parameter 1 missing or empty: expected a run number.",
+         true},
+        {"result selectcase 1 \"\" 1", "result selectcase: parameter 2 missing or empty: expected a result case.",
+         true},
+        {"exportpzfx full.pzfx", "Could not open file full.pzfx for PZFx export: is not a regular file\n", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        const RunResult run = Yarro(std::string("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 1\n"
+                                                "result select Nodes SCALARS stress\n") +
+                                        row.command + "\n",
+                                    {"-forced-exit"});
+        EXPECT_EQ(run.status, row.refused ? 1 : 0) << run.err;
+        EXPECT_EQ(Occurrences(row.refused ? run.err : run.out, row.told), 1u) << run.err << run.out;
+        EXPECT_EQ(run.err.find("Required paramter missing"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Error selecting"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("-2147483648"), std::string::npos) << run.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/full.pzfx"));
+}
+
 TEST_F(BatchRun, MessagesTellEachThingOnce)
 {
     const RunResult failing = Yarro("open pzf grid.pzf\nanimation start\ndisplay viewports 1\n", {"-forced-exit"});
