@@ -245,6 +245,8 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     {
         std::fclose(file);
         SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is in use by another program", ~m_modPath);
+        if (exclusive && m_writeFailure.IsEmpty())
+            m_writeFailure = PZString::FromFormat("%s cannot be written: it is in use by another program", ~m_modPath);
         return -6;
     }
     m_mod = file;
