@@ -369,6 +369,32 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/full.pzfx"));
 }
 
+// An archive whose zip64 locator points past its end is damaged: appending to it names the
+// file and what is wrong, and leaves it as it was.
+TEST_F(BatchRun, AppendingToADamagedArchiveSaysWhatIsWrong)
+{
+    const std::string open = "open pzf grid.pzf\nmodel select grid\n";
+    ASSERT_EQ(Yarro(open + "exportpzfx grid.pzfx\n", {"-forced-exit"}).status, 0);
+    std::string bytes = ReadText(folder + "/grid.pzfx");
+    const size_t end = bytes.rfind(std::string("PK\5\6", 4));
+    ASSERT_NE(end, std::string::npos);
+    // Signature, disk 0, record offset 0x10_7FFFFF00, one disk.
+    const unsigned char locator[20] = {0x50, 0x4b, 0x06, 0x07, 0,    0, 0, 0, 0x00, 0xff,
+                                       0xff, 0x7f, 0x10, 0,    0,    0, 1, 0, 0,    0};
+    bytes.insert(end, reinterpret_cast<const char*>(locator), sizeof locator);
+    WriteText(folder + "/damaged.pzfx", bytes);
+    const RunResult run = Yarro(open + "exportpzfx damaged.pzfx append\n", {"-forced-exit"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Could not open file damaged.pzfx for PZFx append. Error returned from file access "
+                           "library : the archive is damaged: its zip64 end-record locator points to byte "
+                           "70866960128, past the end of the archive (" +
+                           std::to_string(bytes.size()) + " bytes)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Seek error"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(folder + "/damaged.pzfx"), bytes);
+}
+
 TEST_F(BatchRun, MessagesTellEachThingOnce)
 {
     const RunResult failing = Yarro("open pzf grid.pzf\nanimation start\ndisplay viewports 1\n", {"-forced-exit"});
