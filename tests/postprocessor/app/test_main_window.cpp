@@ -67,6 +67,7 @@
 #include "tests/support/TempEnvironment.h"
 #include "tests/postprocessor/commands/hif_database.h"
 #include "tests/support/ShellResultsDatabase.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tools/pzf_grid_model.h"
 
 #include <QApplication>
@@ -2236,6 +2237,34 @@ static std::function<void(QWidget*)> AnswerMode(const QString& button)
         else if (auto* print = qobject_cast<QDialog*>(modal); print && modal->inherits("QPrintDialog"))
             print->accept();
     };
+}
+
+// User sets made for a results file on a read-only disk cannot be stored: as the database
+// closes (here, as another file is opened) a box names the side file and the reason, once.
+TEST_F(YarroWindow, UserSetsThatCannotBeStoredAreToldInABox)
+{
+    SmallFileSystem disk(TheProgram().Folder() + "readonly");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    std::filesystem::copy_file(TheProgram().Folder() + "grid.pzf", disk.File("grid.pzf"));
+    ASSERT_TRUE(disk.MakeReadOnly());
+    Doc* document = TheProgram().app.GetDocument();
+    ASSERT_EQ(document->OpenChosenFiles({"readonly/grid.pzf"}, frame), 0);
+    for (const char* line : {"model select grid", "set new WINDOW", "set addelement GRID 1"})
+        Type(line);
+    std::vector<QString> boxes;
+    ModalAnswers answers([&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+        {
+            boxes.push_back(box->text());
+            box->accept();
+        }
+    });
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    const QString expected = QString::fromStdString("User sets could not be stored: " +
+                                                    std::filesystem::canonical(disk.Folder()).string() +
+                                                    "/Yarro-grid.pzf.mod cannot be written: Read-only file system");
+    EXPECT_EQ(boxes, std::vector<QString>{expected});
 }
 
 TEST_F(YarroWindow, RecentFileItemsOpenTheirFiles)

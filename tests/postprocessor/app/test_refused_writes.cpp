@@ -186,6 +186,74 @@ TEST_F(SignalledWrites, APictureIntoAPipeWhoseReaderLeavesIsRefused)
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("Error writing image to file: p.bmp: Broken pipe\n"), std::string::npos) << run.err;
     EXPECT_EQ(NamesStartingWith("p.bmp"), std::vector<std::string>{"p.bmp"});
+
+// User sets are stored beside the results file when the run ends: with the results on a full or
+// read-only disk the run fails naming the side file and the reason, and the sets stored before
+// are there again once the disk takes writes. A run that makes no set writes nothing and says
+// nothing: a read-only results folder is no fault by itself.
+TEST_F(RefusedWrites, UserSetsThatCannotBeStoredFailTheRun)
+{
+    std::filesystem::copy_file(folder + "/grid.pzf", out->File("grid.pzf"));
+    const auto run = [&](const std::string& commands) {
+        std::ofstream(folder + "/sets.jnl", std::ios::binary) << "open pzf out/grid.pzf\nmodel select grid\n"
+                                                              << commands;
+        return RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=sets.jnl", "-forced-exit"});
+    };
+    const std::string data = out->File("Yarro-grid.pzf.mod"), index = out->File("Yarro-grid.pzf.idx");
+    const char* const kNewSet = "set new LATER\nset addelement GRID 2\n";
+    const char* const kSelectOld = "set select \"1: KEPT\"\n";
+    ASSERT_EQ(run("set new KEPT\nset addelement GRID 1\n").status, 0);
+    const std::string keptData = ReadWholeFile(data), keptIndex = ReadWholeFile(index);
+
+    const struct
+    {
+        const char* what;
+        bool fill;           // a full disk, else a read-only one
+        bool withoutPair;    // the pair removed first: it must be made on that disk
+        const char* reason;
+    } cases[] = {
+        {"full disk, pair there", true, false, "Yarro-grid.pzf.idx cannot be written: No space left on device"},
+        {"full disk, no pair", true, true, "Yarro-grid.pzf.idx cannot be written: No space left on device"},
+        {"read-only disk, pair there", false, false, "Yarro-grid.pzf.mod cannot be written: Read-only file system"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem disk(folder + "/out");   // a fresh one over the first, with the results
+        ASSERT_TRUE(disk.Mounted());
+        std::filesystem::copy_file(folder + "/grid.pzf", disk.File("grid.pzf"));
+        if (!c.withoutPair)
+        {
+            disk.Place("Yarro-grid.pzf.mod", keptData);
+            disk.Place("Yarro-grid.pzf.idx", keptIndex);
+        }
+        ASSERT_TRUE(c.fill ? disk.FillUp() : disk.MakeReadOnly());
+        const ProgramRunResult refused = run(kNewSet);
+        EXPECT_EQ(refused.status, 1) << refused.err;
+        EXPECT_NE(refused.err.find("User sets could not be stored: " + std::string(std::filesystem::canonical(
+                                                                           disk.Folder())) +
+                                   "/" + c.reason + "\n"),
+                  std::string::npos)
+            << refused.err;
+        if (c.withoutPair)
+            EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", "grid.pzf"}));
+        else
+        {
+            // Nothing stored there is lost: once the disk has room the old set is found.
+            if (c.fill)
+                std::filesystem::remove(disk.File("filler"));
+            const ProgramRunResult later = run(kSelectOld);
+            EXPECT_EQ(later.status, 0) << later.err;
+            EXPECT_NE(later.out.find("Set \"1: KEPT\" set active."), std::string::npos) << later.out << later.err;
+        }
+    }
+    SmallFileSystem readOnly(folder + "/out");
+    ASSERT_TRUE(readOnly.Mounted());
+    std::filesystem::copy_file(folder + "/grid.pzf", readOnly.File("grid.pzf"));
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    const ProgramRunResult quiet = run("");
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
 }
 
 }  // namespace

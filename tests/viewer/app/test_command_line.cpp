@@ -99,13 +99,13 @@ void ExpectCommandLineTable()
              EXPECT_TRUE(p.associateAndQuit);
              EXPECT_TRUE(p.help);
          }},
-        {"sizes, colours, state as %i, zoom",
+        {"sizes, colours, a decimal state with a leading zero, zoom",
          {"f.pzf", "-SNAPSHOT", "o.jpg", "w320", "h200", "tc0xFF0000", "bc0x00ff80", "s010", "z2.5"},
          [](const Parsed& p) {
              EXPECT_EQ(p.info.imageSize, PZIntPair(320, 200));
              EXPECT_EQ(p.info.textColor, (PZRGBBytes{255, 0, 0}));
              EXPECT_EQ(p.info.backgroundColor, (PZRGBBytes{0, 255, 128}));
-             EXPECT_EQ(p.info.stateID, 7);   // the eighth state, counted from 1 as they are shown
+             EXPECT_EQ(p.info.stateID, 9);   // the tenth state (never octal), counted from 1 as they are shown
              EXPECT_EQ(p.info.zoomFactor, 2.5f);
          }},
         {"quoted three-number points", {"f.pzf", "-snapshot", "o.jpg", "ep1.5 2 3", "rp0 0 0", "up0 0 1"},

@@ -222,6 +222,9 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
     EXPECT_EQ(noState.status, 1);
     EXPECT_TRUE(Contains(noState.err, "No state 99 available: the case has ")) << noState.err;
     EXPECT_FALSE(std::filesystem::exists(File("o.jpg")));
+    // A leading zero is decimal: "010" is ten, not eight.
+    EXPECT_TRUE(Contains(Snapshot({"o.jpg", "c010"}).err, "No case with ID 10 available."));
+    EXPECT_TRUE(Contains(Snapshot({"o.jpg", "s010"}).err, "No state 10 available: the case has "));
 
     const RunResult noFile = RunViewer(folder, {"-help", "-snapshot", "o.jpg"});
     EXPECT_EQ(noFile.status, 1);
@@ -391,6 +394,17 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot", "o.jpg", "w320", "h0"}, "The snapshot height must be a whole number from 1 to 16384: 'h0'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"}, "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "s0"}, "States are counted from 1: 's0'."},
+        // Numbers beyond int are refused, not wrapped (4294967297 would be 1); decimal only.
+        {{"grid.pzf", "-snapshot", "o.jpg", "w4294967297"},
+         "The snapshot width must be a whole number from 1 to 16384: 'w4294967297'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "h4294967344"},
+         "The snapshot height must be a whole number from 1 to 16384: 'h4294967344'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "w99999999999999999999999"},
+         "The snapshot width must be a whole number from 1 to 16384: 'w99999999999999999999999'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s4294967297"}, "A state is a whole number from 1 to 2147483647: 's4294967297'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "c4294967296"}, "A case ID is a whole number from 0 to 2147483647: 'c4294967296'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "c-5"}, "A case ID is a whole number from 0 to 2147483647: 'c-5'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s0x10"}, "'s0x10' is no snapshot option, and the image file is already 'o.jpg'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "z0"}, "The zoom factor must be a number above 0: 'z0'."},
         {{"grid.pzf", "-snapshto", "o.jpg"}, "Unknown option '-snapshto'."},
         {{"grid.pzf", "-snapshot"}, "The option '-snapshot' needs the image file name after it."},
