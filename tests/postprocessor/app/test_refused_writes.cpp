@@ -186,6 +186,7 @@ TEST_F(SignalledWrites, APictureIntoAPipeWhoseReaderLeavesIsRefused)
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("Error writing image to file: p.bmp: Broken pipe\n"), std::string::npos) << run.err;
     EXPECT_EQ(NamesStartingWith("p.bmp"), std::vector<std::string>{"p.bmp"});
+}
 
 // User sets are stored beside the results file when the run ends: with the results on a full or
 // read-only disk the run fails naming the side file and the reason, and the sets stored before
