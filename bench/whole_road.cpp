@@ -11,7 +11,7 @@
 // (../shared/anchors, or $HESKO_ANCHORS_DIR) under /usr/bin/time -v on a virtual display, when
 // python3-vtk9 and xvfb are installed; without them our side runs alone and says so.
 // Each side runs three times in turn; each figure is the best of the three. The whole comparison
-// runs twice: on all cores, and with both sides pinned to two cores (this process's affinity
+// runs twice: with both sides pinned to six cores, then to two (this process's affinity
 // mask, inherited by each child and by the reference's interpreter, narrowed around the spawn);
 // the library's thread count follows the mask it is started with.
 // Counters: ours_*_s and ref_*_s per step, ours_peak_MiB, ref_peak_MiB and the ratios against
@@ -68,6 +68,7 @@
 #include "API/view/PZONavigationHandler.h"
 #include "API/view/PZOView.h"
 #include "bench/goal_line.h"
+#include "bench/process_memory.h"
 #include "bench/temp_folder.h"
 #include "bench/viewer_grid_model.h"
 
@@ -229,6 +230,7 @@ int RunChild(const char* pzfPath, const char* pngPath)
     if (!database)
         return 1;
     const auto t1 = Clock::now();
+    const double readPeak = StatusKilobytes("VmHWM:") / 1024.0;
     PZAPISetRegisterInstance(false);
     auto* instance = new PZTrovikAPIInstance(7);
     PZAPISetRegisterInstance(true);
@@ -237,6 +239,8 @@ int RunChild(const char* pzfPath, const char* pngPath)
     if (!frameSet)
         return 1;
     const auto t2 = Clock::now();
+    const double surfacePeak = StatusKilobytes("VmHWM:") / 1024.0;
+    const double heldBeforeRender = StatusKilobytes("VmRSS:") / 1024.0;
     PZRGBImage picture;
     if (!Render(frameSet, picture))
         return 1;
@@ -246,6 +250,8 @@ int RunChild(const char* pzfPath, const char* pngPath)
     const auto t4 = Clock::now();
     std::printf("read_s %.6f\nsurface_s %.6f\nrender_s %.6f\npng_s %.6f\n", Seconds(t0, t1), Seconds(t1, t2),
                 Seconds(t2, t3), Seconds(t3, t4));
+    std::printf("read_peak_MiB %.3f\nsurface_peak_MiB %.3f\nheld_before_render_MiB %.3f\n", readPeak, surfacePeak,
+                heldBeforeRender);
     return 0;
 }
 
@@ -496,10 +502,13 @@ public:
             return;
         cpu_set_t narrowed;
         CPU_ZERO(&narrowed);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
             if (CPU_ISSET(cpu, &m_saved))
                 CPU_SET(cpu, &narrowed), ++taken;
         m_pinned = sched_setaffinity(0, sizeof(narrowed), &narrowed) == 0;
+        if (m_pinned)
+            m_cores = taken;
     }
     ~PinnedCores()
     {
@@ -509,10 +518,20 @@ public:
     PinnedCores(const PinnedCores&) = delete;
     PinnedCores& operator=(const PinnedCores&) = delete;
     bool Pinned() const { return m_pinned; }
+    // The processors the process runs on meanwhile.
+    int Cores() const
+    {
+        if (m_cores > 0)
+            return m_cores;
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        return sched_getaffinity(0, sizeof(mask), &mask) == 0 ? CPU_COUNT(&mask) : 0;
+    }
 
 private:
     cpu_set_t m_saved;
     bool m_pinned = false;
+    int m_cores = 0;
 };
 
 // One line of the closing table: a program's row at one core count, its ratios over the
@@ -670,15 +689,17 @@ void BM_WholeRoad(benchmark::State& state)
     for (const auto& [name, value] : viewer)
         state.counters["viewer_" + name] = value;
     state.counters["yarro_vs_library_wall"] = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;
+    // One goal line per goal and core count: the runs at both counts each keep their own.
+    const std::string coresText = ", " + std::to_string(pinned.Cores()) + " cores";
     if (ours["wall_s"] > 0)
-        GoalAtMost("whole road yarro_vs_library_wall", yarro["wall_s"] / ours["wall_s"], 1.2);
+        GoalAtMost(("whole road yarro_vs_library_wall" + coresText).c_str(), yarro["wall_s"] / ours["wall_s"], 1.2);
     if (reference)
     {
         // Each ratio against the reference, with its goal line.
         auto ratio = [&](const char* name, double value, double goal) {
             state.counters[name] = value;
             if (value >= 0)
-                GoalAtMost((std::string("whole road ") + name).c_str(), value, goal);
+                GoalAtMost((std::string("whole road ") + name + coresText).c_str(), value, goal);
         };
         auto over = [](Steps& a, const char* key, Steps& b) { return b[key] > 0 ? a[key] / b[key] : -1.0; };
         ratio("read_ratio", over(ours, "read_s", ref), 0.5);
@@ -699,24 +720,24 @@ void BM_WholeRoad(benchmark::State& state)
         const auto b = ref.find(refKey);
         return reference && a != side.end() && b != ref.end() && b->second > 0 ? a->second / b->second : -1.0;
     };
-    TableRow library{"library", cores, load};
+    TableRow library{"library", pinned.Cores(), load};
     library.read = over(ours, "read_s", "read_s");
     library.surface = over(ours, "surface_s", "surface_s");
     library.renderPng = over(ours, "render_png_s", "render_png_s");
     library.wall = over(ours, "wall_s", "wall_s");
     library.peak = over(ours, "peak_MiB", "peak_MiB");
-    TableRow yarroRow{"yarro", cores, load};
+    TableRow yarroRow{"yarro", pinned.Cores(), load};
     yarroRow.wall = over(yarro, "wall_s", "wall_s");
     yarroRow.peak = over(yarro, "peak_MiB", "peak_MiB");
     yarroRow.vsLibrary = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;
-    TableRow viewerRow{"viewer", cores, load};
+    TableRow viewerRow{"viewer", pinned.Cores(), load};
     viewerRow.wall = over(viewer, "wall_s", "wall_s");
     viewerRow.peak = over(viewer, "peak_MiB", "peak_MiB");
     viewerRow.vsLibrary = ours["wall_s"] > 0 ? viewer["wall_s"] / ours["wall_s"] : -1;
     Table().insert(Table().end(), {library, yarroRow, viewerRow});
 }
-// cores 0: every core; 2: both sides pinned to two.
-BENCHMARK(BM_WholeRoad)->ArgName("cores")->Arg(0)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+// Both sides pinned to six cores (or all there are, when fewer), then to two.
+BENCHMARK(BM_WholeRoad)->ArgName("cores")->Arg(6)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
