@@ -155,8 +155,9 @@ bool SameSurfaceNodes(const GatheredSurface& p, const GatheredSurface& q)
 // partner, every partner to p's element. A surface lies in one bucket only, so whether it is
 // matched is known from the bucket alone; only matches are written (the rest stay -1).
 // partner: scratch of at least `length` entries.
+template <class Starts>
 void MatchBucket(const PZDataFEMElements& elements, const SurfaceItem* items, int length, int* partner,
-                 int* neighbours, const int* starts)
+                 int* neighbours, const Starts& starts)
 {
     for (int c = 0; c < length; ++c)
         partner[c] = -1;
@@ -991,8 +992,10 @@ void PZDataFEMElements::ReleaseNeighbourTable()
     if (m_neighbours && m_neighbourStarts && !m_neighbourCodes && m_neighbours->GetCount() > 0)
     {
         auto* codes = new (std::nothrow) PZNeighbourCodes;
+        // One element type and no starts stored: every element's surfaces follow those before it.
+        const int uniform = !m_types && m_neighbourStarts->GetCount() == 0 ? Info(m_commonType).numSurfaces : 0;
         if (codes && codes->Encode(m_neighbours->GetData(), m_neighbours->GetCount(), GetNumElements(),
-                                   &SurfaceSpanOf, this))
+                                   &SurfaceSpanOf, this, uniform))
             m_neighbourCodes = codes;
         else
             delete codes;
@@ -1173,6 +1176,15 @@ bool NodeRange(const PZIntArray& connects, int& lowest, int& highest)
     return true;
 }
 
+// Every element's first surface: stored, or (one element type, no starts stored) the element
+// times the type's surface count.
+struct SurfaceStarts
+{
+    const int* stored = nullptr;
+    int uniform = 0;
+    int operator[](int element) const { return stored ? stored[element] : element * uniform; }
+};
+
 // A hashed surface's bucket waits in its own neighbour entry as -2 - bucket until its partition
 // is matched: below -1, so a later batch tells a waiting entry from an answered one (-1 or the
 // neighbour).
@@ -1209,7 +1221,7 @@ PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& 
 // First pass, per chunk of elements: every hashed surface's bucket (parked in its own neighbour
 // entry; -1 for the others) and the surfaces each chunk sends to each partition.
 bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
-                    const int* starts, int* neighbours)
+                    const SurfaceStarts& starts, int* neighbours)
 {
     const BucketOfNode bucketOf(layout);
     const int shift = layout.shift, partitions = layout.partitions;
@@ -1241,7 +1253,8 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
 // so in element order; chains start at the batch's first surface. Surfaces of earlier batches
 // are answered already, those of later ones wait.
 bool GatherByPartition(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
-                       const PartitionBatch& batch, const int* starts, const int* neighbours, uint32_t* chains)
+                       const PartitionBatch& batch, const SurfaceStarts& starts, const int* neighbours,
+                       uint32_t* chains)
 {
     const int shift = layout.shift, partitions = layout.partitions;
     int* cursors = layout.cursors.get();
@@ -1273,7 +1286,7 @@ bool GatherByPartition(const PZDataFEMElements& elements, int count, const Surfa
 // its own surfaces only, so partitions run side by side without locks, and the result does not
 // depend on how many threads there are.
 bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
-                     const int* starts, int* neighbours, const uint32_t* chains)
+                     const SurfaceStarts& starts, int* neighbours, const uint32_t* chains)
 {
     // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
     // block, allocated once (allocations per task would map and unmap memory in every thread).
@@ -1283,16 +1296,20 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
     const int tasks = std::min({partitions, 64, 4 * PZAPIGetNumThreads()});
     const int partitionGrain = (partitions + tasks - 1) / tasks;
     const size_t bucketsPerPartition = size_t(1) << shift;
-    // Per task: the partition's keyed surfaces sorted, the bucket ends and a partner per surface.
+    // Per task: the partition's keyed surfaces in gathered and in bucket order, the bucket of
+    // each, the bucket ends and a partner per surface.
     const size_t longest = size_t(layout.longest);
-    const size_t workPerTask = sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + longest);
+    const size_t workPerTask =
+        2 * sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 2 * longest);
     const size_t workTasks = size_t(PZChunkCount(partitions, partitionGrain));
     char* work = static_cast<char*>(AllocateTable(workPerTask * workTasks));
     const auto matchTask = [&](int task, int firstPartition, int endPartition) {
         char* own = work + size_t(task) * workPerTask;
         auto* sorted = reinterpret_cast<SurfaceItem*>(own);
-        int* bucketEnd = reinterpret_cast<int*>(own + sizeof(SurfaceItem) * longest);
+        SurfaceItem* keyed = sorted + longest;
+        int* bucketEnd = reinterpret_cast<int*>(keyed + longest);
         int* partner = bucketEnd + bucketsPerPartition + 1;
+        int* bucketOf = partner + longest;
         const auto entryOf = [&](uint32_t entry) -> int& {
             return neighbours[starts[ChainElement(entry)] + ChainLocalSurface(entry)];
         };
@@ -1302,23 +1319,28 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
             const int firstBucket = (batch.first + p) << shift;
             const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
             std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
+            // One pass over the partition's surfaces in element order (their elements' nodes
+            // and entries read once), then the keyed surfaces into their buckets.
             const uint32_t* gathered = chains + (lo - batch.base);
-            for (int k = 0; k < length; ++k)
-                ++bucketEnd[size_t(ParkedBucket(entryOf(gathered[k])) - firstBucket)];
-            for (int b = 1; b < localBuckets; ++b)
-                bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
             for (int k = 0; k < length; ++k)
             {
                 const uint32_t entry = gathered[k];
                 int& parked = entryOf(entry);
-                SurfaceItem& item = sorted[size_t(--bucketEnd[size_t(ParkedBucket(parked) - firstBucket)])];
+                const int b = ParkedBucket(parked) - firstBucket;
+                parked = -1;
+                ++bucketEnd[size_t(b)];
+                bucketOf[k] = b;
+                SurfaceItem& item = keyed[k];
                 const int element = ChainElement(entry);
                 item.key = SurfaceKey(elements.GetElementNodes(element),
                                       Info(elements.GetElementType(element)).surfaces[ChainLocalSurface(entry)],
                                       item.lowest);
                 item.entry = entry;
-                parked = -1;
             }
+            for (int b = 1; b < localBuckets; ++b)
+                bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
+            for (int k = 0; k < length; ++k)
+                sorted[size_t(--bucketEnd[size_t(bucketOf[k])])] = keyed[k];
             // bucketEnd[b] is now bucket b's start.
             bucketEnd[size_t(localBuckets)] = length;
             for (int b = 0; b < localBuckets; ++b)
@@ -1388,20 +1410,23 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     if (!neighbours)
         return PZ_FEM_ALLOC_ERROR(kFunction);
     table->SetDataPtr(neighbours, surfaces);
-    int* starts = nullptr;
+    SurfaceStarts starts;
     const bool storedStarts = keepStarts && startsOut && startsOut->GetCount() > 0;
     if (keepStarts && (!startsOut || (storedStarts ? startsOut->GetCount() != count : m_types != nullptr)))
         return PZDebugError(kFunction, kFile, __LINE__, "The element surface starts do not fit the elements.");
     if (storedStarts)
-        starts = startsOut->GetData();
+        starts.stored = startsOut->GetData();
+    else if (!m_types)
+        starts.uniform = Info(m_commonType).numSurfaces;   // kept as no starts, and searched without
     else
     {
-        starts = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
-        if (!starts)
+        int* filled = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
+        if (!filled)
             return PZ_FEM_ALLOC_ERROR(kFunction);
-        ownStarts->SetDataPtr(starts, count);
-        if (!FillSurfaceStarts(*this, count, surfaceSums, starts))
+        ownStarts->SetDataPtr(filled, count);
+        if (!FillSurfaceStarts(*this, count, surfaceSums, filled))
             return PZ_FEM_ALLOC_ERROR(kFunction);
+        starts.stored = filled;
     }
 
     int lowestNode = 0, highestNode = 0;
