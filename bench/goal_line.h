@@ -6,6 +6,7 @@
 // are kept by goal, the last run's value standing, and printed together when the program ends.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -129,4 +130,11 @@ inline double GoalGrowthAtMost(const char* what, long long size, double value, l
         GoalAtMost(line.c_str(), growth, bound);
     }
     return growth;
+}
+
+// Seconds per iteration of a benchmark loop that pauses nothing, from the time it started.
+inline double SecondsPerIteration(std::chrono::steady_clock::time_point start, long long iterations)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return iterations > 0 ? seconds / double(iterations) : 0;
 }
