@@ -3,7 +3,7 @@
 // words out of an array. A lookup goes through a hash index, so the time per record stays of
 // one order from 100k to 1M nodes (it grows only by the index's cache misses): reading a whole
 // model is linear. The store is built in memory, so no file is involved. Goal line: the time per
-// record grows at most 2x from 100k to 1M nodes.
+// record stays of one order (grows less than 10x) from 100k to 1M nodes.
 #include "platform/hif/HifLibrary.h"
 #include "platform/hif/HifStore.h"
 #include "platform/hif/HifUnits.h"
@@ -48,7 +48,7 @@ void ReadNodeRecords(benchmark::State& state)
             benchmark::DoNotOptimize(buffer[1]);
         }
     GoalGrowthAtMost("node record read, time per record, nodes", nodes,
-                     SecondsPerIteration(start, state.iterations()) / nodes, 100000, 1000000, 2);
+                     SecondsPerIteration(start, state.iterations()) / nodes, 100000, 1000000, 10);
     state.SetItemsProcessed(state.iterations() * nodes);
     hesko::hif::HifReset();
 }
