@@ -75,10 +75,8 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -107,7 +105,6 @@ constexpr const char* kGridFlag = "--write-grid";
 constexpr const char* kTinyGridFlag = "--write-tiny-grid";
 constexpr const char* kViewerGridFlag = "--write-viewer-grid";
 constexpr const char* kEncodersFlag = "--encoders";
-constexpr const char* kTouchFlag = "--touch-fresh";
 // The file's scalar result and the model of a PZF file.
 constexpr int kStressKey = 1;
 constexpr int kModelID = 1;
@@ -296,23 +293,6 @@ int TimeEncoders(const char* jpeg)
     if (!jpegWritten || !pngWritten)
         return Fail("the encoders did not write"), 1;
     std::printf("jpeg_s %.6f\npng_s %.6f\n", Seconds(t0, t1), Seconds(t1, t2));
-    return 0;
-}
-
-// Writes `megabytes` of memory fresh from the system once, allocated as the model's large arrays
-// are (PZMallocLarge), and prints how long the first touch took: what a read that writes each
-// byte of the model once cannot go below on this machine.
-int TouchFresh(const char* megabytes)
-{
-    const size_t bytes = size_t(std::max(1.0, std::atof(megabytes)) * 1048576.0);
-    auto* block = static_cast<char*>(PZMallocLarge(bytes));
-    if (!block)
-        return Fail("no memory to touch"), 1;
-    const auto t0 = BenchClock::now();
-    std::memset(block, 1, bytes);
-    const auto t1 = BenchClock::now();
-    std::printf("touch_s %.6f\n", Seconds(t0, t1));
-    PZFree(block);
     return 0;
 }
 
@@ -677,12 +657,6 @@ void BM_WholeRoad(benchmark::State& state)
             if (!tiny.ok)
                 return state.SkipWithError("our side failed on the one-hexahedron grid");
             Best(ours, "fixed_peak_MiB", tiny.peakMiB);
-            // The first touch of as much fresh memory as the read leaves the model holding.
-            const double modelMiB = ParseSteps(o.out)["held_after_read_MiB"] - ParseSteps(tiny.out)["held_after_read_MiB"];
-            const Outcome touch = Spawn({"/proc/self/exe", kTouchFlag, std::to_string(modelMiB)}, Folder().File("touch.txt"));
-            if (touch.ok)
-                Best(ours, "fresh_touch_s", ParseSteps(touch.out)["touch_s"]);
-            Best(ours, "model_MiB", modelMiB);
             std::remove(yarroBmp.c_str());
             const Outcome y = SpawnYarro(yarroRoad, Folder().File("yarro.txt"));
             if (!y.ok || access(yarroBmp.c_str(), R_OK) != 0)
@@ -750,23 +724,7 @@ void BM_WholeRoad(benchmark::State& state)
                 GoalAtMost((std::string("whole road ") + name + coresText).c_str(), value, goal);
         };
         auto over = [](Steps& a, const char* key, Steps& b) { return b[key] > 0 ? a[key] / b[key] : -1.0; };
-        // A read that misses its goal only by the first touch of the model's fresh memory (the
-        // bound of a read writing each byte once) says so, with that touch's time.
-        const double readRatio = over(ours, "read_s", ref);
-        const double beyondTouch = ref["read_s"] > 0 ? (ours["read_s"] - ours["fresh_touch_s"]) / ref["read_s"] : -1;
-        state.counters["read_ratio"] = readRatio;
-        state.counters["read_beyond_touch_ratio"] = beyondTouch;
-        if (readRatio > 0.5 && ours["fresh_touch_s"] > 0 && beyondTouch <= 0.5)
-        {
-            char why[256];
-            std::snprintf(why, sizeof why,
-                          "the first touch of the model's %.0f MiB of fresh memory takes %.3f s here, %.2f of the "
-                          "reference's read; the read beyond it is %.2f",
-                          ours["model_MiB"], ours["fresh_touch_s"], ours["fresh_touch_s"] / ref["read_s"], beyondTouch);
-            GoalBoundMeasured(("whole road read_ratio (goal <= 0.5)" + coresText).c_str(), readRatio, why);
-        }
-        else
-            ratio("read_ratio", readRatio, 0.5);
+        ratio("read_ratio", over(ours, "read_s", ref), 0.5);
         ratio("surface_ratio", over(ours, "surface_s", ref), 0.5);
         ratio("render_png_ratio", over(ours, "render_png_s", ref), 0.5);
         ratio("wall_ratio", over(ours, "wall_s", ref), 0.35);
@@ -819,8 +777,6 @@ int main(int argc, char** argv)
         return WriteViewerGrid(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], kEncodersFlag) == 0)
         return TimeEncoders(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], kTouchFlag) == 0)
-        return TouchFresh(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintTable();
