@@ -226,11 +226,13 @@ bool WritePng(const PZRGBImage& picture, const char* path)
 int RunChild(const char* pzfPath, const char* pngPath)
 {
     using Clock = BenchClock;
-    // The read's processor time in the kernel: fresh pages first touched and the file's bytes
-    // copied from the page cache, the part of a read into owned memory no code of ours can shed.
+    // The read's processor time in the kernel on this thread (the file is read here; the worker
+    // threads' time, which includes their waiting, is left out): fresh pages first touched and the
+    // file's bytes copied from the page cache, the part of a read into owned memory no code of
+    // ours can shed.
     const auto systemSeconds = [] {
         rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
+        getrusage(RUSAGE_THREAD, &usage);
         return double(usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_stime.tv_usec);
     };
     const double system0 = systemSeconds();
