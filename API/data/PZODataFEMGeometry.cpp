@@ -1299,8 +1299,10 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
     // Per task: the partition's keyed surfaces in gathered and in bucket order, the bucket of
     // each, the bucket ends and a partner per surface.
     const size_t longest = size_t(layout.longest);
+    // Each task's block starts on a cache line, so its keyed surfaces are aligned and no two
+    // tasks write one line.
     const size_t workPerTask =
-        2 * sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 2 * longest);
+        (2 * sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 2 * longest) + 63) / 64 * 64;
     const size_t workTasks = size_t(PZChunkCount(partitions, partitionGrain));
     char* work = static_cast<char*>(AllocateTable(workPerTask * workTasks));
     const auto matchTask = [&](int task, int firstPartition, int endPartition) {
