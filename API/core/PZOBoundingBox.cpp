@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -128,13 +129,39 @@ void PZBoundingBox::Include(const PZVector& point)
     IncludePoint(min, max, point.x, point.y, point.z);
 }
 
+namespace
+{
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The include rule over many points without a branch per point: the bounds are kept in locals
+// (x < low ? x : low moves exactly when the rule does), written back once; true when anything
+// moved.
+template <class PointAt>
+bool IncludeAll(PZVector& min, PZVector& max, int count, PointAt at)
+{
+    float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
+    for (int i = 0; i < count; ++i)
+    {
+        const PZVector& v = at(i);
+        x0 = v.x < x0 ? v.x : x0;
+        x1 = v.x > x1 ? v.x : x1;
+        y0 = v.y < y0 ? v.y : y0;
+        y1 = v.y > y1 ? v.y : y1;
+        z0 = v.z < z0 ? v.z : z0;
+        z1 = v.z > z1 ? v.z : z1;
+    }
+    const bool changed = !SameBits(x0, min.x) || !SameBits(y0, min.y) || !SameBits(z0, min.z) ||
+                         !SameBits(x1, max.x) || !SameBits(y1, max.y) || !SameBits(z1, max.z);
+    min.Set(x0, y0, z0);
+    max.Set(x1, y1, z1);
+    return changed;
+}
+}  // namespace
+
 bool PZBoundingBox::Include(const PZVectorArray& points)
 {
-    bool changed = false;
     const PZVector* p = points.GetData();
-    for (int i = 0, n = points.GetCount(); i < n; ++i)
-        changed |= IncludePoint(min, max, p[i].x, p[i].y, p[i].z);
-    return changed;
+    return IncludeAll(min, max, points.GetCount(), [p](int i) -> const PZVector& { return p[i]; });
 }
 
 bool PZBoundingBox::Include(const float* xyz, int count)
@@ -147,24 +174,14 @@ bool PZBoundingBox::Include(const float* xyz, int count)
 
 bool PZBoundingBox::Include(const PZVectorArray& points, const PZIntArray& indices)
 {
-    bool changed = false;
     const PZVector* p = points.GetData();
     const int* index = indices.GetData();
-    for (int i = 0, n = indices.GetCount(); i < n; ++i)
-    {
-        const PZVector& v = p[index[i]];
-        changed |= IncludePoint(min, max, v.x, v.y, v.z);
-    }
-    return changed;
+    return IncludeAll(min, max, indices.GetCount(), [p, index](int i) -> const PZVector& { return p[index[i]]; });
 }
 
 void PZBoundingBox::Include(const PZVector* points, const int* indices, int count)
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const PZVector& v = points[indices[i]];
-        IncludePoint(min, max, v.x, v.y, v.z);
-    }
+    IncludeAll(min, max, count, [points, indices](int i) -> const PZVector& { return points[indices[i]]; });
 }
 
 // --- queries ----------------------------------------------------------------------------------
