@@ -135,7 +135,7 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The include rule over many points without a branch per point: the bounds are kept in locals
 // (x < low ? x : low moves exactly when the rule does), written back once; true when anything
-// moved.
+// moved. A point that is no place stands in as the bounds themselves, so it moves nothing.
 template <class PointAt>
 bool IncludeAll(PZVector& min, PZVector& max, int count, PointAt at)
 {
@@ -143,12 +143,16 @@ bool IncludeAll(PZVector& min, PZVector& max, int count, PointAt at)
     for (int i = 0; i < count; ++i)
     {
         const PZVector& v = at(i);
-        x0 = v.x < x0 ? v.x : x0;
-        x1 = v.x > x1 ? v.x : x1;
-        y0 = v.y < y0 ? v.y : y0;
-        y1 = v.y > y1 ? v.y : y1;
-        z0 = v.z < z0 ? v.z : z0;
-        z1 = v.z > z1 ? v.z : z1;
+        const bool place = IsPlace(v.x, v.y, v.z);
+        const float lx = place ? v.x : x0, hx = place ? v.x : x1;
+        const float ly = place ? v.y : y0, hy = place ? v.y : y1;
+        const float lz = place ? v.z : z0, hz = place ? v.z : z1;
+        x0 = lx < x0 ? lx : x0;
+        x1 = hx > x1 ? hx : x1;
+        y0 = ly < y0 ? ly : y0;
+        y1 = hy > y1 ? hy : y1;
+        z0 = lz < z0 ? lz : z0;
+        z1 = hz > z1 ? hz : z1;
     }
     const bool changed = !SameBits(x0, min.x) || !SameBits(y0, min.y) || !SameBits(z0, min.z) ||
                          !SameBits(x1, max.x) || !SameBits(y1, max.y) || !SameBits(z1, max.z);

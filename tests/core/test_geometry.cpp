@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -594,6 +595,7 @@ TEST(GeometryCurves, SplinePointsTangentsAndCurvature)
 TEST(BoundingBoxInclude, ManyPointsMoveTheBoundsAsOnePointAtATimeDoes)
 {
     const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
     struct Case
     {
         const char* name;
@@ -613,6 +615,10 @@ TEST(BoundingBoxInclude, ManyPointsMoveTheBoundsAsOnePointAtATimeDoes)
          {{0.5f, 0.5f, 0.5f}, {0.5f, 1.5f, 0.5f}}, PZBoundingBox(0, 0, 0, 1, 1.5f, 1), true},
         {"a coordinate that is not a number moves nothing", PZBoundingBox(0, 0, 0, 1, 1, 1),
          {{nan, 0.5f, 0.5f}, {0.5f, nan, nan}}, PZBoundingBox(0, 0, 0, 1, 1, 1), false},
+        {"a point at infinity or beyond the undefined limit moves nothing, in any coordinate",
+         PZBoundingBox(0, 0, 0, 1, 1, 1),
+         {{inf, 2, 0.5f}, {0.5f, -inf, -3}, {4, 0.5f, 3e38f}, {0.5f, 0.5f, 2}},
+         PZBoundingBox(0, 0, 0, 1, 1, 2), true},
         {"no points", PZBoundingBox(0, 0, 0, 1, 1, 1), {}, PZBoundingBox(0, 0, 0, 1, 1, 1), false},
     };
     for (const Case& c : cases)
