@@ -570,6 +570,49 @@ TEST_F(ViewerInUse, CaseFreedByTheCleanUpIsShownAgain)
     EXPECT_GE(FringeHues(Shown(window.get()), Middle(Widget(), window.get())), 3);
 }
 
+// With "Keep data in memory" off a freed case whose file can no longer be read when it is shown
+// again: its failure is told in one message box (the real one, answered with OK), and no other
+// box follows while the program waits for the user.
+TEST_F(ViewerInUse, CaseThatCannotBeReadAgainIsToldOnce)
+{
+    std::filesystem::copy_file(folder + "/grid.pzf", folder + "/copy.pzf");
+    const std::string path = Export("two", "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
+                                           "result selectcase 1 1 \"5: Time 5 s\"\n"
+                                           "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
+    LVPreferences().keepData = false;
+    app->setCleanupTimer([this](int) { QTimer::singleShot(100, app.get(), &LVApplication::slotCleanupData); });
+    Open(path);
+    app->slotCleanupData();
+    ASSERT_TRUE(ShowCase(*window, Widget(), 2));
+    PZFrameSet* first = app->GetAPIInstance()->GetDisplayManager()->GetFrameSetManager()->FindFrameSet(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return first->GetNumFrames() == 0; }, 5000));
+    // The file overwritten in place, as by another program.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        const std::string zeros(std::filesystem::file_size(path), '\0');
+        out.write(zeros.data(), std::streamsize(zeros.size()));
+    }
+    LVDialogInteraction dialogs;
+    LVInteraction::install(&dialogs);
+    std::vector<std::string> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            boxes.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    answer.start(300);
+    ShowCase(*window, Widget(), 1);
+    ProcessEventsFor(3000);
+    answer.stop();
+    LVInteraction::install(&script);
+    ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string("no box") : boxes.back());
+    EXPECT_NE(boxes[0].find("not valid"), std::string::npos) << boxes[0];
+}
+
 // Each row of the selection panel names the state that was shown when the pick was made, in an
 // animation exported while its third state was the one selected.
 TEST_F(ViewerInUse, SelectionRowsNameTheStateShown)
