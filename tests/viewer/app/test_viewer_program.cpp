@@ -233,6 +233,33 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
     EXPECT_EQ(noCase.err, "No case with ID 7 available.\n");
 }
 
+// Icons and cursors hold at most 256 x 256 pixels: a larger snapshot is refused with that
+// reason, and nothing is written; one that fits is written at its size, a ".cur" file as a
+// cursor (header type 2) and a ".ico" file as an icon (type 1).
+TEST_F(ViewerProgram, IconAndCursorSnapshotsKeepTheirSizeOrAreRefused)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    for (const std::string type : {"ico", "cur"})
+    {
+        SCOPED_TRACE(type);
+        const RunResult large = Snapshot({"large." + type, "w700", "h450"});
+        EXPECT_EQ(large.status, 1);
+        EXPECT_TRUE(Contains(large.err, "holds pictures of at most 256 x 256 pixels, not 700 x 450")) << large.err;
+        EXPECT_FALSE(std::filesystem::exists(File("large." + type)));
+
+        const RunResult fits = Snapshot({"small." + type, "w200", "h100"});
+        ASSERT_EQ(fits.status, 0) << fits.err;
+        const std::string bytes = ReadWholeFile(File("small." + type));
+        ASSERT_GE(bytes.size(), 22u);
+        EXPECT_EQ(int(bytes[2]), type == "cur" ? 2 : 1) << "the header's type";
+        EXPECT_EQ(int(bytes[4]), 1) << "one picture";
+        EXPECT_EQ(int(uint8_t(bytes[6])), 200);
+        EXPECT_EQ(int(uint8_t(bytes[7])), 100);
+        if (type == "cur")
+            EXPECT_EQ(bytes.substr(10, 4), std::string(4, '\0')) << "the hot spot at (0, 0)";
+    }
+}
+
 // A snapshot onto a full disk or into a read-only folder: the old picture stays whole and alone,
 // and the run says the file and then the system's reason, for the toolkit's formats and the
 // library's own (BMP).
