@@ -37,6 +37,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QContextMenuEvent>
@@ -611,6 +614,50 @@ TEST_F(ViewerInUse, CaseThatCannotBeReadAgainIsToldOnce)
     LVInteraction::install(&script);
     ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string("no box") : boxes.back());
     EXPECT_NE(boxes[0].find("not valid"), std::string::npos) << boxes[0];
+}
+
+// Ctrl+S opens Export Image and Ctrl+C copies the views while a file is shown; after File >
+// Close, where both are disabled in the menu, the keys do nothing: no dialog, no message, no
+// picture on the clipboard.
+TEST_F(ViewerInUse, ShortcutsOfDisabledActionsDoNothingAfterClose)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    // Whether a key brought up a modal dialog, which is closed at once. The window is made
+    // active first (a closed dialog leaves no window active on a display without a manager).
+    const auto keyOpensADialog = [this](int key) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        bool opened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        closer.start(50);
+        // Through the window system, where the shortcuts are looked up.
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::ControlModifier);
+        ProcessEventsFor(500);
+        return opened;
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    EXPECT_TRUE(keyOpensADialog(Qt::Key_S)) << "Export Image";
+    clipboard->clear();
+    EXPECT_FALSE(keyOpensADialog(Qt::Key_C));
+    EXPECT_FALSE(clipboard->image().isNull()) << "the views copied";
+
+    window->action("actFileClose")->trigger();
+    ProcessEventsFor(200);
+    EXPECT_FALSE(window->action("actFileExportImage")->isEnabled());
+    clipboard->clear();
+    EXPECT_FALSE(keyOpensADialog(Qt::Key_S));
+    EXPECT_FALSE(keyOpensADialog(Qt::Key_C));
+    QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    ProcessEventsFor(200);
+    EXPECT_TRUE(clipboard->image().isNull());
+    EXPECT_TRUE(script.boxes.empty()) << script.boxes.front().text;
 }
 
 // Each row of the selection panel names the state that was shown when the pick was made, in an
