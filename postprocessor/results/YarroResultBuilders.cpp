@@ -7,6 +7,7 @@
 #include "API/data/PZODataFEMPart.h"
 #include "API/data/PZODataMetaData.h"
 #include "API/data/PZODataResults.h"
+#include "API/data/PZODataState.h"
 #include "API/data/PZODatabase.h"
 
 #include <new>
@@ -55,11 +56,38 @@ struct ResultTitles
     PZString shared;
 };
 
-// Registers a record of the ID in the list of its kind unless one is there. A record made for
-// another state's title is renamed to the shared title: it names the values of more than one
-// state now, and naming one of them would label the others with it.
-void Register(PZDataResultInfoINPArray PZDatabaseMetaData::*list, int resultId, const ResultTitles& title, int type,
-              int mapping)
+// Whether a state of the database other than model's holds a result of the ID in the kind of
+// the list (in any of its FEM models): the values of another state under the same record.
+bool HeldByAnotherState(const PZDatabase& database, const PZDataFEMModel* model,
+                        PZDataResultInfoINPArray PZDatabaseMetaData::*list, int resultId)
+{
+    const PZIntPair key(resultId, -1);
+    const auto holds = [&](const PZDataFEMModel& other) {
+        return list == &PZDatabaseMetaData::m_apScalarInfo   ? other.FindScalarResultIndex(key) >= 0
+               : list == &PZDatabaseMetaData::m_apVectorInfo ? other.GetVectorResultByID(key) != nullptr
+                                                             : other.GetElementResultByID(key) != nullptr;
+    };
+    for (int s = 0; s < database.GetNumStates(); ++s)
+    {
+        const PZDataState* state = database.GetState(s);
+        bool own = false, held = false;
+        for (int m = 0; state && m < state->GetNumFEMModels(); ++m)
+            if (const PZDataFEMModel* other = state->GetFEMModel(m))
+            {
+                own |= other == model;
+                held |= holds(*other);
+            }
+        if (held && !own)
+            return true;
+    }
+    return false;
+}
+
+// Registers a record of the ID in the list of its kind unless one is there. A record made with
+// another title is renamed: to the shared title while another state's values come under it too
+// (naming one state would label the others with it), else to the title of the state filled now.
+void Register(PZDataResultInfoINPArray PZDatabaseMetaData::*list, const PZDataFEMModel* model, int resultId,
+              const ResultTitles& title, int type, int mapping)
 {
     PZDatabase* database = GetApplicationServices().GetFirstDatabase();
     PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
@@ -68,7 +96,7 @@ void Register(PZDataResultInfoINPArray PZDatabaseMetaData::*list, int resultId, 
     if (PZDataResultInfo* existing = (metaData->*list).GetByID(resultId))
     {
         if (existing->m_sName.Compare(title.one) != 0)
-            existing->m_sName = title.shared;
+            existing->m_sName = HeldByAnotherState(*database, model, list, resultId) ? title.shared : title.one;
         return;
     }
     auto* info = new (std::nothrow) PZDataResultInfo;
@@ -122,7 +150,7 @@ PZFloatArray* CreateScalar(PZDataFEMModel* model, int resultId, int mapping, int
         if (part && part->GetMapping() == mapping && part->GetValues())
         {
             // Filled again, for another state perhaps.
-            Register(&PZDatabaseMetaData::m_apScalarInfo, resultId, title, RESULT_SCALAR, recordMapping);
+            Register(&PZDatabaseMetaData::m_apScalarInfo, model, resultId, title, RESULT_SCALAR, recordMapping);
             return part->GetValues();
         }
         // One key names one result: lookups would keep finding the stale one.
@@ -149,7 +177,7 @@ PZFloatArray* CreateScalar(PZDataFEMModel* model, int resultId, int mapping, int
         delete result;
         return nullptr;
     }
-    Register(&PZDatabaseMetaData::m_apScalarInfo, resultId, title, RESULT_SCALAR, recordMapping);
+    Register(&PZDatabaseMetaData::m_apScalarInfo, model, resultId, title, RESULT_SCALAR, recordMapping);
     return part->GetValues();
 }
 
@@ -159,7 +187,7 @@ PZVectorArray* CreateVector(PZDataFEMModel* model, int resultId, const ResultTit
         return nullptr;
     if (PZDataVectorResult* existing = model->GetVectorResultByID(KeyOf(resultId)))
     {
-        Register(&PZDatabaseMetaData::m_apVectorInfo, resultId, title, RESULT_VECTOR, kPerNode);
+        Register(&PZDatabaseMetaData::m_apVectorInfo, model, resultId, title, RESULT_VECTOR, kPerNode);
         return existing->GetNumParts() > 0 ? existing->GetPartVectors(0) : nullptr;
     }
     auto* part = new (std::nothrow) PZDataPartVectorResult;
@@ -183,7 +211,7 @@ PZVectorArray* CreateVector(PZDataFEMModel* model, int resultId, const ResultTit
         delete result;
         return nullptr;
     }
-    Register(&PZDatabaseMetaData::m_apVectorInfo, resultId, title, RESULT_VECTOR, kPerNode);
+    Register(&PZDatabaseMetaData::m_apVectorInfo, model, resultId, title, RESULT_VECTOR, kPerNode);
     return part->GetVectors();
 }
 
@@ -194,7 +222,7 @@ PZDataPartElementResult* CreateElementResult(PZDataFEMModel* model, int resultId
         return nullptr;
     if (PZDataElementResult* existing = model->GetElementResultByID(KeyOf(resultId)))
     {
-        Register(&PZDatabaseMetaData::m_apElementResultInfo, resultId, title, vectors ? RESULT_VECTOR : RESULT_SCALAR,
+        Register(&PZDatabaseMetaData::m_apElementResultInfo, model, resultId, title, vectors ? RESULT_VECTOR : RESULT_SCALAR,
                  kElementResult);
         return existing->GetNumParts() > 0 ? existing->GetPart(0) : nullptr;
     }
@@ -219,7 +247,7 @@ PZDataPartElementResult* CreateElementResult(PZDataFEMModel* model, int resultId
         delete result;
         return nullptr;
     }
-    Register(&PZDatabaseMetaData::m_apElementResultInfo, resultId, title, vectors ? RESULT_VECTOR : RESULT_SCALAR,
+    Register(&PZDatabaseMetaData::m_apElementResultInfo, model, resultId, title, vectors ? RESULT_VECTOR : RESULT_SCALAR,
              kElementResult);
     return part;
 }

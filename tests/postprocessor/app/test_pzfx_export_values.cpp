@@ -215,10 +215,12 @@ TEST_F(PzfxExportValues, DisplacementsAreTheTrueOnesWithTheShownFactorBeside)
 }
 
 // A result block holding all four states of an animation is not named after the state that was
-// selected; a single state's block keeps the state in its name.
+// selected; a single state's block keeps its state in its name, also the state selected after
+// another one.
 TEST_F(PzfxExportValues, ABlockOfSeveralStatesNamesNoneOfThem)
 {
-    Export("result select Nodes DISPLACEMENT X\nexportpzfx single.pzfx\nanimation cases all\nanimation start\n"
+    Export("result select Nodes DISPLACEMENT X\nexportpzfx single.pzfx\nresult selectcase 1 12 1\n"
+           "result select Nodes DISPLACEMENT X\nexportpzfx first.pzfx\nanimation cases all\nanimation start\n"
            "exportpzfx out.pzfx startanim\n");
     const std::vector<ResultBlock> blocks = ResultBlocks(archive);
     ASSERT_FALSE(blocks.empty());
@@ -231,4 +233,9 @@ TEST_F(PzfxExportValues, ABlockOfSeveralStatesNamesNoneOfThem)
     const std::vector<ResultBlock> one = ResultBlocks(single);
     ASSERT_FALSE(one.empty());
     EXPECT_EQ(one[0].name, "Nodal DISPLACEMENT X for 3: Time 3 s");
+    PZFxAccess first;
+    ASSERT_TRUE(first.Open(PZString((folder + "/first.pzfx").c_str()), 1));
+    const std::vector<ResultBlock> other = ResultBlocks(first);
+    ASSERT_FALSE(other.empty());
+    EXPECT_EQ(other[0].name, "Nodal DISPLACEMENT X for 1: Time 1 s");
 }
