@@ -11,6 +11,7 @@
 #include "viewer/lumen/PZFLuParser.h"
 
 #include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "platform/process/WriteSignals.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -146,6 +147,7 @@ std::vector<Record> Items()
 
 int main(int argc, char** argv)
 {
+    hesko::process::IgnoreWriteSignals();
     PZFGridOptions options;
     options.n = 2;
     options.displacement = true;   // the viewer shows a case with a displacement

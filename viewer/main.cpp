@@ -20,6 +20,8 @@
 #include "API/core/PZOLibrarySwitches.h"
 #include "API/core/PZOTrace.h"
 
+#include "platform/process/WriteSignals.h"
+
 #include <QFileInfo>
 #include <QTranslator>
 
@@ -223,6 +225,7 @@ int run(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    hesko::process::IgnoreWriteSignals();
     // Before the application object exists: which platform Qt is to start on.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -3,6 +3,7 @@
 #include "API/core/PZOArray.h"
 #include "API/core/PZOMatrix.h"
 #include "API/core/PZOPlane.h"
+#include "API/core/PZOTypes.h"
 #include "API/core/PZOGeometricArrays.h"
 
 #include <algorithm>
@@ -86,9 +87,20 @@ void PZBoundingBox::ExpandByFactors(float fx, float fy, float fz)
 
 namespace
 {
+// A point with a coordinate that is not a number, infinite or above the undefined limit (a
+// file's "no value", or a value whose extent would overflow every length the box gives) is no
+// place: it is passed over, so that the box, and the camera fitted to it, hold the rest.
+inline bool IsPlace(float x, float y, float z)
+{
+    return std::fabs(x) <= PZ_UNDEFINED_FLOAT_LIMIT && std::fabs(y) <= PZ_UNDEFINED_FLOAT_LIMIT &&
+           std::fabs(z) <= PZ_UNDEFINED_FLOAT_LIMIT;
+}
+
 // The one include rule: strict comparisons, the minimum tested first; true when anything moved.
 inline bool IncludePoint(PZVector& min, PZVector& max, float x, float y, float z)
 {
+    if (!IsPlace(x, y, z))
+        return false;
     bool changed = false;
     if (x < min.x) { min.x = x; changed = true; }
     if (x > max.x) { max.x = x; changed = true; }

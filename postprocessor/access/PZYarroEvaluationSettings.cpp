@@ -244,8 +244,10 @@ void PZYarroEvaluationSettings::GetRotationMatrix(const float* angles, int angle
         point = 0;
     if (point < 0 || point >= angleCount)
         return;
+    // Rotate turns directions by -angle: as P of P-transposed x M x P its rows are the axes
+    // turned by +angle, the way the drawn element axes are turned. Its inverse gave the
+    // stresses in axes turned the other way (a quarter turn cannot tell, 60 degrees can).
     matrix->Rotate(0.0f, 0.0f, 1.0f, angles[point]);
-    matrix->Invert();
 }
 
 float EvaluateComplex(float re, float im, const PZYarroEvaluationSettings& settings)

@@ -72,8 +72,9 @@ struct PZYarroEvaluationSettings
     // outputs (any may be null). Returns the angle in radians.
     float RotateElementAxes(const PZVector& x, const PZVector& y, const PZVector& z, const PZMatrix4& model,
                             PZVector* resultX, PZVector* resultY, PZVector* resultZ) const;
-    // The matrix that turns local values by the element rotation angle of a point: the identity
-    // without angles (or for a point outside them); one angle serves every point.
+    // The matrix that turns a point's local tensors (TransformTensor) into the element axes as
+    // RotateElementAxes turned them, by the point's rotation angle about the normal: the
+    // identity without angles (or for a point outside them); one angle serves every point.
     static void GetRotationMatrix(const float* angles, int angleCount, int point, PZMatrix4* matrix);
 };
 

@@ -83,6 +83,17 @@ void AverageOverNodes(const float* values, const std::vector<int>& codes, int nc
         });
 }
 
+// Turns surface-major data (surfaces blocks of perSurface values) end for end: the layered split
+// lists its surfaces from the top down, and every element block lists its through-thickness
+// points from the bottom up, as the stored points are, so that one surface and ply rule reads
+// every position alike.
+void ReverseSurfaces(float* data, int surfaces, size_t perSurface)
+{
+    for (int low = 0, high = surfaces - 1; low < high; ++low, --high)
+        std::swap_ranges(data + size_t(low) * perSurface, data + size_t(low + 1) * perSurface,
+                         data + size_t(high) * perSurface);
+}
+
 // The values of each point (in point, code, part order) placed by component code, scaled with
 // undefined values kept; components whose code is outside nc stay 0.
 void SortByComponent(const float* values, const std::vector<int>& codes, int nc, int b, int valuePoints, float scale,
@@ -103,10 +114,9 @@ void SortByComponent(const float* values, const std::vector<int>& codes, int nc,
 class ElementPipeline
 {
 public:
-    ElementPipeline(PZYarroHiftoolAccess& access, int position, int attribute, bool complex, float scale, bool flag,
-                    bool averageAtNodes)
+    ElementPipeline(PZYarroHiftoolAccess& access, int position, int attribute, bool complex, float scale, bool flag)
         : m_access(access), m_position(position), m_attribute(attribute), m_parts(complex ? 2 : 1), m_scale(scale),
-          m_flag(flag), m_average(averageAtNodes)
+          m_flag(flag)
     {
     }
 
@@ -120,7 +130,7 @@ private:
     PZYarroHiftoolAccess& m_access;
     int m_position, m_attribute, m_parts;
     float m_scale;
-    bool m_flag, m_average;
+    bool m_flag;
     int m_status = 0;
     std::unordered_map<int, std::vector<int>> m_codes;
     std::map<std::tuple<int, int, int, int, int, int>, std::unique_ptr<PZYarroCoordinateRecord>> m_matrices;
@@ -237,6 +247,8 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
             surfaces = newSurfaces;
             perSurface = inPlane;
             valuePoints = perSurface * surfaces;
+            ReverseSurfaces(m_work.data(), surfaces, size_t(inPlane) * size_t(nv));
+            ReverseSurfaces(coordinates.data(), surfaces, size_t(inPlane) * 3);
             m_coords.assign(coordinates.begin(), coordinates.begin() + 3 * valuePoints);
             values = m_work.data();
             out.kinds.resize(size_t(layers), 0);
@@ -244,7 +256,7 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
                 for (int& kind : out.kinds)
                     kind = 2 * layers == surfaces ? 2 : 3;
         }
-        if (m_position == 2 || m_position == 3 || (m_position == 4 && m_average))
+        if (m_position == 2 || m_position == 3 || m_position == 4)
         {
             const int nv = k * b;
             m_nodal.assign(size_t(nv) * size_t(ownNodes) * size_t(surfaces), 0.0f);
@@ -294,7 +306,7 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
         for (int p = 0; p < valuePoints && 3 * p + 2 < int(m_coords.size()); ++p)
             out.points.emplace_back(m_coords[3 * p], m_coords[3 * p + 1], m_coords[3 * p + 2]);
 
-    if (m_position == 4 && m_average)
+    if (m_position == 4)
     {
         AverageOverNodes(values, *codes, nc, b, surfaces, drawnNodes, ownNodes, m_scale, out.values);
         out.pointsPerSurface = 1;
@@ -367,7 +379,7 @@ bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYar
     const int n = CountRecords("GELMNT1", &modelID, 1, m_status);
     if (!results.Allocate(n, position == 0 || position == 1 || position == 4))
         return false;
-    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, false);
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     if (!record)
         return false;
@@ -410,7 +422,7 @@ bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarr
         return false;
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     ElementOutput out;
-    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, true);
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
     return record && HiftoolReadCaseRecord(HiftoolResultRecordName(attribute), *rc, elementIndex + 1, *record, m_status) &&
            pipeline.Run(*record, elementIndex, familyType, out) && Store(out, elementIndex, results);
 }
@@ -424,7 +436,7 @@ bool PZYarroHiftoolAccess::ReadElementValues(int position, int attribute, PZYarr
         return false;
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     ElementOutput out;
-    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag, true);
+    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
     if (!record ||
         !HiftoolReadCaseRecord(HiftoolResultRecordName(attribute), *rc, elementIndex + 1, *record, m_status) ||
         !pipeline.Run(*record, elementIndex, familyType, out))

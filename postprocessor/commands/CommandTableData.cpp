@@ -166,7 +166,7 @@ CommandTableEntry g_commandTable[kCommandCount] = {
     {158, "createuservector",                      0, 1, 0, 0, "<name> <set name> <x> <y> <z> [<set name> <x> <y> <z> ...]", "Create user vector result"},
     {159, "overallvelocity",                       0, 1, 0, 0, "<name> <tip-vortex case> <lower Hz> <upper Hz> <run> <case> <factor> [<lower Hz> <upper Hz> <run> <case> <factor> ...]", "Create overall velocity result"},
     {160, "result pstressvectors",                 0, 1, 0, 0, "[p1] [p2] [p3] [off]", "Set display of principal stress vectors"},
-    {161, "result rotangle",                       0, 1, 0, 0, "<degrees>", "Set rotation angle of element axes"},
+    {161, "result rotangle",                       0, 1, 0, 0, "<radians>", "Set rotation angle of element axes"},
     {162, "result rotsetxaxis",                    0, 1, 0, 0, "<x> <y> <z>", "Set x axis of element axes rotation"},
     {163, "result rotsetyaxis",                    0, 1, 0, 0, "<x> <y> <z>", "Set y axis of element axes rotation"},
     {164, "result rotclear",                       0, 1, 0, 0, "", "Clear rotation of element axes"},

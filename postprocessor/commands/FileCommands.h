@@ -25,6 +25,9 @@ public:
     int LogStart(const PZString& fileName);
     int LogStop();
     int Exit();
+    // The end of a batch run: the results database's user sets are stored now, so that one
+    // that cannot be stored fails the run (1) with the file and the reason; 0 when all was.
+    int EndBatchRun();
     int ResetSettings();
 
     // --- images and printing (PZOImageOutput.cpp); mode 0 as shown, 1 white background, 2 black

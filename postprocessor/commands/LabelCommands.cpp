@@ -8,6 +8,7 @@
 #include "postprocessor/database/PZYarroDisplayState.h"
 
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -204,8 +205,17 @@ bool FilterBranch(CommandLineReader& reader, CommandCall& call)
     const int on = reader.ReadFlag();
     int maximum = -1;
     PZString second;
+    // A maximum that is no number reads 0; a number, also "nan" or "inf", must be a count.
     if (on >= 0 && reader.ReadWord(second, false))
-        maximum = int(second.ToTrimmed().ToDouble());
+    {
+        const PZString word = second.ToTrimmed();
+        char* end = nullptr;
+        std::strtod(~word, &end);
+        const bool number = !word.IsEmpty() && end && *end == '\0';
+        maximum = 0;
+        if (number && !reader.WordAsInt(word, 2, maximum, 0, INT_MAX))
+            return false;
+    }
     call.method = "DisplayCommands::LabelFilter";
     if (on >= 0)
         call.Arg(on != 0);

@@ -128,13 +128,14 @@ bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZS
             resultCase->HasComponent(position, attribute, component))
             newKey = PackResultKey(id, position, attribute, component);
     }
-    if (newKey != -1)
+    // The new case shows its own values or none: a load that fails (the loader says why) leaves
+    // the case without a result, never with the values of the case before it under its name.
+    if (newKey == -1 || !manager->LoadViewResult(id, newKey, record->evaluation))
     {
-        if (manager->LoadViewResult(id, newKey, record->evaluation))
-            manager->SelectResult(id, newKey, true);
+        newKey = -1;
+        manager->LoadViewResult(id, -1, record->evaluation);
     }
-    else if (manager->LoadViewResult(id, -1, record->evaluation))
-        manager->SelectResult(id, -1, true);
+    manager->SelectResult(id, newKey, true);
     state.FillResultAttributeTree(manager);
     if (PZYarroShellLink* link = GetShellLink())
         link->UpdateAllViewsFrom(kPZResultCaseViewSender);

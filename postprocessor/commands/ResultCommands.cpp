@@ -16,7 +16,6 @@
 #include "API/display/PZOFrameSet.h"
 #include "API/display/PZOSelection.h"
 #include "API/view/PZOView.h"
-#include "platform/fileio/WriteFailure.h"
 
 #include <cmath>
 
@@ -209,6 +208,21 @@ PZString ListingOptions(bool coordinates, bool components, bool resultCases)
     return text;
 }
 
+// Why the active viewport's result cannot be listed, or an empty text when it can: a viewport
+// without a result lists nothing, and the scan index is no value to list. Said as such, so that
+// a refused listing never passes for a file that could not be written.
+PZString ListingRefusal(PZYarroDatabaseManager* manager)
+{
+    PZYarroViewAttributes* record = nullptr;
+    if (!ActiveRecord(manager, record) || record->resultKey == -1)
+        return PZString("No result is shown in the active viewport: there is nothing to list");
+    int caseId = 0, position = 0, attribute = 0, component = 0;
+    UnpackResultKey(record->resultKey, &caseId, &position, &attribute, &component);
+    if (attribute == kYarroMisc && component == 60)
+        return PZString("MISC SCANINDEX is not listed: select a result of the scan to list its values");
+    return PZString();
+}
+
 }  // namespace
 
 int ResultCommands::ResultList(bool coordinates, bool components, bool resultCases)
@@ -229,10 +243,14 @@ int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool 
     CurrentCommandScope scope(m_session, CMD_RESULT_SAVE);
     StatusTextScope status("Saving result data...");
     WaitCursorScope wait;
+    if (const PZString refusal = ListingRefusal(Manager()); !refusal.IsEmpty())
+        return ReportCommandFailure(refusal);
     PZYarroShellLink* link = GetShellLink();
-    // A listing that could not be written is a failure, not "saved".
+    // A listing that could not be made or written is a failure, not "saved". Its cause has been
+    // told already (the listing's error box, or the file's error with its reason): a listing
+    // that could not be made is no fault of the file.
     if (!link || !link->SaveResultListing(fileName, coordinates, components, resultCases))
-        return ReportCommandFailure(PZString("Error creating file ") + fileName + hesko::fileio::WriteFailureEnding().c_str());
+        return ReportCommandFailure(PZString("Result data not saved to ") + fileName);
     LogCommand(PZString("\"") + fileName + "\"" + ListingOptions(coordinates, components, resultCases));
     return ReportCommandInfo(PZString("Result data saved"));
 }
@@ -474,8 +492,10 @@ int ResultCommands::SetElementAxis(int id, int kind, const PZVector& axis, float
     {
     case 0:
         LogCommand(angle);
+        // Degrees with the program's single-precision pi, the one the dialog's degrees are
+        // turned into radians with: its 60 degrees come back as 60, not 60.000002.
         return ReportCommandInfo("Rotating element axis around the surface normal %f degrees",
-                                 double(angle) * 180.0 / 3.14159265358979323846);
+                                 double(angle) * 180.0 / double(kYarroPi));
     case 1:
     case 2:
         LogCommand(JournalFloat(axis.x) + " " + JournalFloat(axis.y) + " " + JournalFloat(axis.z) +
@@ -506,28 +526,36 @@ int ResultCommands::ResultRotClear() { return SetElementAxis(CMD_RESULT_ROTCLEAR
 namespace {
 
 // The quoted parameters of the line, enclosing quotes removed ("" for each one missing).
-void ReadQuoted(CommandLineReader& reader, PZString* values, int count)
+// Names, each one quoted parameter (a name with blanks stands in double quotes). A missing or
+// empty one refuses the line once, naming the parameter (counted from 1) and what belongs there.
+template <int Count>
+bool ReadQuoted(CommandLineReader& reader, PZString* values, const char* const (&what)[Count])
 {
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < Count; ++i)
     {
         PZString value;
-        const bool read = i == 0 ? parser.GetFirstParam(value, true) : parser.GetNextParam(value, true);
+        // Not required here: the parser would show its own message for each missing name.
+        const bool read = i == 0 ? parser.GetFirstParam(value, false) : parser.GetNextParam(value, false);
         if (read)
         {
             value.Trim();
             if (value.GetLength() >= 2 && (~value)[0] == '"' && (~value)[value.GetLength() - 1] == '"')
                 value = value.Mid(1, value.GetLength() - 2);
         }
-        values[i] = read ? value : PZString("");
+        if (!read || value.ToTrimmed().IsEmpty())
+            return reader.Refuse(PZString::FromFormat("parameter %d missing or empty: expected %s", i + 1, what[i]));
+        values[i] = value;
     }
+    return true;
 }
 
 bool SelectCaseBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString names[3];   // run, case, occurrence
-    ReadQuoted(reader, names, 3);
+    if (!ReadQuoted(reader, names, {"a run number", "a result case", "an occurrence"}))
+        return false;
     call.method = "ResultCommands::ResultSelectCase";
     call.Arg(names[1]);
     call.Arg(names[0]);
@@ -541,7 +569,8 @@ bool SelectCaseBranch(CommandLineReader& reader, CommandCall& call)
 bool SelectBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString names[3];
-    ReadQuoted(reader, names, 3);
+    if (!ReadQuoted(reader, names, {"a position", "an attribute", "a component"}))
+        return false;
     call.method = "ResultCommands::ResultSelect";
     for (const PZString& name : names)
         call.Arg(name);
@@ -651,7 +680,8 @@ bool ListBranch(CommandLineReader& reader, CommandCall& call)
 bool SaveBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString file;
-    ReadQuoted(reader, &file, 1);
+    if (!ReadQuoted(reader, &file, {"a file name"}))
+        return false;
     // The options are the words after the file name.
     PZString rest = reader.Text().ToTrimmed();
     if (rest.GetLength() > 0 && (~rest)[0] == '"')

@@ -114,6 +114,10 @@ public:
     void SetAccessFactory(PZYarroAccessFactory factory) { m_accessFactory = std::move(factory); }
     // Attaches a new MOD store and loads the user cases stored for this database.
     bool ScanModFile();
+    // Writes the user sets to the MOD store now and lets the store go, as closing the database
+    // does; what could not be stored, naming the file and the reason, or "" when all was. For
+    // an end whose caller reports the failure itself (a batch run's exit).
+    PZString CloseUserDataStore();
     // Next user case number: the largest case ID + 100; next set number: the largest model or
     // library set number + 100.
     void ComputeNextUserNumbers();
@@ -459,8 +463,11 @@ private:
     // Frame list to the frame generator, animation frames, description, result re-applied.
     bool FinishAnimationSetup(AnimationTarget& target, const PZIntArray& stateIds, int kind, float firstAngle,
                               float lastAngle);
-    // Writes the library's set definitions to the MOD store (-10, index full, is reported).
-    void SaveSetDefinitions();
+    // Writes the library's set definitions to the MOD store; the text of what could not be
+    // stored (index full, a write the system refused), "" when all was.
+    PZString SaveSetDefinitions();
+    // SaveSetDefinitions with its failure in a box: the user is closing the database.
+    void SaveSetDefinitionsOnClose();
 
     PZYarroAccessFactory m_accessFactory;
     std::unique_ptr<PZYarroReader> m_reader;

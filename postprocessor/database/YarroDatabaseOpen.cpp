@@ -71,7 +71,7 @@ PZYarroDatabaseManager::~PZYarroDatabaseManager()
 {
     if (m_modFile)
     {
-        SaveSetDefinitions();
+        SaveSetDefinitionsOnClose();
         m_modFile.reset();
     }
     RemoveAllModels();
@@ -82,10 +82,35 @@ PZYarroDatabaseManager::~PZYarroDatabaseManager()
         RemoveLibraryData();
 }
 
-void PZYarroDatabaseManager::SaveSetDefinitions()
+PZString PZYarroDatabaseManager::SaveSetDefinitions()
 {
-    if (m_modFile && m_modFile->SaveSetDefinitions() == -10)
-        ShowErrorMessage("MOD file index is full; set definitions could not be written");
+    if (!m_modFile)
+        return PZString();
+    m_modFile->ClearWriteFailure();
+    const int result = m_modFile->SaveSetDefinitions();
+    if (result == -10)
+        return PZString("MOD file index is full; set definitions could not be written");
+    // A pair refused at the open was told then; with the sets as the pair holds them nothing is
+    // lost (a read-only results folder is no fault while the user changes no set).
+    if (result >= 0 || !m_modFile->GetRefusal().IsEmpty() || !m_modFile->HasUnstoredSetChanges())
+        return PZString();
+    const PZString& why = m_modFile->GetWriteFailure();
+    return why.IsEmpty() ? PZString("User sets could not be stored in ") + m_modFile->GetModPath()
+                         : PZString("User sets could not be stored: ") + why;
+}
+
+void PZYarroDatabaseManager::SaveSetDefinitionsOnClose()
+{
+    // A box, not a line: the window that would show the line may be closing with the database.
+    if (const PZString failure = SaveSetDefinitions(); !failure.IsEmpty())
+        GetApplicationServices().ShowMessageBox(failure);
+}
+
+PZString PZYarroDatabaseManager::CloseUserDataStore()
+{
+    const PZString failure = SaveSetDefinitions();
+    m_modFile.reset();
+    return failure;
 }
 
 bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
@@ -95,7 +120,7 @@ bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
     // before the library database that holds them is deleted.
     if (m_modFile)
     {
-        SaveSetDefinitions();
+        SaveSetDefinitionsOnClose();
         m_modFile.reset();
     }
     RemoveLibraryData();

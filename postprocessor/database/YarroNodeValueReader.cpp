@@ -29,10 +29,20 @@ namespace
 
 using Manager = PZYarroDatabaseManager;
 
+// The attributes a node's value is evaluated from its elements' raw tensors for: those the
+// fringe at the nodes shows from the averaged element values, membrane principal stresses too.
 bool IsTensorAttribute(int attribute)
 {
     return attribute == kYarroGStrain || attribute == kYarroGStress || attribute == kYarroPStress ||
-           attribute == kYarroDStress || attribute == kYarroRStress;
+           attribute == kYarroPMStress || attribute == kYarroDStress || attribute == kYarroRStress;
+}
+
+// Where the raw element values of a node's value are read, as the fringe of the key reads them:
+// a user case's store keeps what was computed at the nodes under the nodes, the database's
+// element-node values serve every other key.
+int RawReadPosition(const PZYarroResultCase& resultCase, int keyPosition)
+{
+    return resultCase.HasStoredValues() && keyPosition == 3 ? 3 : 2;
 }
 
 bool IsNodalVectorAttribute(int attribute)
@@ -78,11 +88,13 @@ Manager::ResultRead MakeRead(PZYarroResultCase* resultCase, int viewModelId, int
 
 }  // namespace
 
-// The raw element values of one case and attribute at position 2, whole block, for the tensor
-// evaluation. The raw reader keeps references to the read and the context, so all three live here.
+// The raw element values of one case and attribute at one position (RawReadPosition), whole
+// block, for the tensor evaluation. The raw reader keeps references to the read and the context,
+// so all three live here.
 struct YarroNodeValueReader::TensorRead
 {
     PZYarroResultCase* resultCase = nullptr;
+    int position = 2;
     int attribute = 0;
     bool shear = false;
     Manager::ResultRead read;
@@ -162,23 +174,26 @@ const PZIntArray* YarroNodeValueReader::ElementScope()
     return &m_scope;
 }
 
-YarroNodeValueReader::TensorRead* YarroNodeValueReader::Tensor(int attribute, int component,
+YarroNodeValueReader::TensorRead* YarroNodeValueReader::Tensor(int position, int attribute, int component,
                                                                 PZYarroResultCase* resultCase)
 {
     const bool shear = IsTransverseShearComponent(attribute, component);
+    const int readPosition = RawReadPosition(*resultCase, position);
     for (auto& t : m_tensors)
-        if (t->resultCase == resultCase && t->attribute == attribute && t->shear == shear)
+        if (t->resultCase == resultCase && t->position == readPosition && t->attribute == attribute &&
+            t->shear == shear)
             return t.get();
     auto t = std::make_unique<TensorRead>();
     t->resultCase = resultCase;
+    t->position = readPosition;
     t->attribute = attribute;
     t->shear = shear;
     Manager::ResultRead& read = t->read;
-    read = MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, 2, attribute, component);
+    read = MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, readPosition, attribute, component);
     if (PrepareElementContext(m_manager, read, t->context))
     {
         read.scope = ElementScope();
-        t->raw = std::make_unique<YarroRawElementReader>(m_manager, t->read, t->context, 2, true);
+        t->raw = std::make_unique<YarroRawElementReader>(m_manager, t->read, t->context, readPosition, true);
         if (t->raw->Open())
             t->block = t->raw->WholeBlock();
     }
@@ -199,9 +214,24 @@ float YarroNodeValueReader::TensorValue(TensorRead& tensor, int node, int compon
         return PZ_UNDEFINED_FLOAT;
     if (read.attribute == kYarroRStress && !context.thickness)
         return PZ_UNDEFINED_FLOAT;
-    int pairCount = 0;
-    const int* pairs = context.model->GetNodeElements(node, &pairCount);
-    if (!pairs || pairCount < 1)
+    int nodePairCount = 0;
+    const int* nodePairs = context.model->GetNodeElements(node, &nodePairCount);
+    if (!nodePairs || nodePairCount < 1)
+        return PZ_UNDEFINED_FLOAT;
+    // The elements at the node that carry the result, as the fringe at the nodes takes them: a
+    // type without the component, or a layered shell's own resultants, takes no part.
+    std::vector<int> carrying;
+    for (int i = 0; i < nodePairCount; ++i)
+    {
+        const int e = nodePairs[2 * i];
+        const int t = e >= 0 && e < context.elementCount ? context.TypeOf(e) : 0;
+        if (t > 0 && IsResultOfElementType(t, 2, tensor.attribute, component) &&
+            !(tensor.attribute == kYarroRStress && IsLayeredShellElementType(t)))
+            carrying.insert(carrying.end(), {e, nodePairs[2 * i + 1]});
+    }
+    const int* pairs = carrying.data();
+    int pairCount = int(carrying.size() / 2);
+    if (pairCount < 1)
         return PZ_UNDEFINED_FLOAT;
     if (!averageOverAll)
         pairCount = 1;
@@ -295,7 +325,7 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
         return PZ_UNDEFINED_FLOAT;
     if (IsTensorAttribute(attribute))
     {
-        return TensorValue(*Tensor(attribute, component, resultCase), node, component, averageOverAll);
+        return TensorValue(*Tensor(position, attribute, component, resultCase), node, component, averageOverAll);
     }
     if (IsNodalVectorAttribute(attribute))
     {
@@ -432,8 +462,10 @@ bool YarroNodeValueReader::CanAverage(int node, int stateId, PZYarroResultCase* 
         const PZIntArray* scope = ElementScope();
         PZYarroModFile* mod = m_manager.GetModFile();
         PZYarroReader* reader = m_manager.GetReader();
+        // A user case's store keeps the attribute the values derive from (G-STRESS for PM-STRESS).
         if (resultCase->HasStoredValues() && mod)
-            r->ok = mod->ReadElementSlots(3, attribute, resultCase, m_modelId, -1, 1.0f, r->block, scope) == 1;
+            r->ok = mod->ReadElementSlots(3, GetStoredReadAttribute(*resultCase, 3, attribute), resultCase, m_modelId,
+                                          -1, 1.0f, r->block, scope) == 1;
         else if (reader)
         {
             PZIntArray familyTypes;

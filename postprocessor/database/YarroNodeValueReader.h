@@ -45,7 +45,7 @@ private:
     struct GenericRead;
 
     const PZIntArray* ElementScope();
-    TensorRead* Tensor(int attribute, int component, PZYarroResultCase* resultCase);
+    TensorRead* Tensor(int position, int attribute, int component, PZYarroResultCase* resultCase);
     float TensorValue(TensorRead& tensor, int node, int component, bool averageOverAll);
 
     PZYarroDatabaseManager& m_manager;

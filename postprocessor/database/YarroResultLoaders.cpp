@@ -494,15 +494,13 @@ YarroResultLoader::Loader YarroResultLoader::GetResultLoader(int attribute, int 
             return &YarroResultLoader::LoadElementMiscResult;
         if (position == 4)
             return &YarroResultLoader::LoadElementAverageMiscResult;
-        // Position 3: element MISC values when the case holds element results, else node texts.
+        // Position 3: node texts when the case holds nodal results only (a scan of displacements),
+        // else element MISC values, wherever its element results are (a scan of stresses made
+        // at the nodes holds them at the nodes alone).
         const PZYarroModel* model = m_manager.GetModel(modelId);
         const PZYarroResultCase* rc = model ? model->FindResultCase(caseId) : nullptr;
-        bool elementResults = false;
-        for (int a = 0; rc && a <= kYarroBStress && !elementResults; ++a)
-            for (int c = 0; c < kYarroComponentCount && !elementResults; ++c)
-                elementResults = rc->HasComponent(2, a, c);
-        return elementResults ? &YarroResultLoader::LoadElementMiscResult
-                              : &YarroResultLoader::LoadNodalScanIndexResult;
+        return rc && !rc->HasOnlyNodalResults() ? &YarroResultLoader::LoadElementMiscResult
+                                                : &YarroResultLoader::LoadNodalScanIndexResult;
     }
     if (position == 2)
         return &YarroResultLoader::LoadElementResult;

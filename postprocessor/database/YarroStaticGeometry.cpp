@@ -31,6 +31,7 @@
 #include "postprocessor/results/YarroResultBuilders.h"
 #include "postprocessor/model/HYStaticStateObjects.h"
 
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -266,6 +267,24 @@ bool PZYarroDatabaseManager::BuildShellThickness(PZDataFEMModel* femModel, const
     return true;
 }
 
+namespace
+{
+// Whether the plane of a surface element's first three nodes (corners in the library's order)
+// has the global z axis as its normal.
+bool IsNormalAlongZ(const PZNodes& nodes, const int* connects, int count)
+{
+    const int nodeCount = nodes.GetCoordinates().GetCount();
+    if (!connects || count < 3)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (connects[k] < 0 || connects[k] >= nodeCount)
+            return false;
+    const PZVector& a = nodes.GetCoordinates()[connects[0]];
+    PZVector normal = (nodes.GetCoordinates()[connects[1]] - a).Cross(nodes.GetCoordinates()[connects[2]] - a);
+    return normal.Normalize() && std::fabs(normal.z) > 0.9999f;
+}
+}  // namespace
+
 bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel* femModel)
 {
     PZYarroModel* model = GetModel(firstLevelId);
@@ -318,12 +337,20 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
         {
             const int e = filter[i];
             const int systems = values.GetCoordinateSystemCount(e);
-            if (systems <= 0)
-                continue;
             const int t = types[e];
-            const int elementNodes = systems == 1 ? 1 : elements->GetNumElementNodes(e);
             const int* order = GetElementTypeNodeOrder(t);
             const int* connects = elements->GetElementNodes(e);
+            // A surface element whose values come without a system of their own has them in
+            // the global axes. Lying in a plane of constant z, it has them as its element axes
+            // (z its normal), so that turning the element axes about the normal turns its
+            // stresses as well (it did nothing to them before); a shell out of that plane has
+            // no axes of the global ones to turn about its normal.
+            const bool globalAxes = systems <= 0 && GetElementTypeDimension(t) == 2 &&
+                                    e < values.ValueOffsets().GetCount() && values.ValueOffsets()[e] >= 0 &&
+                                    nodes && IsNormalAlongZ(*nodes, connects, elements->GetNumElementNodes(e));
+            if (systems <= 0 && !globalAxes)
+                continue;
+            const int elementNodes = systems <= 1 ? 1 : elements->GetNumElementNodes(e);
             PZDataElementResult3D* result[3];
             for (int a = 0; a < 3; ++a)
             {
@@ -336,8 +363,8 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
             }
             for (int k = 0; k < elementNodes; ++k)
             {
-                const int system = systems == 1 ? 0 : order[k];
-                const bool has = systems == 1 || system < systems;
+                const int system = systems <= 1 ? 0 : order[k];
+                const bool has = systems <= 1 || system < systems;
                 PZVector at(0.0f, 0.0f, 0.0f);
                 if (systems > 1 && has && nodes)
                     at = nodes->GetCoordinates()[connects[k]];

@@ -550,11 +550,17 @@ std::vector<int> HYDataFormatter::ElementOrder(const PZDataFEMPart& part)
     return order;
 }
 
+size_t HYDataFormatter::RowsReserve(size_t items, size_t valueLines, size_t widestLine) const
+{
+    const size_t values = std::max<size_t>(valueLines, 1);
+    const size_t lines = values * (HasItemTexts() ? 2 : 1) + (coordinates ? 3 : 0) + 1;
+    return (lines * std::max(kFieldReserve, widestLine) + 4) * (items + 1);
+}
+
 size_t HYDataFormatter::ReserveFor(const PZDataFEMPart& part) const
 {
-    const size_t lines = std::max<size_t>(values.size(), 1);
     const size_t items = size_t(part.GetElements() ? part.GetElements()->GetNumElements() : 0);
-    return (lines * kFieldReserve + 4) * (items + 1);
+    return RowsReserve(items, values.size(), 0);
 }
 
 bool HYDataFormatter::WriteAllModels(PZString& text)
@@ -612,8 +618,7 @@ bool HYNodeDataFormatter::LoadValues(int modelId)
 
 size_t HYNodeDataFormatter::ReserveFor(const PZDataFEMPart& part) const
 {
-    const size_t lines = std::max<size_t>(values.size(), 1);
-    return (lines * kFieldReserve + 4) * (size_t(part.GetNodes()->GetNumNodes()) + 1);
+    return RowsReserve(size_t(part.GetNodes()->GetNumNodes()), values.size(), 0);
 }
 
 bool HYNodeDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& rows)
@@ -676,8 +681,8 @@ bool HYNodeAverageDataFormatter::LoadValues(int modelId)
 
 size_t HYNodeAverageDataFormatter::ReserveFor(const PZDataFEMPart& part) const
 {
-    const size_t lines = std::max<size_t>(size_t(components.GetCount()), 1);
-    return (lines * kFieldReserve + 4) * size_t(part.GetElements()->GetNumElements()) + 1;
+    // A row per listed node, whatever the elements.
+    return RowsReserve(size_t(part.GetNodes()->GetNumNodes()), size_t(components.GetCount()), 0);
 }
 
 bool HYNodeAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& rows)
@@ -762,8 +767,11 @@ bool HYElementDataFormatter::LoadValues(int modelId)
 
 size_t HYElementDataFormatter::ReserveFor(const PZDataFEMPart& part) const
 {
-    const size_t lines = std::max<size_t>(values.size(), 1);
-    return (lines * kFieldReserve + 4) * size_t(part.GetElements()->GetNumElements()) + 1;
+    const PZDataFEMElements& elements = *part.GetElements();
+    int widest = 0;
+    for (int e = 0; e < elements.GetNumElements(); ++e)
+        widest = std::max(widest, elements.GetNumElementNodes(e));
+    return RowsReserve(size_t(elements.GetNumElements()), values.size(), 28 + 18 * size_t(widest) + 1);
 }
 
 bool HYElementDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& rows)
@@ -954,8 +962,12 @@ bool HYResultPointDataFormatter::LoadValues(int modelId)
 
 size_t HYResultPointDataFormatter::ReserveFor(const PZDataFEMPart& part) const
 {
-    const size_t lines = std::max<size_t>(pointValues.size(), 1);
-    return (lines * kFieldReserve + 4) * (size_t(part.GetElements()->GetNumElements()) + 1);
+    const int elements = part.GetElements()->GetNumElements();
+    int widest = 0;
+    for (int e = 0; !pointValues.empty() && e < elements; ++e)
+        if (const PZDataElementResult1D* points = pointValues[0]->Get1DResult(e))
+            widest = std::max(widest, points->GetNumValues());
+    return RowsReserve(size_t(elements), pointValues.size(), 28 + 18 * size_t(widest) + 1);
 }
 
 bool HYResultPointDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& rows)

@@ -137,6 +137,10 @@ protected:
     bool WriteAllModels(PZString& text);
     virtual size_t ReserveFor(const PZDataFEMPart& part) const;
     virtual bool WriteModelRows(const ModelRows& model, RowBuffer& rows) = 0;
+    // The reserve of a model's rows: every line an item writes (its value lines, their item
+    // texts, its coordinates and the blank line) gets the field reserve, or its width when that
+    // is wider, and one more item's worth keeps the reserve free behind the last row.
+    size_t RowsReserve(size_t items, size_t valueLines, size_t widestLine) const;
 
     // Loading helpers.
     bool CollectFilter(int modelId, bool nodes, PZIntArray& filter, bool& applies);

@@ -110,7 +110,8 @@ bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points
 {
     if (!pointsPerPly || ply < 0 || ply >= plyCount)
         return false;
-    const int index = plyCount - ply - 1;
+    // Plies are counted from the bottom, as the element's layers are and as a block lists them.
+    const int index = ply;
     long long start = 0;
     for (int i = 0; i < index; ++i)
         start += pointsPerPly[i];
@@ -155,7 +156,13 @@ float DecomposeStress(int component, const float* lower, const float* upper, int
     }
     if (StressOfDecomposed(component) < 0)
         return kUndefined;
-    if (!complex || (!IsPhaseEvaluation(settings.linearKind) && settings.linearKind != 1))
+    // A kind linear in the real and imaginary parts (the value at a phase, the real or the
+    // imaginary part) may evaluate each surface first. Every other kind is taken of the
+    // decomposed complex value: the magnitudes or phases of the two surfaces do not combine
+    // into those of their sum, and a maximum over the phase so combined could exceed the
+    // decomposed value's magnitude.
+    const int kind = settings.linearKind;
+    if (!complex || kind == 0 || kind == 2 || kind == 3)
     {
         const int stress = StressOfDecomposed(component);
         return Combine(component, EvaluateTensorComponent(kYarroGStress, stress, lower, parts, settings),
@@ -228,13 +235,30 @@ int GetBeamForceComponent(int component)
     return component >= kBSIGXX && component <= kBSIGBZX2 ? force[component - kBSIGXX] : -1;
 }
 
-int GetBeamSubIndexOfPoint(float x, int pointCount)
+int GetBeamSubIndexOfPoint(float x, int familyType)
 {
-    if (x < -0.5f)
-        return 0;
-    if (x > 0.5f)
-        return pointCount == 3 ? 1 : 2;
-    return 1;
+    // The section table has one record per node of the element, so the point's section is a
+    // node's: the nearest one. Counting by result points instead sent the second point of a
+    // two-node beam past its two records.
+    const int nodes = GetElementTypeNodeCount(familyType);
+    const PZElementType libraryType = PZElementType(GetElementTypeLibraryType(familyType));
+    int nearest = 0;
+    float nearestDistance = 0.0f, nearestFromMiddle = 0.0f;
+    for (int node = 0; node < nodes; ++node)
+    {
+        PZVector at(0.0f, 0.0f, 0.0f);
+        PZGetNodeNaturalCoordinates(libraryType, node, at);
+        const float distance = std::fabs(x - at.x);
+        const float fromMiddle = std::fabs(at.x);
+        if (node == 0 || distance < nearestDistance ||
+            (distance == nearestDistance && fromMiddle <= nearestFromMiddle))
+        {
+            nearest = node;
+            nearestDistance = distance;
+            nearestFromMiddle = fromMiddle;
+        }
+    }
+    return nearest;
 }
 
 float DivideByBeamSection(float force, int component, const PZYarroBeamSectionTable* table, int element,
@@ -1008,7 +1032,7 @@ int EvaluateResultPoints(const PZYarroElementValues& block, int element, int fam
         float value = evaluator.Value(p, thickness ? thickness[p] : kUndefined);
         if (attribute == kYarroBStress)
             value = DivideByBeamSection(value, component, beams, element,
-                                        GetBeamSubIndexOfPoint(positionOf(p).x, layout.inPlane), true);
+                                        GetBeamSubIndexOfPoint(positionOf(p).x, familyType), true);
         out[p] = value;
     }
     auto itself = [](int p) { return p; };
@@ -1091,7 +1115,8 @@ int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int elemen
     {
         float value = evaluator.IsValid() && !evaluator.NeedsThickness() ? evaluator.Value(p, kUndefined) : kUndefined;
         if (attribute == kYarroBStress)
-            value = DivideByBeamSection(value, component, beams, element, std::clamp(p, 0, nodes), true);
+            value = DivideByBeamSection(value, component, beams, element, std::clamp(p, 0, std::max(nodes - 1, 0)),
+                                        true);
         out[p] = value;
     }
     return layout.inPlane;

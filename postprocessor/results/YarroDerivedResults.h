@@ -48,8 +48,9 @@ struct PZYarroEvaluatorOutputs
 // undefined.
 constexpr int kYarroMaxCombinationPoints = 100;
 
-// First and last through-thickness point of ply k (counted from the end of the list of n plies)
-// within m points; false when the ply does not exist or holds fewer than two points.
+// First (lowest) and last (highest) through-thickness point of ply k within m points: plies and
+// points are counted from the bottom, entry k of the list of n plies being ply k + 1 of the
+// "shell" command. False when the ply does not exist or holds fewer than two points.
 bool GetPlyPointRange(int ply, const int* pointsPerPly, int plyCount, int points, int* first, int* last);
 
 // Membrane (SIGMX, SIGMY, TAUMXY) or bending (SIGBX, SIGBY, TAUBXY) part of shell stresses from
@@ -69,9 +70,13 @@ float EvaluateDecomposedStress(int component, const float* lower, const float* u
 // component that is none of them; and the G-FORCE component it divides.
 int GetBeamDivisorIndex(int component);
 int GetBeamForceComponent(int component);
-// The section record of a result point by its first local coordinate: 0 below -0.5, above 0.5
-// the last (2, or 1 when the element has exactly 3 points), else 1.
-int GetBeamSubIndexOfPoint(float x, int pointCount);
+// The section record of a beam's result point by its first local coordinate x: that of the
+// family type's node nearest to it (local node order, as the section table holds them), a tie
+// going to the node nearer the element's middle, and between the two nodes of a two-node beam
+// at x 0 to the second. So a three-node beam takes node 0 below -0.5, node 2 above 0.5 and
+// the middle node between; a two-node beam node 0 below 0 and node 1 from 0 on. 0 for a type
+// without nodes.
+int GetBeamSubIndexOfPoint(float x, int familyType);
 // The beam stress: the force divided by the section value of (element, sub-index). A missing or
 // non-positive section value gives the undefined value and, when warn is set, the warning.
 float DivideByBeamSection(float force, int component, const PZYarroBeamSectionTable* table, int element,

@@ -5,9 +5,15 @@ Usage: check_results_reference.py DRIVER. Runs the driver, checks every line and
 line per failing case; exits 1 on any failure. Inputs are float32 values printed with nine
 significant digits, so they are read back exactly; the references are computed in float64 from
 them, and the phase scans walk the same float32 phase grid with the same tie rule.
+
+check_results_reference.py --listings YARRO HIFMAKE: writes shells with hifmake, has yarro
+list them at every position, shell surface and ply, and checks the listings the same way; and
+the listings at element averages and nodes of listing_positions.py.
 """
+import os
 import subprocess
 import sys
+import tempfile
 
 import numpy as np
 
@@ -366,7 +372,10 @@ NODE_ORDER = {
 
 
 def ply_range(ply, counts, through):
-    index = len(counts) - ply - 1
+    """Points of ply `ply` counted from the bottom, as the element's plies are listed."""
+    if not 0 <= ply < len(counts):
+        return None
+    index = ply
     first = sum(counts[:index])
     last = first + counts[index] - 1
     return (first, last) if 0 <= first < last < through else None
@@ -455,7 +464,9 @@ def combine(c, lower, upper):
 
 def decomposed_linear(c, kind, phase, lo, up):
     k = STRESS_OF[c]
-    if kind == 1 or kind in PHASE_KINDS:
+    # Only a kind linear in the parts may be taken of each surface first; all others (magnitude,
+    # phases, extremes over the phase) are of the combined complex value.
+    if kind not in (0, 2, 3):
         re = combine(c, lo[2 * k], up[2 * k])
         im = combine(c, lo[2 * k + 1], up[2 * k + 1])
         return complex_reference(kind, phase, re, im)
@@ -1027,6 +1038,277 @@ def check_shell_srss(words, line):
                     fail("shellsrss", f"component {c} element {e} node {k}: {got} != {expected}", line)
 
 
+# --- shell listings of the program -------------------------------------------------------
+# Shells whose stresses are known at every level through the thickness, written with hifmake
+# and listed by yarro at every position, surface and ply; the listed values are compared with
+# the ones the element's layers give. Plies are counted from the bottom, as "shell N" names
+# them; surface upper is the top of the ply, lower its bottom. In-plane the values are
+# constant, so every result point, element node, node and element average of a surface shows
+# the surface's value.
+SHELL_TYPES = {24: (4, 1), 28: (8, 1), 35: (8, 2), 29: (8, 2)}   # family type: nodes, plies
+LAYERED = (29, 35)
+STRESS_CODES = [1, 2, 4, 5, 6]          # XX YY XY XZ YZ: 5 and 6 are transverse shear
+# The stored resultants of a layered shell in the family's codes, one for each R-STRESS
+# component in listing order: NXX NXY NXZ NYY NYZ MXY MXX MYY.
+FORCE_CODES = [1, 2, 3, 5, 6, 10, 11, 13]
+THICKNESS = 0.25
+GAUSS = 0.57735
+QUAD8 = [(-1, -1), (0, -1), (1, -1), (1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0)]
+QUAD4 = [(-1, -1), (1, -1), (1, 1), (-1, 1)]
+CASES = {5: 0, 6: 1}   # result case number: its index in the values
+COMPONENT_NAMES = {
+    "G-STRESS": ["SIGXX", "SIGYY", "SIGZZ", "TAUXY", "TAUXZ", "TAUYZ", "VONMISES"],
+    "D-STRESS": ["SIGMX", "SIGMY", "SIGBX", "SIGBY", "TAUMXY", "TAUBXY", "TAUBXZ", "TAUBYZ", "MVONMISES"],
+    "R-STRESS": ["NXX", "NXY", "NXZ", "NYY", "NYZ", "MXY", "MXX", "MYY"],
+}
+
+
+def ply_levels(plies):
+    """Thickness coordinates of the stored point levels: the bottom and top of each ply."""
+    return [-1.0, 1.0] if plies == 1 else [-1.0, 0.0, 0.0, 1.0]
+
+
+def level_stress(case, element, ply, top, code):
+    """The stored value of a stress code at the bottom or top level of a ply: every case,
+    element, ply, level and component its own (SIGXX of the first element -5 below, 15 above)."""
+    lower = {1: -5.0, 2: 2.0, 4: 3.0, 5: 40.0, 6: -8.0}[code] + 100.0 * ply + 7.0 * (element - 1) + 1000.0 * case
+    return lower + ({1: 20.0, 2: 6.0, 4: -4.0, 5: 10.0, 6: 3.0}[code] * (1 + ply) if top else 0.0)
+
+
+def stored_resultant(case, element, component):
+    return 11.0 * (component + 1) - 3.0 * element + 500.0 * case
+
+
+def shell_fixture(types):
+    lines = ["content results", "format database",
+             "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2", "record 0 HIERARCH 2 : 0 21 1 1 0 1 0",
+             f"record 2 GELTH 31 : 31 {THICKNESS}"]
+    node = 0
+    for index, etype in enumerate(types):
+        element = index + 1
+        nodes, plies = SHELL_TYPES[etype]
+        connectivity = []
+        for a, b in (QUAD4 if nodes == 4 else QUAD8):
+            node += 1
+            lines.append(f"record 2 GNODE {node} : {node} {node}")
+            lines.append(f"record 2 GCOORD {node} : {node} {2.0 * index + (a + 1) / 2} {(b + 1) / 2} 0")
+            connectivity.append(node)
+        lines.append(f"record 2 GELMNT1 {element} : {element} {element} {etype} 0 " + " ".join(map(str, connectivity)))
+        lines.append(f"record 2 GELREF1 {element} : 0 1 0 0 0 0 0 0 31 0 0 0")
+        levels = ply_levels(plies)
+        # Point coordinates: the levels (gamma), beta, alpha, then one (bottom, levels) pair a ply.
+        pairs = " ".join(f"{bottom} 2" for bottom in (-1.0, 0.0)) if plies == 2 else ""
+        lines.append(f"record 2 RDIELCOR {10 + element} : 0 0 " + " ".join(map(str, levels)) +
+                     f" {-GAUSS} {GAUSS} {-GAUSS} {GAUSS} {pairs}")
+        points = 4 * len(levels)
+        entries = " ".join(f"{p + 1} 0.25 0.5 0.75" for p in range(points))
+        lines.append(f"record 2 RDPOINTS 1 {element} : 0 0 {10 + element} {etype} {points} "
+                     f"{len(levels) * 10000 + 202} 0 {plies} {entries}")
+        if etype in LAYERED:
+            # The resultants at one level of in-plane points, a point set of their own.
+            lines.append(f"record 2 RDIELCOR {50 + element} : 0 0 0 {-GAUSS} {GAUSS} {-GAUSS} {GAUSS}")
+            entries = " ".join(f"{p + 1} 0.25 0.5 0.75" for p in range(4))
+            lines.append(f"record 2 RDPOINTS 2 {element} : 0 0 {50 + element} {etype} 4 10202 0 1 {entries}")
+        for number, case in CASES.items():
+            values = []
+            for level, _ in enumerate(levels):
+                for _point in range(4):
+                    values += [level_stress(case, element, level // 2, level % 2 == 1, c) for c in STRESS_CODES]
+            lines.append(f"record 2 RVSTRESS {case + 1} {element} : 0 {element} 1 1 " +
+                         " ".join(f"{v:g}" for v in values))
+            if etype in LAYERED:
+                values = [stored_resultant(case, element, k) for _point in range(4) for k in range(8)]
+                lines.append(f"record 2 RVFORCES {case + 1} {element} : 0 {element} 2 2 " +
+                             " ".join(f"{v:g}" for v in values))
+    lines += ["record 2 RDSTRESS 1 : 0 5 " + " ".join(map(str, STRESS_CODES)),
+              "record 2 RDFORCES 2 : 0 8 " + " ".join(map(str, FORCE_CODES)),
+              "record 2 RDNODRES 1 : 0 3 1 2 3"]
+    for number, case in CASES.items():
+        lines.append(f"record 2 RDRESREF {case + 1} : {case + 1} 1 {number} 0 0 1 2 1 1")
+    return "\n".join(lines) + "\n"
+
+
+def surface_stress(case, element, etype, ply, top, code, split):
+    """A stress code at the bottom or top of a ply as the position reads it: the stored level,
+    or the layer split's surface, where transverse shear is 0 at the element's outer faces."""
+    plies = SHELL_TYPES[etype][1]
+    outer = (ply == 0 and not top) or (ply == plies - 1 and top)
+    if split and code in (5, 6) and outer:
+        return 0.0
+    return level_stress(case, element, ply, top, code)
+
+
+def expected_shell_value(case, element, etype, position, attribute, name, surface, ply):
+    """The value of a component at every point of one element, or None where it has none."""
+    nodes, plies = SHELL_TYPES[etype]
+    # Transverse shear is a result of the eight-node shells only.
+    if ply >= plies or (nodes == 4 and name in ("TAUXZ", "TAUYZ", "TAUBXZ", "TAUBYZ", "NXZ", "NYZ")):
+        return None
+    split = position != "Resultpoints"
+    if attribute == "R-STRESS":
+        if etype in LAYERED:
+            if position == "Nodes":
+                return None
+            return stored_resultant(case, element, COMPONENT_NAMES["R-STRESS"].index(name))
+        if position in ("Resultpoints", "Surface resultpoints"):
+            return None
+    if attribute == "G-STRESS":
+        top = surface == "upper"
+        s = {c: surface_stress(case, element, etype, ply, top, c, split) for c in STRESS_CODES}
+        tensor = [s[1], s[2], 0.0, s[4], s[5], s[6]]
+        if name == "VONMISES":
+            return von_mises(sym(tensor))
+        return tensor[COMPONENT_NAMES["G-STRESS"].index(name)]
+    # The two points of the ply: its bottom and top; transverse shear from the stored bottom
+    # level, read unsplit at every position.
+    lo = {c: surface_stress(case, element, etype, ply, False, c, split) for c in STRESS_CODES}
+    up = {c: surface_stress(case, element, etype, ply, True, c, split) for c in STRESS_CODES}
+    shear = 1.0 if plies > 1 else 1.5
+    d = {"SIGMX": (up[1] + lo[1]) / 2, "SIGMY": (up[2] + lo[2]) / 2, "SIGBX": (up[1] - lo[1]) / 2,
+         "SIGBY": (up[2] - lo[2]) / 2, "TAUMXY": (up[4] + lo[4]) / 2, "TAUBXY": (up[4] - lo[4]) / 2,
+         "TAUBXZ": shear * level_stress(case, element, ply, False, 5),
+         "TAUBYZ": shear * level_stress(case, element, ply, False, 6)}
+    d["MVONMISES"] = von_mises(np.array([[d["SIGMX"], d["TAUMXY"], 0.0], [d["TAUMXY"], d["SIGMY"], 0.0],
+                                         [0.0, 0.0, 0.0]]))
+    if attribute == "D-STRESS":
+        return d[name]
+    t = THICKNESS
+    return {"NXX": t * d["SIGMX"], "NYY": t * d["SIGMY"], "NXY": t * d["TAUMXY"],
+            "NXZ": t * d["TAUBXZ"] * 2 / 3, "NYZ": t * d["TAUBYZ"] * 2 / 3,
+            "MXX": t * t * d["SIGBX"] / 6, "MYY": t * t * d["SIGBY"] / 6, "MXY": t * t * d["TAUBXY"] / 6}[name]
+
+
+def number_or_none(word):
+    return None if word in ("N/A", "Undefined") else float(word)
+
+
+def parse_listing(text):
+    """(component names, {item number: [values of each component line]}) of a listing of one
+    component or of all, whose item groups are then closed by blank lines. A value line is a list
+    of values, None for "N/A"; an item missing from the listing has no values."""
+    lines = text.split("\n")
+    head = next(i for i, line in enumerate(lines) if line.startswith("Superelement"))
+    start = next(i for i, line in enumerate(lines) if line.startswith("Attribute")) + 1
+    names = [line.strip() for line in lines[start:head] if line.strip() and not line.startswith("Shell surface")]
+    items, group = {}, []
+    for line in lines[head + 2:] + [""]:
+        # A line of blanks is a value line without values (a component the element does not
+        # carry); only an empty line closes an item, or each line when one component is listed.
+        if line:
+            group.append(line.split())
+            if len(names) > 1:
+                continue
+        if not group:
+            continue
+        # Every line of an item after its first holds values only, unless it repeats the item's
+        # name and number as the node listing's "Undefined" lines do.
+        first = group[0]
+        items[int(first[1])] = [[None] if "possible" in words else
+                                [number_or_none(w) for w in (words[2:] if words[:1] == first[:1] else words)]
+                                for words in group]
+        group = []
+    return names, items
+
+
+def close(listed, expected):
+    return abs(listed - expected) <= 2e-5 * max(1.0, abs(expected)) + 1e-4
+
+
+def check_shell_listing(tag, types, text, case, position, attribute, surface, ply):
+    try:
+        names, items = parse_listing(text)
+    except (StopIteration, ValueError, IndexError) as error:
+        fail(tag, f"listing not read: {error}", text[:2000])
+        return
+    counts[tag] = counts.get(tag, 0) + 1
+    nodes_before = 0
+    for index, etype in enumerate(types):
+        element = index + 1
+        nodes = SHELL_TYPES[etype][0]
+        expected = [expected_shell_value(case, element, etype, position, attribute, name, surface, ply)
+                    for name in names]
+        if position == "Nodes":
+            listed = [[items.get(nodes_before + n + 1, [[None]] * len(names))[k][0] for n in range(nodes)]
+                      for k in range(len(names))]
+            points = nodes
+        else:
+            lines = items.get(element)
+            points = 1 if position == "Element average" else (4 if "points" in position else nodes)
+            listed = lines if lines else [[None] * points for _ in names]
+        nodes_before += nodes
+        for k, name in enumerate(names):
+            values = (listed[k] if k < len(listed) else []) or [None] * points
+            where = f"case {case} {position} {attribute} {name} shell {surface} {ply + 1} element {element} (type {etype})"
+            if len(values) != points:
+                fail(tag, f"{where}: {len(values)} values listed for {points} points", "")
+                continue
+            for p, value in enumerate(values):
+                if (value is None) != (expected[k] is None) or (value is not None and not close(value, expected[k])):
+                    fail(tag, f"{where} point {p + 1}: {value} listed, {expected[k]} expected", "")
+
+
+# What the shells offer at each position: R-STRESS at result points only from the stored
+# resultants of layered shells, at nodes only from the stresses of the others.
+SHELL_LISTINGS = [
+    ("Resultpoints", "G-STRESS"), ("Resultpoints", "R-STRESS"),
+    ("Surface resultpoints", "G-STRESS"), ("Surface resultpoints", "D-STRESS"),
+    ("Elements", "G-STRESS"), ("Elements", "D-STRESS"), ("Elements", "R-STRESS"),
+    ("Nodes", "G-STRESS"), ("Nodes", "D-STRESS"), ("Nodes", "R-STRESS"),
+    ("Element average", "G-STRESS"), ("Element average", "D-STRESS"), ("Element average", "R-STRESS"),
+]
+
+
+def offered(types, position, attribute):
+    if attribute != "R-STRESS":
+        return True
+    if position == "Resultpoints":
+        return any(t in LAYERED for t in types)
+    return position != "Nodes" or any(t not in LAYERED for t in types)
+
+
+def check_shell_listings(yarro, hifmake):
+    """Each set of shells in a model of its own: four kinds side by side, and a layered shell
+    alone, whose listings at element nodes and nodes are a single element's."""
+    yarro, hifmake = os.path.abspath(yarro), os.path.abspath(hifmake)
+    for types in ([24, 28, 35, 29], [35], [29]):
+        tag = "shelllisting " + "+".join(map(str, types))
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "shells.txt"), "w") as out:
+                out.write(shell_fixture(types))
+            made = subprocess.run([hifmake, "shells.txt", "shells.hin"], cwd=folder, capture_output=True, text=True)
+            if made.returncode != 0:
+                fail(tag, f"hifmake: {made.stderr}", "")
+                continue
+            commands, listings = ["open hin shells.hin", "model select R100"], []
+            for number, case in CASES.items():
+                commands.append(f"result selectcase 1 {number} 1")
+                for position, attribute in SHELL_LISTINGS:
+                    if not offered(types, position, attribute):
+                        continue
+                    commands.append(f'result select "{position}" {attribute} {COMPONENT_NAMES[attribute][0]}')
+                    for surface in ("upper", "lower"):
+                        for ply in (0, 1):
+                            commands.append(f"shell {surface} {ply + 1}")
+                            # The component shown, and every component of the attribute.
+                            for every in ("", " components"):
+                                name = f"l{len(listings)}.txt"
+                                commands.append(f"result save {name}{every}")
+                                listings.append((name, case, position, attribute, surface, ply))
+            with open(os.path.join(folder, "listings.cmd"), "w") as out:
+                out.write("\n".join(commands) + "\n")
+            run = subprocess.run([yarro, "-command-file=listings.cmd", "-forced-exit"], cwd=folder,
+                                 capture_output=True, text=True, timeout=600)
+            if run.returncode != 0:
+                fail(tag, f"yarro ended with {run.returncode}", run.stdout[-3000:] + run.stderr[-3000:])
+            for name, case, position, attribute, surface, ply in listings:
+                path = os.path.join(folder, name)
+                if not os.path.exists(path):
+                    fail(tag, f"no listing of case {case} {position} {attribute} shell {surface} {ply + 1}", "")
+                    continue
+                with open(path) as listing:
+                    check_shell_listing(tag, types, listing.read(), case, position, attribute, surface, ply)
+
+
 CHECKS = {
     "complex": check_complex,
     "tensor": check_tensor,
@@ -1053,7 +1335,21 @@ CHECKS = {
 }
 
 
+def report():
+    for tag, count in sorted(counts.items()):
+        print(f"{tag}: {count} cases")
+    for failure in failures[:50]:
+        print("FAIL", failure)
+    print(f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--listings":
+        check_shell_listings(sys.argv[2], sys.argv[3])
+        import listing_positions   # it takes the references above from this file
+        counts["positionlisting"] = listing_positions.check(sys.argv[2], sys.argv[3], fail)
+        return report()
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
@@ -1068,15 +1364,10 @@ def main():
             continue
         counts[words[0]] = counts.get(words[0], 0) + 1
         check(words[1:], line)
-    for tag, count in sorted(counts.items()):
-        print(f"{tag}: {count} cases")
     for tag in CHECKS:
         if tag not in counts:
             failures.append(f"{tag}: the driver printed no case")
-    for failure in failures[:50]:
-        print("FAIL", failure)
-    print(f"{len(failures)} failures")
-    return 1 if failures else 0
+    return report()
 
 
 if __name__ == "__main__":

@@ -324,10 +324,11 @@ TEST(EvaluationSettings, RotatedElementAxes)
     PZYarroEvaluationSettings::GetRotationMatrix(nullptr, 0, 0, &matrix);
     EXPECT_TRUE(matrix.IsIdentity());
     const float angles[2] = {0.0f, 3.1415927f / 2.0f};
+    // The tensor of the point in the axes turned by +90 degrees (x to y): its XX is the old YY.
     PZYarroEvaluationSettings::GetRotationMatrix(angles, 2, 1, &matrix);
     PZVector v(1, 0, 0);
     v.TransformDirection(matrix);
-    EXPECT_NEAR(v.y, 1.0f, 1e-6);
+    EXPECT_NEAR(v.y, -1.0f, 1e-6);
     PZYarroEvaluationSettings::GetRotationMatrix(angles + 1, 1, 7, &matrix);   // one angle serves all
     EXPECT_FALSE(matrix.IsIdentity());
     PZYarroEvaluationSettings::GetRotationMatrix(angles, 2, 2, &matrix);   // past the angles

@@ -154,6 +154,14 @@ TEST_F(HiftoolElementResults, PointsNodesAndAveragesOfABilinearField)
     ASSERT_TRUE(m_access->ReadElementResult(4, 1, nullptr, rc.get(), 0, 5, 1.0f, one, true));
     EXPECT_NEAR(one.Values()[0], 1.0f, 1e-4);
     EXPECT_EQ(one.InPlanePoints()[0], 1);
+
+    // The whole model's read gives each element the same mean, not its first point.
+    PZYarroElementValues all;
+    ASSERT_TRUE(m_access->ReadElementResults(4, 1, nullptr, rc.get(), types, 1.0f, all, true, nullptr));
+    ASSERT_EQ(all.ValueOffsets()[0], 0);
+    EXPECT_EQ(all.InPlanePoints()[0], 1);
+    EXPECT_NEAR(all.Values()[0], 1.0f, 1e-4);
+    EXPECT_NEAR(all.Values()[1], 10.0f, 1e-3);
 }
 
 TEST_F(HiftoolElementResults, ResultantsFiltersAndLayers)

@@ -302,8 +302,8 @@ TEST_F(ModelResultCommands, FlagsAndValues)
         {"result selectnode beam part", 1, "", "result selectnode: parameter 2 \"part\": expected a whole number. Usage: result selectnode <model name> <node>"},
         {"result selectelement deck x", 1, "", "result selectelement: parameter 2 \"x\": expected a whole number. Usage: result selectelement <model name> <element>"},
         {"result rotangle 1.5707963", 0, "result rotangle 1.5707963",
-         "Rotating element axis around the surface normal 89.999996 degrees"},
-        {"result rotangle", 1, "", "result rotangle: parameter 1 missing: expected a number. Usage: result rotangle <degrees>"},
+         "Rotating element axis around the surface normal 89.999993 degrees"},
+        {"result rotangle", 1, "", "result rotangle: parameter 1 missing: expected a number. Usage: result rotangle <radians>"},
         {"result rotsetxaxis 1 2", 1, "", "result rotsetxaxis: parameters 1 to 3 \"1 2\": expected three numbers (x y z). Usage: result rotsetxaxis <x> <y> <z>"},
         {"result rotsetxaxis 1 0.5 0", 0, "result rotsetxaxis 1 0.5 0 0", "New element x-axis set to <1 0.5 0>"},
         {"result rotsetyaxis 0 0 1 1", 0, "result rotsetyaxis 0 0 1 1", "New element y-axis set to <0 0 1>"},
@@ -312,9 +312,19 @@ TEST_F(ModelResultCommands, FlagsAndValues)
         {"result reload", 0, "result reload ", "Result reloaded."},
         {"result info", 1, "", "result info: No current model"},
         {"result list coords resultcases", 0, "result list coords resultcases", "Result data listed"},
-        {"result save \"out file.txt\" components", 0, "result save \"out file.txt\" components", "Result data saved"},
-        {"result save /missing/x.txt", 1, "", "result save: Error creating file /missing/x.txt"},
+        // Without a result there is nothing to list: said so, not blamed on the file.
+        {"result save out.txt", 1, "", "result save: No result is shown in the active viewport: there is nothing to list"},
     });
+    record->resultKey = PackResultKey(1, 2, 10, 60);
+    RunTable({
+        {"result save out.txt", 1, "", "result save: MISC SCANINDEX is not listed: select a result of the scan to list its values"},
+    });
+    record->resultKey = PackResultKey(1, 2, 1, 6);
+    RunTable({
+        {"result save \"out file.txt\" components", 0, "result save \"out file.txt\" components", "Result data saved"},
+        {"result save /missing/x.txt", 1, "", "result save: Result data not saved to /missing/x.txt"},
+    });
+    record->resultKey = -1;
     EXPECT_TRUE(record->showPeaks == false && record->showValues);
     for (int part = 0; part < 6; ++part)
     {

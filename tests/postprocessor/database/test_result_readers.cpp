@@ -260,7 +260,19 @@ TEST_F(ResultReaders, NodeValueEvaluatesTheMeanRawTensor)
         each[0][v] = Raw(2, 2, v), each[1][v] = Raw(3, 3, v), each[2][v] = Raw(4, 1, v);
     const float meanOfEvaluations = (VonMises(each[0]) + VonMises(each[1]) + VonMises(each[2])) / 3.0f;
     EXPECT_GT(std::fabs(meanOfEvaluations - VonMises(mean)), 1.0f);
-    EXPECT_EQ(manager->GetNodeValue(node, 2, 2, PackResultKey(1, 2, 3, 89), settings, true), kUndefined);
+    // Membrane principal stresses at a node are what the fringe at the nodes shows there: here
+    // (solids) the largest root of the mean tensor.
+    PZFloatArray fringe;
+    fringe.Resize(ConnectCount(), -1, true);
+    PZYarroDatabaseManager::ResultOutput out;
+    out.values = &fringe;
+    ASSERT_TRUE(manager->ReadNodalAveragedValues(Read(3, 89, 3), out));
+    const float p1 = manager->GetNodeValue(node, 2, 2, PackResultKey(1, 3, 3, 89), settings, true);
+    EXPECT_FLOAT_EQ(p1, fringe[8 + 2 + 2]);   // element 2 (after the quad8 and the beam), local node 2
+    const double xx = mean[0] - p1, yy = mean[1] - p1, zz = mean[2] - p1, xy = mean[3], xz = mean[4], yz = mean[5];
+    const double det = xx * (yy * zz - yz * yz) - xy * (xy * zz - yz * xz) + xz * (xy * yz - yy * xz);
+    EXPECT_NEAR(det / (double(p1) * p1 * p1), 0.0, 1e-4);
+    EXPECT_GE(p1, std::max({mean[0], mean[1], mean[2]}));
     EXPECT_EQ(manager->GetNodeValue(node, 2, 2, PackResultKey(7, 2, 1, kSIGX), settings, true), kUndefined);
     EXPECT_FLOAT_EQ(manager->GetElementValue(2, 2, 2, PackResultKey(1, 4, 1, kSIGX), settings), Raw(2, 0, 0));
 }

@@ -26,6 +26,7 @@ constexpr float kUndefined = 3.4028235e38f;
 constexpr int kShell4 = 24;      // four-node shell
 constexpr int kMembrane4 = 9;    // four-node membrane
 constexpr int kBeam2 = 2;        // two-node beam
+constexpr int kBeam3 = 22;       // three-node beam
 enum : int
 {
     kSIGXX = 6, kSIGMX = 22, kSIGBX = 24, kRNXX = 31, kRMXX = 37, kBSIGXX = 67
@@ -102,12 +103,16 @@ TEST(DerivedResults, ShellSurfacePicksThePlyEnd)
     }
     int first = 0, last = 0;
     const int plies[3] = {2, 3, 1};
-    EXPECT_TRUE(GetPlyPointRange(0, plies, 2, 5, &first, &last));   // the last entry: points 2..4
+    // Plies from the bottom: ply 0 is the first entry, points 0..1; ply 1 the second, 2..4.
+    EXPECT_TRUE(GetPlyPointRange(0, plies, 2, 5, &first, &last));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 1);
+    EXPECT_TRUE(GetPlyPointRange(1, plies, 2, 5, &first, &last));
     EXPECT_EQ(first, 2);
     EXPECT_EQ(last, 4);
-    EXPECT_FALSE(GetPlyPointRange(0, plies, 3, 6, &first, &last));  // a one-point ply
+    EXPECT_FALSE(GetPlyPointRange(2, plies, 3, 6, &first, &last));  // a one-point ply
     EXPECT_FALSE(GetPlyPointRange(3, plies, 3, 6, &first, &last));
-    EXPECT_FALSE(GetPlyPointRange(0, plies, 2, 4, &first, &last));   // past the points
+    EXPECT_FALSE(GetPlyPointRange(1, plies, 2, 4, &first, &last));   // past the points
 }
 
 // A phase kind on complex shell values gives the phase of the membrane part, not a resultant.
@@ -162,15 +167,20 @@ TEST(DerivedResults, BeamStresses)
     EXPECT_EQ(services.messages.size(), 2u);
     InstallApplicationServices(nullptr);
 
+    // A point takes the section of its nearest node: the nodes of a two-node beam at -1 and 1,
+    // of a three-node beam at -1, 0 (the middle node, 1) and 1; a tie goes to the node nearer
+    // the middle.
     struct Point
     {
         float x;
-        int points, subIndex;
+        int type, subIndex;
     };
-    for (const Point p : {Point{-0.8f, 2, 0}, Point{0.0f, 2, 1}, Point{0.8f, 2, 2}, Point{-0.8f, 3, 0},
-                          Point{0.0f, 3, 1}, Point{0.8f, 3, 1}})
+    for (const Point p : {Point{-0.8f, kBeam2, 0}, Point{-0.57735f, kBeam2, 0}, Point{0.0f, kBeam2, 1},
+                          Point{0.57735f, kBeam2, 1}, Point{0.8f, kBeam2, 1}, Point{-0.8f, kBeam3, 0},
+                          Point{-0.5f, kBeam3, 1}, Point{0.0f, kBeam3, 1}, Point{0.5f, kBeam3, 1},
+                          Point{0.57735f, kBeam3, 2}, Point{0.8f, kBeam3, 2}})
     {
-        EXPECT_EQ(GetBeamSubIndexOfPoint(p.x, p.points), p.subIndex) << p.x << " " << p.points;
+        EXPECT_EQ(GetBeamSubIndexOfPoint(p.x, p.type), p.subIndex) << p.x << " " << p.type;
     }
 }
 
@@ -218,7 +228,7 @@ TEST(DerivedResults, BeamStressesAtPointsAndAverages)
     ASSERT_EQ(EvaluateResultPoints(withPoints, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr, &table,
                                    out, 3, points),
               3);
-    // Three points: x = 0.8 takes sub-index 1, as the middle does.
+    // Three points of a two-node beam: x = 0 and x = 0.8 take the second node's section.
     EXPECT_FLOAT_EQ(out[0], 50.0f);
     EXPECT_FLOAT_EQ(out[1], 25.0f);
     EXPECT_FLOAT_EQ(out[2], 25.0f);
@@ -232,8 +242,10 @@ TEST(DerivedResults, BeamStressesAtPointsAndAverages)
 
     PZYarroCombinationValues record;
     MakeRecord(record, 3, 1, {100.0f});
+    // Without point coordinates a point takes the node of its index, the last node past them.
     ASSERT_EQ(EvaluateCombinationPoints(record, 0, kBeam2, 11, kBSIGXX, &table, out), 3);
-    EXPECT_FLOAT_EQ(out[2], 12.5f);
+    EXPECT_FLOAT_EQ(out[1], 25.0f);
+    EXPECT_FLOAT_EQ(out[2], 25.0f);
     float nodes[2];
     ASSERT_TRUE(EvaluateCombinationElement(record, 0, kBeam2, 1, 11, kBSIGXX, settings, nullptr, nullptr, 0, nullptr,
                                            &table, nodes));
