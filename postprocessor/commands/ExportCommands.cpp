@@ -224,7 +224,8 @@ bool PrepareExportSettings(PZFxExportSettings* settings, bool expandedBeams, con
     settings->ExportAllSets = true;
     settings->ExportElementExpansions = expandedBeams;
     settings->ExportElementProperties = true;
-    settings->ApplyDisplacementScale = true;
+    // The file keeps the true displacements; the shown factor travels as the default scale factor.
+    settings->ApplyDisplacementScale = false;
     settings->IncludeSnapshot = true;
     settings->SnapshotWidth = 640;
     settings->SnapshotHeight = 480;

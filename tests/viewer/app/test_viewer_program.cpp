@@ -145,6 +145,46 @@ TEST_F(ViewerProgram, SnapshotWritesTheViewAsTheOptionsSay)
     EXPECT_GT(bright, 20) << "the title in white at the top";
 }
 
+// An eye a thousand model sizes away with a zoom of 250 shows the model as an eye ten sizes
+// away along the same line with a zoom of 2.5 does (the same size on screen): the depth
+// buffer keeps its precision, with no patches of the faces behind showing through.
+TEST_F(ViewerProgram, AFarEyeWithALargeZoomDrawsTheModelAsANearOne)
+{
+    // The unit cube of 4 x 4 x 4 hexahedra, exported by Yarro in its fringes.
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "2", "cube.pzf"}).status, 0);
+    WriteFile("export.jnl", "open pzf cube.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                            "result select Nodes SCALARS stress\ndisplayinfo infobox off\nexportpzfx cube.pzfx\n");
+    const ProgramRunResult exported =
+        RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=export.jnl", "-forced-exit"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const RunResult farRun =
+        Snapshot({"far.ppm", "w400", "h300", "ep1000 1000 1000", "rp0.5 0.5 0.5", "up0 0 1", "z250"}, "cube.pzfx");
+    ASSERT_EQ(farRun.status, 0) << farRun.err;
+    ASSERT_EQ(
+        Snapshot({"near.ppm", "w400", "h300", "ep10.5 10.5 10.5", "rp0.5 0.5 0.5", "up0 0 1", "z2.5"}, "cube.pzfx").status,
+        0);
+    const QImage far = Picture("far.ppm"), near = Picture("near.ppm");
+    ASSERT_EQ(far.size(), QSize(400, 300));
+    ASSERT_EQ(near.size(), far.size());
+    // Strongly coloured pixels (the model's fringes) right of the legend, and those of them
+    // whose colour is far from the other picture's there.
+    int coloured = 0, different = 0;
+    const auto strong = [](const QColor& c) {
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+    };
+    for (int y = 0; y < far.height(); ++y)
+        for (int x = 100; x < far.width(); ++x)
+        {
+            const QColor a = far.pixelColor(x, y), b = near.pixelColor(x, y);
+            if (!strong(a) && !strong(b))
+                continue;
+            ++coloured;
+            different += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 150;
+        }
+    ASSERT_GT(coloured, 2000) << "the model is in the pictures";
+    EXPECT_LT(different, coloured / 20) << "of " << coloured << " coloured pixels";
+}
+
 TEST_F(ViewerProgram, SnapshotWritesTheTypeItsNameSaysThroughTheSafeWrite)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
@@ -236,6 +276,33 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
         EXPECT_FALSE(Contains(run.err, "LVSnaphotInfo")) << run.err;
     }
     EXPECT_EQ(noCase.err, "No case with ID 7 available.\n");
+}
+
+// Icons and cursors hold at most 256 x 256 pixels: a larger snapshot is refused with that
+// reason, and nothing is written; one that fits is written at its size, a ".cur" file as a
+// cursor (header type 2) and a ".ico" file as an icon (type 1).
+TEST_F(ViewerProgram, IconAndCursorSnapshotsKeepTheirSizeOrAreRefused)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    for (const std::string type : {"ico", "cur"})
+    {
+        SCOPED_TRACE(type);
+        const RunResult large = Snapshot({"large." + type, "w700", "h450"});
+        EXPECT_EQ(large.status, 1);
+        EXPECT_TRUE(Contains(large.err, "holds pictures of at most 256 x 256 pixels, not 700 x 450")) << large.err;
+        EXPECT_FALSE(std::filesystem::exists(File("large." + type)));
+
+        const RunResult fits = Snapshot({"small." + type, "w200", "h100"});
+        ASSERT_EQ(fits.status, 0) << fits.err;
+        const std::string bytes = ReadWholeFile(File("small." + type));
+        ASSERT_GE(bytes.size(), 22u);
+        EXPECT_EQ(int(bytes[2]), type == "cur" ? 2 : 1) << "the header's type";
+        EXPECT_EQ(int(bytes[4]), 1) << "one picture";
+        EXPECT_EQ(int(uint8_t(bytes[6])), 200);
+        EXPECT_EQ(int(uint8_t(bytes[7])), 100);
+        if (type == "cur")
+            EXPECT_EQ(bytes.substr(10, 4), std::string(4, '\0')) << "the hot spot at (0, 0)";
+    }
 }
 
 // A snapshot onto a full disk or into a read-only folder: the old picture stays whole and alone,
