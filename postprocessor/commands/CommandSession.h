@@ -56,7 +56,7 @@ public:
     const CommandTableEntry* GetCurrentToken() const;
     PZYarroCommandTable* GetCommandTable() const { return m_table.get(); }
 
-    // The journal (PZOJournal.cpp).
+    // The journal (Journal.cpp).
     bool StartJournal(const PZString& fileName);
     bool StopJournal();
     bool IsJournalOpen() const { return m_journal != nullptr; }
@@ -67,9 +67,9 @@ public:
     // A comment typed while no command runs.
     void WriteJournalComment(const PZString& line);
 
-    // The dispatcher (PZODispatcher.cpp).
+    // The dispatcher (Dispatcher.cpp).
     int ExecuteCommandLine(PZString line);
-    // Runs a command file (PZOJournal.cpp); 0 when every line succeeded.
+    // Runs a command file (Journal.cpp); 0 when every line succeeded.
     int RunCommandFile(PZString fileName, int passes);
     // True while the file is being run as a command file.
     bool IsRunningCommandFile(const PZString& fileName) const;

@@ -6,16 +6,16 @@
 // The commands live in six groups, one a source file, each a command group of its own bound to
 // the same session: display style, display settings, display info, labels, viewport copy and
 // the camera ("eye"). This class keeps the one entry the command table, the dispatcher and the
-// dialogs call, and hands every member to its group (PZODisplayCommands.cpp).
+// dialogs call, and hands every member to its group (DisplayCommands.cpp).
 #pragma once
 
 #include "postprocessor/commands/CommandGroup.h"
 #include "postprocessor/commands/DisplayInfoCommands.h"
 #include "postprocessor/commands/DisplaySettingsCommands.h"
 #include "postprocessor/commands/DisplayStyleCommands.h"
-#include "postprocessor/commands/EyeCommands.h"
+#include "postprocessor/commands/CameraCommands.h"
 #include "postprocessor/commands/LabelCommands.h"
-#include "postprocessor/commands/ViewportCopy.h"
+#include "postprocessor/commands/ViewportCopyCommands.h"
 #include "API/core/PZOColor.h"
 #include "API/core/PZOString.h"
 

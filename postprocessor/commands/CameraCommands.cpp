@@ -3,7 +3,7 @@
 // viewports while navigation is synchronised; "eye setview" sets the library view's camera
 // itself and changes that view only. A camera operation without a viewport window fails the
 // command, so a journal never records a camera change that did not happen.
-#include "postprocessor/commands/EyeCommands.h"
+#include "postprocessor/commands/CameraCommands.h"
 
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/PZCommandIDs.h"
@@ -15,7 +15,8 @@
 #include "API/view/PZONavigationHandler.h"
 #include "API/view/PZOView.h"
 
-namespace {
+namespace
+{
 
 // Degrees to radians in single precision, as every angle of the camera operations is given.
 float Radians(float degrees) { return degrees * 3.1415927f * 0.0055555557f; }
@@ -25,8 +26,8 @@ constexpr float kUndefinedAngle = 3.4028235e38f;
 PZString SetViewText(const PZVector& eye, const PZVector& reference, const PZVector& up, const PZVector& rotation,
                      float zoom)
 {
-    const float values[13] = {eye.x,      eye.y,      eye.z,      reference.x, reference.y, reference.z, up.x,
-                              up.y,       up.z,       rotation.x, rotation.y,  rotation.z,  zoom};
+    const float values[13] = {eye.x, eye.y, eye.z,      reference.x, reference.y, reference.z, up.x,
+                              up.y,  up.z,  rotation.x, rotation.y,  rotation.z,  zoom};
     PZString text;
     for (int i = 0; i < 13; ++i)
     {
@@ -81,10 +82,7 @@ int CameraCommands::EyeRotRight(std::optional<float> degrees) { return EyeRotate
 int CameraCommands::EyeRotUp(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTUP, degrees, 1, 1); }
 int CameraCommands::EyeRotDown(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTDOWN, degrees, -1, 1); }
 int CameraCommands::EyeSpinLeft(std::optional<float> degrees) { return EyeRotate(CMD_EYE_SPINLEFT, degrees, 1, 2); }
-int CameraCommands::EyeSpinRight(std::optional<float> degrees)
-{
-    return EyeRotate(CMD_EYE_SPINRIGHT, degrees, -1, 2);
-}
+int CameraCommands::EyeSpinRight(std::optional<float> degrees) { return EyeRotate(CMD_EYE_SPINRIGHT, degrees, -1, 2); }
 
 int CameraCommands::EyeRotTo(std::optional<float> a, std::optional<float> b, std::optional<float> c)
 {
@@ -159,7 +157,10 @@ int CameraCommands::EyeZoom(int id, std::optional<float> value, float defaultVal
     return 0;
 }
 
-int CameraCommands::EyeZoomIn(std::optional<float> factor) { return EyeZoom(CMD_EYE_ZOOMIN, factor, 1.5f, ::EyeZoomIn); }
+int CameraCommands::EyeZoomIn(std::optional<float> factor)
+{
+    return EyeZoom(CMD_EYE_ZOOMIN, factor, 1.5f, ::EyeZoomIn);
+}
 int CameraCommands::EyeZoomOut(std::optional<float> factor)
 {
     return EyeZoom(CMD_EYE_ZOOMOUT, factor, 1.5f, ::EyeZoomOut);
@@ -213,7 +214,8 @@ int CameraCommands::EyeSyncNav(std::optional<bool> on)
 
 // --- dispatcher branches ---
 
-namespace {
+namespace
+{
 
 std::optional<float> OptionalFloat(CommandLineReader& reader)
 {

@@ -2,7 +2,7 @@
 // destination is made active for the copy (the display state applies to the active viewport)
 // and the viewport active before is made active again at the end; both activations and a model
 // selection run as nested commands, which show their messages but write no journal line.
-#include "postprocessor/commands/ViewportCopy.h"
+#include "postprocessor/commands/ViewportCopyCommands.h"
 
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -80,7 +80,8 @@ int ViewportCopyCommands::DisplayCopyAttributes(int source, int destination, boo
         return ReportCommandFailure("Couldn't reselect set in viewport %d.", destination);
 
     // The result, with the source's contour levels and evaluation.
-    const int caseId = state.GetResultCaseList().GetResultCaseID(from->caseIndex, from->runIndex, from->occurrenceIndex);
+    const int caseId =
+        state.GetResultCaseList().GetResultCaseID(from->caseIndex, from->runIndex, from->occurrenceIndex);
     to->contour = from->contour;
     if (!manager->LoadViewResult(-1, from->resultKey, from->evaluation) ||
         !manager->SelectResult(caseId, from->resultKey, true))
@@ -145,7 +146,8 @@ int ViewportCopyCommands::DisplayCopyAll(int source, int destination)
                              destination);
 }
 
-namespace {
+namespace
+{
 
 bool CopyBranch(CommandLineReader& reader, CommandCall& call)
 {
