@@ -257,14 +257,14 @@ bool SetViewBranch(CommandLineReader& reader, CommandCall& call)
                     rotation.y, rotation.z, zoom})
         call.Arg(v);
     call.run = [eye, reference, up, rotation, zoom](CommandSession& session) {
-        return session.display.EyeSetView(eye, reference, up, rotation, zoom);
+        return session.display.camera.EyeSetView(eye, reference, up, rotation, zoom);
     };
     return true;
 }
 
 bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
 {
-    using Method = int (DisplayCommands::*)(std::optional<float>);
+    using Method = int (CameraCommands::*)(std::optional<float>);
     struct OneReal
     {
         int id;
@@ -272,15 +272,15 @@ bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
         Method method;
     };
     static const OneReal commands[] = {
-        {CMD_EYE_ROTLEFT, "DisplayCommands::EyeRotLeft", &DisplayCommands::EyeRotLeft},
-        {CMD_EYE_ROTRIGHT, "DisplayCommands::EyeRotRight", &DisplayCommands::EyeRotRight},
-        {CMD_EYE_ROTUP, "DisplayCommands::EyeRotUp", &DisplayCommands::EyeRotUp},
-        {CMD_EYE_ROTDOWN, "DisplayCommands::EyeRotDown", &DisplayCommands::EyeRotDown},
-        {CMD_EYE_SPINLEFT, "DisplayCommands::EyeSpinLeft", &DisplayCommands::EyeSpinLeft},
-        {CMD_EYE_SPINRIGHT, "DisplayCommands::EyeSpinRight", &DisplayCommands::EyeSpinRight},
-        {CMD_EYE_ZOOMIN, "DisplayCommands::EyeZoomIn", &DisplayCommands::EyeZoomIn},
-        {CMD_EYE_ZOOMOUT, "DisplayCommands::EyeZoomOut", &DisplayCommands::EyeZoomOut},
-        {CMD_EYE_ZOOMTO, "DisplayCommands::EyeZoomTo", &DisplayCommands::EyeZoomTo},
+        {CMD_EYE_ROTLEFT, "DisplayCommands::EyeRotLeft", &CameraCommands::EyeRotLeft},
+        {CMD_EYE_ROTRIGHT, "DisplayCommands::EyeRotRight", &CameraCommands::EyeRotRight},
+        {CMD_EYE_ROTUP, "DisplayCommands::EyeRotUp", &CameraCommands::EyeRotUp},
+        {CMD_EYE_ROTDOWN, "DisplayCommands::EyeRotDown", &CameraCommands::EyeRotDown},
+        {CMD_EYE_SPINLEFT, "DisplayCommands::EyeSpinLeft", &CameraCommands::EyeSpinLeft},
+        {CMD_EYE_SPINRIGHT, "DisplayCommands::EyeSpinRight", &CameraCommands::EyeSpinRight},
+        {CMD_EYE_ZOOMIN, "DisplayCommands::EyeZoomIn", &CameraCommands::EyeZoomIn},
+        {CMD_EYE_ZOOMOUT, "DisplayCommands::EyeZoomOut", &CameraCommands::EyeZoomOut},
+        {CMD_EYE_ZOOMTO, "DisplayCommands::EyeZoomTo", &CameraCommands::EyeZoomTo},
     };
     for (const OneReal& r : commands)
         if (r.id == reader.Entry()->id)
@@ -289,7 +289,7 @@ bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
             call.method = r.name;
             Arg(call, value);
             const Method method = r.method;
-            call.run = [method, value](CommandSession& session) { return (session.display.*method)(value); };
+            call.run = [method, value](CommandSession& session) { return (session.display.camera.*method)(value); };
             return true;
         }
     return false;
@@ -297,7 +297,7 @@ bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
 
 bool PanBranch(CommandLineReader& reader, CommandCall& call)
 {
-    using Method = int (DisplayCommands::*)(std::optional<int>);
+    using Method = int (CameraCommands::*)(std::optional<int>);
     struct Pan
     {
         int id;
@@ -305,10 +305,10 @@ bool PanBranch(CommandLineReader& reader, CommandCall& call)
         Method method;
     };
     static const Pan pans[] = {
-        {CMD_EYE_PANLEFT, "DisplayCommands::EyePanLeft", &DisplayCommands::EyePanLeft},
-        {CMD_EYE_PANRIGHT, "DisplayCommands::EyePanRight", &DisplayCommands::EyePanRight},
-        {CMD_EYE_PANUP, "DisplayCommands::EyePanUp", &DisplayCommands::EyePanUp},
-        {CMD_EYE_PANDOWN, "DisplayCommands::EyePanDown", &DisplayCommands::EyePanDown},
+        {CMD_EYE_PANLEFT, "DisplayCommands::EyePanLeft", &CameraCommands::EyePanLeft},
+        {CMD_EYE_PANRIGHT, "DisplayCommands::EyePanRight", &CameraCommands::EyePanRight},
+        {CMD_EYE_PANUP, "DisplayCommands::EyePanUp", &CameraCommands::EyePanUp},
+        {CMD_EYE_PANDOWN, "DisplayCommands::EyePanDown", &CameraCommands::EyePanDown},
     };
     for (const Pan& p : pans)
         if (p.id == reader.Entry()->id)
@@ -317,7 +317,7 @@ bool PanBranch(CommandLineReader& reader, CommandCall& call)
             call.method = p.name;
             Arg(call, value);
             const Method method = p.method;
-            call.run = [method, value](CommandSession& session) { return (session.display.*method)(value); };
+            call.run = [method, value](CommandSession& session) { return (session.display.camera.*method)(value); };
             return true;
         }
     return false;
@@ -335,7 +335,7 @@ bool RotToBranch(CommandLineReader& reader, CommandCall& call)
     for (const auto& value : values)
         Arg(call, value);
     call.run = [a = values[0], b = values[1], c = values[2]](CommandSession& session) {
-        return session.display.EyeRotTo(a, b, c);
+        return session.display.camera.EyeRotTo(a, b, c);
     };
     return true;
 }
@@ -349,7 +349,9 @@ bool PanToBranch(CommandLineReader& reader, CommandCall& call)
     call.method = "DisplayCommands::EyePanTo";
     for (const auto& value : values)
         Arg(call, value);
-    call.run = [x = values[0], y = values[1]](CommandSession& session) { return session.display.EyePanTo(x, y); };
+    call.run = [x = values[0], y = values[1]](CommandSession& session) {
+        return session.display.camera.EyePanTo(x, y);
+    };
     return true;
 }
 
@@ -368,14 +370,14 @@ bool IsometricBranch(CommandLineReader& reader, CommandCall& call)
     for (bool side : sides)
         call.Arg(side);
     call.run = [x = sides[0], y = sides[1], z = sides[2]](CommandSession& session) {
-        return session.display.EyeIsometric(x, y, z);
+        return session.display.camera.EyeIsometric(x, y, z);
     };
     return true;
 }
 
 bool PlainBranch(CommandLineReader& reader, CommandCall& call)
 {
-    using Method = int (DisplayCommands::*)();
+    using Method = int (CameraCommands::*)();
     struct Plain
     {
         int id;
@@ -383,17 +385,17 @@ bool PlainBranch(CommandLineReader& reader, CommandCall& call)
         Method method;
     };
     static const Plain plain[] = {
-        {CMD_EYE_ROTDEFAULT, "DisplayCommands::EyeRotDefault", &DisplayCommands::EyeRotDefault},
-        {CMD_EYE_PANDEFAULT, "DisplayCommands::EyePanDefault", &DisplayCommands::EyePanDefault},
-        {CMD_EYE_ZOOMDEFAULT, "DisplayCommands::EyeZoomDefault", &DisplayCommands::EyeZoomDefault},
-        {CMD_EYE_FRAME, "DisplayCommands::EyeFrame", &DisplayCommands::EyeFrame},
+        {CMD_EYE_ROTDEFAULT, "DisplayCommands::EyeRotDefault", &CameraCommands::EyeRotDefault},
+        {CMD_EYE_PANDEFAULT, "DisplayCommands::EyePanDefault", &CameraCommands::EyePanDefault},
+        {CMD_EYE_ZOOMDEFAULT, "DisplayCommands::EyeZoomDefault", &CameraCommands::EyeZoomDefault},
+        {CMD_EYE_FRAME, "DisplayCommands::EyeFrame", &CameraCommands::EyeFrame},
     };
     for (const Plain& p : plain)
         if (p.id == reader.Entry()->id)
         {
             call.method = p.name;
             const Method method = p.method;
-            call.run = [method](CommandSession& session) { return (session.display.*method)(); };
+            call.run = [method](CommandSession& session) { return (session.display.camera.*method)(); };
             return true;
         }
     return false;
@@ -413,7 +415,7 @@ bool StoreDefaultBranch(CommandLineReader& reader, CommandCall& call)
     else
         call.Arg("none");
     call.run = [given, direction](CommandSession& session) {
-        return session.display.EyeStoreDefault(given ? &direction : nullptr);
+        return session.display.camera.EyeStoreDefault(given ? &direction : nullptr);
     };
     return true;
 }
@@ -427,7 +429,7 @@ bool SyncNavBranch(CommandLineReader& reader, CommandCall& call)
         call.Arg(*on);
     else
         call.Arg("none");
-    call.run = [on](CommandSession& session) { return session.display.EyeSyncNav(on); };
+    call.run = [on](CommandSession& session) { return session.display.camera.EyeSyncNav(on); };
     return true;
 }
 

@@ -1,5 +1,5 @@
-// The command interpreter of one document: the nine command groups, the command table's lookup
-// object, the journal, the document's database manager (not owned: the document sets it each
+// The command interpreter of one document: the command groups (the display commands in six, held
+// together in DisplayCommands), the command table's lookup object, the journal, the document's database manager (not owned: the document sets it each
 // time it makes or renews one, so a command never works on a manager an open has replaced), and
 // the two pieces of run-time state that tie them together: the
 // identifier of the command running at nesting level 1 (0 when idle) and the nesting level of

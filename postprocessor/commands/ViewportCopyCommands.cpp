@@ -46,7 +46,7 @@ int ViewportCopyCommands::DisplayCopyAttributes(int source, int destination, boo
     // from viewport) would otherwise report the same viewport set active twice.
     const int previous = state.GetViewportRecord(0);
     if (previous != destination)
-        m_session->display.DisplaySetViewport(destination);
+        m_session->display.style.DisplaySetViewport(destination);
 
     // The model: always for copyall, else only into a viewport that shows none.
     const bool destinationEmpty = to->modelId < 0;
@@ -131,7 +131,7 @@ int ViewportCopyCommands::DisplayCopyAttributes(int source, int destination, boo
     destinationView->Redraw(false);
 
     if (previous != destination)
-        m_session->display.DisplaySetViewport(previous);
+        m_session->display.style.DisplaySetViewport(previous);
     LogCommand(source, destination);
     return ReportCommandInfo("Visual attributes copied from viewport %d to viewport %d.", source, destination);
 }
@@ -161,8 +161,8 @@ bool CopyBranch(CommandLineReader& reader, CommandCall& call)
     if (!all)
         call.Arg(false);
     call.run = [all, source, destination](CommandSession& session) {
-        return all ? session.display.DisplayCopyAll(source, destination)
-                   : session.display.DisplayCopyAttributes(source, destination, false);
+        return all ? session.display.viewportCopy.DisplayCopyAll(source, destination)
+                   : session.display.viewportCopy.DisplayCopyAttributes(source, destination, false);
     };
     return true;
 }
