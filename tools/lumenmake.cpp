@@ -8,7 +8,7 @@
 // usage: lumenmake [-n N] OUT.pzf
 #include "tools/pzf_grid_model.h"
 
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "API/pzf/PZOPZFResultStepBlocks.h"
 #include "platform/process/WriteSignals.h"

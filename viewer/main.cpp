@@ -4,7 +4,7 @@
 // and answer every box with its default on standard error.
 #include "viewer/app/LVApplication.h"
 #include "viewer/app/LVCommandLine.h"
-#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVSnapshotInfo.h"
 #include "viewer/app/LVTranslation.h"
 #include "viewer/app/LVUIHintRegistry.h"
 #include "viewer/panels/LVDialogInteraction.h"

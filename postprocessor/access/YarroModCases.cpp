@@ -1,4 +1,4 @@
-// Set definitions and user-case blocks of the user-data store (YarroModFile.h).
+// Set definitions and user-case blocks of the user-data store (PZYarroModFile.h).
 #include "postprocessor/access/PZYarroModFile.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"

@@ -5,7 +5,7 @@
 // static result state's geometry are its own work.
 //
 // It hands the rest to collaborators of this layer, each holding the state only its work uses,
-// and forwards its public members to them (YarroDatabaseManager.cpp): the result loader
+// and forwards its public members to them (PZYarroDatabaseManager.cpp): the result loader
 // (YarroResultLoader.h: the result loaders, value readers and node averaging), the user case
 // store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases) and
 // the model tree (YarroModelTree.h: the superelement tree as model records with the id index,

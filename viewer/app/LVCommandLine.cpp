@@ -1,6 +1,6 @@
 #include "viewer/app/LVCommandLine.h"
 
-#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVSnapshotInfo.h"
 #include "viewer/app/LVUIHintRegistry.h"
 
 #include "API/core/PZOCNumberScope.h"

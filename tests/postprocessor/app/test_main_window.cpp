@@ -3,7 +3,7 @@
 // the window shows, what the journal holds and what the settings file holds. One application
 // per test program (the library keeps its EGL devices for the process): the tests share it.
 #include "postprocessor/app/App.h"
-#include "postprocessor/app/ToolBarCustomization.h"
+#include "postprocessor/app/ToolBarCustomizationDialog.h"
 #include "postprocessor/app/Doc.h"
 #include "postprocessor/app/MainFrame.h"
 #include "postprocessor/app/View.h"

@@ -3,7 +3,7 @@
 #include "tests/viewer/application_support.h"
 
 #include "viewer/app/LVCommandLine.h"
-#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVSnapshotInfo.h"
 #include "viewer/app/LVTranslation.h"
 
 #include "tests/support/CommaLocale.h"

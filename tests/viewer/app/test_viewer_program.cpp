@@ -273,7 +273,7 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
     for (const RunResult& run : {noCase, noState})
     {
         EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
-        EXPECT_FALSE(Contains(run.err, "LVSnaphotInfo")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "LVSnapshotInfo")) << run.err;
     }
     EXPECT_EQ(noCase.err, "No case with ID 7 available.\n");
 }
