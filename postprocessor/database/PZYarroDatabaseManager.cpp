@@ -499,7 +499,7 @@ bool PZYarroDatabaseManager::HasCaseTransformation(int m, int caseId) const
 
 int PZYarroDatabaseManager::DeleteUserCase(const PZString& name)
 {
-    return m_modelTree->DeleteUserCase(name);
+    return m_modelTree->DeleteUserCase(m_modFile.get(), name);
 }
 
 int PZYarroDatabaseManager::GetSetElementIndices(int model, int setId, PZIntArray* out) const
@@ -510,49 +510,4 @@ int PZYarroDatabaseManager::GetSetElementIndices(int model, int setId, PZIntArra
 int PZYarroDatabaseManager::GetSetNodeIndices(int model, int setId, PZIntArray* out) const
 {
     return m_modelTree->GetSetNodeIndices(model, setId, out);
-}
-
-bool PZYarroDatabaseManager::SelectModel(int modelId)
-{
-    return m_modelTree->SelectModel(modelId);
-}
-
-PZDataState* PZYarroDatabaseManager::GetResultState(int stateId)
-{
-    return m_modelTree->GetResultState(stateId);
-}
-
-void PZYarroDatabaseManager::ApplyExtraModelTransformation()
-{
-    m_modelTree->ApplyExtraModelTransformation();
-}
-
-const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) const
-{
-    return m_modelTree->GetResultPointFilter(viewportId);
-}
-
-int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
-{
-    return m_modelTree->GetViewportSetElements(viewId, modelId, out);
-}
-
-int PZYarroDatabaseManager::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
-{
-    return m_modelTree->GetViewportSetNodes(viewId, modelId, out);
-}
-
-PZString PZYarroDatabaseManager::GetRunText(int caseId) const
-{
-    return m_modelTree->GetRunText(caseId);
-}
-
-PZString PZYarroDatabaseManager::GetCaseText(int caseId) const
-{
-    return m_modelTree->GetCaseText(caseId);
-}
-
-PZString PZYarroDatabaseManager::GetOccurrenceText(int caseId) const
-{
-    return m_modelTree->GetOccurrenceText(caseId);
 }

@@ -8,8 +8,9 @@
 // and forwards its public members to them (PZYarroDatabaseManager.cpp): the result loader
 // (YarroResultLoader.h: the result loaders, value readers and node averaging), the user case
 // store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases) and
-// the model tree (YarroModelTree.h: the superelement tree as model records with the id index,
-// the queries over the tree by model id, model selection and case texts).
+// the model tree (YarroModelTree.h: the superelement tree as model records with the id index
+// and the queries over the tree by model id). Model selection (YarroModelSelection.cpp) and the
+// case texts of the active view (YarroCaseTexts.cpp) are its own work.
 //
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
@@ -174,7 +175,7 @@ public:
     // In the current view case of the viewport, the result-point list of the first part
     // attribute that has one; null when the view, its case or every list is missing.
     const PZIntArray* GetResultPointFilter(int viewportId) const;
-    // Case texts of the model shown in the active view (defined with the display state).
+    // Case texts of the model shown in the active view.
     PZString GetRunText(int caseId) const;
     PZString GetCaseText(int caseId) const;
     PZString GetOccurrenceText(int caseId) const;

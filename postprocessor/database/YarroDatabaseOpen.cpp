@@ -60,7 +60,7 @@ PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
       m_resultLoader(std::make_unique<YarroResultLoader>(*this)),
       m_userCaseStore(std::make_unique<YarroUserCaseStore>(*this)),
-      m_modelTree(std::make_unique<YarroModelTree>(*this))
+      m_modelTree(std::make_unique<YarroModelTree>())
 {
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
