@@ -251,11 +251,6 @@ PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int
 
 // --- user cases: the user case store does the work ---
 
-PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& PZYarroDatabaseManager::GetCombinationRecords()
-{
-    return m_userCaseStore->GetCombinationRecords();
-}
-
 bool PZYarroDatabaseManager::CreateUserCombination(int modelId, const PZString& name, int position, int attribute,
                                                    int component, int evaluationKind, float phase,
                                                    const PZIntArray& caseIds, const PZFloatArray& factors,
@@ -510,4 +505,9 @@ int PZYarroDatabaseManager::GetSetElementIndices(int model, int setId, PZIntArra
 int PZYarroDatabaseManager::GetSetNodeIndices(int model, int setId, PZIntArray* out) const
 {
     return m_modelTree->GetSetNodeIndices(model, setId, out);
+}
+
+PZMatrix4 PZYarroDatabaseManager::GetModelToModelMatrix(int from, int to, bool invert) const
+{
+    return m_modelTree->GetModelToModelMatrix(from, to, invert);
 }

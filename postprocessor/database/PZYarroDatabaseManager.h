@@ -25,6 +25,8 @@
 #include "postprocessor/access/PZYarroModelList.h"
 #include "postprocessor/access/PlotFileData.h"
 #include "postprocessor/access/YarroLibraryIds.h"
+#include "postprocessor/database/YarroDatabaseParts.h"
+#include "postprocessor/database/YarroResultArguments.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOMatrix.h"
 #include "API/core/PZOString.h"
@@ -135,6 +137,8 @@ public:
     void SetDatabaseName(const PZString& name) { m_databaseName = name; }
 
     PZYarroDisplayState& GetDisplayState() const { return *m_displayState; }
+    // The parts of the open database as its collaborators are handed them.
+    const YarroDatabaseParts& GetDatabaseParts() const { return m_parts; }
     PlotFileData* GetPlotFileData() const { return m_plotFileData.get(); }
 
     int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
@@ -149,7 +153,6 @@ public:
     // Copies the matrix and applies it to the extra models at once.
     void SetExtraModelTransformation(const PZMatrix4& matrix);
     float GetPrincipalVectorLengthFactor() const { return m_principalVectorLengthFactor; }
-    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords();
 
     // --- key tables ---
     PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
@@ -285,6 +288,11 @@ public:
     PZNodes* BuildNodes(PZYarroModel* model);
     // thicknesses receives one value per connectivity entry (or none).
     PZDataFEMElements* BuildElements(PZYarroModel* model, PZFloatArray* thicknesses, bool readExpansions);
+    // Element values are read through the first-level model's elements in the static result
+    // state, which model selection builds for the models a viewport shows. A model that no
+    // viewport has shown yet gets them here, as its selection would build them (the active
+    // viewport's record deciding on beam expansions); false when they cannot be built.
+    bool EnsureStaticStateModel(int modelId);
     bool BuildModelTransformations(int firstLevelId, PZDataFEMModel* femModel, PZDatabaseMetaData* metaData);
     bool BuildShellThickness(PZDataFEMModel* femModel, const PZFloatArray& values);
     bool BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel);
@@ -322,36 +330,10 @@ public:
     const PZIntArray* GetViewportSetScopeList(int viewport, int modelId, bool nodes, PZIntArray& list);
 
     // --- result value readers (one case, one attribute and component, one first-level model) ---
-    // What every element and nodal reader is told: the state whose FEM model holds the elements,
-    // thicknesses and axes (element readers), the model the viewport shows and the first-level
-    // model read, the case, the result and the evaluation settings, the scale factor and the
-    // scope (null: every item; a list, even an empty one: only the items it names, ascending
-    // indices of part 0).
-    struct ResultRead
-    {
-        int stateId = kYarroStaticStateId;
-        int viewModelId = -1;
-        int modelId = -1;
-        PZYarroResultCase* resultCase = nullptr;
-        int position = 2;
-        int attribute = 1;
-        int component = 0;
-        const PZYarroEvaluationSettings* settings = nullptr;
-        float factor = 1.0f;
-        const PZIntArray* scope = nullptr;
-    };
-    // Output arrays of a reader: values (one per element node, element, node or result point by
-    // the reader; result points go into points), up to three principal-vector results (P1-P3 or
-    // PM1, PM2; each optional), a nodal vector array, and the text list (of the FEM model's
-    // result buffer) that takes SCANINDEX texts.
-    struct ResultOutput
-    {
-        PZFloatArray* values = nullptr;
-        PZDataPartElementResult* points = nullptr;
-        PZDataPartElementResult* principal[3] = {nullptr, nullptr, nullptr};
-        PZVectorArray* vectors = nullptr;
-        PZStringArray* texts = nullptr;
-    };
+    // The arguments and outputs of the readers and loaders (YarroResultArguments.h).
+    using ResultRead = YarroResultRead;
+    using ResultOutput = YarroResultOutput;
+    using ResultLoad = YarroResultLoad;
     // The element loop: per element node (ReadElementValues, ReadNodalAveragedValues), per
     // element (ReadElementAverageValues) or per result point (ReadResultPointValues). Elements
     // out of scope, of a type without the result or whose read fails are undefined (3.4028235e38)
@@ -398,19 +380,6 @@ public:
     void SetBatchElementReads(bool on);
 
     // --- result loaders: one key of one case into the FEM model of a first-level model ---
-    // The arguments of every per-key loader. The MISC loaders of positions 2 and 4 and the nodal
-    // SCANINDEX loader ignore the factor.
-    struct ResultLoad
-    {
-        int stateId = kYarroStaticStateId;
-        int viewModelId = -1;
-        int modelId = -1;
-        int resultKey = -1;
-        int viewport = 1;
-        const PZYarroEvaluationSettings* settings = nullptr;
-        int referenceKey = -1;
-        float factor = 1.0f;
-    };
     // By attribute and position, as LoadResult picks them. True when the case lacks the result
     // (nothing is made); false when a model, case, identifier, FEM model or result is missing or
     // the reader fails (the result's values are then undefined and its vectors empty).
@@ -488,8 +457,9 @@ private:
     // Set by Open: from then on the library's databases and frame sets are this manager's.
     bool m_ownsLibraryData = false;
     // The collaborators the manager hands its work to (made last, so they go first); each holds
-    // the state only its work uses.
+    // the state only its work uses and is handed the parts it reads, the tree first.
+    std::unique_ptr<YarroModelTree> m_modelTree;
+    YarroDatabaseParts m_parts;
     std::unique_ptr<YarroResultLoader> m_resultLoader;
     std::unique_ptr<YarroUserCaseStore> m_userCaseStore;
-    std::unique_ptr<YarroModelTree> m_modelTree;
 };

@@ -58,9 +58,12 @@ void Step(PZProgress& progress, const char* message, int percent)
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
-      m_resultLoader(std::make_unique<YarroResultLoader>(*this)),
-      m_userCaseStore(std::make_unique<YarroUserCaseStore>(*this)),
-      m_modelTree(std::make_unique<YarroModelTree>())
+      m_modelTree(std::make_unique<YarroModelTree>()),
+      m_parts{*m_modelTree, m_reader, m_modFile, *m_displayState, *this, m_nextUserCaseNumber,
+              m_principalVectorLengthFactor},
+      m_resultLoader(std::make_unique<YarroResultLoader>(*this, m_parts)),
+      m_userCaseStore(std::make_unique<YarroUserCaseStore>(
+          m_parts, [this](int modelId) { return EnsureStaticStateModel(modelId); }))
 {
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
@@ -76,7 +79,7 @@ PZYarroDatabaseManager::~PZYarroDatabaseManager()
     }
     RemoveAllModels();
     m_reader.reset();
-    GetCombinationRecords().SetSize(0);
+    m_userCaseStore->GetCombinationRecords().SetSize(0);
     // Only a manager that opened a database owns the library's data.
     if (m_ownsLibraryData)
         RemoveLibraryData();

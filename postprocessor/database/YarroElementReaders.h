@@ -47,8 +47,7 @@ struct YarroElementContext
 
 // Fills the context for the read; false when the case, model, FEM model in the state, its part
 // 0 elements or their family types are missing.
-bool PrepareElementContext(const PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
-                           YarroElementContext& context);
+bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResultRead& read, YarroElementContext& context);
 
 // The attribute the MOD store is asked for: the source attribute, unless the loaded attribute
 // differs and the case stores that one itself.
@@ -63,7 +62,7 @@ bool IsInScope(const PZIntArray* scope, int element, int* cursor);
 class YarroRawElementReader
 {
 public:
-    YarroRawElementReader(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+    YarroRawElementReader(const YarroDatabaseParts& database, const YarroResultRead& read,
                           const YarroElementContext& context, int position, bool batch);
     // Opens the read (the whole-model pass when batched or when the MOD store is read); false when
     // the MOD store refuses it.
@@ -76,8 +75,8 @@ public:
 private:
     static void Forget(PZYarroElementValues& block, int element);
 
-    PZYarroDatabaseManager& m_manager;
-    const PZYarroDatabaseManager::ResultRead& m_read;
+    const YarroDatabaseParts& m_database;
+    const YarroResultRead& m_read;
     const YarroElementContext& m_context;
     int m_position;
     bool m_batch;

@@ -343,6 +343,29 @@ bool YarroModelTree::HasCaseTransformation(int m, int caseId) const
     });
 }
 
+PZMatrix4 YarroModelTree::GetModelToModelMatrix(int from, int to, bool invert) const
+{
+    PZMatrix4 matrix;
+    matrix.SetIdentity();
+    if (!IsAncestor(from, to))
+        return matrix;
+    const PZYarroModel* model = GetModel(from);
+    matrix = model->GetTransformation();
+    for (int steps = 0; steps < GetModelCount(); ++steps)
+    {
+        model = GetModel(model->GetParentId());
+        if (!model || model->GetID() == to)
+            break;
+        // Row vectors: a point goes through this model's transformation after those below.
+        PZMatrix4 next = model->GetTransformation();
+        next.Multiply(matrix);
+        matrix = next;
+    }
+    if (invert)
+        matrix.InvertRigid();
+    return matrix;
+}
+
 int YarroModelTree::DeleteUserCase(PZYarroModFile* const mod, const PZString& name)
 {
     if (!mod)

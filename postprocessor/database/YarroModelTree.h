@@ -16,6 +16,7 @@
 
 #include "API/core/PZOTemplateArray.h"
 #include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
 #include "API/core/PZOString.h"
 
 #include <utility>
@@ -74,6 +75,7 @@ public:
     int DeleteUserCase(PZYarroModFile* mod, const PZString& name);
     int GetSetElementIndices(int model, int setId, PZIntArray* out) const;
     int GetSetNodeIndices(int model, int setId, PZIntArray* out) const;
+    PZMatrix4 GetModelToModelMatrix(int from, int to, bool invert) const;
 
 private:
     // Calls the test on every first-level model below m; true when any answers true.

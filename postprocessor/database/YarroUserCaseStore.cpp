@@ -160,11 +160,14 @@ PZYarroResultCase* PZYarroCreateDerivedCase(const PZYarroModel& model, int numbe
 
 // ---------------------------------------------------------------- combinations and scans
 
-YarroUserCaseStore::YarroUserCaseStore(PZYarroDatabaseManager& manager) : m_manager(manager) {}
+YarroUserCaseStore::YarroUserCaseStore(const YarroDatabaseParts& database, StaticModelBuilder ensureStaticStateModel)
+    : m_database(database), m_ensureStaticStateModel(std::move(ensureStaticStateModel))
+{
+}
 
 YarroUserCaseStore::~YarroUserCaseStore() = default;
 
-static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager& manager, int modelId,
+static bool RunDerivedRequest(YarroUserCaseStore& store, const YarroDatabaseParts& database, int modelId,
                               const DerivedRequest& request)
 {
     HYProgress progress;
@@ -179,14 +182,14 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager&
         return false;
     int caseId = -1;
     if (request.extend)
-        caseId = manager.FindCaseNumberByName(modelId, request.name);
+        caseId = database.models.FindCaseNumberByName(modelId, request.name);
     else
     {
-        caseId = manager.GetNextUserCaseNumber();
-        manager.SetNextUserCaseNumber(caseId + 1);
+        caseId = database.nextUserCaseNumber;
+        database.nextUserCaseNumber = caseId + 1;
     }
     PZIntArray models;
-    if (caseId < 0 || !manager.GetFirstLevelModels(modelId, &models))
+    if (caseId < 0 || !database.models.GetFirstLevelModels(modelId, &models))
         return false;
     const int count = models.GetCount();
     // Beyond 50 models a percentage per model would round to nothing: the bar counts models.
@@ -195,7 +198,7 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager&
     bool any = false;
     for (int k = 0; k < count; ++k)
     {
-        PZYarroModel* model = manager.GetModel(models[k]);
+        PZYarroModel* model = database.models.GetModel(models[k]);
         if (!model)
             return false;
         if (request.scan)
@@ -205,7 +208,7 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager&
             progress.ReportProgressCount(k, count);
         // Built first, so that the cases are restricted to what the model's elements give.
         if (!IsCombinedPerNode(request.position, request.attribute))
-            EnsureStaticStateModel(manager, model->GetID());
+            store.EnsureStaticStateModel(model->GetID());
         PZYarroResultCase* rc = model->FindResultCase(caseId);
         std::unique_ptr<PZYarroResultCase> created;
         if (!rc)
@@ -263,7 +266,7 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager&
         else if (created)
         {
             // Whatever of the new case reached the store goes with it.
-            if (PZYarroModFile* mod = manager.GetModFile())
+            if (PZYarroModFile* mod = database.ModFile())
                 mod->DeleteUserCase(model->GetID(), caseId);
         }
         else
@@ -290,7 +293,7 @@ bool YarroUserCaseStore::CreateUserCombination(int modelId, const PZString& name
             return false;
     request.extend = extendExisting;
     request.type = combinationType;
-    return RunDerivedRequest(*this, m_manager, modelId, request);
+    return RunDerivedRequest(*this, m_database, modelId, request);
 }
 
 bool YarroUserCaseStore::CreateUserScan(int modelId, const PZString& name, int position, int attribute,
@@ -311,20 +314,20 @@ bool YarroUserCaseStore::CreateUserScan(int modelId, const PZString& name, int p
         !request.criteria.SetValues(criteria.GetData(), criteria.GetCount()))
         return false;
     request.extend = extendExisting;
-    return RunDerivedRequest(*this, m_manager, modelId, request);
+    return RunDerivedRequest(*this, m_database, modelId, request);
 }
 
 bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase,
                                                             const PZIntArray& caseIds,
                                                             const PZFloatArray& factors, int combinationType)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
-    const int caseId = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(caseId + 1);
+    PZYarroModFile* const mod = m_database.ModFile();
+    const int caseId = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = caseId + 1;
     if (combinationType == 2)
         return false;
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models))
+    if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
     PZFloatArray phases;
     PZIntArray criteria;
@@ -339,13 +342,13 @@ bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const P
     bool any = false;
     for (int k = 0; k < count; ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         progress.ReportMessage(PZString::FromFormat("Creating user combination\"%s\" for all results. Model \"%s\"",
                                                     ~name, ~model->GetName()));
         // Built before the sources' availability is taken: it is then restricted to the model.
-        EnsureStaticStateModel(m_manager, model->GetID());
+        m_ensureStaticStateModel(model->GetID());
         std::unique_ptr<PZYarroResultCase> rc(
             PZYarroCreateDerivedCase(*model, caseId, name, caseIds, factors, phases, criteria, true));
         if (!rc)
@@ -428,20 +431,20 @@ bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const P
 bool YarroUserCaseStore::CreateScaledCase(int modelId, const PZString& name, int caseId, float factor,
                                           PZString* why)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
+    PZYarroModFile* const mod = m_database.ModFile();
     auto refuse = [why](const PZString& reason) {
         if (why)
             *why = reason;
         return false;
     };
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models))
+    if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
-    const int number = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(number + 1);
+    const int number = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = number + 1;
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         const PZYarroResultCase* source = model->FindResultCase(caseId);
@@ -494,17 +497,17 @@ bool YarroUserCaseStore::CreateScaledCase(int modelId, const PZString& name, int
 bool YarroUserCaseStore::CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds,
                                           const PZVectorArray& vectors)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
+    PZYarroModFile* const mod = m_database.ModFile();
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models) || setIds.GetCount() != vectors.GetCount())
+    if (!m_database.models.GetFirstLevelModels(modelId, &models) || setIds.GetCount() != vectors.GetCount())
         return false;
     if (models.GetCount() == 0)
         return true;
-    const int number = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(number + 1);
+    const int number = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = number + 1;
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
@@ -516,7 +519,7 @@ bool YarroUserCaseStore::CreateUserVector(int modelId, const PZString& name, con
         for (int s = 0; s < setIds.GetCount(); ++s)
         {
             PZIntArray nodes;
-            m_manager.GetSetNodeIndices(model->GetID(), setIds[s], &nodes);
+            m_database.models.GetSetNodeIndices(model->GetID(), setIds[s], &nodes);
             for (int i = 0; i < nodes.GetCount(); ++i)
                 if (nodes[i] >= 0 && nodes[i] < nodeCount)
                     values[nodes[i]] = vectors[s];
@@ -539,16 +542,16 @@ bool YarroUserCaseStore::CreateNormedCase(int modelId, const PZString& name, int
                                           const PZIntArray& xCaseIds, const PZIntArray& yCaseIds,
                                           const PZIntArray& zCaseIds)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
-    const int number = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(number + 1);
+    PZYarroModFile* const mod = m_database.ModFile();
+    const int number = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = number + 1;
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models))
+    if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
     const PZIntArray* axes[3] = {&xCaseIds, &yCaseIds, &zCaseIds};
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
@@ -590,15 +593,15 @@ bool YarroUserCaseStore::CreateNormedCase(int modelId, const PZString& name, int
 bool YarroUserCaseStore::CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId,
                                             int tipVortexCaseId)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
-    const int number = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(number + 1);
+    PZYarroModFile* const mod = m_database.ModFile();
+    const int number = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = number + 1;
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models))
+    if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
@@ -669,7 +672,7 @@ bool YarroUserCaseStore::CreateOverallVelocity(int modelId, const PZString& name
                 ShowErrorMessage("Error creating scan \"%s\" for overall velocity", ~scanName);
                 return false;
             }
-            scanIds[axis].AddGrow(m_manager.FindCaseNumberByName(modelId, scanName));
+            scanIds[axis].AddGrow(m_database.models.FindCaseNumberByName(modelId, scanName));
         }
     }
     const PZString normedName = PZString::FromFormat("%s_NORM", ~name);
@@ -678,7 +681,7 @@ bool YarroUserCaseStore::CreateOverallVelocity(int modelId, const PZString& name
         ShowErrorMessage("Error creating normed case \"%s\" for overall velocity", ~normedName);
         return false;
     }
-    if (!CreateTipVortexSum(modelId, name, kYarroVelocity, m_manager.FindCaseNumberByName(modelId, normedName),
+    if (!CreateTipVortexSum(modelId, name, kYarroVelocity, m_database.models.FindCaseNumberByName(modelId, normedName),
                             tipVortexCaseId))
     {
         ShowErrorMessage("Error adding tip vortex velocity for for overall velocity \"%s\"", ~name);

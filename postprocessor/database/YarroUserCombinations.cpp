@@ -271,9 +271,9 @@ bool CopyBlockElementToRecord(const BlockElement& element, float factor, PZYarro
 
 // ---------------------------------------------------------------- source elements
 
-YarroSourceElements::YarroSourceElements(PZYarroDatabaseManager& manager, int modelId, PZYarroResultCase& source,
+YarroSourceElements::YarroSourceElements(const YarroDatabaseParts& database, int modelId, PZYarroResultCase& source,
                                          int position, int attribute, const PZYarroEvaluationSettings& settings)
-    : m_manager(manager)
+    : m_database(database)
 {
     m_read.viewModelId = modelId;
     m_read.modelId = modelId;
@@ -290,9 +290,9 @@ YarroSourceElements::YarroSourceElements(PZYarroDatabaseManager& manager, int mo
 
 bool YarroSourceElements::Open()
 {
-    if (!PrepareElementContext(m_manager, m_read, m_context))
+    if (!PrepareElementContext(m_database, m_read, m_context))
         return false;
-    m_raw = std::make_unique<YarroRawElementReader>(m_manager, m_read, m_context, m_readPosition, true);
+    m_raw = std::make_unique<YarroRawElementReader>(m_database, m_read, m_context, m_readPosition, true);
     if (!m_raw->Open())
         return false;
     if (!m_averaged)
@@ -366,18 +366,6 @@ bool CopyElementToRecord(const PZYarroElementValues& block, int e, int parts, fl
     return CopyBlockElementToRecord(element, factor, record);
 }
 
-bool EnsureStaticStateModel(PZYarroDatabaseManager& manager, int modelId)
-{
-    if (manager.GetResultFEMModel(modelId))
-        return true;
-    PZIntArray one;
-    if (!one.AddGrow(modelId))
-        return false;
-    PZViewManager* views = PZAPIGetViewManager();
-    PZView* view = views ? views->GetActiveView() : nullptr;
-    const PZYarroViewAttributes* record = view ? GetViewportRecord(manager.GetDisplayState(), view->GetViewID()) : nullptr;
-    return manager.BuildStaticStateModels(modelId, one, record, nullptr);
-}
 
 bool MakeRecordReal(PZYarroCombinationValues& record, const float* phases, int phaseCount)
 {
@@ -436,9 +424,9 @@ constexpr float kUndefined = PZ_UNDEFINED_FLOAT;
 // The most nodes an element type has.
 constexpr int kMostElementNodes = 64;
 
-const PZYarroEvaluationSettings& ActiveSettings(PZYarroDatabaseManager& manager, PZYarroEvaluationSettings& fallback)
+const PZYarroEvaluationSettings& ActiveSettings(const YarroDatabaseParts& database, PZYarroEvaluationSettings& fallback)
 {
-    const PZYarroEvaluationSettings* active = GetActiveViewportEvaluation(manager.GetDisplayState());
+    const PZYarroEvaluationSettings* active = GetActiveViewportEvaluation(database.displayState);
     return active ? *active : fallback;
 }
 
@@ -474,9 +462,9 @@ int FirstNodalComponent(int attribute)
 
 // The combination records (the user case store's) are per computation: emptied at its start
 // and after every source.
-void FreeCombinationRecords(PZYarroDatabaseManager& manager)
+void FreeCombinationRecords(YarroUserCaseStore::CombinationRecords& records)
 {
-    manager.GetCombinationRecords().SetSize(0);
+    records.SetSize(0);
 }
 
 // Reports an index-full store and answers whether the result is success.
@@ -513,7 +501,7 @@ bool OrderSources(PZYarroModel& model, const PZYarroResultCase& rc, std::vector<
 }
 
 // The six (twelve when complex) values per node of a source, times the factor, undefined kept.
-bool ReadSourceNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& source, int attribute,
+bool ReadSourceNodes(const YarroDatabaseParts& database, PZYarroModel& model, PZYarroResultCase& source, int attribute,
                      float factor, int nodeCount, PZFloatArray& values)
 {
     values.SetCount(0);
@@ -522,7 +510,7 @@ bool ReadSourceNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYar
     {
         // User vectors are kept as one vector a node; the rotations of the six are zero, so
         // they neither make a node undefined nor change a length.
-        PZYarroModFile* mod = manager.GetModFile();
+        PZYarroModFile* mod = database.ModFile();
         PZVectorArray vectors;
         ok = mod && mod->ReadUserVectors(model.GetID(), &source, vectors, 1.0f, nullptr, nodeCount) == 1 &&
              vectors.GetCount() == nodeCount && values.Resize(6 * nodeCount, -1, true);
@@ -534,11 +522,11 @@ bool ReadSourceNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYar
     }
     else if (source.HasStoredValues())
     {
-        PZYarroModFile* mod = manager.GetModFile();
+        PZYarroModFile* mod = database.ModFile();
         ok = mod && mod->ReadNodalValues(attribute, model.GetID(), &source, 1.0f, values, nullptr, nodeCount) == 1;
     }
-    else if (PZYarroReader* reader = manager.GetReader())
-        ok = reader->ReadNodalResults(attribute, &manager, &source, 1.0f, values, nullptr, nullptr);
+    else if (PZYarroReader* reader = database.Reader())
+        ok = reader->ReadNodalResults(attribute, &database.modelList, &source, 1.0f, values, nullptr, nullptr);
     const int parts = source.IsComplex() ? 2 : 1;
     if (!ok || int64_t(values.GetCount()) < int64_t(nodeCount) * 6 * parts)
         return false;
@@ -590,7 +578,7 @@ bool AnyUndefined(const float* values, int count)
 
 // The nodal path of a combination: per node, every real source added (or its squares), then
 // the complex one at its phase or at the phase where the sum peaks.
-bool CombineNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc, int attribute,
+bool CombineNodes(const YarroDatabaseParts& database, PZYarroModel& model, PZYarroResultCase& rc, int attribute,
                   int type, const PZYarroEvaluationSettings& settings, PZProgress* progress)
 {
     std::vector<int> order;
@@ -611,7 +599,7 @@ bool CombineNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroR
     {
         const int i = order[s];
         PZYarroResultCase* src = model.FindResultCase(rc.GetSourceCase(i));
-        if (!ReadSourceNodes(manager, model, *src, attribute, rc.GetSourceFactor(i), nodeCount, source))
+        if (!ReadSourceNodes(database, model, *src, attribute, rc.GetSourceFactor(i), nodeCount, source))
             return false;
         const PZYarroEvaluationSettings scan = ScanSettings(settings, kind);
         float real[6];
@@ -642,7 +630,7 @@ bool CombineNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroR
     if (first)
         sum.Fill(kUndefined);
     SqrtArray(sum.GetData(), sum.GetCount(), type);
-    PZYarroModFile* mod = manager.GetModFile();
+    PZYarroModFile* mod = database.ModFile();
     return mod && StoreResult(WriteNodeValues(*mod, attribute, model.GetID(), rc, sum),
                               "MOD file index is full; user combination could not be written");
 }
@@ -759,8 +747,9 @@ int SumComponent(unsigned int key) { return int(key % 64u); }
 // The SRSS of shell stress parts: every source record evaluated per ply and D-STRESS
 // component at the element nodes, the squares summed per (ply, component) over the model's
 // element-node entries, then the square roots written as one record block each.
-bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc,
-                             const PZYarroEvaluationSettings& settings, PZProgress* progress)
+bool CombineShellStressParts(const YarroDatabaseParts& database, YarroUserCaseStore::CombinationRecords& records,
+                             PZYarroModel& model, PZYarroResultCase& rc, const PZYarroEvaluationSettings& settings,
+                             PZProgress* progress)
 {
     std::vector<int> order;
     int complexSource = -1;
@@ -781,12 +770,12 @@ bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& mode
     long long entries = 0;
     PZYarroCombinationValues record;
     float nodeValues[kMostElementNodes];
-    FreeCombinationRecords(manager);
+    FreeCombinationRecords(records);
     for (size_t s = 0; s < order.size(); ++s)
     {
         const int i = order[s];
         PZYarroResultCase* source = model.FindResultCase(rc.GetSourceCase(i));
-        YarroSourceElements elements(manager, model.GetID(), *source, 2, kYarroDStress, settings);
+        YarroSourceElements elements(database, model.GetID(), *source, 2, kYarroDStress, settings);
         if (!elements.Open())
             return false;
         const YarroElementContext& context = elements.Context();
@@ -844,11 +833,11 @@ bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& mode
                                        : slice[k] + nodeValues[k] * nodeValues[k];
                 }
         }
-        FreeCombinationRecords(manager);
+        FreeCombinationRecords(records);
         PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
     }
     ShowInfoMessage(MakeSrssEstimateMessage(model.GetName(), std::max(firstPlies, 0), entries), false);
-    PZYarroModFile* mod = manager.GetModFile();
+    PZYarroModFile* mod = database.ModFile();
     if (!mod)
         return false;
     if (!sums.FlushAll())
@@ -875,17 +864,17 @@ bool CombineShellStressParts(PZYarroDatabaseManager& manager, PZYarroModel& mode
 bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* rc, int position,
                                                 int attribute, int combinationType, PZProgress* progress)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
+    PZYarroModFile* const mod = m_database.ModFile();
     if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !mod)
         return false;
     PZYarroEvaluationSettings fallback;
-    const PZYarroEvaluationSettings& settings = ActiveSettings(m_manager, fallback);
+    const PZYarroEvaluationSettings& settings = ActiveSettings(m_database, fallback);
     if (IsCombinedPerNode(position, attribute))
-        return CombineNodes(m_manager, *model, *rc, attribute, combinationType, settings, progress);
-    if (!EnsureStaticStateModel(m_manager, model->GetID()))
+        return CombineNodes(m_database, *model, *rc, attribute, combinationType, settings, progress);
+    if (!m_ensureStaticStateModel(model->GetID()))
         return false;
     if (combinationType == 2 && attribute == kYarroDStress)
-        return CombineShellStressParts(m_manager, *model, *rc, settings, progress);
+        return CombineShellStressParts(m_database, m_combinationRecords, *model, *rc, settings, progress);
 
     std::vector<int> order;
     int complexSource = -1;
@@ -902,7 +891,7 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
     {
         const int i = order[s];
         PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
-        YarroSourceElements elements(m_manager, model->GetID(), *source, position, attribute, settings);
+        YarroSourceElements elements(m_database, model->GetID(), *source, position, attribute, settings);
         if (!elements.Open())
             return false;
         const YarroElementContext& context = elements.Context();
@@ -1011,7 +1000,7 @@ bool Wins(int kind, float value, float kept)
     return PZIsUndefined(kept) || ReplacesScanBest(kind, value, kept);
 }
 
-bool ScanNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResultCase& rc, int attribute,
+bool ScanNodes(const YarroDatabaseParts& database, PZYarroModel& model, PZYarroResultCase& rc, int attribute,
                const PZYarroEvaluationSettings& settings, PZProgress* progress)
 {
     const int nodeCount = model.GetNodeCount();
@@ -1035,7 +1024,7 @@ bool ScanNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResu
     for (int i = 0; i < rc.GetSourceCount(); ++i)
     {
         PZYarroResultCase* src = model.FindResultCase(rc.GetSourceCase(i));
-        if (!src || !ReadSourceNodes(manager, model, *src, attribute, rc.GetSourceFactor(i), nodeCount, source))
+        if (!src || !ReadSourceNodes(database, model, *src, attribute, rc.GetSourceFactor(i), nodeCount, source))
             return false;
         for (int n = 0; n < nodeCount; ++n)
         {
@@ -1062,7 +1051,7 @@ bool ScanNodes(PZYarroDatabaseManager& manager, PZYarroModel& model, PZYarroResu
         }
         PZProgress::ReportProgressCount(progress, i + 1, rc.GetSourceCount() + 1);
     }
-    PZYarroModFile* mod = manager.GetModFile();
+    PZYarroModFile* mod = database.ModFile();
     const char* message = "MOD file index is full; user scan could not be written";
     return mod && StoreResult(WriteNodeValues(*mod, attribute, model.GetID(), rc, kept), message) &&
            StoreResult(mod->WriteScanIndex(3, attribute, model.GetID(), &rc, sources, phases), message);
@@ -1160,7 +1149,7 @@ bool MakeScanIndex(PackedElementRecords& kept, PZIntArray& indices, PZFloatArray
 bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase* rc, int position, int attribute,
                                          PZProgress* progress)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
+    PZYarroModFile* const mod = m_database.ModFile();
     if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !mod)
         return false;
     const int component = rc->GetDefaultComponent(position, attribute);
@@ -1168,10 +1157,10 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
     if (!IsComponentOfAttribute(attribute, component) || GetPhaseScanKind(kind) < 0)
         return false;
     PZYarroEvaluationSettings fallback;
-    const PZYarroEvaluationSettings& settings = ActiveSettings(m_manager, fallback);
+    const PZYarroEvaluationSettings& settings = ActiveSettings(m_database, fallback);
     if (IsCombinedPerNode(position, attribute))
-        return ScanNodes(m_manager, *model, *rc, attribute, settings, progress);
-    if (!EnsureStaticStateModel(m_manager, model->GetID()))
+        return ScanNodes(m_database, *model, *rc, attribute, settings, progress);
+    if (!m_ensureStaticStateModel(model->GetID()))
         return false;
 
     const PZYarroEvaluationSettings scan = ScanSettings(settings, kind);
@@ -1193,7 +1182,7 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
         PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
         if (!source)
             return false;
-        YarroSourceElements elements(m_manager, model->GetID(), *source, position, attribute, settings);
+        YarroSourceElements elements(m_database, model->GetID(), *source, position, attribute, settings);
         if (!elements.Open())
             return false;
         const YarroElementContext& context = elements.Context();
