@@ -4,6 +4,7 @@
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/results/PZYarroKeyTable.h"
 #include "postprocessor/database/YarroResultLoader.h"
+#include "postprocessor/database/YarroScanIndexTexts.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
 
@@ -322,22 +323,22 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
 
 bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
-    return m_userCaseStore->ReadResultPointScanIndexTexts(read, out);
+    return m_scanIndexTexts->ReadResultPointScanIndexTexts(read, out);
 }
 
 bool PZYarroDatabaseManager::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
 {
-    return m_userCaseStore->ReadElementMiscValues(read, out);
+    return m_scanIndexTexts->ReadElementMiscValues(read, out);
 }
 
 bool PZYarroDatabaseManager::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
 {
-    return m_userCaseStore->ReadElementAverageMiscValues(read, out);
+    return m_scanIndexTexts->ReadElementAverageMiscValues(read, out);
 }
 
 bool PZYarroDatabaseManager::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
-    return m_userCaseStore->ReadNodalScanIndexTexts(read, out);
+    return m_scanIndexTexts->ReadNodalScanIndexTexts(read, out);
 }
 
 // --- the model tree does the work ---

@@ -25,6 +25,7 @@
 #include "postprocessor/access/PZYarroModelList.h"
 #include "postprocessor/access/PlotFileData.h"
 #include "postprocessor/access/YarroLibraryIds.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/database/YarroDatabaseParts.h"
 #include "postprocessor/database/YarroResultArguments.h"
 #include "API/core/PZOArray.h"
@@ -60,31 +61,9 @@ class PZYarroModel;
 class PZYarroResultCase;
 class YarroResultLoader;
 class YarroUserCaseStore;
+class YarroScanIndexTexts;
 class YarroModelTree;
 
-// Defined with the display state, in the layer that holds it.
-struct PZYarroDisplayStateDeleter
-{
-    void operator()(PZYarroDisplayState* state) const;
-};
-PZYarroDisplayState* CreateYarroDisplayState();
-// Tells the display state which files were opened: its single-file flag follows the kind.
-void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
-// The record of a viewport 1..4 in the display state; null outside.
-PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewport);
-bool ReadsBeamExpansions(const PZYarroViewAttributes* record);
-// What the animation setups change in a viewport's record and view (defined with the display
-// state): the record's animation description (kind 0 and zeros reset it), its note that no frame
-// of a case animation has a frequency, the record's current case and key, and the view settings.
-class PZView;
-void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle);
-void SetViewportNoFrequency(PZYarroViewAttributes* record, bool noFrequency);
-int GetViewportResultKey(const PZYarroViewAttributes* record);
-// The evaluation settings of the active viewport's record; null when there is none.
-const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState& state);
-// The result-case ID the active viewport's record shows; -1 when none.
-int GetActiveViewportCaseId(PZYarroDisplayState& state);
-bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
 
 class PZYarroDatabaseManager : public PZYarroModelList
 {
@@ -462,4 +441,5 @@ private:
     YarroDatabaseParts m_parts;
     std::unique_ptr<YarroResultLoader> m_resultLoader;
     std::unique_ptr<YarroUserCaseStore> m_userCaseStore;
+    std::unique_ptr<YarroScanIndexTexts> m_scanIndexTexts;
 };

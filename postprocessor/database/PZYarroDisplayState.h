@@ -29,6 +29,32 @@ class PZView;
 class PZYarroDatabaseManager;
 class PZYarroResultCase;
 
+class PZYarroDisplayState;
+struct PZYarroEvaluationSettings;
+
+// The display state as its owner and the collaborators reach it from outside the class.
+struct PZYarroDisplayStateDeleter
+{
+    void operator()(PZYarroDisplayState* state) const;
+};
+PZYarroDisplayState* CreateYarroDisplayState();
+// Tells the display state which files were opened: its single-file flag follows the kind.
+void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
+// The record of a viewport 1..4 in the display state; null outside.
+PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewport);
+bool ReadsBeamExpansions(const PZYarroViewAttributes* record);
+// What the animation setups change in a viewport's record and view (defined with the display
+// state): the record's animation description (kind 0 and zeros reset it), its note that no frame
+// of a case animation has a frequency, the record's current case and key, and the view settings.
+void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle);
+void SetViewportNoFrequency(PZYarroViewAttributes* record, bool noFrequency);
+int GetViewportResultKey(const PZYarroViewAttributes* record);
+// The evaluation settings of the active viewport's record; null when there is none.
+const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState& state);
+// The result-case ID the active viewport's record shows; -1 when none.
+int GetActiveViewportCaseId(PZYarroDisplayState& state);
+bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
+
 class PZYarroDisplayState
 {
 public:

@@ -10,6 +10,7 @@
 #include "postprocessor/database/YarroResultLoader.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
+#include "postprocessor/database/YarroScanIndexTexts.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
@@ -63,7 +64,8 @@ PZYarroDatabaseManager::PZYarroDatabaseManager()
               m_principalVectorLengthFactor},
       m_resultLoader(std::make_unique<YarroResultLoader>(*this, m_parts)),
       m_userCaseStore(std::make_unique<YarroUserCaseStore>(
-          m_parts, [this](int modelId) { return EnsureStaticStateModel(modelId); }))
+          m_parts, [this](int modelId) { return EnsureStaticStateModel(modelId); })),
+      m_scanIndexTexts(std::make_unique<YarroScanIndexTexts>(m_parts))
 {
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);

@@ -9,7 +9,8 @@
 // time otherwise) beside the output; nine ints per element of block bookkeeping.
 #pragma once
 
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDatabaseParts.h"
+#include "postprocessor/database/YarroResultArguments.h"
 #include "postprocessor/access/PZYarroElementValues.h"
 #include "API/core/PZOMatrix.h"
 

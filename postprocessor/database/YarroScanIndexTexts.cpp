@@ -3,10 +3,10 @@
 // MOD store.
 #include "postprocessor/database/YarroScanIndexTexts.h"
 #include "postprocessor/database/YarroElementReaders.h"
+#include "postprocessor/database/YarroModelTree.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -102,7 +102,7 @@ bool SizeTexts(PZStringArray& texts, int count)
 
 }  // namespace
 
-bool YarroUserCaseStore::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+bool YarroScanIndexTexts::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
     PZYarroModel* model = m_database.models.GetModel(read.modelId);
     const PZDataFEMPart* part = StatePart(read);
@@ -240,17 +240,17 @@ static bool ReadMiscItems(const YarroDatabaseParts& database, const YarroResultR
     return true;
 }
 
-bool YarroUserCaseStore::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
+bool YarroScanIndexTexts::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
 {
     return ReadMiscItems(m_database, read, out, false);
 }
 
-bool YarroUserCaseStore::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
+bool YarroScanIndexTexts::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
 {
     return ReadMiscItems(m_database, read, out, true);
 }
 
-bool YarroUserCaseStore::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+bool YarroScanIndexTexts::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
     PZYarroModel* model = m_database.models.GetModel(read.modelId);
     const PZDataFEMPart* part = StatePart(read);

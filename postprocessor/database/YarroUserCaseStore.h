@@ -80,12 +80,6 @@ public:
     CombinationRecords& GetCombinationRecords() { return m_combinationRecords; }
     bool EnsureStaticStateModel(int modelId) const { return m_ensureStaticStateModel(modelId); }
 
-    // --- what a stored scan gives back ---
-    bool ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out);
-    bool ReadElementMiscValues(const ResultRead& read, const ResultOutput& out);
-    bool ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out);
-    bool ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out);
-
 private:
     const YarroDatabaseParts& m_database;
     StaticModelBuilder m_ensureStaticStateModel;

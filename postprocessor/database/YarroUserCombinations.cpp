@@ -8,6 +8,8 @@
 #include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroReader.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/view/PZOAPIInstance.h"
