@@ -7,10 +7,14 @@
 // It hands the rest to collaborators of this layer, each holding the state only its work uses,
 // and forwards its public members to them (PZYarroDatabaseManager.cpp): the result loader
 // (YarroResultLoader.h: the result loaders, value readers and node averaging), the user case
-// store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases) and
-// the model tree (YarroModelTree.h: the superelement tree as model records with the id index
-// and the queries over the tree by model id). Model selection (YarroModelSelection.cpp) and the
-// case texts of the active view (YarroCaseTexts.cpp) are its own work.
+// store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases), the
+// scan readers (YarroScanIndexTexts.h: what a stored scan gives back) and the model tree
+// (YarroModelTree.h: the superelement tree as model records with the id index and the queries
+// over the tree by model id). Model selection (YarroModelSelection.cpp) and the case texts of
+// the active view (YarroCaseTexts.cpp) are its own work. The tree needs nothing of the manager;
+// the store and the scan readers are handed the parts of the open database they read
+// (YarroDatabaseParts.h), the store besides the static geometry's one step it needs; the loader
+// still holds the manager.
 //
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
