@@ -18,7 +18,8 @@
 //
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
-// defined beside it, in this layer.
+// defined beside it, in this layer, and reads the database it shows through the interface of
+// what it reads (YarroDisplayedDatabase), which the manager implements in the same way.
 //
 // Memory: key tables two ints and a hash entry per pair; the collaborators as their headers say
 // (the model tree holds the models and their index, one int per model id up to a few times the
@@ -31,6 +32,7 @@
 #include "postprocessor/access/YarroLibraryIds.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/database/YarroDatabaseParts.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/database/YarroResultArguments.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOMatrix.h"
@@ -69,7 +71,7 @@ class YarroScanIndexTexts;
 class YarroModelTree;
 
 
-class PZYarroDatabaseManager : public PZYarroModelList
+class PZYarroDatabaseManager : public PZYarroModelList, public YarroDisplayedDatabase
 {
 public:
     // The six key tables, in field order.
@@ -107,7 +109,7 @@ public:
     // Next user case number: the largest case ID + 100; next set number: the largest model or
     // library set number + 100.
     void ComputeNextUserNumbers();
-    PZYarroReader* GetReader() const { return m_reader.get(); }
+    PZYarroReader* GetReader() const override { return m_reader.get(); }
     PZYarroModFile* GetModFile() const { return m_modFile.get(); }
 
     // The path of the open results database (Open sets it); "" when none is open.
@@ -119,7 +121,7 @@ public:
     // The name used without a reader (tests and the MOD store's own tests).
     void SetDatabaseName(const PZString& name) { m_databaseName = name; }
 
-    PZYarroDisplayState& GetDisplayState() const { return *m_displayState; }
+    PZYarroDisplayState& GetDisplayState() const override { return *m_displayState; }
     // The parts of the open database as its collaborators are handed them.
     const YarroDatabaseParts& GetDatabaseParts() const { return m_parts; }
     PlotFileData* GetPlotFileData() const { return m_plotFileData.get(); }
@@ -135,24 +137,24 @@ public:
     const PZMatrix4& GetExtraModelTransformation() const { return m_extraModelTransformation; }
     // Copies the matrix and applies it to the extra models at once.
     void SetExtraModelTransformation(const PZMatrix4& matrix);
-    float GetPrincipalVectorLengthFactor() const { return m_principalVectorLengthFactor; }
+    float GetPrincipalVectorLengthFactor() const override { return m_principalVectorLengthFactor; }
 
     // --- key tables ---
     PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
-    int FindResultId(int resultKey, int viewportId) const;
-    int FindVectorResultId(int resultKey, int viewportId) const;   // component replaced by 93
-    int FindDisplacementResultId(int caseId, int viewportId) const;
-    int FindTransformationResultId(int caseId, int viewportId) const;
-    int GetViewCaseModelId(int viewCaseKey) const;
+    int FindResultId(int resultKey, int viewportId) const override;
+    int FindVectorResultId(int resultKey, int viewportId) const override;   // component replaced by 93
+    int FindDisplacementResultId(int caseId, int viewportId) const override;
+    int FindTransformationResultId(int caseId, int viewportId) const override;
+    int GetViewCaseModelId(int viewCaseKey) const override;
 
     // --- viewports and names ---
     // Set scope of viewports 1..4: 0 none, 1 current set, 2 its complement.
     void SetViewportSetScope(int viewport, int code);
-    int GetViewportSetScope(int viewport) const;
-    PZString GetViewportSetScopeText(int viewport) const;
+    int GetViewportSetScope(int viewport) const override;
+    PZString GetViewportSetScopeText(int viewport) const override;
     // The reader's name for the generic attribute 15 when not blank, else the result-name table.
-    PZString GetAttributeName(int attribute) const;
-    PZString GetComponentName(int attribute, int component) const;
+    PZString GetAttributeName(int attribute) const override;
+    PZString GetComponentName(int attribute, int component) const override;
     // The library FEM model of the model in the static result state; null if none.
     PZDataFEMModel* GetResultFEMModel(int modelId) const;
     // The shell-thickness values (one per element node) of the FEM model's part 0; null if none.
@@ -160,11 +162,11 @@ public:
     const float* GetModelShellThicknessValues(int modelId) const;
     // In the current view case of the viewport, the result-point list of the first part
     // attribute that has one; null when the view, its case or every list is missing.
-    const PZIntArray* GetResultPointFilter(int viewportId) const;
+    const PZIntArray* GetResultPointFilter(int viewportId) const override;
     // Case texts of the model shown in the active view.
-    PZString GetRunText(int caseId) const;
-    PZString GetCaseText(int caseId) const;
-    PZString GetOccurrenceText(int caseId) const;
+    PZString GetRunText(int caseId) const override;
+    PZString GetCaseText(int caseId) const override;
+    PZString GetOccurrenceText(int caseId) const override;
 
     // --- the model list ---
     // Takes the model (false when the list cannot grow: the model stays the caller's). The id
@@ -190,11 +192,11 @@ public:
     bool IsAncestor(int a, int b) const;
     // Appends m when it is a first-level model, else every first-level model below m in model
     // order. False when m is unknown or out is missing.
-    bool GetFirstLevelModels(int m, PZIntArray* out) const;
+    bool GetFirstLevelModels(int m, PZIntArray* out) const override;
     // Appends every model below m (nothing for a first-level m). False when m is unknown.
     bool GetDescendantModels(int m, PZIntArray* out) const;
     bool GetElementTypes(int m, PZIntArray* out) const;
-    bool GetMaterials(int m, PZIDNameArray* out) const;
+    bool GetMaterials(int m, PZIDNameArray* out) const override;
     // The beam cross-section names of every model read so far, each once, in the order they
     // were first met; an element's third property is its section's position in this list.
     int GetNumBeamSections() const { return m_beamSectionNames.GetCount(); }
@@ -202,14 +204,14 @@ public:
     int GetMaxLayerCount(int m) const;
     bool HasBeamElements(int m) const;
     bool HasTrussElements(int m) const;
-    bool HasShellElements(int m) const;
+    bool HasShellElements(int m) const override;
     bool HasMembraneElements(int m) const;
     bool HasSecondOrderMembranes(int m) const;
     bool HasSecondOrderShells(int m) const;
     bool HasShellsOutsideCurvedSet(int m) const;
     bool HasCurvedSetShells(int m) const;
-    bool HasLayeredShellElements(int m) const;
-    bool HasSolidElements(int m) const;
+    bool HasLayeredShellElements(int m) const override;
+    bool HasSolidElements(int m) const override;
     // Exact comparison of trimmed, upper-cased names; -1 when none.
     int FindModelIdByName(const PZString& name, bool firstLevelOnly) const;
     bool GetModelNames(PZStringArray* out, int level) const;
@@ -218,7 +220,7 @@ public:
     // The ID of the first case below m whose user text equals the name; -1 none, 0 unknown m.
     int FindCaseNumberByName(int m, const PZString& name) const;
     bool HasCombinationWithComplexSource(int m, int caseId) const;
-    bool HasCaseTransformation(int m, int caseId) const;
+    bool HasCaseTransformation(int m, int caseId) const override;
     // Deletes every derived case with that user text from its model and the MOD store: the
     // number deleted; -3 when the store ran out of memory, -2 for a store error (the case
     // stays), -1 without a MOD store.
@@ -296,7 +298,7 @@ public:
 
     // --- the result of the active viewport ---
     // Loads the case's result with the key (case -1: the key's case) for the active viewport.
-    bool LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings);
+    bool LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings) override;
     // Hands the selection to the display state; 2147483647 keeps the current case or key, key -1
     // selects no result, force regenerates even when nothing changed.
     bool SelectResult(int caseId, int resultKey, bool force);
