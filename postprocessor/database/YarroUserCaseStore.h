@@ -13,9 +13,9 @@
 // building a first-level model's elements in the static result state before element values are
 // read. The manager makes one store and forwards its public user-case members to it.
 //
-// Its members are defined by area: the builders here (YarroUserCaseStore.cpp), the
-// computations of combinations and scans (YarroUserCombinations.cpp), the scan readers
-// (YarroScanIndexTexts.cpp).
+// Its members are defined in one file (YarroUserCaseStore.cpp): the builders and the
+// computations of combinations and scans. What a stored scan gives back is read by a class of
+// its own (YarroScanIndexTexts.h).
 //
 // Cost: the combination records hold one record per element of one first-level model while a
 // combination or scan runs, beside the raw block of one source (YarroUserCombinations.h); the
