@@ -70,7 +70,6 @@ class YarroUserCaseStore;
 class YarroScanIndexTexts;
 class YarroModelTree;
 
-
 class PZYarroDatabaseManager : public PZYarroModelList, public YarroDisplayedDatabase
 {
 public:
@@ -142,7 +141,7 @@ public:
     // --- key tables ---
     PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
     int FindResultId(int resultKey, int viewportId) const override;
-    int FindVectorResultId(int resultKey, int viewportId) const override;   // component replaced by 93
+    int FindVectorResultId(int resultKey, int viewportId) const override;  // component replaced by 93
     int FindDisplacementResultId(int caseId, int viewportId) const override;
     int FindTransformationResultId(int caseId, int viewportId) const override;
     int GetViewCaseModelId(int viewCaseKey) const override;

@@ -60,8 +60,8 @@ void Step(PZProgress& progress, const char* message, int percent)
 PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
       m_modelTree(std::make_unique<YarroModelTree>()),
-      m_parts{*m_modelTree, m_reader, m_modFile, *m_displayState, *this, m_nextUserCaseNumber,
-              m_principalVectorLengthFactor},
+      m_parts(*m_modelTree, m_reader, m_modFile, *m_displayState, *this, m_nextUserCaseNumber,
+              m_principalVectorLengthFactor),
       m_resultLoader(std::make_unique<YarroResultLoader>(*this, m_parts)),
       m_userCaseStore(std::make_unique<YarroUserCaseStore>(
           m_parts, [this](int modelId) { return EnsureStaticStateModel(modelId); })),

@@ -76,7 +76,8 @@ int YarroElementContext::RotationAnglesOf(int element, const PZYarroEvaluationSe
     return int(angles.size());
 }
 
-bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResultRead& read, YarroElementContext& context)
+bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResultRead& read,
+                           YarroElementContext& context)
 {
     context.model = database.models.GetModel(read.modelId);
     if (!read.resultCase || !read.settings || !context.model)
@@ -154,10 +155,9 @@ bool YarroRawElementReader::Open()
     PZYarroReader* reader = m_database.Reader();
     if (!reader)
         return false;
-    if (!m_batch || !reader->ReadElementResults(m_position, m_attribute, &m_database.modelList, m_read.resultCase,
-                                                m_familyTypes, m_read.factor, m_block,
-                                                IsTransverseShearComponent(m_read.attribute, m_read.component),
-                                                m_read.scope))
+    if (!m_batch || !reader->ReadElementResults(
+                        m_position, m_attribute, &m_database.modelList, m_read.resultCase, m_familyTypes, m_read.factor,
+                        m_block, IsTransverseShearComponent(m_read.attribute, m_read.component), m_read.scope))
     {
         // Element by element: a block of the model's element count that keeps one element's values.
         m_batch = false;
@@ -205,8 +205,8 @@ const PZYarroElementValues* YarroRawElementReader::Read(int element, int familyT
         return nullptr;
     Forget(m_block, m_lastElement);
     m_lastElement = element;
-    return reader->ReadElementResult(m_position, m_attribute, &m_database.modelList, m_read.resultCase, element, familyType,
-                                     m_read.factor, m_block,
+    return reader->ReadElementResult(m_position, m_attribute, &m_database.modelList, m_read.resultCase, element,
+                                     familyType, m_read.factor, m_block,
                                      IsTransverseShearComponent(m_read.attribute, m_read.component))
                ? &m_block
                : nullptr;
@@ -291,7 +291,8 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
         return false;
     PZDataPartElementResult* const* principal = out.principal;
 
-    YarroRawElementReader raw(manager.GetDatabaseParts(), read, context, position, batch || kind == LoopKind::kAveragedNodes);
+    YarroRawElementReader raw(manager.GetDatabaseParts(), read, context, position,
+                              batch || kind == LoopKind::kAveragedNodes);
     if (!raw.Open())
         return false;
     std::vector<float> averagedThickness;

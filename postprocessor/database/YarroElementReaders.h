@@ -48,7 +48,8 @@ struct YarroElementContext
 
 // Fills the context for the read; false when the case, model, FEM model in the state, its part
 // 0 elements or their family types are missing.
-bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResultRead& read, YarroElementContext& context);
+bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResultRead& read,
+                           YarroElementContext& context);
 
 // The attribute the MOD store is asked for: the source attribute, unless the loaded attribute
 // differs and the case stores that one itself.

@@ -32,19 +32,13 @@ namespace
 constexpr int64_t kDenseIndexFactor = 8;
 constexpr int64_t kDenseIndexMargin = 4096;
 
-int ClampToInt(int64_t value)
-{
-    return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
+int ClampToInt(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
 // --- the model list of the tree ---
 
-bool YarroModelTree::AddModel(PZYarroModel* model)
-{
-    return m_models.Add(model) >= 0;
-}
+bool YarroModelTree::AddModel(PZYarroModel* model) { return m_models.Add(model) >= 0; }
 
 void YarroModelTree::RemoveAllModels()
 {
@@ -108,10 +102,7 @@ int YarroModelTree::GetModelIndex(int id) const
     return id >= 0 && id < m_modelIndex.GetCount() ? m_modelIndex[id] : -1;
 }
 
-PZYarroModel* YarroModelTree::GetModel(int id) const
-{
-    return GetModelAt(GetModelIndex(id));
-}
+PZYarroModel* YarroModelTree::GetModel(int id) const { return GetModelAt(GetModelIndex(id)); }
 
 PZYarroModel* YarroModelTree::GetModelAt(int position) const
 {

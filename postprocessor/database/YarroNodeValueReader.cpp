@@ -193,7 +193,8 @@ YarroNodeValueReader::TensorRead* YarroNodeValueReader::Tensor(int position, int
     if (PrepareElementContext(m_manager.GetDatabaseParts(), read, t->context))
     {
         read.scope = ElementScope();
-        t->raw = std::make_unique<YarroRawElementReader>(m_manager.GetDatabaseParts(), t->read, t->context, readPosition, true);
+        t->raw = std::make_unique<YarroRawElementReader>(m_manager.GetDatabaseParts(), t->read, t->context,
+                                                         readPosition, true);
         if (t->raw->Open())
             t->block = t->raw->WholeBlock();
     }

@@ -35,8 +35,7 @@ public:
 
     YarroResultLoader(PZYarroDatabaseManager& manager, const YarroDatabaseParts& database)
         : m_manager(manager), m_database(database)
-    {
-    }
+    {}
     YarroResultLoader(const YarroResultLoader&) = delete;
     YarroResultLoader& operator=(const YarroResultLoader&) = delete;
 

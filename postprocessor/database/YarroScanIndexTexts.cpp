@@ -151,8 +151,7 @@ bool YarroScanIndexTexts::ReadResultPointScanIndexTexts(const ResultRead& read, 
 // indices (phases beside them). An element node takes its block point's location, an element
 // average the first location; items without a location are undefined.
 static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultCase& resultCase,
-                                 const PZDataFEMElements& elements, const ScanIndex& scan,
-                                 const YarroResultRead& read,
+                                 const PZDataFEMElements& elements, const ScanIndex& scan, const YarroResultRead& read,
                                  const YarroResultOutput& out, bool perElement)
 {
     const int elementCount = elements.GetNumElements();
@@ -203,8 +202,8 @@ static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultC
 // Element-node (position 2, 3) or element (4) MISC values of a stored scan: the value is the
 // source's number in the scan (1 based) for SCANINDEX, undefined for the other MISC components;
 // each in-scope item gets its source text.
-static bool ReadMiscItems(const YarroDatabaseParts& database, const YarroResultRead& read,
-                          const YarroResultOutput& out, bool perElement)
+static bool ReadMiscItems(const YarroDatabaseParts& database, const YarroResultRead& read, const YarroResultOutput& out,
+                          bool perElement)
 {
     PZYarroModel* model = database.models.GetModel(read.modelId);
     const PZDataFEMPart* part = StatePart(read);

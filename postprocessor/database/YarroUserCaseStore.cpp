@@ -67,19 +67,18 @@ public:
         int inPlane = 0;
         int through = 0;
         int kind = 0;
-        int locations = 0;   // scan entries (source, phase) kept per element; 0 for a sum
+        int locations = 0;  // scan entries (source, phase) kept per element; 0 for a sum
         bool operator==(const Layout&) const = default;
     };
 
     // Phases are kept beside the scan's sources only when a source is complex.
     PackedElementRecords(int elementCount, bool withPhases)
         : m_at(size_t(std::max(elementCount, 0)), nullptr), m_withPhases(withPhases)
-    {
-    }
+    {}
 
     int Count() const { return int(m_at.size()); }
     bool Has(int e) const { return m_at[size_t(e)] != nullptr; }
-    void Forget(int e) { m_at[size_t(e)] = nullptr; }   // the bytes stay until the end
+    void Forget(int e) { m_at[size_t(e)] = nullptr; }  // the bytes stay until the end
     const Layout& LayoutOf(int e) const { return m_layouts[size_t(*reinterpret_cast<const int*>(m_at[size_t(e)]))]; }
     float* Values(int e) { return reinterpret_cast<float*>(m_at[size_t(e)] + sizeof(int)); }
     int* PointsPerPly(int e) { return reinterpret_cast<int*>(Values(e) + LayoutOf(e).valueCount); }
@@ -103,11 +102,10 @@ public:
             id = it->second;
             m_lastLayout = id;
         }
-        const size_t bytes = sizeof(int) + sizeof(float) * size_t(layout.valueCount) +
-                             sizeof(int) * size_t(layout.plyCount) +
-                             sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
-                             (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) *
-                                 size_t(layout.locations);
+        const size_t bytes =
+            sizeof(int) + sizeof(float) * size_t(layout.valueCount) + sizeof(int) * size_t(layout.plyCount) +
+            sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
+            (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) * size_t(layout.locations);
         char* at = Allocate(bytes);
         if (!at)
             return false;
@@ -154,8 +152,7 @@ public:
     }
 
 private:
-    template <class T>
-    static void CopyInto(T* to, const T* from, int count)
+    template <class T> static void CopyInto(T* to, const T* from, int count)
     {
         if (count > 0)
             std::memcpy(to, from, sizeof(T) * size_t(count));
@@ -187,8 +184,8 @@ private:
         size_t operator()(const Layout& l) const
         {
             size_t h = 0;
-            for (int v : {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind,
-                          l.locations})
+            for (int v :
+                 {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind, l.locations})
                 h = h * 1000003u ^ size_t(unsigned(v));
             return h;
         }
@@ -238,10 +235,8 @@ bool ReadBlockElement(const PZYarroElementValues& block, int blockPerPoint, int 
     }
     layout.valueCount = int(valueCount);
     const int systems = block.GetCoordinateSystemCount(e);
-    const int systemOffset =
-        e < block.CoordinateSystemOffsets().GetCount() ? block.CoordinateSystemOffsets()[e] : -1;
-    if (systems > 0 && systemOffset >= 0 &&
-        (long long)systemOffset + systems <= block.CoordinateSystems().GetCount())
+    const int systemOffset = e < block.CoordinateSystemOffsets().GetCount() ? block.CoordinateSystemOffsets()[e] : -1;
+    if (systems > 0 && systemOffset >= 0 && (long long)systemOffset + systems <= block.CoordinateSystems().GetCount())
     {
         layout.systemCount = systems;
         out.systems = block.CoordinateSystems().GetData() + systemOffset;
@@ -297,7 +292,7 @@ YarroSourceElements::YarroSourceElements(const YarroDatabaseParts& database, int
     m_read.attribute = attribute;
     m_read.component = -1;
     m_read.settings = &settings;
-    m_read.factor = 1.0f;   // factors are applied here, so undefined values stay undefined
+    m_read.factor = 1.0f;  // factors are applied here, so undefined values stay undefined
     m_averaged = IsAveragedNodalAttribute(position, attribute);
     m_readPosition = m_averaged ? (source.HasStoredValues() ? 3 : 2) : position;
     m_typePosition = m_averaged ? 2 : position;
@@ -347,9 +342,9 @@ const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesP
         // A block read element by element holds this element's values only, to the end.
         const long long offset = block->ValueOffsets()[element];
         if (offset >= 0)
-            *valuesPerPoint = GetValuesPerPointOf(block->Values().GetCount() - offset,
-                                                  (long long)block->InPlanePoints()[element] *
-                                                      block->ThroughThicknessPoints()[element]);
+            *valuesPerPoint =
+                GetValuesPerPointOf(block->Values().GetCount() - offset, (long long)block->InPlanePoints()[element] *
+                                                                             block->ThroughThicknessPoints()[element]);
     }
     return block;
 }
@@ -381,7 +376,6 @@ bool CopyElementToRecord(const PZYarroElementValues& block, int e, int parts, fl
     return CopyBlockElementToRecord(element, factor, record);
 }
 
-
 bool MakeRecordReal(PZYarroCombinationValues& record, const float* phases, int phaseCount)
 {
     const int count = record.GetValueCount();
@@ -403,33 +397,25 @@ int GetPhaseScanKind(int kind)
 {
     switch (kind)
     {
-    case 5:
-    case 6:
-        return 6;
-    case 7:
-    case 10:
-        return 10;
-    case 8:
-    case 11:
-        return 11;
-    case 9:
-    case 12:
-        return 12;
-    default:
-        return -1;
+        case 5:
+        case 6: return 6;
+        case 7:
+        case 10: return 10;
+        case 8:
+        case 11: return 11;
+        case 9:
+        case 12: return 12;
+        default: return -1;
     }
 }
 
-bool IsCombinedPerNode(int position, int attribute)
-{
-    return IsNodalAttribute(position, attribute);
-}
+bool IsCombinedPerNode(int position, int attribute) { return IsNodalAttribute(position, attribute); }
 
 PZString MakeSrssEstimateMessage(const PZString& modelName, int plyCount, long long entryCount)
 {
     const long long estimate = 4LL * 9LL * (long long)plyCount * entryCount;
-    return PZString::FromFormat("Creating SRSS combination, memory usage estimate for model %s: %lld bytes",
-                                ~modelName, estimate);
+    return PZString::FromFormat("Creating SRSS combination, memory usage estimate for model %s: %lld bytes", ~modelName,
+                                estimate);
 }
 
 namespace
@@ -460,27 +446,18 @@ int FirstNodalComponent(int attribute)
 {
     switch (attribute)
     {
-    case kYarroDisplacement:
-        return 40;
-    case kYarroVelocity:
-        return 47;
-    case kYarroAcceleration:
-        return 54;
-    case kYarroReactionForce:
-        return 79;
-    case kYarroUserVector:
-        return 86;
-    default:
-        return GetFirstComponentOfAttribute(attribute) + 1;
+        case kYarroDisplacement: return 40;
+        case kYarroVelocity: return 47;
+        case kYarroAcceleration: return 54;
+        case kYarroReactionForce: return 79;
+        case kYarroUserVector: return 86;
+        default: return GetFirstComponentOfAttribute(attribute) + 1;
     }
 }
 
 // The combination records (the user case store's) are per computation: emptied at its start
 // and after every source.
-void FreeCombinationRecords(YarroUserCaseStore::CombinationRecords& records)
-{
-    records.SetSize(0);
-}
+void FreeCombinationRecords(YarroUserCaseStore::CombinationRecords& records) { records.SetSize(0); }
 
 // Reports an index-full store and answers whether the result is success.
 bool StoreResult(int result, const char* message)
@@ -832,9 +809,8 @@ bool CombineShellStressParts(const YarroDatabaseParts& database, YarroUserCaseSt
                         started[key].assign(size_t(context.elementCount), false);
                     }
                     std::vector<bool>& begun = started[key];
-                    if (size_t(e) >= begun.size() ||
-                        !sum->Load(std::int64_t(starts[e]) * std::int64_t(sizeof(float)),
-                                   std::int64_t(nodes) * std::int64_t(sizeof(float))))
+                    if (size_t(e) >= begun.size() || !sum->Load(std::int64_t(starts[e]) * std::int64_t(sizeof(float)),
+                                                                std::int64_t(nodes) * std::int64_t(sizeof(float))))
                         return false;
                     float* slice = sum->GetFloats();
                     if (!begun[size_t(e)])
@@ -876,8 +852,8 @@ bool CombineShellStressParts(const YarroDatabaseParts& database, YarroUserCaseSt
 
 // ---------------------------------------------------------------- combination
 
-bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* rc, int position,
-                                                int attribute, int combinationType, PZProgress* progress)
+bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* rc, int position, int attribute,
+                                                int combinationType, PZProgress* progress)
 {
     PZYarroModFile* const mod = m_database.ModFile();
     if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !mod)
@@ -945,8 +921,7 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
     }
     if (order.empty() || !sums)
         return false;
-    const bool written = WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *sums,
-                                             combinationType,
+    const bool written = WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *sums, combinationType,
                                              "MOD file index is full; user combination could not be written");
     PZProgress::ReportProgress(progress, 100);
     return written;
@@ -973,15 +948,14 @@ void ScaleKeepingUndefined(const float* values, int count, float factor, float* 
 int LocationValues(const float* values, int valueCount, int locations, int attribute, int component, float* out)
 {
     const int perPoint = GetValuesPerPointOf(valueCount, locations);
-    if (locations <= 0 || locations > kYarroMaxCombinationPoints || perPoint == 0 ||
-        valueCount != locations * perPoint)
+    if (locations <= 0 || locations > kYarroMaxCombinationPoints || perPoint == 0 || valueCount != locations * perPoint)
         return 0;
     const PZYarroEvaluationSettings defaults;
     for (int l = 0; l < locations; ++l)
     {
         const float* at = values + l * perPoint;
-        out[l] = AnyUndefined(at, perPoint) ? kUndefined
-                                            : EvaluateTensorComponent(attribute, component, at, 1, defaults);
+        out[l] =
+            AnyUndefined(at, perPoint) ? kUndefined : EvaluateTensorComponent(attribute, component, at, 1, defaults);
     }
     return locations;
 }
@@ -1074,7 +1048,8 @@ bool ScanNodes(const YarroDatabaseParts& database, PZYarroModel& model, PZYarroR
 
 }  // namespace
 
-namespace {
+namespace
+{
 
 // The phases a source's element was evaluated at: undefined for a real source, else one phase
 // for every location or one per location.
@@ -1244,8 +1219,8 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
                 phase = rc->GetSourcePhase(i);
                 phases[0] = phase;
                 if (rc->GetSourceCriterion(i) != 0)
-                    phaseCount = ComputePointPhases(record, nullptr, context.TypeOf(e), attribute, component, scan,
-                                                    phases);
+                    phaseCount =
+                        ComputePointPhases(record, nullptr, context.TypeOf(e), attribute, component, scan, phases);
                 if (phaseCount == 0 || !MakeRecordReal(record, phases, phaseCount))
                     continue;
                 term = RecordTerm(record);
@@ -1259,9 +1234,9 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
             }
             const int valueCount = term.layout.valueCount;
             const int evaluated =
-                perInPlanePoint
-                    ? InPlaneLocationValues(record, e, context.TypeOf(e), attribute, component, context.beams, newValues)
-                    : LocationValues(term.values, valueCount, locations, attribute, component, newValues);
+                perInPlanePoint ? InPlaneLocationValues(record, e, context.TypeOf(e), attribute, component,
+                                                        context.beams, newValues)
+                                : LocationValues(term.values, valueCount, locations, attribute, component, newValues);
             if (evaluated != locations)
                 continue;
             const SourcePhases sourcePhases{complex, phases, phaseCount};
@@ -1294,7 +1269,6 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
 
 namespace
 {
-
 
 void CopyAvailability(const PZYarroResultCase& from, PZYarroResultCase& to)
 {
@@ -1422,8 +1396,7 @@ PZYarroResultCase* PZYarroCreateDerivedCase(const PZYarroModel& model, int numbe
 
 YarroUserCaseStore::YarroUserCaseStore(const YarroDatabaseParts& database, StaticModelBuilder ensureStaticStateModel)
     : m_database(database), m_ensureStaticStateModel(std::move(ensureStaticStateModel))
-{
-}
+{}
 
 YarroUserCaseStore::~YarroUserCaseStore() = default;
 

@@ -61,7 +61,6 @@ private:
     }
 };
 
-
 // Copies element e of the block into the record, values times the factor; false (record
 // emptied) when the element has no valid layout.
 bool CopyElementToRecord(const PZYarroElementValues& block, int element, int parts, float factor,
