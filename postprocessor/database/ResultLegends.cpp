@@ -1,7 +1,7 @@
 #include "postprocessor/database/ResultLegends.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZONumeric.h"
@@ -239,7 +239,7 @@ bool PZYarroDisplayState::BuildThicknessLegend(PZFrameSet* frameSet)
     return true;
 }
 
-bool PZYarroDisplayState::BuildMaterialLegend(PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::BuildMaterialLegend(YarroDisplayedDatabase* manager)
 {
     PZYarroViewAttributes* record = GetActiveRecord();
     PZViewManager* views = PZAPIGetViewManager();
@@ -262,7 +262,7 @@ bool PZYarroDisplayState::BuildMaterialLegend(PZYarroDatabaseManager* manager)
     return true;
 }
 
-bool PZYarroDisplayState::ApplyResultDisplay(PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::ApplyResultDisplay(YarroDisplayedDatabase* manager)
 {
     if (!m_autoApply)
         return true;

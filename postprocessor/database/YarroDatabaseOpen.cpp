@@ -10,6 +10,7 @@
 #include "postprocessor/database/YarroResultLoader.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
+#include "postprocessor/database/YarroScanIndexTexts.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
@@ -58,9 +59,13 @@ void Step(PZProgress& progress, const char* message, int percent)
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
-      m_resultLoader(std::make_unique<YarroResultLoader>(*this)),
-      m_userCaseStore(std::make_unique<YarroUserCaseStore>(*this)),
-      m_modelTree(std::make_unique<YarroModelTree>(*this))
+      m_modelTree(std::make_unique<YarroModelTree>()),
+      m_parts(*m_modelTree, m_reader, m_modFile, *m_displayState, *this, m_nextUserCaseNumber,
+              m_principalVectorLengthFactor),
+      m_resultLoader(std::make_unique<YarroResultLoader>(*this, m_parts)),
+      m_userCaseStore(std::make_unique<YarroUserCaseStore>(
+          m_parts, [this](int modelId) { return EnsureStaticStateModel(modelId); })),
+      m_scanIndexTexts(std::make_unique<YarroScanIndexTexts>(m_parts))
 {
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
@@ -76,7 +81,7 @@ PZYarroDatabaseManager::~PZYarroDatabaseManager()
     }
     RemoveAllModels();
     m_reader.reset();
-    GetCombinationRecords().SetSize(0);
+    m_userCaseStore->GetCombinationRecords().SetSize(0);
     // Only a manager that opened a database owns the library's data.
     if (m_ownsLibraryData)
         RemoveLibraryData();

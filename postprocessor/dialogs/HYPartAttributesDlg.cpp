@@ -3,6 +3,7 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
