@@ -17,13 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 namespace
 {
 // A part of one frame of a frame set holding the given nodes and polygons (polygon i made from
-// element i); the elements are two-node records so element IDs can be checked.
+// element i); the elements are records of at most two nodes so element IDs can be checked.
 struct PickPart
 {
     PZFrameSet* frameSet = new PZFrameSet;
@@ -42,7 +43,7 @@ struct PickPart
         {
             owners.push_back(int(i));
             PZElement element;
-            element.Set(0, polygons[i].data(), 2, 100 + int(i));
+            element.Set(0, polygons[i].data(), std::min(2, int(polygons[i].size())), 100 + int(i));
             elements->AddElement(element);
         }
         AddAll(*ifs, polygons, owners);
