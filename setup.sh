@@ -39,6 +39,8 @@ PACKAGES=(
   ffmpeg
   # the layer check of the include lines (tools/check-layers.py) and its test
   python3
+  # the style of the changed lines (tools/check-style.sh: git clang-format)
+  clang-format git
   # independent zip readers and writers (archive round-trip tests)
   p7zip-full
   # the sanitizer build with clang and the fuzz targets (libFuzzer)

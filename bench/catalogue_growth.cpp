@@ -5,7 +5,7 @@
 // - the PZF results access opened on a file of 8,000 and 32,000 parts, each with its own node
 //   scalar result block (HYPZFAccess::Open: parse, then the catalogue of parts and results).
 // The growth is the larger case's time per iteration over the smaller one's; it must stay at
-// most 6.
+// most 6: a goal line per catalogue.
 // Run as build/bench/bench_catalogue_growth.
 #include "postprocessor/access/HYPZFAccess.h"
 #include "API/core/PZOStringArray.h"
@@ -16,6 +16,7 @@
 #include "API/pzf/PZOPZFResultBlock.h"
 #include "API/pzf/PZOPZFResultStepBlocks.h"
 #include "API/pzf/PZOPZFTrovikGeometryBlock.h"
+#include "bench/goal_line.h"
 #include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +52,7 @@ void BM_PropertyDocumentGroups(benchmark::State& state)
         state.SkipWithError("the document could not be built");
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         PZPropertyGroupAPI target;
@@ -61,6 +63,7 @@ void BM_PropertyDocumentGroups(benchmark::State& state)
             return;
         }
     }
+    GoalGrowthAtMost("property document read, groups", groups, SecondsPerIteration(start, state.iterations()), 16000, 64000, 6);
 }
 BENCHMARK(BM_PropertyDocumentGroups)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -141,6 +144,7 @@ void BM_PZFAccessParts(benchmark::State& state)
     }
     PZStringArray files;
     files.AddGrow(path.c_str());
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         HYPZFAccess access;
@@ -150,6 +154,7 @@ void BM_PZFAccessParts(benchmark::State& state)
             return;
         }
     }
+    GoalGrowthAtMost("PZF results access open, parts", parts, SecondsPerIteration(start, state.iterations()), 8000, 32000, 6);
 }
 BENCHMARK(BM_PZFAccessParts)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

@@ -6,7 +6,7 @@
 // and counts the corners above the plane or iso value. ratio = intersectors / plain loop.
 // BM_CutIso/0: plane through the centre, normal (1, 2, 3); /1: iso value 0.4 x the grid edge;
 // /2: a plane that misses the model. The counter new_calls counts operator new inside the
-// intersector loop (expected 0).
+// intersector loop (expected 0; a goal line per case).
 // BM_CutIsoSurface: the whole surfaces of the FEM part (ComputeCutPlaneSurface /0 with the
 // distance as fringe and a node vector, ComputeIsoSurface /1 at the same level as BM_CutIso/1,
 // merging, face set, normals and results), timed beside the intersectors-alone loop of the same
@@ -30,6 +30,7 @@
 #include "API/data/PZOElementTypes.h"
 #include "API/display/PZOPart.h"
 #include "API/display/PZOPartResults.h"
+#include "bench/goal_line.h"
 #include "bench/hex_grid.h"
 #include "bench/process_memory.h"
 #include "API/display/PZODataFEMPartIntersection.h"
@@ -202,6 +203,8 @@ void BM_CutIso(benchmark::State& state)
     state.counters["ratio"] = intersectMs / plainMs;
     state.counters["vertices"] = double(vertices);
     state.counters["new_calls"] = double(newCalls);
+    GoalAtMost(("operator new calls in the intersector loop, case " + std::to_string(state.range(0))).c_str(),
+               double(newCalls), 0);
 }
 
 // This thread's processor time in milliseconds (user and system, page faults included): the

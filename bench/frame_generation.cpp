@@ -15,6 +15,8 @@
 // data part's intersection alone with the same inputs. Counters: cut_plane_ms (the frame's
 // computation), intersection_ms, own_share (the frame's work beyond the intersection: settings
 // copy, part loop, colours, boxes, over the whole; at most 0.1 expected).
+// Goal lines: no face set rebuilt by the rerun, seconds per state growing at most 1.3x from 10
+// to 20 states, the cut plane's own share at most 0.1.
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"
@@ -33,6 +35,7 @@
 #include "API/files/PZOInfoHandler.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
+#include "bench/goal_line.h"
 #include "bench/hex_grid.h"
 #include "bench/memory_database.h"
 #include "bench/process_memory.h"
@@ -210,6 +213,7 @@ void BM_Block(benchmark::State& st)
     st.counters["kept_per_node"] = keptPerNode;
     st.counters["peak_per_node"] = peakPerNode;
     st.counters["rebuilt_face_sets"] = rebuilt;
+    GoalAtMost("face sets the unchanged rerun rebuilt", double(rebuilt), 0);
 }
 BENCHMARK(BM_Block)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -258,6 +262,7 @@ void BM_States(benchmark::State& st)
         st.ResumeTiming();
     }
     st.counters["seconds_per_state"] = perState;
+    GoalGrowthAtMost("frame generation, seconds per state, states", st.range(0), perState, 10, 20, 1.3);
     st.counters["parts_of_last_frame"] = lastParts;
 }
 BENCHMARK(BM_States)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -312,5 +317,6 @@ void BM_CutPlane(benchmark::State& st)
     st.counters["cut_plane_ms"] = whole * 1000.0;
     st.counters["intersection_ms"] = alone * 1000.0;
     st.counters["own_share"] = whole > 0 ? (whole - alone) / whole : 0;
+    GoalAtMost("cut plane's own share of the frame's cut", whole > 0 ? (whole - alone) / whole : 0, 0.1);
 }
 BENCHMARK(BM_CutPlane)->Unit(benchmark::kMillisecond)->Iterations(1);

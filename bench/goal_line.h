@@ -6,6 +6,7 @@
 // are kept by goal, the last run's value standing, and printed together when the program ends.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -67,4 +68,73 @@ inline void GoalBoundMeasured(const char* what, double value, const char* why)
     char line[512];
     std::snprintf(line, sizeof line, "goal: %s: %.3g bound measured (%s)", what, value, why);
     GoalLines::Get().Set(what, line);
+}
+
+// A value measured at several sizes, one benchmark run per size, kept until the sizes a growth
+// goal compares are all known: Growth gives the larger size's value over the smaller one's, or
+// -1 while either is missing.
+class SizedValues
+{
+public:
+    static SizedValues& Get()
+    {
+        static SizedValues values;
+        return values;
+    }
+    void Set(const std::string& what, long long size, double value)
+    {
+        for (auto& entry : m_values)
+            if (entry.what == what && entry.size == size)
+            {
+                entry.value = value;
+                return;
+            }
+        m_values.push_back({what, size, value});
+    }
+    double Growth(const std::string& what, long long smaller, long long larger) const
+    {
+        double low = -1, high = -1;
+        for (const auto& entry : m_values)
+            if (entry.what == what)
+            {
+                if (entry.size == smaller)
+                    low = entry.value;
+                if (entry.size == larger)
+                    high = entry.value;
+            }
+        return low > 0 && high >= 0 ? high / low : -1;
+    }
+
+private:
+    struct Entry
+    {
+        std::string what;
+        long long size;
+        double value;
+    };
+    std::vector<Entry> m_values;
+};
+
+// Notes `value` (a time per item, say) of `what` at `size`; once both sizes are known, the goal
+// line that it grows at most `bound` times from `smaller` to `larger`. Returns the growth, or -1
+// while a size is missing.
+inline double GoalGrowthAtMost(const char* what, long long size, double value, long long smaller, long long larger,
+                               double bound)
+{
+    SizedValues::Get().Set(what, size, value);
+    const double growth = SizedValues::Get().Growth(what, smaller, larger);
+    if (growth >= 0)
+    {
+        const std::string line = std::string(what) + " from " + std::to_string(smaller) + " to " +
+                                 std::to_string(larger);
+        GoalAtMost(line.c_str(), growth, bound);
+    }
+    return growth;
+}
+
+// Seconds per iteration of a benchmark loop that pauses nothing, from the time it started.
+inline double SecondsPerIteration(std::chrono::steady_clock::time_point start, long long iterations)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return iterations > 0 ? seconds / double(iterations) : 0;
 }

@@ -2,10 +2,12 @@
 // (GRES73 by key, as the results access reads nodes), beside a plain loop that copies the same
 // words out of an array. A lookup goes through a hash index, so the time per record stays of
 // one order from 100k to 1M nodes (it grows only by the index's cache misses): reading a whole
-// model is linear. The store is built in memory, so no file is involved.
+// model is linear. The store is built in memory, so no file is involved. Goal line: the time per
+// record stays of one order (grows less than 10x) from 100k to 1M nodes.
 #include "platform/hif/HifLibrary.h"
 #include "platform/hif/HifStore.h"
 #include "platform/hif/HifUnits.h"
+#include "bench/goal_line.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +39,7 @@ void ReadNodeRecords(benchmark::State& state)
     OpenModel(nodes);
     float buffer[1024];
     const int capacity = 1024, keyCount = 1;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         for (int node = 1; node <= nodes; ++node)
         {
@@ -44,6 +47,8 @@ void ReadNodeRecords(benchmark::State& state)
             GRES73("GNODE", 5, &words, &node, &keyCount, buffer, &capacity, &status);
             benchmark::DoNotOptimize(buffer[1]);
         }
+    GoalGrowthAtMost("node record read, time per record, nodes", nodes,
+                     SecondsPerIteration(start, state.iterations()) / nodes, 100000, 1000000, 10);
     state.SetItemsProcessed(state.iterations() * nodes);
     hesko::hif::HifReset();
 }

@@ -7,10 +7,12 @@
 // Counters: ratio (access time / plain loop), ns per record read, and the memory the phase
 // took (resident high-water growth) against the arrays it hands out plus the file the library
 // holds; and the cost of the built result-point routine alone. Side 63 (250,047 elements) and 100 (1,000,000) show the time per item stays flat.
+// Goal lines: each phase's time per element grows at most 1.3x from side 63 to side 100.
 #include "postprocessor/access/ElementResultPoints.h"
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
 #include "platform/hif/HifLibrary.h"
 #include "platform/hif/HifStore.h"
+#include "bench/goal_line.h"
 #include "bench/hif_hex_grid.h"
 #include "bench/process_memory.h"
 #include "bench/temp_folder.h"
@@ -180,6 +182,10 @@ void Phases(benchmark::State& state)
         state.counters["elements_ns_per_record"] = 1e9 * elements / elementRecords;
         state.counters["geometry_ns_per_element"] = 1e9 * geometry / g.elements;
         state.counters["elements_ns_per_element"] = 1e9 * elements / g.elements;
+        const int side = int(state.range(0));
+        GoalGrowthAtMost("family access geometry, time per element, side", side, geometry / g.elements, 63, 100, 1.3);
+        GoalGrowthAtMost("family access element stresses, time per element, side", side, elements / g.elements, 63,
+                         100, 1.3);
         state.counters["geometry_peak_MB"] = geometryPeak / 1024.0;
         state.counters["elements_peak_MB"] = elementPeak / 1024.0;
         state.counters["geometry_arrays_MB"] = geometryArrays / 1024.0;

@@ -6,12 +6,16 @@
 // reset before the run through /proc/self/clear_refs, minus the resident size before it) and
 // the time per node divided by log2(n), which stays flat when the merge scales as n log n.
 // BM_SortNodeIndices times the index sort alone, the part of the merge that orders the nodes.
+// Goal line: the merge's time per node over log2(n) grows at most 1.3x from 1,000,000 to
+// 8,000,000 nodes (flat within the run's noise).
 #include "API/core/PZOGeometry.h"
 #include "API/core/PZOSort.h"
+#include "bench/goal_line.h"
 #include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,14 +58,17 @@ void BM_RemoveDuplicatedNodes(benchmark::State& state)
     std::vector<int> indices(nodes.size());
     const bool peakKnown = ResetPeak();
     const long before = StatusKilobytes("VmRSS:");
+    double seconds = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
         std::iota(indices.begin(), indices.end(), 0);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!PZRemoveDuplicatedNodes(indices.data(), int(indices.size()), nodes.data(), int(nodes.size()),
                                      kTolerance, kAxisOrder))
             state.SkipWithError("allocation failed");
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(indices.data());
     }
     const long peak = StatusKilobytes("VmHWM:");
@@ -72,6 +79,9 @@ void BM_RemoveDuplicatedNodes(benchmark::State& state)
     if (merged != indices.size() / 2)
         state.SkipWithError("not every duplicated node was merged");
     SetScaleCounter(state, nodes.size());
+    const double n = double(nodes.size());
+    GoalGrowthAtMost("node merge time per node over log2(n), nodes", (long long)nodes.size(),
+                     seconds / double(state.iterations()) / (n * std::log2(n)), 1000000, 8000000, 1.3);
     if (peakKnown && before >= 0 && peak >= 0)
         state.counters["peak_work_MB"] = double(peak - before) / 1024.0;
 }

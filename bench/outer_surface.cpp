@@ -5,7 +5,8 @@
 // sorted node quadruple, one sort, faces that occur once are outer) timed in the same iteration.
 // Counters: baseline_ms, ratio (CreateIFS / baseline), the raw arrays (connectivity and starts),
 // the neighbour arrays and the neighbour search's transient peak (resident high-water mark above
-// what the arrays hold), each against the raw arrays, and the longest bucket chain.
+// what the arrays hold), each against the raw arrays, and the longest bucket (surfaces sharing
+// their lowest node).
 // BM_ParallelOuterSurface/threads:N: the same CreateIFS (neighbours afresh) on the serial path
 // (thread count 1) and on N threads, both timed in every iteration; counters serial_ms,
 // parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads); the two face sets
@@ -101,22 +102,20 @@ size_t SortBasedOuterFaces(const PZDataFEMElements& elements, std::vector<Face>&
     return outer.size() / 4;
 }
 
-// Longest chain of the neighbour search's buckets (node-index sum mod half the surfaces).
-int LongestBucketChain(const PZDataFEMElements& elements)
+// Longest bucket of the neighbour search (the surfaces that share their lowest node).
+int LongestBucket(const PZDataFEMElements& elements)
 {
     const PZElementTypeInfo& hex = PZGetElementTypeInfo(9);
-    const int surfaces = elements.GetNumElements() * 6;
-    const int buckets = std::max(surfaces / 2, 1);
-    std::vector<int> length(size_t(buckets), 0);
+    std::vector<int> length(size_t(kSide + 1) * (kSide + 1) * (kSide + 1), 0);
     for (int e = 0; e < elements.GetNumElements(); ++e)
     {
         const int* nodes = elements.GetElementNodes(e);
         for (int s = 0; s < 6; ++s)
         {
-            long long sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += nodes[hex.surfaces[s].nodes[k]];
-            ++length[size_t(sum % buckets)];
+            int lowest = nodes[hex.surfaces[s].nodes[0]];
+            for (int k = 1; k < 4; ++k)
+                lowest = std::min(lowest, nodes[hex.surfaces[s].nodes[k]]);
+            ++length[size_t(lowest)];
         }
     }
     return *std::max_element(length.begin(), length.end());
@@ -164,7 +163,7 @@ void BM_OuterSurface(benchmark::State& state)
     state.counters["with_neighbours_vs_raw"] = (rawMB + neighbourMB) / rawMB;
     if (peakKnown && before >= 0 && peak >= 0)
         state.counters["transient_vs_raw"] = (double(peak - before) / 1024.0 - neighbourMB) / rawMB;
-    state.counters["longest_chain"] = LongestBucketChain(*grid.elements);
+    state.counters["longest_bucket"] = LongestBucket(*grid.elements);
 }
 
 void BM_ParallelOuterSurface(benchmark::State& state)

@@ -4,12 +4,14 @@
 // unique ID), 1,000 to 40,000 parts.
 // Second: a PZF file of 1,000 to 20,000 small parts (10,000 among them) opened and its geometry
 // read through the PZF data interface, the file written beforehand in $TMPDIR.
+// Goal lines: each case's seconds per part grow at most 1.3x from the fewest parts to the most.
 // Run as build/bench/bench_part_loading.
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMPart.h"
 #include "API/data/PZOGeometryRecords.h"
 #include "API/interfaces/PZODataInterfacePZF.h"
 #include "bench/many_parts_pzf.h"
+#include "bench/goal_line.h"
 #include "bench/temp_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +31,7 @@ void BM_AddParts(benchmark::State& state)
         parts[size_t(i)]->AddRef();   // ours, beside each geometry's
         parts[size_t(i)]->SetID(7 * i + 3);
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         PZDataFEMGeometry geometry;
@@ -36,6 +39,8 @@ void BM_AddParts(benchmark::State& state)
             benchmark::DoNotOptimize(geometry.AddPart(part));
         benchmark::DoNotOptimize(geometry.FindPartIndex(3));
     }
+    GoalGrowthAtMost("adding parts, seconds per part, parts", count,
+                     SecondsPerIteration(start, state.iterations()) / count, 1000, 40000, 1.3);
     state.counters["perPart"] =
         benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate |
                                                                            benchmark::Counter::kInvert);
@@ -53,6 +58,7 @@ void BM_ReadPartsThroughTheInterface(benchmark::State& state)
         return state.SkipWithError("no file of many parts");
     PZStringArray names;
     names.AddGrow(PZString(path.c_str()));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         PZDataPZFInterface reader(nullptr);
@@ -66,6 +72,8 @@ void BM_ReadPartsThroughTheInterface(benchmark::State& state)
         if (!ok)
             return state.SkipWithError("the parts were not loaded");
     }
+    GoalGrowthAtMost("PZF parts read, seconds per part, parts", count,
+                     SecondsPerIteration(start, state.iterations()) / count, 1000, 20000, 1.3);
     state.counters["perPart"] =
         benchmark::Counter(double(count) * double(state.iterations()), benchmark::Counter::kIsRate |
                                                                            benchmark::Counter::kInvert);

@@ -2,13 +2,17 @@
 // order beside the same file with rising IDs (the plain baseline, where every block lands at the
 // end of its list). Falling IDs must cost about the same: the block database may not shift its
 // lists per block. Sizes 100,000 and 1,000,000 show whether the cost grows linearly.
+// Goal lines: falling over rising IDs at most 1.3 at each size; each order's time per block grows
+// at most 1.3x from the smaller file to the larger.
 #include "API/pzf/PZOPZFBlock.h"
 #include "API/pzf/PZOPZFParser.h"
+#include "bench/goal_line.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,17 +42,35 @@ std::string MakeFile(int count, bool falling)
     return path;
 }
 
+// The rising file's seconds per block at each size.
+double& RisingPerBlock(int count)
+{
+    static std::map<int, double> perBlock;
+    return perBlock[count];
+}
+
 void Parse(benchmark::State& state, bool falling)
 {
     const int count = int(state.range(0));
     const std::string path = MakeFile(count, falling);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         PZFParser parser(nullptr, path.c_str());
         if (!parser.ParseFile(nullptr) || parser.GetBlockByIndex(PZF_NODES, 0)->GetID() != 1)
             state.SkipWithError("parse failed");
     }
+    const double perBlock = SecondsPerIteration(start, state.iterations()) / count;
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
+    // Linear: the time per block of either order stays put from the smaller file to the larger.
+    GoalGrowthAtMost(falling ? "falling IDs' time per block, blocks" : "rising IDs' time per block, blocks", count,
+                     perBlock, 100000, 1000000, 1.3);
+    // Falling IDs cost about the same as rising ones (the rising file of the size ran before).
+    if (!falling)
+        RisingPerBlock(count) = perBlock;
+    else if (RisingPerBlock(count) > 0)
+        GoalAtMost(("falling IDs over rising IDs, " + std::to_string(count) + " blocks").c_str(),
+                   perBlock / RisingPerBlock(count), 1.3);
     std::remove(path.c_str());
 }
 

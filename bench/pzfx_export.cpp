@@ -9,6 +9,8 @@
 // PZFx data interface: metadata and the geometry of its state).
 // BM_ExportStates/n: a 100,000-hexahedron model with n states of one geometry and a node scalar
 // each; seconds per state should stay flat from 10 to 100 states.
+// Goal lines: the ratio at most 1.3, the extra memory at most the connectivity block's data plus
+// 16 MB, the seconds per state growing at most 1.3x from 10 to 100 states.
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"
 #include "API/data/PZODataManager.h"
@@ -24,12 +26,14 @@
 #include "API/interfaces/PZODataInterfacePZFx.h"
 #include "API/interfaces/PZOPZFxExport.h"
 #include "API/view/PZOView.h"
+#include "bench/goal_line.h"
 #include "bench/hex_grid.h"
 #include "bench/memory_database.h"
 #include "bench/pzfx_grid_model.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 
 namespace
@@ -170,6 +174,12 @@ void BM_ExportBlock(benchmark::State& state)
     state.counters["write_s"] = theirs / n;
     state.counters["read_s"] = reading / n;
     state.counters["extra_MB"] = double(extraKB) / 1024.0;
+    GoalAtMost("PZFx export over the container's block write", ours / theirs, 1.3);
+    // The largest block's data is the connectivity: 8 node references of 4 bytes per hexahedron.
+    const double blockMB = 32.0 * kSide * kSide * kSide / 1048576.0;
+    char what[160];
+    std::snprintf(what, sizeof what, "PZFx export's extra memory in MB (one block's data, %.1f MB, plus 16 MB)", blockMB);
+    GoalAtMost(what, double(extraKB) / 1024.0, blockMB + 16);
 }
 BENCHMARK(BM_ExportBlock)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -188,6 +198,8 @@ void BM_ExportStates(benchmark::State& state)
         total += Seconds(start);
     }
     state.counters["s_per_state"] = total / double(state.iterations()) / double(states);
+    GoalGrowthAtMost("PZFx export, seconds per state, states", states,
+                     total / double(state.iterations()) / double(states), 10, 100, 1.3);
 }
 BENCHMARK(BM_ExportStates)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

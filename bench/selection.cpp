@@ -5,8 +5,11 @@
 // untimed first fill. The timed fills reuse the memory of the one before (freed memory is not
 // handed back to the system): on some virtual machines the first touch of fresh pages costs
 // more than the selection itself, which would measure the machine rather than the selection.
+// Goal line: the selection's time per item from 250,000 to 1,000,000 items at most 1.3x (flat
+// within the run's noise), printed with the sort's growth beside it.
 #include "API/display/PZOSelection.h"
 
+#include "bench/goal_line.h"
 #include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
@@ -14,11 +17,16 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <random>
 #include <vector>
 
 namespace
 {
+constexpr int kSmaller = 250'000;
+constexpr int kLarger = 1'000'000;
+
 PZSelectItem ElementItem(int item, int n)
 {
     const int perPart = n / 4;
@@ -60,6 +68,7 @@ void BM_AddPickResult(benchmark::State& state)
         first.AddPickResult(picks);
         added = StatusKilobytes("VmRSS:") - before;
     }
+    double seconds = 0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -67,13 +76,16 @@ void BM_AddPickResult(benchmark::State& state)
         selection->SetMultipleSelection(true);
         state.ResumeTiming();
 
+        const auto start = std::chrono::steady_clock::now();
         selection->AddPickResult(picks);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
         state.PauseTiming();
         benchmark::DoNotOptimize(selection->GetNumItems());
         delete selection;
         state.ResumeTiming();
     }
+    SizedValues::Get().Set("selection", n, seconds / double(state.iterations()) / n);
     state.counters["items"] = n;
     state.counters["bytes_per_item"] = double(added) * 1024.0 / n;
     state.counters["ns_per_item"] =
@@ -125,14 +137,29 @@ void BM_StdSortItemKeys(benchmark::State& state)
                : a.partID != b.partID     ? a.partID < b.partID
                                           : a.itemIndex < b.itemIndex;
     };
+    double seconds = 0;
     for (auto _ : state)
     {
         std::vector<PZPartItemKey> work(keys);
+        const auto start = std::chrono::steady_clock::now();
         std::sort(work.begin(), work.end(), less);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(work.data());
+    }
+    SizedValues::Get().Set("sort", n, seconds / double(state.iterations()) / n);
+    const double selection = SizedValues::Get().Growth("selection", kSmaller, kLarger);
+    const double sort = SizedValues::Get().Growth("sort", kSmaller, kLarger);
+    if (selection >= 0 && sort >= 0)
+    {
+        char what[160];
+        std::snprintf(what, sizeof what,
+                      "selection time per item from %d to %d items (std::sort of the keys grows %.2fx)", kSmaller,
+                      kLarger, sort);
+        GoalAtMost(what, selection, 1.3);
     }
     state.counters["ns_per_item"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StdSortItemKeys)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -5,7 +5,7 @@
 //   the navigation's redraw request, the widget's paint (draw and swap), glFinish;
 // - band_ms: one rubber-band move (picture copy, band, swap), over 200 moves of one drag.
 // Counters rotate_ratio = rotate_ms / draw_ms (at most 1.1 expected) and band_ratio =
-// band_ms / draw_ms (at most 0.25 expected).
+// band_ms / draw_ms (at most 0.25 expected), each with its goal line.
 #include "viewer/platform/PZQAPIViewWidget.h"
 #include "viewer/platform/PZQApplication.h"
 #include "viewer/platform/PZQRubberBand.h"
@@ -23,6 +23,7 @@
 #include "API/view/PZODisplayManager.h"
 #include "API/view/PZONavigationHandler.h"
 #include "API/view/PZOView.h"
+#include "bench/goal_line.h"
 #include "bench/hex_grid.h"
 
 #include <benchmark/benchmark.h>
@@ -163,6 +164,8 @@ void BM_ViewWidget(benchmark::State& st)
         st.counters["band_ms"] = bandMs;
         st.counters["rotate_ratio"] = rotateMs / drawMs;
         st.counters["band_ratio"] = bandMs / drawMs;
+        GoalAtMost("view widget rotate step over a draw", rotateMs / drawMs, 1.1);
+        GoalAtMost("view widget rubber-band move over a draw", bandMs / drawMs, 0.25);
     }
     app.ExitAPI();
 }

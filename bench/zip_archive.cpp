@@ -11,9 +11,11 @@
 //    stays put as the archive grows is an open that stays linear).
 // Counters: ratio (library time / baseline time), peak_MB (what the library's part adds to the
 // resident high-water mark). Files live in a temporary folder (page cache).
+// Goal line: the repeated end records' ratio grows at most 1.3x from 2,000 to 20,000 entries.
 #include "API/pzfx/PZOPZFxAccess.h"
 #include "API/pzfx/PZOZipArchive.h"
 
+#include "bench/goal_line.h"
 #include "bench/process_memory.h"
 #include "bench/temp_folder.h"
 
@@ -297,6 +299,8 @@ void BM_OpenWithEndRecordCopies(benchmark::State& state)
     if (!opened)
         state.SkipWithError("an archive did not open");
     state.counters["ratio"] = ours / theirs;
+    GoalGrowthAtMost("open with repeated end records over the plain open, entries", entries, ours / theirs, 2000,
+                     20000, 1.3);
 }
 BENCHMARK(BM_OpenWithEndRecordCopies)->Arg(2000)->Arg(20000)->ArgName("entries")->Unit(benchmark::kMillisecond);
 

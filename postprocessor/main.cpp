@@ -2,8 +2,11 @@
 // start-up ends the run, as a batch run does) and its shut-down.
 #include "postprocessor/app/App.h"
 
+#include "platform/process/WriteSignals.h"
+
 int main(int argc, char** argv)
 {
+    hesko::process::IgnoreWriteSignals();
     App app;
     if (app.InitInstance(argc, argv))
         app.Run();

@@ -9,6 +9,7 @@
 // text under "## WORD" follows the table of the commands that begin with WORD (a heading that
 // names no such group is refused, so that a note cannot outlive its commands).
 #include "postprocessor/commands/PZYarroCommandTable.h"
+#include "platform/process/WriteSignals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -145,6 +146,7 @@ bool ReadWhole(const std::string& path, std::string& text)
 
 int main(int argc, char** argv)
 {
+    hesko::process::IgnoreWriteSignals();
     if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--check"))
     {
         std::cerr << "usage: commanddoc EXAMPLES.jnl NOTES.md [--check PAGE.md]\n";

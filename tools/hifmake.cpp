@@ -2,6 +2,7 @@
 // into an interface file of our library.
 #include "platform/fileio/RegularFile.h"
 #include "platform/hif/HifListing.h"
+#include "platform/process/WriteSignals.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    hesko::process::IgnoreWriteSignals();
     if (argc != 3)
     {
         std::fprintf(stderr, "usage: hifmake LISTING OUTPUT\n");

@@ -8,9 +8,10 @@
 // usage: lumenmake [-n N] OUT.pzf
 #include "tools/pzf_grid_model.h"
 
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "API/pzf/PZOPZFResultStepBlocks.h"
+#include "platform/process/WriteSignals.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -146,6 +147,7 @@ std::vector<Record> Items()
 
 int main(int argc, char** argv)
 {
+    hesko::process::IgnoreWriteSignals();
     PZFGridOptions options;
     options.n = 2;
     options.displacement = true;   // the viewer shows a case with a displacement

@@ -4,6 +4,7 @@
 //                [--displacement] [--dump] OUT.pzf
 // --dump: reads the written file back and prints its dump (also left beside it as OUT.pzf.txt).
 #include "tools/pzf_grid_model.h"
+#include "platform/process/WriteSignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,7 @@ int Dump(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    hesko::process::IgnoreWriteSignals();
     PZFGridOptions options;
     bool dump = false;
     for (int a = 1; a < argc; ++a)

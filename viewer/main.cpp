@@ -4,7 +4,7 @@
 // and answer every box with its default on standard error.
 #include "viewer/app/LVApplication.h"
 #include "viewer/app/LVCommandLine.h"
-#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVSnapshotInfo.h"
 #include "viewer/app/LVTranslation.h"
 #include "viewer/app/LVUIHintRegistry.h"
 #include "viewer/panels/LVDialogInteraction.h"
@@ -19,6 +19,8 @@
 #include "API/core/PZOError.h"
 #include "API/core/PZOLibrarySwitches.h"
 #include "API/core/PZOTrace.h"
+
+#include "platform/process/WriteSignals.h"
 
 #include <QFileInfo>
 #include <QTranslator>
@@ -223,6 +225,7 @@ int run(int& argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    hesko::process::IgnoreWriteSignals();
     // Before the application object exists: which platform Qt is to start on.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

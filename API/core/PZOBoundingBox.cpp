@@ -3,10 +3,12 @@
 #include "API/core/PZOArray.h"
 #include "API/core/PZOMatrix.h"
 #include "API/core/PZOPlane.h"
+#include "API/core/PZOTypes.h"
 #include "API/core/PZOGeometricArrays.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -86,9 +88,20 @@ void PZBoundingBox::ExpandByFactors(float fx, float fy, float fz)
 
 namespace
 {
+// A point with a coordinate that is not a number, infinite or above the undefined limit (a
+// file's "no value", or a value whose extent would overflow every length the box gives) is no
+// place: it is passed over, so that the box, and the camera fitted to it, hold the rest.
+inline bool IsPlace(float x, float y, float z)
+{
+    return std::fabs(x) <= PZ_UNDEFINED_FLOAT_LIMIT && std::fabs(y) <= PZ_UNDEFINED_FLOAT_LIMIT &&
+           std::fabs(z) <= PZ_UNDEFINED_FLOAT_LIMIT;
+}
+
 // The one include rule: strict comparisons, the minimum tested first; true when anything moved.
 inline bool IncludePoint(PZVector& min, PZVector& max, float x, float y, float z)
 {
+    if (!IsPlace(x, y, z))
+        return false;
     bool changed = false;
     if (x < min.x) { min.x = x; changed = true; }
     if (x > max.x) { max.x = x; changed = true; }
@@ -116,13 +129,43 @@ void PZBoundingBox::Include(const PZVector& point)
     IncludePoint(min, max, point.x, point.y, point.z);
 }
 
+namespace
+{
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The include rule over many points without a branch per point: the bounds are kept in locals
+// (x < low ? x : low moves exactly when the rule does), written back once; true when anything
+// moved. A point that is no place stands in as the bounds themselves, so it moves nothing.
+template <class PointAt>
+bool IncludeAll(PZVector& min, PZVector& max, int count, PointAt at)
+{
+    float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
+    for (int i = 0; i < count; ++i)
+    {
+        const PZVector& v = at(i);
+        const bool place = IsPlace(v.x, v.y, v.z);
+        const float lx = place ? v.x : x0, hx = place ? v.x : x1;
+        const float ly = place ? v.y : y0, hy = place ? v.y : y1;
+        const float lz = place ? v.z : z0, hz = place ? v.z : z1;
+        x0 = lx < x0 ? lx : x0;
+        x1 = hx > x1 ? hx : x1;
+        y0 = ly < y0 ? ly : y0;
+        y1 = hy > y1 ? hy : y1;
+        z0 = lz < z0 ? lz : z0;
+        z1 = hz > z1 ? hz : z1;
+    }
+    const bool changed = !SameBits(x0, min.x) || !SameBits(y0, min.y) || !SameBits(z0, min.z) ||
+                         !SameBits(x1, max.x) || !SameBits(y1, max.y) || !SameBits(z1, max.z);
+    min.Set(x0, y0, z0);
+    max.Set(x1, y1, z1);
+    return changed;
+}
+}  // namespace
+
 bool PZBoundingBox::Include(const PZVectorArray& points)
 {
-    bool changed = false;
     const PZVector* p = points.GetData();
-    for (int i = 0, n = points.GetCount(); i < n; ++i)
-        changed |= IncludePoint(min, max, p[i].x, p[i].y, p[i].z);
-    return changed;
+    return IncludeAll(min, max, points.GetCount(), [p](int i) -> const PZVector& { return p[i]; });
 }
 
 bool PZBoundingBox::Include(const float* xyz, int count)
@@ -135,24 +178,14 @@ bool PZBoundingBox::Include(const float* xyz, int count)
 
 bool PZBoundingBox::Include(const PZVectorArray& points, const PZIntArray& indices)
 {
-    bool changed = false;
     const PZVector* p = points.GetData();
     const int* index = indices.GetData();
-    for (int i = 0, n = indices.GetCount(); i < n; ++i)
-    {
-        const PZVector& v = p[index[i]];
-        changed |= IncludePoint(min, max, v.x, v.y, v.z);
-    }
-    return changed;
+    return IncludeAll(min, max, indices.GetCount(), [p, index](int i) -> const PZVector& { return p[index[i]]; });
 }
 
 void PZBoundingBox::Include(const PZVector* points, const int* indices, int count)
 {
-    for (int i = 0; i < count; ++i)
-    {
-        const PZVector& v = points[indices[i]];
-        IncludePoint(min, max, v.x, v.y, v.z);
-    }
+    IncludeAll(min, max, count, [points, indices](int i) -> const PZVector& { return points[indices[i]]; });
 }
 
 // --- queries ----------------------------------------------------------------------------------

@@ -40,50 +40,104 @@ int ChainLocalSurface(uint32_t entry) { return int(entry & kSurfaceMask); }
 // neighbour search more than its own work. Freed with PZFree.
 void* AllocateTable(size_t bytes) { return PZMallocLarge(bytes); }
 
-// Sum of a surface's node indices; a 64-bit sum keeps out-of-range indices from overflowing.
-long long SurfaceKey(const int* elementNodes, const PZElementSurfaceInfo& surface)
+// A surface's key for the neighbour search, made once when the surface is gathered: matched
+// surfaces are found by comparing keys, never by fetching their nodes again. The surface's
+// lowest node places it (surfaces with the same nodes share it); the key holds the other nodes
+// as sorted distances from it, 21 bits each, which says exactly which nodes a triangle or
+// quadrilateral has. Surfaces the key cannot state exactly (more than four nodes, a node
+// repeated, a node farther than 2^21 - 1 from the lowest) are marked kInexactKey and compared
+// node by node instead.
+constexpr uint64_t kInexactKey = uint64_t(1) << 63;
+constexpr int kKeyBits = 21;
+constexpr uint32_t kKeyLimit = (1u << kKeyBits) - 1;
+
+// The surface's lowest node.
+inline __attribute__((always_inline)) int LowestSurfaceNode(const int* elementNodes, const PZElementSurfaceInfo& surface)
 {
-    long long sum = 0;
-    for (int k = 0; k < surface.numNodes; ++k)
-        sum += elementNodes[surface.nodes[k]];
-    return sum;
+    const PZubyte* local = surface.nodes;
+    if (surface.numNodes == 4)
+        return std::min(std::min(elementNodes[local[0]], elementNodes[local[1]]),
+                        std::min(elementNodes[local[2]], elementNodes[local[3]]));
+    int lowest = elementNodes[local[0]];
+    for (int k = 1; k < surface.numNodes; ++k)
+        lowest = std::min(lowest, elementNodes[local[k]]);
+    return lowest;
 }
 
-// One surface of a bucket chain with its node indices, gathered once per chain.
-struct ChainMember
+inline __attribute__((always_inline)) void SortPair(int& a, int& b)
 {
-    int element;
-    int local;
+    const int low = std::min(a, b);
+    b = std::max(a, b);
+    a = low;
+}
+
+// The key of a surface (its lowest node in `lowest`).
+inline __attribute__((always_inline)) uint64_t SurfaceKey(const int* elementNodes, const PZElementSurfaceInfo& surface,
+                                                          int& lowest)
+{
+    const PZubyte* local = surface.nodes;
+    const int n = surface.numNodes;
+    if (n != 3 && n != 4)
+    {
+        lowest = LowestSurfaceNode(elementNodes, surface);
+        return kInexactKey;
+    }
+    // The nodes sorted without branches; distinct and close to the lowest, or the key is inexact.
+    int a = elementNodes[local[0]], b = elementNodes[local[1]], c = elementNodes[local[2]];
+    int d = n == 4 ? elementNodes[local[3]] : INT_MAX;
+    SortPair(a, b);
+    SortPair(c, d);
+    SortPair(a, c);
+    SortPair(b, d);
+    SortPair(b, c);
+    lowest = a;
+    const long long last = n == 4 ? d : c;
+    if (!(a < b && b < c && (n == 3 || c < d)) || last - a > kKeyLimit)
+        return kInexactKey;
+    const uint64_t third = n == 4 ? uint64_t(uint32_t(d - a)) : 0;
+    // A triangle's third distance is 0, a quadrilateral's never: the two never share a key.
+    return uint64_t(uint32_t(b - a)) | (uint64_t(uint32_t(c - a)) << kKeyBits) | (third << (2 * kKeyBits));
+}
+
+// One hashed surface with its key, as the matching pass sorts it into its bucket.
+struct SurfaceItem
+{
+    uint64_t key;
+    int lowest;       // its lowest node
+    uint32_t entry;   // MakeChainEntry(element, local surface)
+};
+
+// A surface whose key is inexact, with its node indices, for the comparison node by node.
+struct GatheredSurface
+{
     int count;
-    int partner;
     int lowest;
     int highest;
+    long long sum;
     int nodes[8];
 };
 
-void GatherChainMember(ChainMember& member, int element, int local, const int* elementNodes,
-                       const PZElementSurfaceInfo& surface)
+void GatherSurface(GatheredSurface& member, const int* elementNodes, const PZElementSurfaceInfo& surface)
 {
-    member.element = element;
-    member.local = local;
     member.count = surface.numNodes;
-    member.partner = -1;
     member.lowest = INT_MAX;
     member.highest = INT_MIN;
+    member.sum = 0;
     for (int k = 0; k < member.count; ++k)
     {
         const int node = elementNodes[surface.nodes[k]];
         member.nodes[k] = node;
+        member.sum += node;
         member.lowest = std::min(member.lowest, node);
         member.highest = std::max(member.highest, node);
     }
 }
 
-// Every node of p occurs among the nodes of q, and both have the same node count (order and
-// start do not matter). Nodes of p outside q's range fail at once.
-bool SameSurfaceNodes(const ChainMember& p, const ChainMember& q)
+// Every node of p occurs among the nodes of q, both have the same node count and node sum (order
+// and start do not matter). Nodes of p outside q's range fail at once.
+bool SameSurfaceNodes(const GatheredSurface& p, const GatheredSurface& q)
 {
-    if (p.count != q.count || p.lowest < q.lowest || p.highest > q.highest)
+    if (p.count != q.count || p.sum != q.sum || p.lowest < q.lowest || p.highest > q.highest)
         return false;
     for (int j = 0; j < p.count; ++j)
     {
@@ -96,40 +150,50 @@ bool SameSurfaceNodes(const ChainMember& p, const ChainMember& q)
     return true;
 }
 
-// One bucket chain (latest addition first): each still unmatched surface p takes as partner every
-// later unmatched surface q of another element with the same nodes; p ends referring to the last
-// partner, every partner to p's element. A surface lies in one chain only, so whether it is
-// matched is known from the chain alone; only matches are written (the rest stay -1).
-bool MatchChain(const PZDataFEMElements& elements, const uint32_t* chain, int length, PZOArray<ChainMember>& scratch,
-                int* neighbours, const int* starts)
+// One bucket (latest addition first): each still unmatched surface p takes as partner every later
+// unmatched surface q of another element with the same nodes; p ends referring to the last
+// partner, every partner to p's element. A surface lies in one bucket only, so whether it is
+// matched is known from the bucket alone; only matches are written (the rest stay -1).
+// partner: scratch of at least `length` entries.
+template <class Starts>
+void MatchBucket(const PZDataFEMElements& elements, const SurfaceItem* items, int length, int* partner,
+                 int* neighbours, const Starts& starts)
 {
-    if (length > scratch.GetCount() && !scratch.SetSize(length))
-        return false;
-    ChainMember* members = scratch.GetData();
     for (int c = 0; c < length; ++c)
-    {
-        const int element = ChainElement(chain[c]), local = ChainLocalSurface(chain[c]);
-        GatherChainMember(members[c], element, local, elements.GetElementNodes(element),
-                          Info(elements.GetElementType(element)).surfaces[local]);
-    }
+        partner[c] = -1;
     for (int a = 0; a < length; ++a)
     {
-        ChainMember& p = members[a];
-        if (p.partner >= 0)
+        if (partner[a] >= 0)
             continue;
+        const SurfaceItem& p = items[a];
+        const int pElement = ChainElement(p.entry);
+        GatheredSurface pNodes;
+        bool pGathered = false;
         for (int b = a + 1; b < length; ++b)
         {
-            ChainMember& q = members[b];
-            if (q.partner >= 0 || q.element == p.element || !SameSurfaceNodes(p, q))
+            const SurfaceItem& q = items[b];
+            const int qElement = ChainElement(q.entry);
+            if (partner[b] >= 0 || qElement == pElement || q.lowest != p.lowest || q.key != p.key)
                 continue;
-            p.partner = q.element;
-            q.partner = p.element;
+            if (p.key == kInexactKey)
+            {
+                if (!pGathered)
+                    GatherSurface(pNodes, elements.GetElementNodes(pElement),
+                                  Info(elements.GetElementType(pElement)).surfaces[ChainLocalSurface(p.entry)]);
+                pGathered = true;
+                GatheredSurface qNodes;
+                GatherSurface(qNodes, elements.GetElementNodes(qElement),
+                              Info(elements.GetElementType(qElement)).surfaces[ChainLocalSurface(q.entry)]);
+                if (!SameSurfaceNodes(pNodes, qNodes))
+                    continue;
+            }
+            partner[a] = qElement;
+            partner[b] = pElement;
         }
     }
     for (int c = 0; c < length; ++c)
-        if (members[c].partner >= 0)
-            neighbours[starts[members[c].element] + members[c].local] = members[c].partner;
-    return true;
+        if (partner[c] >= 0)
+            neighbours[starts[ChainElement(items[c].entry)] + ChainLocalSurface(items[c].entry)] = partner[c];
 }
 
 // Elements per chunk of the parallel loops over elements.
@@ -928,8 +992,10 @@ void PZDataFEMElements::ReleaseNeighbourTable()
     if (m_neighbours && m_neighbourStarts && !m_neighbourCodes && m_neighbours->GetCount() > 0)
     {
         auto* codes = new (std::nothrow) PZNeighbourCodes;
+        // One element type and no starts stored: every element's surfaces follow those before it.
+        const int uniform = !m_types && m_neighbourStarts->GetCount() == 0 ? Info(m_commonType).numSurfaces : 0;
         if (codes && codes->Encode(m_neighbours->GetData(), m_neighbours->GetCount(), GetNumElements(),
-                                   &SurfaceSpanOf, this))
+                                   &SurfaceSpanOf, this, uniform))
             m_neighbourCodes = codes;
         else
             delete codes;
@@ -1005,13 +1071,17 @@ bool FillSurfaceStarts(const PZDataFEMElements& elements, int count, const Chunk
     });
 }
 
-// Buckets of surfaces with equal node-index sums (modulo the bucket count), in partitions of
-// consecutive buckets small enough to sort and match in the cache, and where each chunk of
-// elements sends its surfaces in each partition.
+// Buckets of surfaces by their lowest node, in partitions of consecutive buckets small enough to
+// sort and match in the cache, and where each chunk of elements sends its surfaces in each
+// partition. The nodes the elements use give the buckets: one per node of their range (less the
+// lowest), or, for a range far wider than the surfaces, the node's distance from the lowest
+// modulo half the surface count.
 struct SurfacePartitions
 {
+    int lowNode = 0;
+    bool hashed = false;
     int buckets = 1;
-    int shift = 14;   // at most 4096 partitions of at least 16384 buckets
+    int shift = 11;   // at most 4096 partitions of at least 2048 buckets
     int partitions = 1;
     int hashGrain = kElementGrain;
     int hashChunks = 0;
@@ -1020,9 +1090,12 @@ struct SurfacePartitions
     int total = 0;                           // surfaces hashed
     int longest = 1;                         // surfaces of the largest partition
 
-    bool Allocate(int surfaces, int count)
+    bool Allocate(int surfaces, int count, int lowest, int highest)
     {
-        buckets = std::max(surfaces / 2, 1);
+        lowNode = lowest;
+        const long long span = (long long)highest - lowest + 1;
+        hashed = span > 2LL * surfaces + 65536 || span > INT_MAX / 2;
+        buckets = hashed ? std::max(surfaces / 2, 1) : int(std::max(span, 1LL));
         while ((buckets >> shift) >= 4096)
             ++shift;
         partitions = ((buckets - 1) >> shift) + 1;
@@ -1055,6 +1128,61 @@ struct SurfacePartitions
         longest = std::max(longest, running - partitionStart[size_t(partitions) - 1]);
         total = running;
     }
+};
+
+// The bucket of a surface's lowest node.
+class BucketOfNode
+{
+public:
+    explicit BucketOfNode(const SurfacePartitions& layout)
+        : m_low(layout.lowNode), m_hashed(layout.hashed), m_divisor(layout.buckets) {}
+    int operator()(int node) const
+    {
+        const long long distance = (long long)node - m_low;
+        return m_hashed ? m_divisor(distance) : int(distance);
+    }
+
+private:
+    int m_low;
+    bool m_hashed;
+    PZBucketDivisor m_divisor;
+};
+
+// The lowest and highest node index the elements' node list holds.
+bool NodeRange(const PZIntArray& connects, int& lowest, int& highest)
+{
+    const int length = connects.GetCount();
+    const int* nodes = connects.GetData();
+    constexpr int kGrain = 1 << 18;
+    const int chunks = PZChunkCount(length, kGrain);
+    std::unique_ptr<int[]> lows(new (std::nothrow) int[size_t(std::max(chunks, 1))]);
+    std::unique_ptr<int[]> highs(new (std::nothrow) int[size_t(std::max(chunks, 1))]);
+    if (!lows || !highs || !PZParallelChunks(length, kGrain, [&](int c, int begin, int end) {
+            int low = INT_MAX, high = INT_MIN;
+            for (int i = begin; i < end; ++i)
+                low = std::min(low, nodes[i]), high = std::max(high, nodes[i]);
+            lows[size_t(c)] = low;
+            highs[size_t(c)] = high;
+            return true;
+        }))
+        return false;
+    lowest = 0;
+    highest = 0;
+    if (length > 0)
+    {
+        lowest = *std::min_element(lows.get(), lows.get() + chunks);
+        highest = *std::max_element(highs.get(), highs.get() + chunks);
+    }
+    return true;
+}
+
+// Every element's first surface: stored, or (one element type, no starts stored) the element
+// times the type's surface count.
+struct SurfaceStarts
+{
+    const int* stored = nullptr;
+    int uniform = 0;
+    int operator[](int element) const { return stored ? stored[element] : element * uniform; }
 };
 
 // A hashed surface's bucket waits in its own neighbour entry as -2 - bucket until its partition
@@ -1093,9 +1221,9 @@ PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& 
 // First pass, per chunk of elements: every hashed surface's bucket (parked in its own neighbour
 // entry; -1 for the others) and the surfaces each chunk sends to each partition.
 bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
-                    const int* starts, int* neighbours)
+                    const SurfaceStarts& starts, int* neighbours)
 {
-    const PZBucketDivisor bucketOf(layout.buckets);
+    const BucketOfNode bucketOf(layout);
     const int shift = layout.shift, partitions = layout.partitions;
     int* cursors = layout.cursors.get();
     return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
@@ -1112,7 +1240,7 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
                     neighbours[next] = -1;
                     continue;
                 }
-                const int b = bucketOf(SurfaceKey(nodes, info.surfaces[s]));
+                const int b = bucketOf(LowestSurfaceNode(nodes, info.surfaces[s]));
                 neighbours[next] = ParkBucket(b);
                 ++sent[b >> shift];
             }
@@ -1125,7 +1253,8 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
 // so in element order; chains start at the batch's first surface. Surfaces of earlier batches
 // are answered already, those of later ones wait.
 bool GatherByPartition(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
-                       const PartitionBatch& batch, const int* starts, const int* neighbours, uint32_t* chains)
+                       const PartitionBatch& batch, const SurfaceStarts& starts, const int* neighbours,
+                       uint32_t* chains)
 {
     const int shift = layout.shift, partitions = layout.partitions;
     int* cursors = layout.cursors.get();
@@ -1149,13 +1278,15 @@ bool GatherByPartition(const PZDataFEMElements& elements, int count, const Surfa
     });
 }
 
-// Third pass, per partition of a batch: its surfaces sorted into bucket chains, each placed from its
-// bucket's end downwards (latest addition first, as a chained hash lists them), the parked
-// entries reset to -1 (the answer of every surface that finds no partner) and every chain
-// matched. A partition writes the entries of its own surfaces only, so partitions run side by
-// side without locks, and the result does not depend on how many threads there are.
+// Third pass, per partition of a batch: its surfaces keyed and sorted into buckets, each placed
+// from its bucket's end downwards (latest addition first, as a chained hash lists them), the
+// parked entries reset to -1 (the answer of every surface that finds no partner) and every
+// bucket matched. A partition's surfaces have their lowest nodes in one short range of nodes, so
+// the elements whose nodes make the keys lie close together. A partition writes the entries of
+// its own surfaces only, so partitions run side by side without locks, and the result does not
+// depend on how many threads there are.
 bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
-                     const int* starts, int* neighbours, const uint32_t* chains)
+                     const SurfaceStarts& starts, int* neighbours, const uint32_t* chains)
 {
     // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
     // block, allocated once (allocations per task would map and unmap memory in every thread).
@@ -1165,13 +1296,22 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
     const int tasks = std::min({partitions, 64, 4 * PZAPIGetNumThreads()});
     const int partitionGrain = (partitions + tasks - 1) / tasks;
     const size_t bucketsPerPartition = size_t(1) << shift;
-    const size_t workPerTask = bucketsPerPartition + 1 + size_t(layout.longest);
-    int* work = static_cast<int*>(
-        AllocateTable(sizeof(int) * workPerTask * size_t(PZChunkCount(partitions, partitionGrain))));
+    // Per task: the partition's keyed surfaces in gathered and in bucket order, the bucket of
+    // each, the bucket ends and a partner per surface.
+    const size_t longest = size_t(layout.longest);
+    // Each task's block starts on a cache line, so its keyed surfaces are aligned and no two
+    // tasks write one line.
+    const size_t workPerTask =
+        (2 * sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 2 * longest) + 63) / 64 * 64;
+    const size_t workTasks = size_t(PZChunkCount(partitions, partitionGrain));
+    char* work = static_cast<char*>(AllocateTable(workPerTask * workTasks));
     const auto matchTask = [&](int task, int firstPartition, int endPartition) {
-        int* bucketEnd = work + size_t(task) * workPerTask;
-        uint32_t* sorted = reinterpret_cast<uint32_t*>(bucketEnd + bucketsPerPartition + 1);
-        PZOArray<ChainMember> scratch;
+        char* own = work + size_t(task) * workPerTask;
+        auto* sorted = reinterpret_cast<SurfaceItem*>(own);
+        SurfaceItem* keyed = sorted + longest;
+        int* bucketEnd = reinterpret_cast<int*>(keyed + longest);
+        int* partner = bucketEnd + bucketsPerPartition + 1;
+        int* bucketOf = partner + longest;
         const auto entryOf = [&](uint32_t entry) -> int& {
             return neighbours[starts[ChainElement(entry)] + ChainLocalSurface(entry)];
         };
@@ -1181,25 +1321,35 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
             const int firstBucket = (batch.first + p) << shift;
             const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
             std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
+            // One pass over the partition's surfaces in element order (their elements' nodes
+            // and entries read once), then the keyed surfaces into their buckets.
             const uint32_t* gathered = chains + (lo - batch.base);
             for (int k = 0; k < length; ++k)
-                ++bucketEnd[size_t(ParkedBucket(entryOf(gathered[k])) - firstBucket)];
+            {
+                const uint32_t entry = gathered[k];
+                int& parked = entryOf(entry);
+                const int b = ParkedBucket(parked) - firstBucket;
+                parked = -1;
+                ++bucketEnd[size_t(b)];
+                bucketOf[k] = b;
+                SurfaceItem& item = keyed[k];
+                const int element = ChainElement(entry);
+                item.key = SurfaceKey(elements.GetElementNodes(element),
+                                      Info(elements.GetElementType(element)).surfaces[ChainLocalSurface(entry)],
+                                      item.lowest);
+                item.entry = entry;
+            }
             for (int b = 1; b < localBuckets; ++b)
                 bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
             for (int k = 0; k < length; ++k)
-            {
-                int& entry = entryOf(gathered[k]);
-                sorted[size_t(--bucketEnd[size_t(ParkedBucket(entry) - firstBucket)])] = gathered[k];
-                entry = -1;
-            }
+                sorted[size_t(--bucketEnd[size_t(bucketOf[k])])] = keyed[k];
             // bucketEnd[b] is now bucket b's start.
             bucketEnd[size_t(localBuckets)] = length;
             for (int b = 0; b < localBuckets; ++b)
             {
-                const int chainLength = bucketEnd[size_t(b) + 1] - bucketEnd[size_t(b)];
-                if (chainLength > 1 &&
-                    !MatchChain(elements, sorted + bucketEnd[size_t(b)], chainLength, scratch, neighbours, starts))
-                    return false;
+                const int bucketLength = bucketEnd[size_t(b) + 1] - bucketEnd[size_t(b)];
+                if (bucketLength > 1)
+                    MatchBucket(elements, sorted + bucketEnd[size_t(b)], bucketLength, partner, neighbours, starts);
             }
         }
         return true;
@@ -1262,24 +1412,28 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     if (!neighbours)
         return PZ_FEM_ALLOC_ERROR(kFunction);
     table->SetDataPtr(neighbours, surfaces);
-    int* starts = nullptr;
+    SurfaceStarts starts;
     const bool storedStarts = keepStarts && startsOut && startsOut->GetCount() > 0;
     if (keepStarts && (!startsOut || (storedStarts ? startsOut->GetCount() != count : m_types != nullptr)))
         return PZDebugError(kFunction, kFile, __LINE__, "The element surface starts do not fit the elements.");
     if (storedStarts)
-        starts = startsOut->GetData();
+        starts.stored = startsOut->GetData();
+    else if (!m_types)
+        starts.uniform = Info(m_commonType).numSurfaces;   // kept as no starts, and searched without
     else
     {
-        starts = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
-        if (!starts)
+        int* filled = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));
+        if (!filled)
             return PZ_FEM_ALLOC_ERROR(kFunction);
-        ownStarts->SetDataPtr(starts, count);
-        if (!FillSurfaceStarts(*this, count, surfaceSums, starts))
+        ownStarts->SetDataPtr(filled, count);
+        if (!FillSurfaceStarts(*this, count, surfaceSums, filled))
             return PZ_FEM_ALLOC_ERROR(kFunction);
+        starts.stored = filled;
     }
 
+    int lowestNode = 0, highestNode = 0;
     SurfacePartitions layout;
-    if (!layout.Allocate(surfaces, count))
+    if (!NodeRange(m_connects, lowestNode, highestNode) || !layout.Allocate(surfaces, count, lowestNode, highestNode))
         return PZ_FEM_ALLOC_ERROR(kFunction);
     timer.PrintLap("Done creating array", true);
     if (!BucketSurfaces(*this, count, layout, starts, neighbours))

@@ -11,16 +11,18 @@
 //  - storage 4 (C + E) bytes, plus 4 E per optional array; neighbours add 4 (S + E), of which
 //    the table's 4 S may be released (the frame generator does once the outer surface is built);
 //  - ComputeNeighbourInformation: O(C + S) time; hashed surfaces gathered by partitions of
-//    buckets (node sums), each partition sorted into its bucket chains and matched on its own, in
-//    parallel (PZOParallel.h) with the same result on any number of threads; transient 4 H bytes
+//    buckets (a surface's lowest node; a node range far wider than the surfaces is hashed), each
+//    partition keyed and sorted into its buckets and matched on its own, in parallel
+//    (PZOParallel.h) with the same result on any number of threads; a surface's key states its
+//    other nodes exactly (triangles and quadrilaterals of distinct nodes near the lowest), so
+//    matches are found by comparing keys, other surfaces node by node; transient 4 H bytes
 //    (H hashed surfaces; at most 64 MB: larger meshes are gathered and matched in batches of
-//    partitions) plus about 200 kB per running task; surfaces whose node sums collide
-//    share a bucket and are compared pairwise, so the cost per bucket is quadratic in its chain
-//    (short for real meshes);
+//    partitions) plus about 500 kB per running task; the surfaces of a bucket are compared
+//    pairwise, so the cost per bucket is quadratic in its length (a few surfaces for real meshes);
 //  - CreateIFS: the neighbour search, then two linear passes (in parallel, chunk by chunk, each
 //    chunk's polygons written at their place);
-// A block of 1,000,000 hexahedra: neighbours and outer surface in 0.15 to 0.3 s on one thread,
-// bucket chains of up to 12 surfaces; 10,000 points located in 2.5 times one pass over the boxes.
+// A block of 1,000,000 hexahedra: neighbours and outer surface in 0.15 to 0.25 s on one thread,
+// buckets of up to 6 surfaces; 10,000 points located in 2.5 times one pass over the boxes.
 #pragma once
 
 #include "API/core/PZOArray.h"

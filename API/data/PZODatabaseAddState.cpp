@@ -1,5 +1,6 @@
 // Adding a state: reads a state's geometry and results through the reader, only what is not in
 // memory yet. Geometries are shared between states by geometry ID.
+#include "API/core/PZOBoundingBox.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/core/PZOProgress.h"
 #include "API/data/PZODataElementResults.h"
@@ -224,6 +225,16 @@ bool PZDatabase::LoadGeometry(StateLoad& load, int geometryID, int total)
             return SetErrorFrom(PZ_LOCATION, m_reader, "Error getting geometry from interface");
         }
         PZProgress::EndSubRange(load.progress, saved);
+        // Nodes that all lie nowhere (undefined, infinite, not a number) leave nothing to show
+        // or to fit a camera to: the model is refused rather than drawn as an empty picture.
+        PZBoundingBox box;
+        if (geometry->GetBoundingBox(box) && !box.IsValid())
+        {
+            geometry->Release();
+            return SetError(PZ_LOCATION, 1501,
+                            "No node of geometry %d has usable coordinates: all are undefined, infinite or not a number",
+                            geometryID);
+        }
         DebugInfo("Geometry loaded from current interface. GeoID: %d", geometryID);
         model.SetGeometry(geometry);
         geometry->Release();

@@ -62,6 +62,29 @@ private:
     bool m_first = true;
 };
 
+// The last offset met at each surface of an element and what it was looked up as: a
+// well-numbered mesh meets the same offset at a surface element after element, so most surfaces
+// skip the look-up.
+class SurfaceCache
+{
+public:
+    // What offset at surface `local` was put with, or -1.
+    int Get(int local, int offset) const
+    {
+        return local < kSurfaces && m_offsets[local] == offset ? m_values[local] : -1;
+    }
+    void Put(int local, int offset, int value)
+    {
+        if (local < kSurfaces)
+            m_offsets[local] = offset, m_values[local] = value;
+    }
+
+private:
+    static constexpr int kSurfaces = 8;
+    int m_offsets[kSurfaces] = {};   // 0: none (an element is not its own neighbour)
+    int m_values[kSurfaces] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
 struct OffsetCount
 {
     int offset;
@@ -123,8 +146,16 @@ int PZNeighbourCodes::Listed(int surface) const
     return at != m_listedSurfaces + m_listed && *at == surface ? m_listedNeighbours[at - m_listedSurfaces] : -1;
 }
 
-bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, SurfaceSpan span, const void* context)
+bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, SurfaceSpan span, const void* context,
+                              int uniform)
 {
+    // Element i's surfaces, asked of the caller unless every element has the same number.
+    const auto spanOf = [&](int i, int& first, int& count) {
+        if (uniform > 0)
+            first = i * uniform, count = uniform;
+        else
+            span(context, i, first, count);
+    };
     Clear();
     if (surfaces <= 0 || !table)
         return false;
@@ -144,18 +175,25 @@ bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, Surf
         OffsetTable counts;
         if (!counts.Init(kCountSlots))
             return false;
+        SurfaceCache cache;
         for (int i = begin; i < end; ++i)
         {
             int first = 0, count = 0;
-            span(context, i, first, count);
+            spanOf(i, first, count);
             for (int s = first; s < first + count; ++s)
             {
                 if (table[s] < 0 || table[s] == i)
                     continue;
-                const int slot = counts.Find(table[s] - i);
+                const int offset = table[s] - i;
+                int slot = cache.Get(s - first, offset);
                 if (slot < 0)
-                    continue;
-                counts.keys[size_t(slot)] = table[s] - i;
+                {
+                    slot = counts.Find(offset);
+                    if (slot < 0)
+                        continue;
+                    counts.keys[size_t(slot)] = offset;
+                    cache.Put(s - first, offset, slot);
+                }
                 ++counts.values[size_t(slot)];
             }
         }
@@ -225,19 +263,27 @@ bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, Surf
     ok = PZParallelChunks(elements, kGrain, [&](int c, int begin, int end) {
         long long listed = 0;
         HalfByteWriter halves(m_codes);
+        SurfaceCache cache;
         for (int i = begin; i < end; ++i)
         {
             int first = 0, count = 0;
-            span(context, i, first, count);
+            spanOf(i, first, count);
             for (int s = first; s < first + count; ++s)
             {
                 uint8_t code = kNone;
                 if (table[s] >= 0)
                 {
                     const int offset = table[s] - i;
-                    const int slot = offset != 0 ? lookup.Find(offset) : -1;
-                    code = slot >= 0 && lookup.keys[size_t(slot)] == offset ? uint8_t(lookup.values[size_t(slot)])
-                                                                           : m_listedCode;
+                    const int cached = cache.Get(s - first, offset);
+                    if (cached >= 0)
+                        code = uint8_t(cached);
+                    else
+                    {
+                        const int slot = offset != 0 ? lookup.Find(offset) : -1;
+                        code = slot >= 0 && lookup.keys[size_t(slot)] == offset ? uint8_t(lookup.values[size_t(slot)])
+                                                                               : m_listedCode;
+                        cache.Put(s - first, offset, code);
+                    }
                     listed += code == m_listedCode;
                 }
                 if (m_halfBytes)
@@ -269,7 +315,7 @@ bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, Surf
             for (int i = begin; i < end; ++i)
             {
                 int first = 0, count = 0;
-                span(context, i, first, count);
+                spanOf(i, first, count);
                 for (int s = first; s < first + count; ++s)
                     if (Code(s) == m_listedCode)
                     {

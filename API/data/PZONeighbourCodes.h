@@ -28,7 +28,10 @@ public:
     // table: the neighbour of every surface (-1 for none), surfaces numbered element after
     // element as span gives them. False (nothing kept) without memory, or when the compact form
     // would take more than half the plain table (a mesh numbered with offsets everywhere).
-    bool Encode(const int* table, int surfaces, int elements, SurfaceSpan span, const void* context);
+    // uniform > 0: every element has that many surfaces, element i's from i * uniform on (span
+    // is not asked).
+    bool Encode(const int* table, int surfaces, int elements, SurfaceSpan span, const void* context,
+                int uniform = 0);
 
     // The neighbour across surface `surface` of element `element` (-1 for none).
     int At(int surface, int element) const

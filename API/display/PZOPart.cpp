@@ -245,6 +245,14 @@ void PZPart::ResetPolygonFlags()
     m_flagSummary = 0;
 }
 
+void PZPart::RecomputeFlagSummary()
+{
+    PZubyte summary = 0;
+    for (int p = 0; p < m_polygonFlags.GetCount(); ++p)
+        summary |= m_polygonFlags[p];
+    m_flagSummary = summary;
+}
+
 int PZPart::GetPolygonMask() const
 {
     const PZFrameSetPartAttributes* record = GetPartAttributes();
@@ -798,6 +806,13 @@ bool PZPart::RemoveHighlight3DCoordinates(const PZVectorArray& points)
     return PZPartHighlighter::RemoveHighlight3DCoordinates(*this, points);
 }
 void PZPart::ClearHighlights() { PZPartHighlighter::ClearHighlights(*this); }
+
+bool PZPart::MakeHighlights()
+{
+    if (!m_highlights)
+        m_highlights.reset(new (std::nothrow) PZPartHighlights);
+    return m_highlights != nullptr;
+}
 
 // --- handed to PZPartHighlighter (PZOPartHighlighter.h) ---
 void PZPart::DrawPartHighlight(PZDrawContext* context, const PZViewSettings* settings)

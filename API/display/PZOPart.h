@@ -3,9 +3,9 @@
 // answers questions about them: polygons (part face set), display nodes, displacements, part
 // results, the data part, polygon flags, two cached boxes, an own transformation and its
 // levels of detail (PZPartLOD). Its colouring, painting, highlight and label work is done by
-// helpers that take the part (PZPartColouring, PZPartPainter, PZPartHighlighter, PZPartLabeler);
-// the part's members of those names hand their calls to them, so a derived part still
-// overrides the virtual passes.
+// helpers that take the part (PZPartColouring, PZPartPainter, PZPartHighlighter, PZPartLabeler)
+// and work through its public members, as any caller does; the part's members of those names
+// hand their calls to them, so a derived part still overrides the virtual passes.
 // Cost: a few dozen pointers, one flag byte per polygon and one entry per level.
 #pragma once
 
@@ -117,11 +117,6 @@ using PZPartElementResultIPArray = PZAEX<PZPartElementResult*, PZARC<PZPartEleme
 class PZPart : public PZObject
 {
 public:
-    // The helpers that do a share of the part's work reach its components directly.
-    friend class PZPartHighlighter;
-    friend class PZPartPainter;
-    friend class PZPartColouring;
-    friend class PZPartLabeler;
     explicit PZPart(int partType = PZ_PART_FEM);
     ~PZPart() override;
     PZPart(const PZPart&) = delete;
@@ -189,7 +184,12 @@ public:
     // last reset. A polygon is shown when its flags share no bit with the mask (13, or 15 while
     // fringe colours are drawn).
     const PZUbyteArray& GetPolygonFlags() const { return m_polygonFlags; }
+    // The flag bytes for passes that change many at once (GetPolygonFlags().GetCount() of them);
+    // such a pass keeps the summary itself (SetFlagSummaryBits, RecomputeFlagSummary).
+    PZubyte* GetPolygonFlagData() { return m_polygonFlags.GetData(); }
     PZubyte GetFlagSummary() const { return m_flagSummary; }
+    // Makes the summary the OR of the polygons' flags again (after bits were cleared).
+    void RecomputeFlagSummary();
     bool SetPolygonFlags(int polygon, PZubyte bits);
     void ResetPolygonFlags();
     int GetPolygonMask() const;
@@ -470,12 +470,12 @@ public:
     };
     TransformState PushDrawTransformation(PZDrawContext* context) const;
     void PopDrawTransformation(PZDrawContext* context, const TransformState& state) const;
+    // The expansion manager of the data part's elements while the record expands elements.
+    PZElementExpansionManager* GetDrawnExpansions() const;
 
 private:
     // The style while navigating with a move-as mode: -1 draws nothing.
     static int NavigationStyle(int style, const PZViewSettings* settings, bool navigating);
-    // The expansion manager of the data part's elements while the record expands elements.
-    PZElementExpansionManager* GetDrawnExpansions() const;
 
     bool MeanOfNodes(PZVector& position, const int* indices, int count, bool drawn) const;
 
@@ -518,6 +518,9 @@ public:
     // Clears bit 4 everywhere and empties the record (which stays).
     void ClearHighlights();
     const PZPartHighlights* GetHighlights() const { return m_highlights.get(); }
+    PZPartHighlights* GetHighlights() { return m_highlights.get(); }
+    // Makes the empty record when the part has none; false when it cannot be allocated.
+    bool MakeHighlights();
     // Hits of the ray on the shown polygons and expanded beams, in world space; the result is
     // emptied first. False for a part that cannot be hit or was missed.
     bool Pick(const PZRaySpecification& ray, PZPickResult& result);

@@ -200,13 +200,13 @@ void PZPartColouring::UpdateContourLines(PZPart& part)
 namespace
 {
 // Clears the bits on every polygon and in the summary, when the summary says any polygon has them.
-void ClearBits(PZubyte* flags, int count, PZubyte& summary, PZubyte bits)
+void ClearBits(PZPart& part, PZubyte* flags, int count, PZubyte bits)
 {
-    if (!(summary & bits))
+    if (!(part.GetFlagSummary() & bits))
         return;
     for (int i = 0; i < count; ++i)
         flags[i] &= PZubyte(~bits);
-    summary &= PZubyte(~bits);
+    part.SetFlagSummaryBits(bits, false);
 }
 }   // namespace
 
@@ -221,14 +221,14 @@ bool PZPartColouring::UpdateFringeVisibility(PZPart& part)
     const int count = std::min(part.GetPartIFS()->GetNumPolygons(), part.GetPolygonFlags().GetCount());
     if (part.GetPartType() == PZ_PART_UNDEFINED || count == 0 || !settings)
         return true;
-    PZubyte* flags = part.m_polygonFlags.GetData();
+    PZubyte* flags = part.GetPolygonFlagData();
     const PZFrameSetPartAttributes* record = part.GetPartAttributes();
     const bool fringes = record && record->m_fringe.drawFringeColors;
 
     if (!settings->GetFilter())
     {
-        ClearBits(flags, count, part.m_flagSummary, PZ_POLYGON_FILTERED);
-        ClearBits(flags, count, part.m_flagSummary, PZ_POLYGON_HIDDEN);
+        ClearBits(part, flags, count, PZ_POLYGON_FILTERED);
+        ClearBits(part, flags, count, PZ_POLYGON_HIDDEN);
         MarkPolygonFlagsChanged(part);
         part.PrepareForDrawing();
         return true;
@@ -241,13 +241,13 @@ bool PZPartColouring::UpdateFringeVisibility(PZPart& part)
         {
             for (int i = 0; i < count; ++i)
                 flags[i] |= PZ_POLYGON_HIDDEN;
-            part.m_flagSummary |= PZ_POLYGON_HIDDEN;
+            part.SetFlagSummaryBits(PZ_POLYGON_HIDDEN, true);
         }
         else
         {
             for (int i = 0; i < count; ++i)
                 flags[i] &= PZubyte(~PZ_POLYGON_HIDDEN);
-            part.m_flagSummary &= PZubyte(~PZ_POLYGON_HIDDEN);
+            part.SetFlagSummaryBits(PZ_POLYGON_HIDDEN, false);
         }
         return true;
     }
@@ -263,10 +263,10 @@ bool PZPartColouring::UpdateFringeVisibility(PZPart& part)
         // Nothing to filter by: the polygons lose the bits the summary loses, so the two agree.
         for (int i = 0; i < count; ++i)
             flags[i] &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
-        part.m_flagSummary &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
+        part.SetFlagSummaryBits(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN, false);
         return true;
     }
-    part.m_flagSummary &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
+    part.SetFlagSummaryBits(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN, false);
 
     if (fringes)
     {
@@ -297,7 +297,7 @@ bool PZPartColouring::UpdateFringeVisibility(PZPart& part)
             else
             {
                 flags[i] |= PZ_POLYGON_FILTERED;
-                part.m_flagSummary |= PZ_POLYGON_FILTERED;
+                part.SetFlagSummaryBits(PZ_POLYGON_FILTERED, true);
             }
         }
         for (int i = 0; i < count; ++i)
@@ -309,7 +309,7 @@ bool PZPartColouring::UpdateFringeVisibility(PZPart& part)
         // that has one now) would keep the part hidden with nothing to clear it.
         for (int i = 0; i < count; ++i)
             flags[i] &= PZubyte(~(PZ_POLYGON_FILTERED | PZ_POLYGON_HIDDEN));
-        part.m_flagSummary |= PZ_POLYGON_HIDDEN;
+        part.SetFlagSummaryBits(PZ_POLYGON_HIDDEN, true);
     }
 
     // The held table or its compact form: neither is unpacked for this.
@@ -388,7 +388,7 @@ bool PZPartColouring::HideFacesBetweenShownElements(PZPart& part, const PZDataFE
     static const char* kFunction = "PZPart::UpdateFringeVisibility()";
     const int numElements = elements.GetNumElements();
     const int count = std::min(part.GetPartIFS()->GetNumPolygons(), part.GetPolygonFlags().GetCount());
-    PZubyte* flags = part.m_polygonFlags.GetData();
+    PZubyte* flags = part.GetPolygonFlagData();
     const auto takesPart = [&](int i) { return !fringes || !(flags[i] & PZ_POLYGON_FILTERED); };
 
     // Each polygon's element face (-1 when it does not take part or has none).
@@ -452,25 +452,25 @@ bool PZPartColouring::HideFacesBetweenShownElements(PZPart& part, const PZDataFE
         {
             flags[j] |= PZ_POLYGON_HIDDEN;
             flags[other] |= PZ_POLYGON_HIDDEN;
-            part.m_flagSummary |= PZ_POLYGON_HIDDEN;
+            part.SetFlagSummaryBits(PZ_POLYGON_HIDDEN, true);
         }
         else if (mapping == MAP_ELEMENT)
         {
             flags[j] |= PZ_POLYGON_FILTERED;
             flags[other] |= PZ_POLYGON_FILTERED;
-            part.m_flagSummary |= PZ_POLYGON_FILTERED;
+            part.SetFlagSummaryBits(PZ_POLYGON_FILTERED, true);
         }
         else if (mapping == MAP_NODE)
         {
             if (allFacesShown(element))
             {
                 flags[j] |= PZ_POLYGON_FILTERED;
-                part.m_flagSummary |= PZ_POLYGON_FILTERED;
+                part.SetFlagSummaryBits(PZ_POLYGON_FILTERED, true);
             }
             if (allFacesShown(neighbour))
             {
                 flags[other] |= PZ_POLYGON_FILTERED;
-                part.m_flagSummary |= PZ_POLYGON_FILTERED;
+                part.SetFlagSummaryBits(PZ_POLYGON_FILTERED, true);
             }
         }
     }
@@ -538,9 +538,9 @@ bool PZPartColouring::PrepareForDrawing(PZPart& part)
     update(part.GetPartIFS(), part.GetDrawNodes(), flagged ? part.GetPolygonFlags().GetData() : nullptr,
            flagged ? PZubyte(part.GetPolygonMask()) : PZubyte(0));
     update(part.GetComplementIFS(), part.GetComplementNodes(), nullptr, 0);
-    for (int i = 0; i < part.m_lodParts.GetCount(); ++i)
-        if (part.m_lodParts[i])
-            update(part.m_lodParts[i]->GetPartIFS(), part.m_lodParts[i]->GetDisplayNodes(), nullptr, 0);
+    for (int i = 0; i < part.GetNumLODParts(); ++i)
+        if (part.GetLODPart(i))
+            update(part.GetLODPart(i)->GetPartIFS(), part.GetLODPart(i)->GetDisplayNodes(), nullptr, 0);
     return true;
 }
 
@@ -551,12 +551,12 @@ void PZPartColouring::SetUpToDate(PZPart& part, bool upToDate)
     for (PZRefCountClass* component : components)
         if (component)
             component->SetFlag(upToDate);
-    for (int i = 0; i < part.m_vectorResults.GetCount(); ++i)
-        if (part.m_vectorResults[i])
-            part.m_vectorResults[i]->SetFlag(upToDate);
-    for (int i = 0; i < part.m_elementResults.GetCount(); ++i)
-        if (part.m_elementResults[i])
-            part.m_elementResults[i]->SetFlag(upToDate);
+    for (int i = 0; i < part.GetNumVectorResults(); ++i)
+        if (part.GetVectorResult(i))
+            part.GetVectorResult(i)->SetFlag(upToDate);
+    for (int i = 0; i < part.GetNumElementResults(); ++i)
+        if (part.GetElementResult(i))
+            part.GetElementResult(i)->SetFlag(upToDate);
 }
 
 bool PZPartColouring::DetachDataResults(PZPart& part)
@@ -568,9 +568,9 @@ bool PZPartColouring::DetachDataResults(PZPart& part)
         part.GetDisplacements()->SetDataDisplacements(nullptr);
     if (part.GetContourLines())
         part.GetContourLines()->SetDataResult(nullptr);
-    for (int i = 0; i < part.m_vectorResults.GetCount(); ++i)
-        if (part.m_vectorResults[i])
-            part.m_vectorResults[i]->SetDataResult(nullptr);
+    for (int i = 0; i < part.GetNumVectorResults(); ++i)
+        if (part.GetVectorResult(i))
+            part.GetVectorResult(i)->SetDataResult(nullptr);
     return true;
 }
 
@@ -671,9 +671,9 @@ bool PZPartColouring::GetScalarResultRange(const PZPart& part, const PZIntPair& 
 bool PZPartColouring::GetVectorResultRange(const PZPart& part, const PZIntPair& resultID, PZMinMax& range)
 {
     range.Reset();
-    for (int i = 0; i < part.m_vectorResults.GetCount(); ++i)
+    for (int i = 0; i < part.GetNumVectorResults(); ++i)
     {
-        const PZPartVectorResult* result = part.m_vectorResults[i];
+        const PZPartVectorResult* result = part.GetVectorResult(i);
         if (result && result->GetResultID() == resultID && result->GetDataResult())
             range.Include(result->GetDataResult()->GetLengthRange());
     }
@@ -683,10 +683,10 @@ bool PZPartColouring::GetVectorResultRange(const PZPart& part, const PZIntPair& 
 bool PZPartColouring::SetVectorScale(PZPart& part, const PZIntPair& resultID, float scale)
 {
     bool found = false;
-    for (int i = 0; i < part.m_vectorResults.GetCount(); ++i)
-        if (part.m_vectorResults[i] && part.m_vectorResults[i]->GetResultID() == resultID)
+    for (int i = 0; i < part.GetNumVectorResults(); ++i)
+        if (part.GetVectorResult(i) && part.GetVectorResult(i)->GetResultID() == resultID)
         {
-            part.m_vectorResults[i]->SetScale(scale);
+            part.GetVectorResult(i)->SetScale(scale);
             found = true;
         }
     return found;

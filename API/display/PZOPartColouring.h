@@ -1,7 +1,8 @@
 // The update passes of a display part's colouring: the fringes type, mapping and legend, the fringe
 // colour indices, the contour lines, fringe visibility (polygon bits 1 and 2), displaced geometry,
 // result ranges and vector scales, the expanded beams and the texture set-up. Static functions that
-// take the part; the part's members of the same names hand their calls here.
+// take the part and use its public members only; the part's members of the same names hand their
+// calls here.
 #pragma once
 
 #include "API/core/PZOTypes.h"

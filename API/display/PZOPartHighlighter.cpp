@@ -51,10 +51,7 @@ int CompactInStep(PZIntArray& list, PZIntArray* companion, Keep keep)
 
 bool PZPartHighlighter::EnsureHighlights(PZPart& part, const char* location)
 {
-    if (part.GetHighlights())
-        return true;
-    part.m_highlights.reset(new (std::nothrow) PZPartHighlights);
-    return part.GetHighlights() || PZAllocError(location, __FILE_NAME__, __LINE__);
+    return part.MakeHighlights() || PZAllocError(location, __FILE_NAME__, __LINE__);
 }
 
 bool PZPartHighlighter::IsHighlightDrawingOn(const PZPart& part)
@@ -82,7 +79,7 @@ int PZPartHighlighter::AddHighlightItems(PZPart& part, int itemType, const PZInt
 {
     if (!EnsureHighlights(part, "PZPart::AddHighlightItems"))
         return 0;
-    PZPartHighlights& record = *part.m_highlights;
+    PZPartHighlights& record = *part.GetHighlights();
     const int limit = GetHighlightItemLimit(part, itemType);
     PZIntArray* list = record.ListOf(itemType);
     std::unordered_set<int>* index = record.IndexOf(itemType);
@@ -138,9 +135,9 @@ int PZPartHighlighter::AddHighlightItems(PZPart& part, int itemType, const PZInt
 bool PZPartHighlighter::RemoveHighlightItems(PZPart& part, int itemType, const PZIntArray& items,
                                              const PZIntArray& positions)
 {
-    if (!part.m_highlights || !part.m_highlights->ListOf(itemType))
+    if (!part.GetHighlights() || !part.GetHighlights()->ListOf(itemType))
         return false;
-    PZPartHighlights& record = *part.m_highlights;
+    PZPartHighlights& record = *part.GetHighlights();
     PZIntArray* list = record.ListOf(itemType);
     if (itemType == kElementNode)
     {
@@ -176,7 +173,7 @@ bool PZPartHighlighter::RemoveHighlightItems(PZPart& part, int itemType, const P
         const PZIntArray none;
         if (MarkHighlightedPolygons(part, itemType == kPolygon ? removed : none, itemType == kElement ? removed : none,
                                     false))
-            RecomputeFlagSummary(part);
+            part.RecomputeFlagSummary();
     }
     return true;
 }
@@ -187,12 +184,13 @@ bool PZPartHighlighter::MarkHighlightedPolygons(PZPart& part, const PZIntArray& 
     const int n = part.GetPolygonFlags().GetCount();
     if (n == 0)
         return false;
+    PZubyte* flags = part.GetPolygonFlagData();
     bool changed = false;
     auto mark = [&](int p) {
         if (on)
-            part.m_polygonFlags[p] |= PZ_POLYGON_HIGHLIGHTED;
+            flags[p] |= PZ_POLYGON_HIGHLIGHTED;
         else
-            part.m_polygonFlags[p] &= PZubyte(~PZ_POLYGON_HIGHLIGHTED);
+            flags[p] &= PZubyte(~PZ_POLYGON_HIGHLIGHTED);
         changed = true;
     };
     for (int i = 0; i < polygons.GetCount(); ++i)
@@ -210,23 +208,15 @@ bool PZPartHighlighter::MarkHighlightedPolygons(PZPart& part, const PZIntArray& 
                 mark(p);
     }
     if (on && changed)
-        part.m_flagSummary |= PZ_POLYGON_HIGHLIGHTED;
+        part.SetFlagSummaryBits(PZ_POLYGON_HIGHLIGHTED, true);
     return changed;
-}
-
-void PZPartHighlighter::RecomputeFlagSummary(PZPart& part)
-{
-    PZubyte summary = 0;
-    for (int p = 0; p < part.GetPolygonFlags().GetCount(); ++p)
-        summary |= part.GetPolygonFlags()[p];
-    part.m_flagSummary = summary;
 }
 
 int PZPartHighlighter::AddHighlight3DCoordinates(PZPart& part, const PZVectorArray& points)
 {
     if (!EnsureHighlights(part, "PZPart::AddHighlight3DCoordinates"))
         return 0;
-    PZVectorArray& list = part.m_highlights->m_coordinates;
+    PZVectorArray& list = part.GetHighlights()->m_coordinates;
     int added = 0;
     for (int i = 0; i < points.GetCount(); ++i)
     {
@@ -243,7 +233,7 @@ bool PZPartHighlighter::RemoveHighlight3DCoordinates(PZPart& part, const PZVecto
 {
     if (!part.GetHighlights())
         return false;
-    PZVectorArray& list = part.m_highlights->m_coordinates;
+    PZVectorArray& list = part.GetHighlights()->m_coordinates;
     for (int i = 0; i < points.GetCount(); ++i)
     {
         const int found = list.Find(points[i], false);
@@ -257,10 +247,11 @@ void PZPartHighlighter::ClearHighlights(PZPart& part)
 {
     if (part.GetPartIFS())
     {
+        PZubyte* flags = part.GetPolygonFlagData();
         for (int p = 0; p < part.GetPolygonFlags().GetCount(); ++p)
-            part.m_polygonFlags[p] &= PZubyte(~PZ_POLYGON_HIGHLIGHTED);
-        part.m_flagSummary &= PZubyte(~PZ_POLYGON_HIGHLIGHTED);
+            flags[p] &= PZubyte(~PZ_POLYGON_HIGHLIGHTED);
+        part.SetFlagSummaryBits(PZ_POLYGON_HIGHLIGHTED, false);
     }
     if (part.GetHighlights())
-        part.m_highlights->Clear();
+        part.GetHighlights()->Clear();
 }

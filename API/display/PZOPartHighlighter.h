@@ -1,7 +1,8 @@
 // What a display part shows of the selection: adding and removing its highlighted items and free
 // points (kept in the part's highlight record), the polygon flag bit 4 they set, and the drawing of
 // the highlighted part and items with their labels (PZOPartHighlightDraw.cpp). Static functions
-// that take the part; the part's members of the same names hand their calls here.
+// that take the part and use its public members only; the part's members of the same names hand
+// their calls here.
 #pragma once
 
 class PZDrawContext;
@@ -43,5 +44,4 @@ private:
     static int GetHighlightItemLimit(const PZPart& part, int itemType);
     // Sets or clears bit 4 on the given polygons and on every polygon of the given elements.
     static bool MarkHighlightedPolygons(PZPart& part, const PZIntArray& polygons, const PZIntArray& elements, bool on);
-    static void RecomputeFlagSummary(PZPart& part);
 };

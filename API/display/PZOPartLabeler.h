@@ -1,6 +1,7 @@
 // The node and element labels of a display part and their texts: the part's share of the frame
 // set's label limits, the label texts by type and the two label overlays. Static functions that
-// take the part; the part's members of the same names hand their calls here.
+// take the part and use its public members only; the part's members of the same names hand their
+// calls here.
 #pragma once
 
 class PZDrawContext;

@@ -153,7 +153,7 @@ void PZPartPainter::DrawSingleColor(PZPart& part, PZDrawContext* context, const 
     context->EnableColorMaterial(false);
     const float* color = attributes->m_material.ambientFront;
     context->SetColor3f(color[0], color[1], color[2]);
-    const int style = part.NavigationStyle(
+    const int style = NavigationStyle(
         part.GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7), settings, navigating);
     const PZPartGeneralAttributes& general = attributes->m_general;
     switch (style)
@@ -210,7 +210,7 @@ void PZPartPainter::DrawFringes(PZPart& part, PZDrawContext* context, const PZVi
     seam->Materialfv(GL_FRONT_AND_BACK, GL_EMISSION, kEmission);
     seam->Materialf(GL_FRONT_AND_BACK, GL_SHININESS, 10.0f);
 
-    const int style = part.NavigationStyle(
+    const int style = NavigationStyle(
         part.GetDrawStyle(settings ? settings->GetViewPartAttributes().GetDrawStyle() : 7), settings, navigating);
     int type = 0, kind = 0;
     const PZushort* indices = part.GetFringeColorIndices(&type, &kind, false);

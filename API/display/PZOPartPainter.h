@@ -1,7 +1,7 @@
 // The painters of a display part: the draw-style dispatchers, filled polygons (one colour, fringe
 // colours, cached vertex buffers), edges and nodes, the complement mesh, the transparent-legend
-// program and the line and point state. Static functions that take the part; the part's members
-// of the same names hand their calls here.
+// program and the line and point state. Static functions that take the part and use its public
+// members only; the part's members of the same names hand their calls here.
 #pragma once
 
 class PZColorLegend;

@@ -12,7 +12,9 @@
 #include "API/display/PZOIFSGeometryPick.h"
 #include "API/display/PZOPart.h"
 #include "API/render/PZOClipPlanes.h"
+#include "API/render/PZODrawContext.h"
 #include "API/display/PZOSelection.h"
+#include "API/display/PZOViewServices.h"
 
 #include <new>
 
@@ -25,6 +27,17 @@ PZubyte PositionOf(const int* values, int count, int value)
         if (values[k] == value)
             return PZubyte(k);
     return 255;
+}
+
+// Points and lines have no area for the ray to cross: they are hit within the pick tolerance,
+// the ray's radius times the size of the scene of the view that cast it (a few pixels at any
+// zoom, as the radius shrinks with the zoom), or times the given size without such a view.
+float PointAndLineTolerance(const PZRaySpecification& ray, float fallbackSize)
+{
+    const PZDrawContext* context = ray.view ? PZGetViewServices().GetDrawContext(ray.view) : nullptr;
+    const float scene = context ? context->GetSceneSize() : 0.0f;
+    const float size = scene > 0.0f && scene < 2.99e38f ? scene : fallbackSize;
+    return size > 0.0f ? ray.fRayRadius * size : 0.0f;
 }
 
 PZElementExpansionManager* ExpansionsOf(const PZDataFEMPart* dataPart)
@@ -54,21 +67,17 @@ bool PZPart::Pick(const PZRaySpecification& ray, PZPickResult& result)
         request.rayVect.TransformDirection(toPart);
     }
 
+    PZBoundingBox box;
+    const bool boxed = GetNodesBoundingBox(box, 0, true) && box.IsValid();
+    const float extent = boxed ? box.GetMaxExtent() : 0.0f;
+    request.pointTolerance = request.lineTolerance = PointAndLineTolerance(ray, extent);
     const bool beams = ExpansionsOf(m_dataPart) && (!record || record->m_general.expandElements);
-    if (!beams)
+    // Beam tubes reach beyond the node box, so only parts without them are rejected here.
+    if (!beams && extent != 0.0f)
     {
-        // Beam tubes reach beyond the node box, so only parts without them are rejected here.
-        PZBoundingBox box;
-        if (GetNodesBoundingBox(box, 0, true) && box.IsValid())
-        {
-            const float extent = box.GetMaxExtent();
-            if (extent != 0.0f)
-            {
-                box.Expand(extent * ray.fRayRadius);
-                if (!box.IntersectRay(request.rayPoint, request.rayVect))
-                    return false;
-            }
-        }
+        box.Expand(extent * ray.fRayRadius + request.lineTolerance);
+        if (!box.IntersectRay(request.rayPoint, request.rayVect))
+            return false;
     }
 
     request.SetPolygonMask(PZubyte(m_flagSummary & ~PZ_POLYGON_HIGHLIGHTED));

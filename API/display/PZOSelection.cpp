@@ -644,8 +644,24 @@ bool PZSelectionManager::AddPickResult(const PZPickResult& result)
         if (m_indexValid)
             m_indexValid = m_index.Reserve(room);
     }
+    // The index's look-ups of a large pick land anywhere in its tables: each item's bucket and
+    // entry are fetched a few items ahead, so the look-ups do not wait on memory one by one.
+    constexpr int kBucketsAhead = 16, kEntriesAhead = 8;
+    const auto keyOf = [&](int i, long long& key) {
+        const PZPickItem* item = result.GetItem(i);
+        const int number = item->GetIndex(m_itemType);
+        key = IndexKey(number, item->m_part.index);
+        return number >= 0 && item->m_part.index >= 0;
+    };
     for (int i = 0; i < result.GetNumItems(); ++i)
     {
+        // The item type is taken from the first item added, the index may be dropped on the way.
+        const bool prefetch = m_multiple && m_indexValid && IsIndexedType(m_itemType);
+        long long key = 0;
+        if (prefetch && i + kBucketsAhead < result.GetNumItems() && keyOf(i + kBucketsAhead, key))
+            m_index.PrefetchBucket(key);
+        if (prefetch && i + kEntriesAhead < result.GetNumItems() && keyOf(i + kEntriesAhead, key))
+            m_index.PrefetchEntry(key);
         const PZPickItem* item = result.GetItem(i);
         if (item->m_selectable && !Add(*item))
         {

@@ -167,6 +167,21 @@ public:
     // False when the arrays cannot grow (the index is then empty).
     bool Add(long long key);
     bool Reserve(int count);
+    // Look-ups to come, brought into the cache ahead of time: a key's bucket at the first
+    // stage, the entry the bucket holds (read from the bucket fetched before) at the second.
+    void PrefetchBucket(long long key) const
+    {
+        if (!m_buckets.empty())
+            __builtin_prefetch(&m_buckets[Bucket(key)]);
+    }
+    void PrefetchEntry(long long key) const
+    {
+        if (m_buckets.empty())
+            return;
+        const int first = m_buckets[Bucket(key)];
+        if (first >= 0)
+            __builtin_prefetch(&m_keys[size_t(first)]);
+    }
     // Calls visit(position) for every position with the key, latest first.
     template <class Visit>
     void ForEach(long long key, Visit visit) const

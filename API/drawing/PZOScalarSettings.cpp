@@ -3,6 +3,7 @@
 #include "API/core/PZONumeric.h"
 #include "API/files/PZOAPIProperties.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -61,7 +62,10 @@ bool PZScalarSettings::SetVisibleRange(float min, float max)
 
 bool PZScalarSettings::SetShowMinMax(bool on) { return Change(m_showMinMax, on); }
 bool PZScalarSettings::SetComputeMinMaxVisItems(bool on) { return Change(m_computeMinMaxVisItems, on); }
-bool PZScalarSettings::SetNumContourLevels(int n) { return Change(m_numContourLevels, n); }
+bool PZScalarSettings::SetNumContourLevels(int n)
+{
+    return Change(m_numContourLevels, std::min(n, kMaxNumContourLevels));
+}
 
 bool PZScalarSettings::ApplyProperties(const PZPropertyGroup& group)
 {

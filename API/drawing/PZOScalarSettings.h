@@ -14,6 +14,11 @@ class PZPropertyGroupAPI;
 class PZScalarSettings : public PZObject
 {
 public:
+    // The most contour lines one result is drawn with: the most levels the programs' own controls
+    // offer (the viewer's levels box goes to 100). A larger count, as a file may ask for, is
+    // drawn with this many; a negative count follows the legend's levels.
+    static constexpr int kMaxNumContourLevels = 100;
+
     PZScalarSettings();
 
     PZIntPair GetResultID() const { return m_resultID; }
@@ -41,7 +46,7 @@ public:
     bool GetMinMaxLabelsOnPolygons() const { return m_minMaxLabelsOnPolygons; }
     void SetMinMaxLabelsOnPolygons(bool on) { m_minMaxLabelsOnPolygons = on; }
     bool SetComputeMinMaxVisItems(bool on);
-    bool SetNumContourLevels(int n);
+    bool SetNumContourLevels(int n);   // kept to kMaxNumContourLevels
     void SetLegendRangeFilter(bool on) { m_legendRangeFilter = on; }
 
     bool ApplyProperties(const PZPropertyGroup& group);

@@ -123,7 +123,14 @@ bool FillPartSlot(Result& result, int p, const PZDataFEMPart& part, PZFResultBlo
     }
     if (!resize(*target, n))
         return false;
+    target->SetMapping(PZDataPZFInterface::ToDataResultMapping(mapping));
+    // A part without items (a group of no elements, or of a type the reader does not know) has
+    // an empty slot, which holds no value array at all.
+    if (n == 0)
+        return true;
     Value* out = data(*target);
+    if (!out)
+        return false;
     if (mapping != PZF_PER_NODE && mapping != PZF_PER_ELEMENT)
     {
         for (int i = 0, last = std::min(n, count); i < last; ++i)
@@ -139,7 +146,6 @@ bool FillPartSlot(Result& result, int p, const PZDataFEMPart& part, PZFResultBlo
                 out[i] = values[s];
         }
     }
-    target->SetMapping(PZDataPZFInterface::ToDataResultMapping(mapping));
     return true;
 }
 
@@ -243,7 +249,7 @@ bool PZDataPZFInterface::ApplyScalarResultBlock(const PZDataFEMGeometry& geometr
             !FillPartSlot<PZDataPartScalarResult>(
                 result, p, part, block, mapping, n, values, count,
                 [](PZDataPartScalarResult& t, int size) { return t.GetNumResults() == size || t.SetNumResults(size, true); },
-                [](PZDataPartScalarResult& t) { return t.GetValues()->GetData(); }))
+                [](PZDataPartScalarResult& t) { return t.GetValues() ? t.GetValues()->GetData() : nullptr; }))
             return SetError(PZ_LOCATION, 1002, PZString(""));
     }
     return true;
@@ -265,7 +271,7 @@ bool PZDataPZFInterface::ApplyVectorResultBlock(const PZDataFEMGeometry& geometr
             !FillPartSlot<PZDataPartVectorResult>(
                 result, p, part, block, mapping, n, vectors.GetData(), count,
                 [](PZDataPartVectorResult& t, int size) { return t.GetNumVectors() == size || t.SetNumVectors(size, true); },
-                [](PZDataPartVectorResult& t) { return t.GetVectors()->GetData(); }))
+                [](PZDataPartVectorResult& t) { return t.GetVectors() ? t.GetVectors()->GetData() : nullptr; }))
             return SetError(PZ_LOCATION, 1002, PZString(""));
     }
     return true;

@@ -221,10 +221,13 @@ public:
                         const PZFloatRange& legendRange, const PZIntArray* indexMap, int mapping);
     bool Write3DResults(PZFxDatabase* database, const PZDataPartVectorResult& result, int blockID, int mapToBlockID,
                         float largestLength, const PZIntArray* indexMap, int mapping);
-    // The displacement of every node (displaced position less undisplaced node) at factor 1,
-    // or as shown with ApplyDisplacementScale: what the PZFx reader adds to its nodes.
+    // The displacement of every node at factor 1, or as shown with ApplyDisplacementScale: what
+    // the PZFx reader adds to its nodes. At factor 1 the displacement vectors the positions were
+    // made from are written when given and they agree with the positions (a position less its
+    // node has lost digits to the coordinate); else the position less the node, unscaled.
     bool WriteDisplacementResults(PZFxDatabase* database, const PZDataPartDisplacements& displacements, int blockID,
-                                  int mapToBlockID, const PZNodes* undisplaced, const PZIntArray* indexMap);
+                                  int mapToBlockID, const PZNodes* undisplaced, const PZIntArray* indexMap,
+                                  const PZDataPartVectorResult* vectors = nullptr);
     bool WriteElementResults(PZFxDatabase* database, const PZPartElementResult& result, int blockID,
                              int mapToBlockID, const PZPart& part);
 

@@ -572,7 +572,7 @@ bool PZFxExport::ExportDisplacementResult(ResultRun& run, int id)
             handle.block->SetDefaultScaleFactor(1.0f);
     }
     ResultStates states(*handle.block);
-    const bool ok = ExportResultStates(run, states, 2, [&](const PZFrame&, const PZPart& part,
+    const bool ok = ExportResultStates(run, states, 2, [&](const PZFrame& frame, const PZPart& part,
                                                                          const PZFxGeometryPart& record, int& valueID) {
         const PZPartDisplacements* displacements = part.GetDisplacements();
         const PZDataPartDisplacements* data = displacements ? displacements->GetDataDisplacements() : nullptr;
@@ -591,8 +591,12 @@ bool PZFxExport::ExportDisplacementResult(ResultRun& run, int id)
         const PZNodes* undisplaced = PZGetNodes(part.GetDisplayNodes());
         if (!undisplaced && part.GetDataPart())
             undisplaced = part.GetDataPart()->GetNodes();
+        // The displacement vectors the positions were made from, when the model keeps them.
+        const PZDataPartVectorResult* vectors =
+            frame.GetDataState() ? frame.GetDataState()->GetPartVectorResult(DataKey(part), PZIntPair(id, -1))
+                                 : nullptr;
         valueID = run.nextValueID++;
-        if (!WriteDisplacementResults(run.database, *data, valueID, record.blockID, undisplaced, map))
+        if (!WriteDisplacementResults(run.database, *data, valueID, record.blockID, undisplaced, map, vectors))
             return PushError(PZ_LOCATION, 1007, "Displacement result %d of part %d not written", id, record.partID);
         return true;
     });
@@ -698,6 +702,31 @@ bool TakeValues(const Array& values, const PZIntArray* map, int& badIndex, Add a
     }
     return true;
 }
+
+// Whether the vectors are the displacements the positions were made from: each position is its
+// node moved by factor x vector, to the rounding of the float sums, wherever the vector is
+// defined. Another result of the same ID fails this at its first node that moves.
+bool VectorsMakePositions(const PZDataPartVectorResult* vectors, const PZVectorArray& positions,
+                          const PZVectorArray& nodes, float factor)
+{
+    if (!vectors || vectors->GetNumVectors() < positions.GetCount())
+        return false;
+    const auto near = [](float position, float node, float move) {
+        const float tolerance = 1e-4f * (std::fabs(node) + std::fabs(move)) + 1e-30f;
+        return std::fabs(position - (node + move)) <= tolerance;
+    };
+    for (int j = 0; j < positions.GetCount(); ++j)
+    {
+        const PZVector v = vectors->GetVector(j);
+        if (PZIsUndefinedVector(v))
+            continue;
+        const PZVector& p = positions[j];
+        const PZVector& x = nodes[j];
+        if (!near(p.x, x.x, factor * v.x) || !near(p.y, x.y, factor * v.y) || !near(p.z, x.z, factor * v.z))
+            return false;
+    }
+    return true;
+}
 }   // namespace
 
 bool PZFxExport::Write1DResults(PZFxDatabase* database, const PZDataPartScalarResult& result, int blockID,
@@ -773,7 +802,7 @@ bool PZFxExport::Write3DResults(PZFxDatabase* database, const PZDataPartVectorRe
 
 bool PZFxExport::WriteDisplacementResults(PZFxDatabase* database, const PZDataPartDisplacements& displacements,
                                           int blockID, int mapToBlockID, const PZNodes* undisplaced,
-                                          const PZIntArray* indexMap)
+                                          const PZIntArray* indexMap, const PZDataPartVectorResult* vectors)
 {
     // The data model keeps displaced positions; the file keeps what the reader adds to each
     // node: the displacement, at factor 1 or (ApplyDisplacementScale) as shown.
@@ -785,7 +814,13 @@ bool PZFxExport::WriteDisplacementResults(PZFxDatabase* database, const PZDataPa
         return SetError(PZFEXPORT_LOCATION("WriteDisplacementResults"), 1007,
                         "The displacements hold more positions than the part has nodes");
     const float scale = displacements.GetScaleFactor();
-    const bool asShown = scale == 1.0f || m_options.ApplyDisplacementScale || std::fabs(scale) < 1e-30f;
+    const bool asShown = m_options.ApplyDisplacementScale;
+    // A position less its node keeps only the digits the coordinate left it: the vectors the
+    // positions were made from are the displacement itself.
+    const PZDataPartVectorResult* exact =
+        !asShown && VectorsMakePositions(vectors, positions, undisplaced->GetCoordinates(), scale) ? vectors : nullptr;
+    // Dividing by a factor of 0 (or 1) would give nothing back.
+    const double divisor = asShown || std::fabs(scale) < 1e-30f ? 1.0 : double(scale);
     PZFxResultValuesBlock block(database, blockID);
     block.SetNumDimensions(3);
     block.SetMapToBlockID(mapToBlockID);
@@ -797,9 +832,14 @@ bool PZFxExport::WriteDisplacementResults(PZFxDatabase* database, const PZDataPa
     const bool taken = TakeValues(positions, indexMap, badIndex, [&](const PZVector& p) {
         const int i = indexMap ? (*indexMap)[k] : k;
         ++k;
+        if (exact && !PZIsUndefinedVector(exact->GetVector(i)))
+        {
+            const PZVector v = exact->GetVector(i);
+            return block.AddVector(v.x, v.y, v.z);
+        }
         const PZVector& node = undisplaced->GetCoordinates()[i];
-        const float divisor = asShown ? 1.0f : scale;
-        return block.AddVector((p.x - node.x) / divisor, (p.y - node.y) / divisor, (p.z - node.z) / divisor);
+        return block.AddVector(float((double(p.x) - node.x) / divisor), float((double(p.y) - node.y) / divisor),
+                               float((double(p.z) - node.z) / divisor));
     });
     if (!taken)
         return badIndex < 0 || badIndex >= positions.GetCount()

@@ -23,6 +23,11 @@ const char* const kTOCName = "Database-TOC.xml";
 // Above this a float is the undefined value (stored as FLT_MAX).
 constexpr float kUndefinedLimit = 2.99e38f;
 
+// The most bytes a text data entry may take per item. The writers put one value a line (three
+// for a vector, up to 20 integers), some 50 characters at most; an entry larger than this many
+// bytes an item cannot be a text of the block's items, and is refused before it is inflated.
+constexpr int64_t kWidestTextItem = 256;
+
 // An int attribute: -1 when absent or outside the int range.
 int ReadInt(const PZXmlElement* element, const char* name)
 {
@@ -730,12 +735,22 @@ bool PZFxDatabase::ReadDataFile(const PZString& fileName, Array& values, int exp
     if (expectedCount < 0)
         return CheckCount(path, expectedCount, 0);
     values.Free();
+    // The entry's declared size tells, before it is inflated, whether it can hold the block's
+    // items: a mismatch is refused at once, in memory of the order of what the block expects.
+    const int64_t declared = m_access->GetEntrySize(path);
     if (!IsTextFile(fileName))
     {
+        const int64_t items = declared / int64_t(sizeof(typename Array::ValueType));
+        if (declared >= 0 && items != expectedCount)
+            return CheckCount(path, expectedCount, int(std::min<int64_t>(items, INT_MAX)));
         if (!ReadTyped(m_access, path, values))
             return SetErrorFrom(PZ_LOCATION, m_access, "Could not read binary %s data", kind);
         return CheckCount(path, expectedCount, values.GetCount());
     }
+    if (declared > (int64_t(expectedCount) + 1) * kWidestTextItem)
+        return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
+                        "Number of specified items (%d) does not match number of items (more than %lld) in '%s'",
+                        expectedCount, static_cast<long long>(declared / kWidestTextItem), ~path);
     m_access->ClearError();
     int size = 0;
     PZubyte* raw = m_access->ReadDataRaw(path, &size);

@@ -565,6 +565,16 @@ bool PZZipArchive::ReadEntry(const PZString& name, PZubyte** data, int* size)
     return true;
 }
 
+int64_t PZZipArchive::GetEntrySize(const PZString& name)
+{
+    bool failed;
+    const int index = Lookup(name, failed);
+    hesko::zipkit::EntryInfo info;
+    if (index < 0 || !m_kit.GetInfo(index, info))
+        return -1;
+    return info.size > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(info.size);
+}
+
 PZubyte* PZZipArchive::ReadDataRaw(const PZString& name, int* size)
 {
     PZubyte* data = nullptr;

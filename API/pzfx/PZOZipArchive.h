@@ -109,6 +109,10 @@ public:
     bool WriteFile(const PZString& entryName, const PZString& path);
     static bool IsSafeEntryName(const PZString& name);
 
+    // The uncompressed size the directory declares for the entry (a read yields exactly that
+    // many bytes or fails); -1 when there is no such entry.
+    int64_t GetEntrySize(const PZString& name);
+
     // --- typed entries ---
     // A new buffer (free with std::free) of the entry's bytes; null for a missing or empty one.
     PZubyte* ReadDataRaw(const PZString& name, int* size);

@@ -292,9 +292,17 @@ bool PZView::FitClipPlanesToScene()
     box.GetCenter(centre);
     // Turning about a point P of the box keeps |eye - P| <= distance + R, and a point of the box
     // lies within 2 R of P.
-    const float reach = (centre - eye).GetLength() + 3.0f * box.GetRadius();
+    const float distance = (centre - eye).GetLength();
+    const float reach = distance + 3.0f * box.GetRadius();
     const float farValue = std::isfinite(reach) ? std::max(8.0f * length, reach) : 8.0f * length;
-    const float nearValue = std::max(0.01f * length, farValue / m_maxClipRatio);
+    float nearValue = std::max(0.01f * length, farValue / m_maxClipRatio);
+    // The depth buffer's step at distance d is about d * d / (near x 2^24): a far eye with the
+    // near plane at a hundredth of the model left steps of a fifth of the model. The near plane
+    // moves up to half the way to the closest the model comes under such a turn (distance - 3 R),
+    // which keeps the steps a small part of the model at any eye distance and zoom.
+    const float closest = distance - 3.0f * box.GetRadius();
+    if (std::isfinite(closest) && 0.5f * closest > nearValue)
+        nearValue = 0.5f * closest;
     return SetClipPlanes(nearValue, farValue);
 }
 

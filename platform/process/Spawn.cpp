@@ -1,5 +1,7 @@
 #include "platform/process/Spawn.h"
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <spawn.h>
 
@@ -25,9 +27,25 @@ int Spawn(pid_t* child, const char* program, char* const argv[], bool searchPath
         if (failure == 0)
             failure = posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
+    // An ignored signal stays ignored across exec: the started program gets the default actions
+    // of the write signals this program ignores (IgnoreWriteSignals), as from a shell.
+    posix_spawnattr_t attributes;
+    const int attributeFailure = posix_spawnattr_init(&attributes);
     if (failure == 0)
-        failure = searchPath ? posix_spawnp(child, program, &actions, nullptr, argv, environ)
-                             : posix_spawn(child, program, &actions, nullptr, argv, environ);
+        failure = attributeFailure;
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    if (failure == 0)
+        failure = posix_spawnattr_setsigdefault(&attributes, &defaults);
+    if (failure == 0)
+        failure = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    if (failure == 0)
+        failure = searchPath ? posix_spawnp(child, program, &actions, &attributes, argv, environ)
+                             : posix_spawn(child, program, &actions, &attributes, argv, environ);
+    if (attributeFailure == 0)
+        posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failure;
 }

@@ -46,7 +46,10 @@ struct Range
 // The directory an end record at position describes (with its zip64 record when one precedes
 // it); nothing when it cannot be one. A zip64 record whose values disagree with the plain
 // fields that are not full is refused (disagree set): readers differ in which one they take.
-std::optional<Directory> ReadEnd(uint64_t position, const uint8_t* end, const ArchiveBytes& read, bool* disagree)
+// A zip64 locator that places its record beyond the archive's end is a damaged archive (the zip
+// reader would only fail to seek there); its offset goes to beyond.
+std::optional<Directory> ReadEnd(uint64_t position, const uint8_t* end, uint64_t length, const ArchiveBytes& read,
+                                 bool* disagree, std::optional<uint64_t>* beyond)
 {
     const Directory plain{Little(end + 10, 2), Little(end + 12, 4), Little(end + 16, 4)};
     const bool full = plain.entries == 0xFFFF || plain.size == 0xFFFFFFFF || plain.offset == 0xFFFFFFFF;
@@ -54,8 +57,14 @@ std::optional<Directory> ReadEnd(uint64_t position, const uint8_t* end, const Ar
     if (position < kZip64LocatorLength || !read(position - kZip64LocatorLength, locator, sizeof locator) ||
         Little(locator, 4) != kZip64LocatorSignature)
         return full ? std::nullopt : std::optional<Directory>(plain);
+    const uint64_t recordOffset = Little(locator + 8, 8);
+    if (recordOffset > length || length - recordOffset < kZip64EndLength)
+    {
+        *beyond = recordOffset;
+        return std::nullopt;
+    }
     uint8_t record[kZip64EndLength];
-    if (!read(Little(locator + 8, 8), record, sizeof record) || Little(record, 4) != kZip64EndSignature)
+    if (!read(recordOffset, record, sizeof record) || Little(record, 4) != kZip64EndSignature)
         return full ? std::nullopt : std::optional<Directory>(plain);
     const Directory wide{Little(record + 32, 8), Little(record + 40, 8), Little(record + 48, 8)};
     if ((plain.entries != 0xFFFF && plain.entries != wide.entries) ||
@@ -75,11 +84,14 @@ struct EndRecords
 {
     std::vector<Directory> directories;
     bool disagree = false;   // a record and its zip64 record name different directories
+    std::optional<uint64_t> beyond;   // where a zip64 locator past the archive's end points
+    uint64_t length = 0;
 };
 
 EndRecords FindEndRecords(uint64_t length, const ArchiveBytes& read)
 {
     EndRecords found;
+    found.length = length;
     const uint64_t tailLength = std::min(length, kEndLength + kMaxCommentLength);
     std::vector<uint8_t> tail(static_cast<size_t>(tailLength));
     if (!read(length - tailLength, tail.data(), tail.size()))
@@ -88,7 +100,8 @@ EndRecords FindEndRecords(uint64_t length, const ArchiveBytes& read)
     {
         if (Little(&tail[at], 4) != kEndSignature || Little(&tail[at] + 20, 2) != tail.size() - at - kEndLength)
             continue;
-        const std::optional<Directory> directory = ReadEnd(length - tailLength + at, &tail[at], read, &found.disagree);
+        const std::optional<Directory> directory =
+            ReadEnd(length - tailLength + at, &tail[at], length, read, &found.disagree, &found.beyond);
         if (directory)
             found.directories.push_back(*directory);
     }
@@ -166,6 +179,9 @@ constexpr size_t kMostEndRecords = 2;
 // why it is refused.
 std::string EndRecordProblem(const EndRecords& found)
 {
+    if (found.beyond)
+        return "the archive is damaged: its zip64 end-record locator points to byte " + std::to_string(*found.beyond) +
+               ", past the end of the archive (" + std::to_string(found.length) + " bytes)";
     if (found.disagree)
         return "the archive's end record and its zip64 end record describe different central directories";
     for (const Directory& directory : found.directories)

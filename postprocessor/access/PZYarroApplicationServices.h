@@ -1,7 +1,7 @@
 // What the results access (and later the commands) need of the running application, reached
 // through free functions over one seam: the program's unit-conversion setting, the first
 // library database's sets and state objects, and the message output (the database manager is
-// not among them: its users are handed the one they work on). The application's shell link (commands/PZOShellLink.h) derives from this
+// not among them: its users are handed the one they work on). The application's shell link (commands/PZYarroShellLink.h) derives from this
 // class and is installed with it; until then, and in tests, the built-in services answer: error
 // lines and message boxes go to standard error, information lines are dropped (no message
 // window, no "debug" switch), and a unit-conversion setting always exists (off, every factor

@@ -1,5 +1,5 @@
 // The values of one element as a user combination, scan or SRSS combination produces them, in
-// the layout of one element of the element value block (YarroElementValues.h): values of
+// the layout of one element of the element value block (PZYarroElementValues.h): values of
 // through-thickness point L and in-plane point P start at (L x in-plane points + P) x values per
 // point x parts (2 for complex values). The MOD file stores one such record per element. Also
 // the SRSS helpers on plain float arrays.

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,6 +155,25 @@ PZYarroModFile::~PZYarroModFile()
 // ---------------------------------------------------------------------------------------------
 // Paths
 
+namespace
+{
+// The family's own results database name, "R<run>.HIN": its pair was named by the run alone.
+bool IsFamilyDatabaseName(const std::string& name)
+{
+    size_t digits = 1;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9')
+        ++digits;
+    return name.size() > 1 && (name[0] == 'R' || name[0] == 'r') && digits > 1 &&
+           strcasecmp(name.c_str() + digits, ".HIN") == 0;
+}
+
+bool NameTaken(const PZString& path)
+{
+    struct stat status{};
+    return lstat(~path, &status) == 0;
+}
+}   // namespace
+
 void PZYarroModFile::BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath)
 {
     PZString folder = PZGetFullFolderPath(databaseName);
@@ -164,29 +184,25 @@ void PZYarroModFile::BuildPaths(const PZString& databaseName, PZString& modPath,
         std::free(real);
     }
     const PZString fileName = PZGetFileName(databaseName, true);
-    const char* name = ~fileName;
-    const char* digits = name;
-    while (*digits && (*digits < '0' || *digits > '9'))
-        ++digits;
-    PZString word = GetProgramName();
-    if (*digits && (digits == name || (digits[-1] != '-' && digits[-1] != '+')))
-    {
-        const char* end = digits;
-        while (*end >= '0' && *end <= '9')
-            ++end;
-        word += PZString(std::string(digits, end).c_str());
-    }
-    else
-    {
-        // Without a digit run every such database of the folder would share one pair and mix
-        // their cases: the pair is named after the whole file name instead.
-        word += "-";
-        word += fileName;
-    }
     const bool separator = !folder.IsEmpty() && (~folder)[folder.GetLength() - 1] == '/';
-    const PZString base = separator ? folder + word : folder + "/" + word;
+    const PZString start = separator ? folder + GetProgramName() : folder + "/" + GetProgramName();
+    // One pair per results file: named after the whole file name, as "tet10.pzf" and
+    // "grid10.pzf" of one folder would share a pair named by their digits.
+    const PZString base = start + "-" + fileName;
     modPath = base + ".mod";
     indexPath = base + ".idx";
+    // A pair of the family's naming ("R12.HIN" kept its sets in "Yarro12.mod") belongs to that
+    // database alone and is used while it has no pair of the new name.
+    const std::string name = ~fileName;
+    if (IsFamilyDatabaseName(name) && !NameTaken(modPath) && !NameTaken(indexPath))
+    {
+        const PZString family = start + PZString(name.substr(1, name.size() - 5).c_str());
+        if (NameTaken(family + ".mod"))
+        {
+            modPath = family + ".mod";
+            indexPath = family + ".idx";
+        }
+    }
 }
 
 void PZYarroModFile::SetPaths(const PZString& modPath, const PZString& indexPath)
@@ -229,6 +245,8 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     {
         std::fclose(file);
         SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is in use by another program", ~m_modPath);
+        if (exclusive && m_writeFailure.IsEmpty())
+            m_writeFailure = PZString::FromFormat("%s cannot be written: it is in use by another program", ~m_modPath);
         return -6;
     }
     m_mod = file;
@@ -249,7 +267,15 @@ FILE* PZYarroModFile::OpenIndex(const char* mode)
     FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, mode, hesko::fileio::LinkRule::kRefuse);
     if (!index && IsTakenName(errno))
         Refuse(m_indexPath, errno);
+    else if (!index && (mode[0] != 'r' || std::strchr(mode, '+')))   // opened to be written
+        NoteWriteFailure(m_indexPath, errno);
     return index;
+}
+
+void PZYarroModFile::NoteWriteFailure(const PZString& path, int code)
+{
+    if (m_writeFailure.IsEmpty())
+        m_writeFailure = PZString::FromFormat("%s cannot be written: %s", ~path, std::strerror(code != 0 ? code : EIO));
 }
 
 int PZYarroModFile::Refuse(const PZString& path, int code)
@@ -289,17 +315,24 @@ int PZYarroModFile::OpenOrCreateForUpdate()
     return result == 1 ? 1 : -6;
 }
 
-void PZYarroModFile::Close()
+bool PZYarroModFile::Close()
 {
+    bool closed = true;
     if (m_mod)
     {
+        // A buffered write that finds no room fails only now, as the buffer goes out.
         if (std::fclose(m_mod) != 0 && m_writable)
+        {
+            closed = false;
+            NoteWriteFailure(m_modPath, errno);
             SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s: closing failed", ~m_modPath);
+        }
     }
     m_mod = nullptr;
     m_readable = m_writable = false;
     m_length = -1;
     m_position = -1;
+    return closed;
 }
 
 int PZYarroModFile::Create()
@@ -311,19 +344,32 @@ int PZYarroModFile::Create()
     // is a link, FIFO or device under the name opened (its open then names it).
     const int fd = open(~m_modPath, kCreateFlags, 0666);
     if (fd < 0)
-        return errno == EEXIST ? 1 : -3;
+    {
+        if (errno == EEXIST)
+            return 1;
+        NoteWriteFailure(m_modPath, errno);
+        return -3;
+    }
     flock(fd, LOCK_EX);   // readers see the file only once it is whole
     // The index file first, the data file's bytes last: a pair cut short at any point has a data
     // file that is a beginning of a new one, which Scan knows as half-made.
     const int index = CreateIndexFile();
     bool ok = index == 1 && WriteAll(fd, NewDataFile());
+    if (index == 1 && !ok)
+        NoteWriteFailure(m_modPath, errno);
+    if (ok && close(fd) != 0)
+    {
+        NoteWriteFailure(m_modPath, errno);
+        ok = false;
+    }
+    else if (!ok)
+        close(fd);
     if (!ok)
     {
         if (index == 1)
             unlink(~m_indexPath);
         unlink(~m_modPath);
     }
-    ok = close(fd) == 0 && ok;
     m_version = kCurrentVersion;
     return ok ? 1 : -3;
 }
@@ -352,10 +398,17 @@ int PZYarroModFile::CreateIndexFile()
             return -3;
         }
         SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s cannot be created: %s", ~m_indexPath, std::strerror(code));
+        NoteWriteFailure(m_indexPath, code);
         return -3;
     }
     bool ok = WriteAll(fd, NewIndexFile());
-    ok = close(fd) == 0 && ok;
+    if (!ok)
+        NoteWriteFailure(m_indexPath, errno);
+    if (close(fd) != 0 && ok)
+    {
+        NoteWriteFailure(m_indexPath, errno);
+        ok = false;
+    }
     if (!ok)
     {
         unlink(~m_indexPath);
@@ -373,12 +426,18 @@ int PZYarroModFile::ReplaceIndexFile(const std::string& bytes)
     std::string temporary = std::string(~m_indexPath) + hesko::fileio::kTemporarySuffix + "XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
+    {
+        NoteWriteFailure(m_indexPath, errno);
         return -3;
+    }
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), ~m_indexPath) == 0;
     if (!ok)
+    {
+        NoteWriteFailure(m_indexPath, errno);
         unlink(temporary.c_str());
+    }
     return ok ? 1 : -3;
 }
 
@@ -451,7 +510,9 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     BuildPaths(manager->GetDatabaseName(), m_modPath, m_indexPath);
     m_refusal = "";
     const int names = CheckPairNames();
-    return names == 1 ? Scan() : names;
+    const int result = names == 1 ? Scan() : names;
+    m_storedSets = StoredSetsFingerprint();
+    return result;
 }
 
 int PZYarroModFile::Scan()
@@ -560,22 +621,22 @@ int PZYarroModFile::ReadOffsets(int64_t* offsets, int n)
 
 int PZYarroModFile::WriteInts(const int32_t* values, int n)
 {
-    return Ready(true) ? Moved(PutWords(m_mod, values, 4, n), n, 4) : 0;
+    return Ready(true) ? Wrote(PutWords(m_mod, values, 4, n), n, 4) : 0;
 }
 
 int PZYarroModFile::WriteFloats(const float* values, int n)
 {
-    return Ready(true) ? Moved(PutWords(m_mod, values, 4, n), n, 4) : 0;
+    return Ready(true) ? Wrote(PutWords(m_mod, values, 4, n), n, 4) : 0;
 }
 
 int PZYarroModFile::WriteVectors(const PZVector* vectors, int n)
 {
-    return Ready(true) ? Moved(PutWords(m_mod, vectors, 12, n), n, 12) : 0;
+    return Ready(true) ? Wrote(PutWords(m_mod, vectors, 12, n), n, 12) : 0;
 }
 
 int PZYarroModFile::WriteBytes(const void* bytes, int n)
 {
-    return (Ready(true) && bytes && n > 0) ? Moved(int(std::fwrite(bytes, 1, size_t(n), m_mod)), n, 1) : 0;
+    return (Ready(true) && bytes && n > 0) ? Wrote(int(std::fwrite(bytes, 1, size_t(n), m_mod)), n, 1) : 0;
 }
 
 int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
@@ -600,7 +661,7 @@ int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
                 break;
         }
     }
-    return Moved(done, n, m_version == 4 ? 8 : 4);
+    return Wrote(done, n, m_version == 4 ? 8 : 4);
 }
 
 int PZYarroModFile::WriteIntsStreamed(const int32_t* values, int n) { return PutWords(m_second, values, 4, n); }
@@ -616,6 +677,13 @@ int PZYarroModFile::Moved(int done, int wanted, int itemSize)
 {
     m_position = (m_position >= 0 && done == wanted) ? m_position + int64_t(done) * itemSize : -1;
     return done;
+}
+
+int PZYarroModFile::Wrote(int done, int wanted, int itemSize)
+{
+    if (done != wanted)
+        NoteWriteFailure(m_modPath, errno);
+    return Moved(done, wanted, itemSize);
 }
 
 bool PZYarroModFile::Seek(int64_t position)
@@ -956,8 +1024,13 @@ int PZYarroModFile::WriteIndexEntries(const PZYarroModIndexEntries& entries, int
     int result = fseeko(index, 8, SEEK_SET) == 0 ? 1 : -3;
     for (int i = 0; result == 1 && i < n; ++i)
         result = PutEntry(index, entries[i], m_version == 4);
+    if (result != 1)
+        NoteWriteFailure(m_indexPath, errno);
     if (std::fclose(index) != 0)
+    {
+        NoteWriteFailure(m_indexPath, errno);
         result = -3;
+    }
     return result;
 }
 
@@ -973,7 +1046,10 @@ int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
     // The block reaches the file before an entry names it; a write that fails only now, as the
     // stream's buffer goes out, is the block's failure.
     if (m_mod && std::fflush(m_mod) != 0)
+    {
+        NoteWriteFailure(m_modPath, errno);
         return -3;
+    }
     int result = CheckHeader();
     if (result != 1)
         return result;
@@ -998,10 +1074,13 @@ int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
             result = -1;   // an index file that does not match is not written
         else if (fseeko(index, off_t(place), SEEK_SET) != 0)
             result = -3;
-        else
-            result = PutEntry(index, entry, m_version == 4);
+        else if ((result = PutEntry(index, entry, m_version == 4)) != 1)
+            NoteWriteFailure(m_indexPath, errno);
         if (std::fclose(index) != 0 && result == 1)
+        {
+            NoteWriteFailure(m_indexPath, errno);
             result = -3;
+        }
         if (result != 1)
             return result;
     }

@@ -84,13 +84,21 @@ public:
     // Why the pair is not used, naming the file (a link, FIFO or folder under one of its
     // names); empty while it is used.
     const PZString& GetRefusal() const { return m_refusal; }
-    void Close();
+    // The first write the system refused since the last clear, as "<file> cannot be written:
+    // <reason>"; empty when none was.
+    const PZString& GetWriteFailure() const { return m_writeFailure; }
+    void ClearWriteFailure() { m_writeFailure = ""; }
+    // True when the user sets differ from those the pair held at the open (or since the last
+    // save that stored them all): a save that fails then loses the user's work.
+    bool HasUnstoredSetChanges() const;
+    // False when the handle was open for writing and closing it failed (its last bytes lost).
+    bool Close();
     // Reads magic and version at offset 0 and keeps the version.
     int CheckHeader();
     // The names of the pair for a database file: the absolute folder (links resolved), '/', the
-    // program word and the first digit run of the file name, then ".mod" and ".idx". A name
-    // without a digit run (or whose first run follows '-' or '+') takes '-' and the whole file
-    // name in place of the digits, so that such databases of one folder keep separate pairs.
+    // program word, '-' and the whole file name, then ".mod" and ".idx", so that each database
+    // of a folder keeps its own pair. A family database "R<run>.HIN" without such a pair keeps
+    // using the pair of the family's naming, "Yarro<run>.mod" and ".idx", when that is there.
     static void BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath);
     void SetPaths(const PZString& modPath, const PZString& indexPath);
     const PZString& GetModPath() const { return m_modPath; }
@@ -231,6 +239,14 @@ private:
     bool Ready(bool forWrite);
     // Keeps the tracked position: done items of itemSize bytes moved; unknown after a short move.
     int Moved(int done, int wanted, int itemSize);
+    // Moved for a write: a short one keeps the system's reason as the write failure.
+    int Wrote(int done, int wanted, int itemSize);
+    // A set of the kind the pair stores: a user set with items, not one of the database's own.
+    bool IsStoredKind(const PZDataSet* set) const;
+    // The user sets the pair stores (IDs, names, items), in the set manager's order, as bytes.
+    std::string StoredSetsFingerprint() const;
+    // Keeps "<path> cannot be written: <reason of code>" unless a failure is kept already.
+    void NoteWriteFailure(const PZString& path, int code);
     int ReadIndexBlock(PZYarroBlockHeader** header);
     int ReadAllEntries(PZYarroModIndexEntries& entries);
     int RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t count);
@@ -288,4 +304,6 @@ private:
     int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
     char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life
     PZString m_refusal;
+    PZString m_writeFailure;
+    std::string m_storedSets;   // StoredSetsFingerprint as the pair holds them
 };

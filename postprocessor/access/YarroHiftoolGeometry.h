@@ -1,7 +1,7 @@
 // How the family's results access reads the geometry of a first-level model: node numbers,
 // coordinates, and the elements with their materials, shell thicknesses at the element nodes,
 // beam section names, the beam-section table and the cross-section expansions that draw beams
-// as solids. The operations are members of PZYarroHiftoolAccess (YarroHiftoolAccess.h).
+// as solids. The operations are members of PZYarroHiftoolAccess (PZYarroHiftoolAccess.h).
 //
 // Records (word n from 1; integers truncated from floats), keyed by internal number i from 1:
 //   "GNODE"   2 node number, 3 internal number (= i)

@@ -1,7 +1,7 @@
 // How the family's results access reads the superelement hierarchy (models), the result cases
 // of a first-level model and the load combination behind a case: the records involved and the
 // checks that keep their counts inside the words a record holds. The operations themselves are
-// members of PZYarroHiftoolAccess (YarroHiftoolAccess.h).
+// members of PZYarroHiftoolAccess (PZYarroHiftoolAccess.h).
 //
 // Records (word n from 1; integers truncated from floats):
 //   "HIERARCH" (model id, file top level)  3 type, 4 index (0: the model id), 5 level,

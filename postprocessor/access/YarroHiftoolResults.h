@@ -1,6 +1,6 @@
 // How the family's results access tells which results a case holds and reads nodal results
 // (displacements, velocities, accelerations, reactions) and element surface loads. The
-// operations are members of PZYarroHiftoolAccess (YarroHiftoolAccess.h); the helpers below are
+// operations are members of PZYarroHiftoolAccess (PZYarroHiftoolAccess.h); the helpers below are
 // shared with the element results.
 //
 // Records (word n from 1), keyed by (case reference number, internal node or element number):

@@ -1,6 +1,6 @@
 // How the family's results access reads the named node and element sets of a first-level model
 // and the materials its elements use. The operations are members of PZYarroHiftoolAccess
-// (YarroHiftoolAccess.h); the scratch access inherits them unchanged.
+// (PZYarroHiftoolAccess.h); the scratch access inherits them unchanged.
 //
 // Records (word n from 1; integers truncated from floats):
 //   "TDSETNAM" (set number)                 the set's name and description lines

@@ -1,7 +1,7 @@
 // Block headers of the user-data file pair kept beside a results database (".mod" data file,
 // ".idx" index): one class per block type, each reading and writing the header fields that
 // follow the block's type and ID through the store's typed input and output, field by field,
-// little-endian. The store (YarroModFile.h) picks the class by block type.
+// little-endian. The store (PZYarroModFile.h) picks the class by block type.
 //
 // Cost: a few dozen bytes each; reading or writing a header is one buffered transfer per field.
 #pragma once

@@ -1,4 +1,4 @@
-// Set definitions and user-case blocks of the user-data store (YarroModFile.h).
+// Set definitions and user-case blocks of the user-data store (PZYarroModFile.h).
 #include "postprocessor/access/PZYarroModFile.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
@@ -102,17 +102,54 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
     return 1;
 }
 
+bool PZYarroModFile::IsStoredKind(const PZDataSet* set) const
+{
+    if (!set || !m_manager || set->GetNumItems() < 1)
+        return false;
+    int modelNumber = 0, setNumber = 0;
+    UnpackSetID(set->GetID(), &modelNumber, &setNumber);
+    const PZYarroModel* model = m_manager->GetModel(modelNumber);
+    return model && !model->FindSet(setNumber);   // sets of the database itself are not stored
+}
+
+std::string PZYarroModFile::StoredSetsFingerprint() const
+{
+    std::string bytes;
+    const auto put = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
+    if (const PZDataSetManager* sets = m_manager ? GetDatabaseSets() : nullptr)
+        for (int i = 0; i < sets->GetNumSets(); ++i)
+        {
+            const PZDataSet* set = sets->GetSet(i);
+            if (!IsStoredKind(set))
+                continue;
+            PZString name, description;
+            set->GetName(name);
+            set->GetDescription(description);
+            const int id = set->GetID(), n = set->GetNumItems();
+            put(&id, sizeof id);
+            bytes += std::string(~name) + '\0' + std::string(~description) + '\0';
+            put(&n, sizeof n);
+            for (int k = 0; k < n; ++k)
+            {
+                const int item[2] = {set->GetItem(k)->partID, set->GetItem(k)->itemIndex};
+                put(item, sizeof item);
+            }
+        }
+    return bytes;
+}
+
+bool PZYarroModFile::HasUnstoredSetChanges() const { return StoredSetsFingerprint() != m_storedSets; }
+
 int PZYarroModFile::WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t offset)
 {
     if (!set)
         return -9;
     if (!m_manager)
         return 0;
+    if (!IsStoredKind(set))
+        return 0;
     int modelNumber = 0, setNumber = 0;
     UnpackSetID(set->GetID(), &modelNumber, &setNumber);
-    const PZYarroModel* model = m_manager->GetModel(modelNumber);
-    if (!model || model->FindSet(setNumber))
-        return 0;   // sets of the database itself are not stored
 
     // Parts in order of first appearance, with their item counts.
     PZIntArray partIDs, counts;
@@ -168,6 +205,8 @@ int PZYarroModFile::SaveSetDefinitions()
             return -3;
         result = OpenForUpdate();
     }
+    if (result == -2)
+        NoteWriteFailure(m_modPath, errno);
     if (result != 1)
         return -6;
     PZDataSetManager* sets = GetDatabaseSets();
@@ -197,7 +236,10 @@ int PZYarroModFile::SaveSetDefinitions()
         }
         result = step;
     }
-    Close();
+    if (!Close() && result == 1)
+        result = -3;
+    if (result == 1)
+        m_storedSets = StoredSetsFingerprint();
     return result;
 }
 

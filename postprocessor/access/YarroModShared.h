@@ -1,4 +1,4 @@
-// Helpers shared by the source files of the user-data store (YarroModFile.h): the layout of a
+// Helpers shared by the source files of the user-data store (PZYarroModFile.h): the layout of a
 // user-case block, the 80-byte text fields, sizing of arrays and the result-address check.
 // Cost: nothing beyond what each call copies.
 #pragma once

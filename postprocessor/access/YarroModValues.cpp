@@ -1,4 +1,4 @@
-// The value blocks of the user-data store (YarroModFile.h): nodal and per-record values, scan
+// The value blocks of the user-data store (PZYarroModFile.h): nodal and per-record values, scan
 // indices, user vectors and element values, written and read back.
 #include "postprocessor/access/PZYarroModFile.h"
 

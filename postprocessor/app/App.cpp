@@ -627,8 +627,11 @@ bool App::InitInstance(int argc, char** argv)
         commandFileResult = session->file.Source(m_commandLine->commandFile);
     if (m_commandLine->forcedExit)
     {
+        // The database closes before the run's status is known: sets that cannot be stored
+        // fail the run, as a failed write of a command does.
+        const int endResult = session->file.EndBatchRun();
         session->file.LogStop();
-        m_exitCode = commandFileResult != 0 ? 1 : 0;
+        m_exitCode = commandFileResult != 0 || endResult != 0 ? 1 : 0;
         return false;
     }
     if (!m_commandLine->fileName.IsBlank())

@@ -3,7 +3,7 @@
 #include "postprocessor/app/App.h"
 #include "postprocessor/app/DatabaseWindowLink.h"
 #include "postprocessor/app/MainFrameCommands.h"
-#include "postprocessor/app/ToolBarCustomization.h"
+#include "postprocessor/app/ToolBarCustomizationDialog.h"
 #include "postprocessor/app/ToolBarPictures.h"
 #include "qtglue/PZQDesktopIcons.h"
 #include "postprocessor/app/Doc.h"

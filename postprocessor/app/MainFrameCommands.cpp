@@ -183,21 +183,21 @@ template <int Layout>
 void Layout_(MainFrame& frame)
 {
     if (CommandSession* session = Session(frame))
-        session->display.DisplayViewports(Layout);
+        session->display.style.DisplayViewports(Layout);
 }
 
 template <int A, int B, int C>
 void EyeRotTo(MainFrame& frame)
 {
     if (CommandSession* session = Session(frame))
-        session->display.EyeRotTo(float(A), float(B), float(C));
+        session->display.camera.EyeRotTo(float(A), float(B), float(C));
 }
 
 template <bool X, bool Y, bool Z>
 void EyeIsometric(MainFrame& frame)
 {
     if (CommandSession* session = Session(frame))
-        session->display.EyeIsometric(X, Y, Z);
+        session->display.camera.EyeIsometric(X, Y, Z);
 }
 
 // One session call with no arguments.
@@ -208,14 +208,14 @@ void EyeIsometric(MainFrame& frame)
             session->call;                                                                         \
     }
 
-SESSION_CALL(EyeRotDefault, display.EyeRotDefault())
-SESSION_CALL(EyeStoreDefault, display.EyeStoreDefault())
-SESSION_CALL(EyeSyncNav, display.EyeSyncNav())
-SESSION_CALL(EyeZoomIn, display.EyeZoomIn())
-SESSION_CALL(EyeZoomOut, display.EyeZoomOut())
-SESSION_CALL(Lighting, display.DisplayLighting())
-SESSION_CALL(BlackText, display.DisplaySettingsBlackText())
-SESSION_CALL(ReadBeamExpansion, display.DisplaySettingsReadBeamExpansion())
+SESSION_CALL(EyeRotDefault, display.camera.EyeRotDefault())
+SESSION_CALL(EyeStoreDefault, display.camera.EyeStoreDefault())
+SESSION_CALL(EyeSyncNav, display.camera.EyeSyncNav())
+SESSION_CALL(EyeZoomIn, display.camera.EyeZoomIn())
+SESSION_CALL(EyeZoomOut, display.camera.EyeZoomOut())
+SESSION_CALL(Lighting, display.style.DisplayLighting())
+SESSION_CALL(BlackText, display.settings.DisplaySettingsBlackText())
+SESSION_CALL(ReadBeamExpansion, display.settings.DisplaySettingsReadBeamExpansion())
 SESSION_CALL(AnimationStart, animation.AnimationStart())
 SESSION_CALL(AnimationBackward, animation.AnimationBackward())
 SESSION_CALL(AnimationStop, animation.AnimationStop())
@@ -225,19 +225,19 @@ SESSION_CALL(AnimationStepBackward, animation.AnimationStepBackward())
 SESSION_CALL(AnimationEnd, animation.AnimationEnd())
 SESSION_CALL(LogStop, file.LogStop())
 SESSION_CALL(Exit, file.Exit())
-SESSION_CALL(ToggleModel, display.ToggleDisplayModel())
-SESSION_CALL(EyeFrame, display.EyeFrame())
-SESSION_CALL(Perspective, display.ToggleDisplayPerspective())
-SESSION_CALL(Surfaces, display.DisplaySurfaces(0, 0))
-SESSION_CALL(Lines, display.DisplayLines(0, 0))
-SESSION_CALL(Points, display.DisplayPoints(0, 0))
-SESSION_CALL(Outline, display.DisplayOutline(0, 0))
-SESSION_CALL(Hidden, display.DisplayHidden(0, 0))
-SESSION_CALL(Mesh, display.ToggleDisplayMesh())
-SESSION_CALL(ElementColors, display.ToggleDisplayElementColors())
-SESSION_CALL(ShellThickness, display.ToggleDisplayShellThickness())
-SESSION_CALL(Materials, display.ToggleDisplayMaterials())
-SESSION_CALL(Shrunken, display.ToggleDisplayShrunken())
+SESSION_CALL(ToggleModel, display.style.ToggleDisplayModel())
+SESSION_CALL(EyeFrame, display.camera.EyeFrame())
+SESSION_CALL(Perspective, display.style.ToggleDisplayPerspective())
+SESSION_CALL(Surfaces, display.style.DisplaySurfaces(0, 0))
+SESSION_CALL(Lines, display.style.DisplayLines(0, 0))
+SESSION_CALL(Points, display.style.DisplayPoints(0, 0))
+SESSION_CALL(Outline, display.style.DisplayOutline(0, 0))
+SESSION_CALL(Hidden, display.style.DisplayHidden(0, 0))
+SESSION_CALL(Mesh, display.style.ToggleDisplayMesh())
+SESSION_CALL(ElementColors, display.style.ToggleDisplayElementColors())
+SESSION_CALL(ShellThickness, display.style.ToggleDisplayShellThickness())
+SESSION_CALL(Materials, display.style.ToggleDisplayMaterials())
+SESSION_CALL(Shrunken, display.style.ToggleDisplayShrunken())
 SESSION_CALL(Peaks, result.ResultPeaks(nullptr))
 SESSION_CALL(Values, result.ResultValues(nullptr))
 SESSION_CALL(Vectors, result.ResultVectors(nullptr, 0, 0))
@@ -260,7 +260,7 @@ template <int Pixels>
 void BeamWidth(MainFrame& frame)
 {
     if (CommandSession* session = Session(frame))
-        session->display.DisplaySettingsBeamWidth(Pixels);
+        session->display.settings.DisplaySettingsBeamWidth(Pixels);
 }
 
 template <int Pixels>
@@ -277,7 +277,7 @@ void Results(MainFrame& frame)
     CommandSession* session = Session(frame);
     const PZYarroViewAttributes* record = ActiveRecord(frame);
     if (session && record)
-        session->display.DisplayResults(!record->showResults);
+        session->display.style.DisplayResults(!record->showResults);
 }
 
 // Copy from viewport Source into the active viewport; not from the active viewport itself.
@@ -290,9 +290,9 @@ void CopyFromViewport(MainFrame& frame)
         return;
     const int destination = view->GetViewportNumber();
     if (All)
-        session->display.DisplayCopyAll(Source, destination);
+        session->display.viewportCopy.DisplayCopyAll(Source, destination);
     else
-        session->display.DisplayCopyAttributes(Source, destination, false);
+        session->display.viewportCopy.DisplayCopyAttributes(Source, destination, false);
 }
 
 template <int Source>
@@ -374,7 +374,7 @@ void Expanded(MainFrame& frame)
     CommandSession* session = Session(frame);
     const PZYarroViewAttributes* record = ActiveRecord(frame);
     if (session && record)
-        session->display.DisplayExpanded(!record->GetExpanded(-1), 0, 0);
+        session->display.style.DisplayExpanded(!record->GetExpanded(-1), 0, 0);
 }
 
 bool CanDeform(const MainFrame& frame)
@@ -650,7 +650,7 @@ void MeshColour(MainFrame& frame)
     PZYarroShellLink* link = GetShellLink();
     unsigned char rgb[3] = {0, 0, 0};
     if (session && link && link->AskColour(rgb))
-        session->display.DisplayMeshColor(rgb[0], rgb[1], rgb[2]);
+        session->display.style.DisplayMeshColor(rgb[0], rgb[1], rgb[2]);
 }
 
 // One toolbox per viewport: an open one is brought to the front.

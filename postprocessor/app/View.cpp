@@ -524,7 +524,7 @@ void View::OnActivateView(bool activate, View* activated, View* deactivated)
         return;
     if (activate && deactivated && deactivated != this && activated == this && m_document)
         if (CommandSession* session = m_document->GetCommandSession())
-            session->display.DisplaySetViewport(m_viewportNumber);
+            session->display.style.DisplaySetViewport(m_viewportNumber);
 }
 
 bool View::DisplaySets(const PZIntArray& setIds, bool reselectResult)

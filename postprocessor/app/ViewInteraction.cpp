@@ -233,7 +233,7 @@ void ViewInteraction::JournalCamera()
     // eye, so nothing is journalled.
     CommandSession* session = Session();
     if (session && Library() && Library()->GetCurrentFrameSet())
-        session->display.JournalCurrentView(Library()->GetNavigationHandler());
+        session->display.camera.JournalCurrentView(Library()->GetNavigationHandler());
 }
 
 int ViewInteraction::GetActiveTool() const

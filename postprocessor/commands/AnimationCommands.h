@@ -2,7 +2,7 @@
 // active viewport (a phase sweep of a complex result, a sequence over the occurrences of its
 // result case, a mode-shape swing), playing, pausing, stepping, stopping and ending it, its
 // maximum frame rate, and saving it as an animated GIF or an AVI film under the program-wide
-// save settings (PZOAnimationSaving.h). Each method runs in the command frame and returns 0 or 1.
+// save settings (AnimationSaving.h). Each method runs in the command frame and returns 0 or 1.
 // The animation itself lives in the active view's frame set and animation control; an animation
 // is loaded when that frame set has at least 2 frames.
 #pragma once
@@ -19,7 +19,7 @@ class PZYarroViewAttributes;
 class AnimationCommands : public CommandGroup
 {
 public:
-    // --- playback (PZOAnimationCommands.cpp) ---
+    // --- playback (AnimationCommands.cpp) ---
     int AnimationStart();
     int AnimationStop();
     int AnimationEnd();
@@ -30,13 +30,13 @@ public:
     // The absolute value of the rate sets the frame-change delay (1000 / rate ms); 0 is refused.
     int AnimationMaxFps(float framesPerSecond);
 
-    // --- setups (PZOAnimationCommands.cpp); angles in degrees ---
+    // --- setups (AnimationCommands.cpp); angles in degrees ---
     int AnimationFrequency(float startAngle, float stopAngle, float step);
     // Occurrence numbers count from 1: 1, 1 + skip, ... (n / skip of them) unless left out.
     int AnimationCases(const PZIntArray& leaveOut, int skip);
     int AnimationModeShape(int steps);
 
-    // --- save settings and saving (PZOAnimationSaving.cpp) ---
+    // --- save settings and saving (AnimationSaving.cpp) ---
     int AnimationSaveGif(const PZString& fileName);
     int AnimationSaveAvi(const PZString& fileName);
     // A side not above 0 takes the viewport's.

@@ -4,7 +4,7 @@
 // window, the database window or the active viewport. Each accessor returns null and each
 // forwarder does nothing when a link of its chain is missing, so commands may run before the
 // main window exists, after it is gone, and in batch runs. The message output
-// (ShowErrorMessage, ShowInfoMessage) is in access/ApplicationServices.h, under the results
+// (ShowErrorMessage, ShowInfoMessage) is in access/PZYarroApplicationServices.h, under the results
 // access that reports through it too. GUI thread only.
 #pragma once
 

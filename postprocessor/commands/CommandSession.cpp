@@ -13,12 +13,12 @@ CommandSession::~CommandSession() { StopJournal(); }
 
 void CommandSession::Bind()
 {
-    for (CommandGroup* group : {static_cast<CommandGroup*>(&file), static_cast<CommandGroup*>(&display),
-                                static_cast<CommandGroup*>(&model), static_cast<CommandGroup*>(&result),
-                                static_cast<CommandGroup*>(&section), static_cast<CommandGroup*>(&graph),
-                                static_cast<CommandGroup*>(&animation), static_cast<CommandGroup*>(&set),
-                                static_cast<CommandGroup*>(&report)})
+    for (CommandGroup* group : {static_cast<CommandGroup*>(&file), static_cast<CommandGroup*>(&model),
+                                static_cast<CommandGroup*>(&result), static_cast<CommandGroup*>(&section),
+                                static_cast<CommandGroup*>(&graph), static_cast<CommandGroup*>(&animation),
+                                static_cast<CommandGroup*>(&set), static_cast<CommandGroup*>(&report)})
         group->Bind(this);
+    display.Bind(this);
 }
 
 void CommandSession::EnterCommand()

@@ -1,5 +1,5 @@
-// The command interpreter of one document: the nine command groups, the command table's lookup
-// object, the journal, the document's database manager (not owned: the document sets it each
+// The command interpreter of one document: the command groups (the display commands in six, held
+// together in DisplayCommands), the command table's lookup object, the journal, the document's database manager (not owned: the document sets it each
 // time it makes or renews one, so a command never works on a manager an open has replaced), and
 // the two pieces of run-time state that tie them together: the
 // identifier of the command running at nesting level 1 (0 when idle) and the nesting level of
@@ -56,7 +56,7 @@ public:
     const CommandTableEntry* GetCurrentToken() const;
     PZYarroCommandTable* GetCommandTable() const { return m_table.get(); }
 
-    // The journal (PZOJournal.cpp).
+    // The journal (Journal.cpp).
     bool StartJournal(const PZString& fileName);
     bool StopJournal();
     bool IsJournalOpen() const { return m_journal != nullptr; }
@@ -67,9 +67,9 @@ public:
     // A comment typed while no command runs.
     void WriteJournalComment(const PZString& line);
 
-    // The dispatcher (PZODispatcher.cpp).
+    // The dispatcher (Dispatcher.cpp).
     int ExecuteCommandLine(PZString line);
-    // Runs a command file (PZOJournal.cpp); 0 when every line succeeded.
+    // Runs a command file (Journal.cpp); 0 when every line succeeded.
     int RunCommandFile(PZString fileName, int passes);
     // True while the file is being run as a command file.
     bool IsRunningCommandFile(const PZString& fileName) const;

@@ -288,6 +288,27 @@ bool CommandLineReader::ReadRequiredInt(int& value, int min, int max)
     return true;
 }
 
+bool CommandLineReader::WordAsInt(const PZString& word, int wordNumber, int& value, int min, int max)
+{
+    PZParamParser parser(word.ToTrimmed());
+    parser.SetReportErrors(false);
+    int number = 0;
+    bool read = parser.GetNextParam(number, PZ_PARAM_REQUIRED, min, max);
+    // The parser saturates at the int range: a word beyond it is no int.
+    if (read && (number == INT_MAX || number == INT_MIN))
+    {
+        const double exact = std::trunc(std::strtod(~word.ToTrimmed(), nullptr));
+        read = exact <= double(INT_MAX) && exact >= double(INT_MIN);
+    }
+    if (read)
+    {
+        value = number;
+        return true;
+    }
+    return Refuse(PZString::FromFormat("parameter %d \"", wordNumber) + word.ToTrimmed() + "\": expected " +
+                  IntExpectation(min, max));
+}
+
 bool CommandLineReader::ReadRequiredFloat(float& value, float min, float max)
 {
     const int position = m_parser.GetTokenPosition();
@@ -412,6 +433,9 @@ bool CommandLineReader::ReadSetName(PZString& name, bool required)
         return required ? RefuseWord("a set name") : false;
     word.Replace('"', ' ');
     word.Trim();
+    // A pair of double quotes is an empty name, which names no set.
+    if (required && word.IsEmpty())
+        return RefuseWord("a set name");
     name = word;
     return true;
 }

@@ -55,6 +55,10 @@ public:
     // Required numbers: false when missing, not a (finite) number, beyond the int range or
     // outside min..max (no range when min is INT_MAX, or above 2.99e38 for reals).
     bool ReadRequiredInt(int& value, int min = INT_MAX, int max = INT_MAX);
+    // A word the branch read itself (it decides only after reading on what a word is), as
+    // ReadRequiredInt reads a number: false, with the word refused as parameter wordNumber
+    // (counted from 1), when it is no whole number within the int range and min..max.
+    bool WordAsInt(const PZString& word, int wordNumber, int& value, int min = INT_MAX, int max = INT_MAX);
     bool ReadRequiredFloat(float& value, float min = 3.4028235e38f, float max = 3.4028235e38f);
     bool ReadRequiredVector(PZVector& value);
     bool ReadRequiredColor(PZColorByte& value);

@@ -138,7 +138,7 @@ bool TextBranch(CommandLineReader& reader, CommandCall& call)
     call.method = "DisplayCommands::DisplayInfoText";
     call.Arg(on);
     call.Arg(text);
-    call.run = [on, text](CommandSession& session) { return session.display.DisplayInfoText(on, text); };
+    call.run = [on, text](CommandSession& session) { return session.display.info.DisplayInfoText(on, text); };
     return true;
 }
 
@@ -150,7 +150,7 @@ bool SwitchBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(id);
     if (on >= 0)
         call.Arg(on != 0);
-    call.run = [id, on](CommandSession& session) { return session.display.DisplayInfoSwitch(id, on); };
+    call.run = [id, on](CommandSession& session) { return session.display.info.DisplayInfoSwitch(id, on); };
     return true;
 }
 

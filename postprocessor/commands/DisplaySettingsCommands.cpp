@@ -226,7 +226,7 @@ bool NumDigitsBranch(CommandLineReader& reader, CommandCall& call)
         digits = 0;
     call.method = "DisplayCommands::DisplaySettingsNumDigits";
     call.Arg(digits);
-    call.run = [digits](CommandSession& session) { return session.display.DisplaySettingsNumDigits(digits); };
+    call.run = [digits](CommandSession& session) { return session.display.settings.DisplaySettingsNumDigits(digits); };
     return true;
 }
 
@@ -241,8 +241,8 @@ bool FactorBranch(CommandLineReader& reader, CommandCall& call)
                          : "DisplayCommands::DisplaySettingsScaleEccentricity";
     call.Arg(factor);
     call.run = [shrink, factor](CommandSession& session) {
-        return shrink ? session.display.DisplaySettingsShrinkFactor(factor)
-                      : session.display.DisplaySettingsScaleEccentricity(factor);
+        return shrink ? session.display.settings.DisplaySettingsShrinkFactor(factor)
+                      : session.display.settings.DisplaySettingsScaleEccentricity(factor);
     };
     return true;
 }
@@ -252,7 +252,9 @@ bool BgColorBranch(CommandLineReader& reader, CommandCall& call)
     const bool topBottom = reader.ReadKeyword() == "TOPBOTTOM";
     call.method = "DisplayCommands::DisplaySettingsBgColor";
     call.Arg(topBottom);
-    call.run = [topBottom](CommandSession& session) { return session.display.DisplaySettingsBgColor(topBottom); };
+    call.run = [topBottom](CommandSession& session) {
+        return session.display.settings.DisplaySettingsBgColor(topBottom);
+    };
     return true;
 }
 
@@ -270,10 +272,10 @@ bool ColorSettingBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(int(color.blue));
     call.run = [id, color](CommandSession& session) {
         if (id == CMD_DISPLAYSETTINGS_TOPCOLOR)
-            return session.display.DisplaySettingsTopColor(color);
+            return session.display.settings.DisplaySettingsTopColor(color);
         if (id == CMD_DISPLAYSETTINGS_BOTTOMCOLOR)
-            return session.display.DisplaySettingsBottomColor(color);
-        return session.display.DisplaySettingsWireframeColor(color);
+            return session.display.settings.DisplaySettingsBottomColor(color);
+        return session.display.settings.DisplaySettingsWireframeColor(color);
     };
     return true;
 }
@@ -285,7 +287,7 @@ bool BeamWidthBranch(CommandLineReader& reader, CommandCall& call)
         return false;
     call.method = "DisplayCommands::DisplaySettingsBeamWidth";
     call.Arg(pixels);
-    call.run = [pixels](CommandSession& session) { return session.display.DisplaySettingsBeamWidth(pixels); };
+    call.run = [pixels](CommandSession& session) { return session.display.settings.DisplaySettingsBeamWidth(pixels); };
     return true;
 }
 
@@ -295,7 +297,7 @@ bool BlackTextBranch(CommandLineReader& reader, CommandCall& call)
     call.method = "DisplayCommands::DisplaySettingsBlackText";
     if (on >= 0)
         call.Arg(on != 0);
-    call.run = [on](CommandSession& session) { return session.display.DisplaySettingsBlackText(on); };
+    call.run = [on](CommandSession& session) { return session.display.settings.DisplaySettingsBlackText(on); };
     return true;
 }
 
@@ -306,7 +308,7 @@ bool FontSizeBranch(CommandLineReader& reader, CommandCall& call)
         size = -1;
     call.method = "DisplayCommands::DisplaySettingsFontSize";
     call.Arg(size);
-    call.run = [size](CommandSession& session) { return session.display.DisplaySettingsFontSize(size); };
+    call.run = [size](CommandSession& session) { return session.display.settings.DisplaySettingsFontSize(size); };
     return true;
 }
 
@@ -316,7 +318,7 @@ bool ReadBeamExpansionBranch(CommandLineReader& reader, CommandCall& call)
     call.method = "DisplayCommands::DisplaySettingsReadBeamExpansion";
     if (on >= 0)
         call.Arg(on != 0);
-    call.run = [on](CommandSession& session) { return session.display.DisplaySettingsReadBeamExpansion(on); };
+    call.run = [on](CommandSession& session) { return session.display.settings.DisplaySettingsReadBeamExpansion(on); };
     return true;
 }
 

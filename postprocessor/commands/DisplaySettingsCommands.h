@@ -1,7 +1,7 @@
 // The "displaysettings" commands: view-wide settings of the active viewport (significant digits,
 // shrink and eccentricity factors, background and wireframe colours, beam width, black text,
 // font size, the reading of beam expansions). "displaysettings coordsyst" is the labels' "label
-// coordsyst" (PZOLabelCommands.h).
+// coordsyst" (LabelCommands.h).
 #pragma once
 
 #include "postprocessor/commands/CommandGroup.h"

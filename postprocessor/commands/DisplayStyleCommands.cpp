@@ -432,12 +432,13 @@ bool PartFlagBranch(CommandLineReader& reader, CommandCall& call)
         DisplayCommands& d = session.display;
         switch (family)
         {
-        case kModel: return on < 0 ? d.ToggleDisplayModel() : d.DisplayModel(on, first, last);
-        case kMesh: return on < 0 ? d.ToggleDisplayMesh() : d.DisplayMesh(on, first, last);
-        case kOutlineMesh: return on < 0 ? d.ToggleDisplayOutlineMesh() : d.DisplayOutlineMesh(on, first, last);
-        case kExpanded: return on < 0 ? d.ToggleDisplayExpanded() : d.DisplayExpanded(on, first, last);
-        case kSmooth: return on < 0 ? d.ToggleDisplaySmooth() : d.DisplaySmooth(on, first, last);
-        default: return on < 0 ? d.ToggleDisplayTransparent() : d.DisplayTransparent(on, first, last);
+            case kModel: return on < 0 ? d.style.ToggleDisplayModel() : d.style.DisplayModel(on, first, last);
+            case kMesh: return on < 0 ? d.style.ToggleDisplayMesh() : d.style.DisplayMesh(on, first, last);
+            case kOutlineMesh:
+                return on < 0 ? d.style.ToggleDisplayOutlineMesh() : d.style.DisplayOutlineMesh(on, first, last);
+            case kExpanded: return on < 0 ? d.style.ToggleDisplayExpanded() : d.style.DisplayExpanded(on, first, last);
+            case kSmooth: return on < 0 ? d.style.ToggleDisplaySmooth() : d.style.DisplaySmooth(on, first, last);
+            default: return on < 0 ? d.style.ToggleDisplayTransparent() : d.style.DisplayTransparent(on, first, last);
         }
     };
     return true;
@@ -454,12 +455,14 @@ bool ViewportFlagBranch(CommandLineReader& reader, CommandCall& call)
         DisplayCommands& d = session.display;
         switch (family)
         {
-        case kResults: return on < 0 ? d.ToggleDisplayResults() : d.DisplayResults(on);
-        case kPerspective: return on < 0 ? d.ToggleDisplayPerspective() : d.DisplayPerspective(on);
-        case kElementColors: return on < 0 ? d.ToggleDisplayElementColors() : d.DisplayElementColors(on);
-        case kShellThickness: return on < 0 ? d.ToggleDisplayShellThickness() : d.DisplayShellThickness(on);
-        case kMaterials: return on < 0 ? d.ToggleDisplayMaterials() : d.DisplayMaterials(on);
-        default: return on < 0 ? d.ToggleDisplayShrunken() : d.DisplayShrunken(on);
+            case kResults: return on < 0 ? d.style.ToggleDisplayResults() : d.style.DisplayResults(on);
+            case kPerspective: return on < 0 ? d.style.ToggleDisplayPerspective() : d.style.DisplayPerspective(on);
+            case kElementColors:
+                return on < 0 ? d.style.ToggleDisplayElementColors() : d.style.DisplayElementColors(on);
+            case kShellThickness:
+                return on < 0 ? d.style.ToggleDisplayShellThickness() : d.style.DisplayShellThickness(on);
+            case kMaterials: return on < 0 ? d.style.ToggleDisplayMaterials() : d.style.DisplayMaterials(on);
+            default: return on < 0 ? d.style.ToggleDisplayShrunken() : d.style.DisplayShrunken(on);
         }
     };
     return true;
@@ -479,11 +482,11 @@ bool DrawStyleBranch(CommandLineReader& reader, CommandCall& call)
         DisplayCommands& d = session.display;
         switch (style)
         {
-        case 0: return d.DisplaySurfaces(first, last);
-        case 1: return d.DisplayLines(first, last);
-        case 2: return d.DisplayPoints(first, last);
-        case 3: return d.DisplayOutline(first, last);
-        default: return d.DisplayHidden(first, last);
+            case 0: return d.style.DisplaySurfaces(first, last);
+            case 1: return d.style.DisplayLines(first, last);
+            case 2: return d.style.DisplayPoints(first, last);
+            case 3: return d.style.DisplayOutline(first, last);
+            default: return d.style.DisplayHidden(first, last);
         }
     };
     return true;
@@ -500,7 +503,7 @@ bool AlphaBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(alpha);
     call.Arg(first);
     call.Arg(last);
-    call.run = [=](CommandSession& session) { return session.display.DisplayAlpha(alpha, first, last); };
+    call.run = [=](CommandSession& session) { return session.display.style.DisplayAlpha(alpha, first, last); };
     return true;
 }
 
@@ -518,7 +521,7 @@ bool ColorBranch(CommandLineReader& reader, CommandCall& call)
     for (int value : {rgb[0], rgb[1], rgb[2], first, last})
         call.Arg(value);
     call.run = [r = rgb[0], g = rgb[1], b = rgb[2], first, last](CommandSession& session) {
-        return session.display.DisplayColor(r, g, b, first, last);
+        return session.display.style.DisplayColor(r, g, b, first, last);
     };
     return true;
 }
@@ -530,7 +533,7 @@ bool LabelLiftBranch(CommandLineReader& reader, CommandCall& call)
         return false;
     call.method = "DisplayCommands::DisplayLabelLift";
     call.Arg(factor);
-    call.run = [factor](CommandSession& session) { return session.display.DisplayLabelLift(factor); };
+    call.run = [factor](CommandSession& session) { return session.display.style.DisplayLabelLift(factor); };
     return true;
 }
 
@@ -544,7 +547,7 @@ bool MeshColorBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(int(color.green));
     call.Arg(int(color.blue));
     call.run = [color](CommandSession& session) {
-        return session.display.DisplayMeshColor(color.red, color.green, color.blue);
+        return session.display.style.DisplayMeshColor(color.red, color.green, color.blue);
     };
     return true;
 }
@@ -555,7 +558,7 @@ bool ViewportsBranch(CommandLineReader& reader, CommandCall& call)
     const int layout = word == "2H" ? 1 : word == "2V" ? 2 : word == "4" ? 3 : 0;
     call.method = "DisplayCommands::DisplayViewports";
     call.Arg(layout);
-    call.run = [layout](CommandSession& session) { return session.display.DisplayViewports(layout); };
+    call.run = [layout](CommandSession& session) { return session.display.style.DisplayViewports(layout); };
     return true;
 }
 
@@ -566,7 +569,7 @@ bool SetViewportBranch(CommandLineReader& reader, CommandCall& call)
         viewport = 1;
     call.method = "DisplayCommands::DisplaySetViewport";
     call.Arg(viewport);
-    call.run = [viewport](CommandSession& session) { return session.display.DisplaySetViewport(viewport); };
+    call.run = [viewport](CommandSession& session) { return session.display.style.DisplaySetViewport(viewport); };
     return true;
 }
 
@@ -576,7 +579,7 @@ bool LightingBranch(CommandLineReader& reader, CommandCall& call)
     call.method = "DisplayCommands::DisplayLighting";
     if (lighting >= 0)
         call.Arg(lighting != 0);
-    call.run = [lighting](CommandSession& session) { return session.display.DisplayLighting(lighting); };
+    call.run = [lighting](CommandSession& session) { return session.display.style.DisplayLighting(lighting); };
     return true;
 }
 
@@ -592,7 +595,7 @@ bool LightsBranch(CommandLineReader& reader, CommandCall& call)
     call.method = "DisplayCommands::DisplayLights";
     for (int value : values)
         call.Arg(value);
-    call.run = [values](CommandSession& session) { return session.display.DisplayLights(values.data()); };
+    call.run = [values](CommandSession& session) { return session.display.style.DisplayLights(values.data()); };
     return true;
 }
 

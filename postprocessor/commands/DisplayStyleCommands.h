@@ -57,7 +57,7 @@ public:
 
 private:
     // The per-part flags and the viewport flags share one frame each; the family is an index
-    // into the tables of PZODisplayStyleCommands.cpp.
+    // into the tables of DisplayStyleCommands.cpp.
     int SetPartFlag(int family, int on, int first, int last);
     int SetViewportFlag(int family, int on);
     int SetDrawStyle(int style, int first, int last);

@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,10 +51,17 @@ public:
     // The temporary file's name; "" when it cannot be made.
     PZString Begin(bool copyExisting)
     {
+        // An archive is a regular file: a device, FIFO or folder under the name (a link to
+        // /dev/full) is refused with that reason, as the other writers say why.
         struct stat info{};
         if (stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        {
+            hesko::fileio::NoteWriteFailure(S_ISDIR(info.st_mode) ? EISDIR : hesko::fileio::kNotRegularFile);
             return PZString("");
+        }
         FILE* stream = m_writer.Open(m_target);
+        if (stream && m_writer.InPlace())
+            hesko::fileio::NoteWriteFailure(hesko::fileio::kNotRegularFile);
         if (!stream || m_writer.InPlace() || (copyExisting && !CopyExisting(stream)) || std::fflush(stream) != 0)
         {
             m_writer.Discard();
@@ -216,7 +224,8 @@ bool PrepareExportSettings(PZFxExportSettings* settings, bool expandedBeams, con
     settings->ExportAllSets = true;
     settings->ExportElementExpansions = expandedBeams;
     settings->ExportElementProperties = true;
-    settings->ApplyDisplacementScale = true;
+    // The file keeps the true displacements; the shown factor travels as the default scale factor.
+    settings->ApplyDisplacementScale = false;
     settings->IncludeSnapshot = true;
     settings->SnapshotWidth = 640;
     settings->SnapshotHeight = 480;

@@ -1,6 +1,6 @@
 // The commands that write the program's content to other files: "exportcommandlist",
 // "exportpzfx", "exportcombined global" and "exportcombined sub" (methods of FileCommands, see
-// PZOFileCommands.h), and PrepareExportSettings, the PZFx writer settings that every export of the
+// FileCommands.h), and PrepareExportSettings, the PZFx writer settings that every export of the
 // postprocessor shares (the report commands' 3D capture uses it too).
 //
 // An export changes the view only for its span: the state information of a single-frame model

@@ -302,6 +302,16 @@ int FileCommands::Exit()
     return 0;
 }
 
+int FileCommands::EndBatchRun()
+{
+    CurrentCommandScope scope(m_session, CMD_EXIT);
+    PZYarroDatabaseManager* manager = Manager();
+    if (!manager)
+        return 0;
+    const PZString failure = manager->CloseUserDataStore();
+    return failure.IsEmpty() ? 0 : ReportCommandFailure(failure);
+}
+
 int FileCommands::ResetSettings()
 {
     CurrentCommandScope scope(m_session, CMD_RESETSETTINGS);

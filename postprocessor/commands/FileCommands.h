@@ -25,9 +25,12 @@ public:
     int LogStart(const PZString& fileName);
     int LogStop();
     int Exit();
+    // The end of a batch run: the results database's user sets are stored now, so that one
+    // that cannot be stored fails the run (1) with the file and the reason; 0 when all was.
+    int EndBatchRun();
     int ResetSettings();
 
-    // --- images and printing (PZOImageOutput.cpp); mode 0 as shown, 1 white background, 2 black
+    // --- images and printing (ImageOutput.cpp); mode 0 as shown, 1 white background, 2 black
     // and white, 3 cancelled; a width or height of 0 or less is not given ---
     // Alignments 0 centre, 1 left, 2 right.
     int Plot(const PZString& type, const PZString& file, int width, int height, int mode, const PZString& header,
@@ -41,7 +44,7 @@ public:
     // viewport order is the same afterwards.
     int RenderViewToImage(PZView* view, PZRGBImage& target, int width, int height, int mode,
                           PZString* errorText = nullptr);
-    // --- exports (PZOExportCommands.cpp) ---
+    // --- exports (ExportCommands.cpp) ---
     // "exportcommandlist": the command table as a text file; 1 when it cannot be written.
     int ExportCommandList(const PZString& fileName);
     // "exportpzfx": the active view's current frame set as a case of a PZFx file (".pzfx" added

@@ -223,6 +223,15 @@ int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclu
         return ReportInternalError();
     if (frameSet->GetNumFrames() > 1)
         return ReportCommandFailure(PZString("Can't select items in an animation frame."));
+    // An item the model lacks is told before the selection changes, not added and dropped later.
+    if (PZPart* target = frame->FindPart(modelId))
+        if ((kind == 1 ? target->GetNodeIndexFromID(id) : target->GetElementIndexFromID(id)) < 0)
+        {
+            const PZYarroModel* model = manager->GetModel(modelId);
+            return ReportCommandFailure(PZString::FromFormat(kind == 1 ? "The model \"%s\" has no node %d."
+                                                                       : "The model \"%s\" has no element %d.",
+                                                             model ? ~model->GetName() : "", id));
+        }
     if (selection->GetItemType() != kind)
     {
         selection->Clear();
@@ -522,6 +531,7 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
     bool exclusive = false, expand = false;
     PZString name = words[0];
     PZString idWord = words[1];
+    int idNumber = 2;   // the ID's word, counted from 1
     const auto keyword = [](const PZString& word) {
         PZString upper = word.ToTrimmed();
         upper.MakeUpper();
@@ -533,14 +543,20 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
         (first == 1 ? exclusive : expand) = true;
         name = words[1];
         idWord = words[2];
+        idNumber = 3;
         if (keyword(words[1]) == 3 - first)
         {
             (first == 1 ? expand : exclusive) = true;
             name = words[2];
             idWord = words[3];
+            idNumber = 4;
         }
     }
-    int id = int(idWord.ToTrimmed().ToDouble());
+    // A number is read as the parser reads one (beyond the int range it is refused, not
+    // wrapped); a word that is no number keeps reading as 0.
+    int id = 0;
+    if (idWord.ToTrimmed().IsNumeric() && !reader.WordAsInt(idWord, idNumber, id))
+        return false;
     if (exclusive && expand && (count < 4 || !idWord.ToTrimmed().IsNumeric()))
         id = -1;
     const bool node = reader.Entry()->id == CMD_GRAPH_SELECTNODE;
@@ -569,8 +585,13 @@ bool ClearItemBranch(CommandLineReader& reader, CommandCall& call)
 {
     std::vector<int> indices;
     PZString word;
-    while (reader.ReadWord(word, false) && !word.ToTrimmed().IsEmpty())
-        indices.push_back(static_cast<int>(word.ToTrimmed().ToDouble()) - 1);
+    for (int number = 1; reader.ReadWord(word, false) && !word.ToTrimmed().IsEmpty(); ++number)
+    {
+        int item = 0;
+        if (word.ToTrimmed().IsNumeric() && !reader.WordAsInt(word, number, item, 0, INT_MAX))
+            return false;
+        indices.push_back(item - 1);
+    }
     if (indices.empty())
         indices.push_back(-1);
     std::sort(indices.begin(), indices.end());

@@ -788,7 +788,12 @@ bool FileCurveBranch(CommandLineReader& reader, CommandCall& call)
     const QuotedWords line = ReadQuotedWords(reader, 0, true);
     int numbers[2] = {0, 0};
     for (size_t i = 0; i < 2 && i < line.words.size(); ++i)
-        numbers[i] = int(line.words[i].ToTrimmed().ToDouble());
+    {
+        // A word that is no number reads 0; a number beyond the int range is refused.
+        const int wordNumber = int(i) + (line.add ? 2 : 1);
+        if (line.words[i].ToTrimmed().IsNumeric() && !reader.WordAsInt(line.words[i], wordNumber, numbers[i]))
+            return false;
+    }
     call.method = "GraphCommands::GraphFileCurve";
     call.Arg(numbers[0]);
     call.Arg(numbers[1]);

@@ -1,7 +1,7 @@
 // The pieces of a beam graph: one segment per selected beam element (at most three nodes, its
 // undeformed node coordinates in stored order), and the chains of segments that join end to
 // start, each of which becomes one curve. The graph curve commands themselves are methods of
-// GraphCommands (PZOGraphCommands.h).
+// GraphCommands (GraphCommands.h).
 #pragma once
 
 #include "API/core/PZOVector.h"

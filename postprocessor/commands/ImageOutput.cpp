@@ -43,14 +43,14 @@ DrawingModeScope::DrawingModeScope(CommandSession* session, const PZYarroViewAtt
         m_bottom = record->labels.backgroundBottom;
         m_gradient = record->labels.gradientBackground;
         m_graph = record->graph.background;
-        session->display.DisplaySettingsTopColor(kWhite);
-        session->display.DisplaySettingsBgColor(false);
+        session->display.settings.DisplaySettingsTopColor(kWhite);
+        session->display.settings.DisplaySettingsBgColor(false);
         session->graph.GraphColor(kWhite);
     }
     else if (mode == 2 && !record->GetBlackText())
     {
         m_toggled = true;
-        session->display.DisplaySettingsBlackText(-1);
+        session->display.settings.DisplaySettingsBlackText(-1);
     }
 }
 
@@ -58,13 +58,13 @@ DrawingModeScope::~DrawingModeScope()
 {
     if (m_white)
     {
-        m_session->display.DisplaySettingsTopColor(m_top);
-        m_session->display.DisplaySettingsBottomColor(m_bottom);
-        m_session->display.DisplaySettingsBgColor(m_gradient);
+        m_session->display.settings.DisplaySettingsTopColor(m_top);
+        m_session->display.settings.DisplaySettingsBottomColor(m_bottom);
+        m_session->display.settings.DisplaySettingsBgColor(m_gradient);
         m_session->graph.GraphColor(m_graph);
     }
     if (m_toggled)
-        m_session->display.DisplaySettingsBlackText(-1);
+        m_session->display.settings.DisplaySettingsBlackText(-1);
 }
 
 namespace {
@@ -191,7 +191,7 @@ int FileCommands::RenderViewToImage(PZView* view, PZRGBImage& target, int width,
     const bool sized = ImageSize(view, width, height);
     // The viewport is made active for its picture and the order restored afterwards: moments of
     // the command, not the user's choice, so they tell nothing in the message window.
-    m_session->display.ActivateViewport(view->GetViewID());
+    m_session->display.style.ActivateViewport(view->GetViewID());
     PZString error;
     if (mode == 3)
         error = "Export cancelled.";
@@ -207,7 +207,7 @@ int FileCommands::RenderViewToImage(PZView* view, PZRGBImage& target, int width,
     // Back to the viewport order before: the one active before ends up in front.
     for (int i = 3; i >= 0; --i)
         if (order[i] > 0)
-            m_session->display.ActivateViewport(order[i]);
+            m_session->display.style.ActivateViewport(order[i]);
     if (error.IsEmpty())
         return 0;
     if (errorText)

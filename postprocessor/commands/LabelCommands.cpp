@@ -8,6 +8,7 @@
 #include "postprocessor/database/PZYarroDisplayState.h"
 
 #include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -190,10 +191,10 @@ bool LabelSwitchBranch(CommandLineReader& reader, CommandCall& call)
         DisplayCommands& d = session.display;
         switch (id)
         {
-        case CMD_LABEL_NODES: return d.LabelNodes(on);
-        case CMD_LABEL_ELEMENTS: return d.LabelElements(on);
-        case CMD_LABEL_MATERIALS: return d.LabelMaterials(on);
-        default: return d.LabelBackgroundBox(on);
+            case CMD_LABEL_NODES: return d.labels.LabelNodes(on);
+            case CMD_LABEL_ELEMENTS: return d.labels.LabelElements(on);
+            case CMD_LABEL_MATERIALS: return d.labels.LabelMaterials(on);
+            default: return d.labels.LabelBackgroundBox(on);
         }
     };
     return true;
@@ -204,14 +205,23 @@ bool FilterBranch(CommandLineReader& reader, CommandCall& call)
     const int on = reader.ReadFlag();
     int maximum = -1;
     PZString second;
+    // A maximum that is no number reads 0; a number, also "nan" or "inf", must be a count.
     if (on >= 0 && reader.ReadWord(second, false))
-        maximum = int(second.ToTrimmed().ToDouble());
+    {
+        const PZString word = second.ToTrimmed();
+        char* end = nullptr;
+        std::strtod(~word, &end);
+        const bool number = !word.IsEmpty() && end && *end == '\0';
+        maximum = 0;
+        if (number && !reader.WordAsInt(word, 2, maximum, 0, INT_MAX))
+            return false;
+    }
     call.method = "DisplayCommands::LabelFilter";
     if (on >= 0)
         call.Arg(on != 0);
     if (maximum >= 0)
         call.Arg(maximum);
-    call.run = [on, maximum](CommandSession& session) { return session.display.LabelFilter(on, maximum); };
+    call.run = [on, maximum](CommandSession& session) { return session.display.labels.LabelFilter(on, maximum); };
     return true;
 }
 
@@ -223,7 +233,7 @@ bool CoordSystBranch(CommandLineReader& reader, CommandCall& call)
     call.method = "DisplayCommands::DisplaySettingsCoordSyst";
     for (bool value : {x, y, z, on})
         call.Arg(value);
-    call.run = [=](CommandSession& session) { return session.display.DisplaySettingsCoordSyst(x, y, z, on); };
+    call.run = [=](CommandSession& session) { return session.display.labels.DisplaySettingsCoordSyst(x, y, z, on); };
     return true;
 }
 
@@ -234,7 +244,7 @@ bool MarkerSizeBranch(CommandLineReader& reader, CommandCall& call)
         size = -1;
     call.method = "DisplayCommands::LabelMarkerSize";
     call.Arg(size);
-    call.run = [size](CommandSession& session) { return session.display.LabelMarkerSize(size); };
+    call.run = [size](CommandSession& session) { return session.display.labels.LabelMarkerSize(size); };
     return true;
 }
 
@@ -280,8 +290,8 @@ bool ScanIndexFormatBranch(CommandLineReader& reader, CommandCall& call)
     call.Arg(int(flags[2]));
     call.Arg(prefixes[3]);
     call.run = [=](CommandSession& session) {
-        return session.display.LabelScanIndexFormat(flags[0], prefixes[0], flags[1], prefixes[1], style, prefixes[2],
-                                                    flags[2], prefixes[3]);
+        return session.display.labels.LabelScanIndexFormat(flags[0], prefixes[0], flags[1], prefixes[1], style,
+                                                           prefixes[2], flags[2], prefixes[3]);
     };
     return true;
 }
@@ -293,7 +303,7 @@ bool ResAndScanIndexBranch(CommandLineReader& reader, CommandCall& call)
     word = word.ToTrimmed().ToLower();
     call.method = "DisplayCommands::LabelResAndScanIndex";
     call.Arg(word);
-    call.run = [word](CommandSession& session) { return session.display.LabelResAndScanIndex(word); };
+    call.run = [word](CommandSession& session) { return session.display.labels.LabelResAndScanIndex(word); };
     return true;
 }
 

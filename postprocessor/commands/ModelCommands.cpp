@@ -182,13 +182,26 @@ int ModelCommands::ModelUnitConversion(bool on, const PZString& fileLength, cons
     if (!on)
     {
         LogCommand("off");
-        return ReportCommandInfo(PZString("Unit conversion turned off"));
+        ReportCommandInfo(PZString("Unit conversion turned off"));
     }
-    // A pair whose units are unknown or of different kinds stays as it was.
-    units->SetLengthUnits(FindUnitBySymbol(fileLength), FindUnitBySymbol(displayLength));
-    units->SetForceUnits(FindUnitBySymbol(fileForce), FindUnitBySymbol(displayForce));
-    LogCommand(PZString("on ") + fileLength + " " + displayLength + " " + fileForce + " " + displayForce);
-    return ReportCommandInfo(PZString("Unit conversion activated"));
+    else
+    {
+        // A pair whose units are unknown or of different kinds stays as it was.
+        units->SetLengthUnits(FindUnitBySymbol(fileLength), FindUnitBySymbol(displayLength));
+        units->SetForceUnits(FindUnitBySymbol(fileForce), FindUnitBySymbol(displayForce));
+        LogCommand(PZString("on ") + fileLength + " " + displayLength + " " + fileForce + " " + displayForce);
+        ReportCommandInfo(PZString("Unit conversion activated"));
+    }
+    // The readers convert while a database is opened: the open one keeps the units it was read
+    // in, so it is closed rather than shown with new units beside old ones.
+    const PZYarroDatabaseManager* manager = Manager();
+    if (manager && (manager->OwnsLibraryData() || !manager->GetDatabaseName().IsEmpty()))
+    {
+        if (!RenewDatabaseManagerAndRefresh())
+            return ReportInternalError();
+        ReportCommandInfo(PZString("Current database closed. Units will be converted when opening a new database."));
+    }
+    return 0;
 }
 
 // --- dispatcher branches ---

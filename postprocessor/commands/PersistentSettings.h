@@ -95,7 +95,7 @@ public:
     // the temporary stores' memory limit.
     bool Read(PZYarroDisplayState* displayState);
     // "Settings" "TempStoreMemoryLimit": the size in MiB (0 or more) above which a temporary
-    // store of a combination lives in a file (results/TempStore.h); absent or negative keeps
+    // store of a combination lives in a file (results/CTempStore.h); absent or negative keeps
     // the limit as it is.
     static constexpr const char* kTempStoreLimitName = "TempStoreMemoryLimit";
     void ReadTempStoreLimit() const;
@@ -106,7 +106,7 @@ public:
     // the main window uses it, as nothing else could show the failure then.
     bool WriteReportingFailure();
     // The exchange with the display state (ApplyTo, TakeFrom, ResetToDefaults) is defined with
-    // the display state, in commands/PZOPersistentSettingsExchange.cpp.
+    // the display state, in commands/PersistentSettingsExchange.cpp.
     // Significant digits and the label and text settings into all four viewport records.
     bool ApplyTo(PZYarroDisplayState* displayState) const;
     // Significant digits and the label and text settings of viewport 1.

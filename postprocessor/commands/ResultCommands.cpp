@@ -526,28 +526,36 @@ int ResultCommands::ResultRotClear() { return SetElementAxis(CMD_RESULT_ROTCLEAR
 namespace {
 
 // The quoted parameters of the line, enclosing quotes removed ("" for each one missing).
-void ReadQuoted(CommandLineReader& reader, PZString* values, int count)
+// Names, each one quoted parameter (a name with blanks stands in double quotes). A missing or
+// empty one refuses the line once, naming the parameter (counted from 1) and what belongs there.
+template <int Count>
+bool ReadQuoted(CommandLineReader& reader, PZString* values, const char* const (&what)[Count])
 {
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < Count; ++i)
     {
         PZString value;
-        const bool read = i == 0 ? parser.GetFirstParam(value, true) : parser.GetNextParam(value, true);
+        // Not required here: the parser would show its own message for each missing name.
+        const bool read = i == 0 ? parser.GetFirstParam(value, false) : parser.GetNextParam(value, false);
         if (read)
         {
             value.Trim();
             if (value.GetLength() >= 2 && (~value)[0] == '"' && (~value)[value.GetLength() - 1] == '"')
                 value = value.Mid(1, value.GetLength() - 2);
         }
-        values[i] = read ? value : PZString("");
+        if (!read || value.ToTrimmed().IsEmpty())
+            return reader.Refuse(PZString::FromFormat("parameter %d missing or empty: expected %s", i + 1, what[i]));
+        values[i] = value;
     }
+    return true;
 }
 
 bool SelectCaseBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString names[3];   // run, case, occurrence
-    ReadQuoted(reader, names, 3);
+    if (!ReadQuoted(reader, names, {"a run number", "a result case", "an occurrence"}))
+        return false;
     call.method = "ResultCommands::ResultSelectCase";
     call.Arg(names[1]);
     call.Arg(names[0]);
@@ -561,7 +569,8 @@ bool SelectCaseBranch(CommandLineReader& reader, CommandCall& call)
 bool SelectBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString names[3];
-    ReadQuoted(reader, names, 3);
+    if (!ReadQuoted(reader, names, {"a position", "an attribute", "a component"}))
+        return false;
     call.method = "ResultCommands::ResultSelect";
     for (const PZString& name : names)
         call.Arg(name);
@@ -671,7 +680,8 @@ bool ListBranch(CommandLineReader& reader, CommandCall& call)
 bool SaveBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString file;
-    ReadQuoted(reader, &file, 1);
+    if (!ReadQuoted(reader, &file, {"a file name"}))
+        return false;
     // The options are the words after the file name.
     PZString rest = reader.Text().ToTrimmed();
     if (rest.GetLength() > 0 && (~rest)[0] == '"')

@@ -310,6 +310,9 @@ int SetCommands::SetName(const PZString& name, const PZString& description, bool
         return ReportInternalError();
     if (entry->kind != 1)
         return ReportCommandFailure(PZString("Current set is read-only; set operation not possible."));
+    // A set without a name could be neither told nor selected by name.
+    if (name.ToTrimmed().IsEmpty())
+        return ReportCommandFailure(PZString("A set needs a name; the empty name is refused."));
     PZDatabaseMetaData* metaData = FirstMetaData();
     PZDataSetInfo* info = metaData && GetFirstSetManager() ? metaData->m_apSetInfo.GetByID(record->setIndex) : nullptr;
     if (!info)
@@ -476,7 +479,8 @@ bool NewBranch(CommandLineReader& reader, CommandCall& call)
 bool NameBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString name, description;
-    reader.ReadSetName(name, true);
+    if (!reader.ReadSetName(name, true))
+        return false;
     const bool withDescription = reader.ReadSetName(description, false);
     call.method = "SetCommands::SetName";
     call.Arg(name);

@@ -3,7 +3,8 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/access/UnitConversion.h"
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroReader.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
@@ -164,7 +165,7 @@ void AddSetLine(PZInfoBox& box, const PZYarroViewAttributes& r, PZFrameSet& fram
 }
 
 // The result-case lines: run and case (where there is a choice), occurrence and animation.
-void AddResultCaseLines(PZInfoBox& box, const PZYarroViewAttributes& r, PZYarroDatabaseManager& manager,
+void AddResultCaseLines(PZInfoBox& box, const PZYarroViewAttributes& r, YarroDisplayedDatabase& manager,
                         ResultCaseList& cases, int caseId, int digits)
 {
     auto add = [&box](const PZString& line) { box.AddCustomTextLine(line); };
@@ -197,7 +198,7 @@ void AddResultCaseLines(PZInfoBox& box, const PZYarroViewAttributes& r, PZYarroD
 
 // The result lines: the result and its range, the principal vectors, the shell surface and
 // layer, and the evaluation of a complex case.
-void AddResultLines(PZInfoBox& box, const PZYarroViewAttributes& r, PZYarroDatabaseManager& manager,
+void AddResultLines(PZInfoBox& box, const PZYarroViewAttributes& r, YarroDisplayedDatabase& manager,
                     PZFrameSet& frameSet, int viewport, int modelId, const UnitConversion* units, int digits)
 {
     auto add = [&box](const PZString& line) { box.AddCustomTextLine(line); };
@@ -242,7 +243,7 @@ void AddResultLines(PZInfoBox& box, const PZYarroViewAttributes& r, PZYarroDatab
 
 }  // namespace
 
-bool PZYarroDisplayState::UpdateInfoBox(PZYarroDatabaseManager* manager, PZView* view)
+bool PZYarroDisplayState::UpdateInfoBox(YarroDisplayedDatabase* manager, PZView* view)
 {
     if (!view)
     {

@@ -4,6 +4,7 @@
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/results/PZYarroKeyTable.h"
 #include "postprocessor/database/YarroResultLoader.h"
+#include "postprocessor/database/YarroScanIndexTexts.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
 
@@ -251,11 +252,6 @@ PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int
 
 // --- user cases: the user case store does the work ---
 
-PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& PZYarroDatabaseManager::GetCombinationRecords()
-{
-    return m_userCaseStore->GetCombinationRecords();
-}
-
 bool PZYarroDatabaseManager::CreateUserCombination(int modelId, const PZString& name, int position, int attribute,
                                                    int component, int evaluationKind, float phase,
                                                    const PZIntArray& caseIds, const PZFloatArray& factors,
@@ -327,22 +323,22 @@ bool PZYarroDatabaseManager::ComputeUserScan(PZYarroModel* model, PZYarroResultC
 
 bool PZYarroDatabaseManager::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
-    return m_userCaseStore->ReadResultPointScanIndexTexts(read, out);
+    return m_scanIndexTexts->ReadResultPointScanIndexTexts(read, out);
 }
 
 bool PZYarroDatabaseManager::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
 {
-    return m_userCaseStore->ReadElementMiscValues(read, out);
+    return m_scanIndexTexts->ReadElementMiscValues(read, out);
 }
 
 bool PZYarroDatabaseManager::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
 {
-    return m_userCaseStore->ReadElementAverageMiscValues(read, out);
+    return m_scanIndexTexts->ReadElementAverageMiscValues(read, out);
 }
 
 bool PZYarroDatabaseManager::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
-    return m_userCaseStore->ReadNodalScanIndexTexts(read, out);
+    return m_scanIndexTexts->ReadNodalScanIndexTexts(read, out);
 }
 
 // --- the model tree does the work ---
@@ -499,7 +495,7 @@ bool PZYarroDatabaseManager::HasCaseTransformation(int m, int caseId) const
 
 int PZYarroDatabaseManager::DeleteUserCase(const PZString& name)
 {
-    return m_modelTree->DeleteUserCase(name);
+    return m_modelTree->DeleteUserCase(m_modFile.get(), name);
 }
 
 int PZYarroDatabaseManager::GetSetElementIndices(int model, int setId, PZIntArray* out) const
@@ -512,47 +508,7 @@ int PZYarroDatabaseManager::GetSetNodeIndices(int model, int setId, PZIntArray* 
     return m_modelTree->GetSetNodeIndices(model, setId, out);
 }
 
-bool PZYarroDatabaseManager::SelectModel(int modelId)
+PZMatrix4 PZYarroDatabaseManager::GetModelToModelMatrix(int from, int to, bool invert) const
 {
-    return m_modelTree->SelectModel(modelId);
-}
-
-PZDataState* PZYarroDatabaseManager::GetResultState(int stateId)
-{
-    return m_modelTree->GetResultState(stateId);
-}
-
-void PZYarroDatabaseManager::ApplyExtraModelTransformation()
-{
-    m_modelTree->ApplyExtraModelTransformation();
-}
-
-const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) const
-{
-    return m_modelTree->GetResultPointFilter(viewportId);
-}
-
-int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
-{
-    return m_modelTree->GetViewportSetElements(viewId, modelId, out);
-}
-
-int PZYarroDatabaseManager::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
-{
-    return m_modelTree->GetViewportSetNodes(viewId, modelId, out);
-}
-
-PZString PZYarroDatabaseManager::GetRunText(int caseId) const
-{
-    return m_modelTree->GetRunText(caseId);
-}
-
-PZString PZYarroDatabaseManager::GetCaseText(int caseId) const
-{
-    return m_modelTree->GetCaseText(caseId);
-}
-
-PZString PZYarroDatabaseManager::GetOccurrenceText(int caseId) const
-{
-    return m_modelTree->GetOccurrenceText(caseId);
+    return m_modelTree->GetModelToModelMatrix(from, to, invert);
 }

@@ -5,15 +5,21 @@
 // static result state's geometry are its own work.
 //
 // It hands the rest to collaborators of this layer, each holding the state only its work uses,
-// and forwards its public members to them (YarroDatabaseManager.cpp): the result loader
+// and forwards its public members to them (PZYarroDatabaseManager.cpp): the result loader
 // (YarroResultLoader.h: the result loaders, value readers and node averaging), the user case
-// store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases) and
-// the model tree (YarroModelTree.h: the superelement tree as model records with the id index,
-// the queries over the tree by model id, model selection and case texts).
+// store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases), the
+// scan readers (YarroScanIndexTexts.h: what a stored scan gives back) and the model tree
+// (YarroModelTree.h: the superelement tree as model records with the id index and the queries
+// over the tree by model id). Model selection (YarroModelSelection.cpp) and the case texts of
+// the active view (YarroCaseTexts.cpp) are its own work. The tree needs nothing of the manager;
+// the store and the scan readers are handed the parts of the open database they read
+// (YarroDatabaseParts.h), the store besides the static geometry's one step it needs; the loader
+// still holds the manager.
 //
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
-// defined beside it, in this layer.
+// defined beside it, in this layer, and reads the database it shows through the interface of
+// what it reads (YarroDisplayedDatabase), which the manager implements in the same way.
 //
 // Memory: key tables two ints and a hash entry per pair; the collaborators as their headers say
 // (the model tree holds the models and their index, one int per model id up to a few times the
@@ -24,6 +30,10 @@
 #include "postprocessor/access/PZYarroModelList.h"
 #include "postprocessor/access/PlotFileData.h"
 #include "postprocessor/access/YarroLibraryIds.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
+#include "postprocessor/database/YarroDatabaseParts.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
+#include "postprocessor/database/YarroResultArguments.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOMatrix.h"
 #include "API/core/PZOString.h"
@@ -57,33 +67,10 @@ class PZYarroModel;
 class PZYarroResultCase;
 class YarroResultLoader;
 class YarroUserCaseStore;
+class YarroScanIndexTexts;
 class YarroModelTree;
 
-// Defined with the display state, in the layer that holds it.
-struct PZYarroDisplayStateDeleter
-{
-    void operator()(PZYarroDisplayState* state) const;
-};
-PZYarroDisplayState* CreateYarroDisplayState();
-// Tells the display state which files were opened: its single-file flag follows the kind.
-void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
-// The record of a viewport 1..4 in the display state; null outside.
-PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewport);
-bool ReadsBeamExpansions(const PZYarroViewAttributes* record);
-// What the animation setups change in a viewport's record and view (defined with the display
-// state): the record's animation description (kind 0 and zeros reset it), its note that no frame
-// of a case animation has a frequency, the record's current case and key, and the view settings.
-class PZView;
-void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle);
-void SetViewportNoFrequency(PZYarroViewAttributes* record, bool noFrequency);
-int GetViewportResultKey(const PZYarroViewAttributes* record);
-// The evaluation settings of the active viewport's record; null when there is none.
-const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState& state);
-// The result-case ID the active viewport's record shows; -1 when none.
-int GetActiveViewportCaseId(PZYarroDisplayState& state);
-bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZYarroDatabaseManager& manager, PZView* view);
-
-class PZYarroDatabaseManager : public PZYarroModelList
+class PZYarroDatabaseManager : public PZYarroModelList, public YarroDisplayedDatabase
 {
 public:
     // The six key tables, in field order.
@@ -114,10 +101,14 @@ public:
     void SetAccessFactory(PZYarroAccessFactory factory) { m_accessFactory = std::move(factory); }
     // Attaches a new MOD store and loads the user cases stored for this database.
     bool ScanModFile();
+    // Writes the user sets to the MOD store now and lets the store go, as closing the database
+    // does; what could not be stored, naming the file and the reason, or "" when all was. For
+    // an end whose caller reports the failure itself (a batch run's exit).
+    PZString CloseUserDataStore();
     // Next user case number: the largest case ID + 100; next set number: the largest model or
     // library set number + 100.
     void ComputeNextUserNumbers();
-    PZYarroReader* GetReader() const { return m_reader.get(); }
+    PZYarroReader* GetReader() const override { return m_reader.get(); }
     PZYarroModFile* GetModFile() const { return m_modFile.get(); }
 
     // The path of the open results database (Open sets it); "" when none is open.
@@ -129,7 +120,9 @@ public:
     // The name used without a reader (tests and the MOD store's own tests).
     void SetDatabaseName(const PZString& name) { m_databaseName = name; }
 
-    PZYarroDisplayState& GetDisplayState() const { return *m_displayState; }
+    PZYarroDisplayState& GetDisplayState() const override { return *m_displayState; }
+    // The parts of the open database as its collaborators are handed them.
+    const YarroDatabaseParts& GetDatabaseParts() const { return m_parts; }
     PlotFileData* GetPlotFileData() const { return m_plotFileData.get(); }
 
     int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
@@ -143,25 +136,24 @@ public:
     const PZMatrix4& GetExtraModelTransformation() const { return m_extraModelTransformation; }
     // Copies the matrix and applies it to the extra models at once.
     void SetExtraModelTransformation(const PZMatrix4& matrix);
-    float GetPrincipalVectorLengthFactor() const { return m_principalVectorLengthFactor; }
-    PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>& GetCombinationRecords();
+    float GetPrincipalVectorLengthFactor() const override { return m_principalVectorLengthFactor; }
 
     // --- key tables ---
     PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
-    int FindResultId(int resultKey, int viewportId) const;
-    int FindVectorResultId(int resultKey, int viewportId) const;   // component replaced by 93
-    int FindDisplacementResultId(int caseId, int viewportId) const;
-    int FindTransformationResultId(int caseId, int viewportId) const;
-    int GetViewCaseModelId(int viewCaseKey) const;
+    int FindResultId(int resultKey, int viewportId) const override;
+    int FindVectorResultId(int resultKey, int viewportId) const override;  // component replaced by 93
+    int FindDisplacementResultId(int caseId, int viewportId) const override;
+    int FindTransformationResultId(int caseId, int viewportId) const override;
+    int GetViewCaseModelId(int viewCaseKey) const override;
 
     // --- viewports and names ---
     // Set scope of viewports 1..4: 0 none, 1 current set, 2 its complement.
     void SetViewportSetScope(int viewport, int code);
-    int GetViewportSetScope(int viewport) const;
-    PZString GetViewportSetScopeText(int viewport) const;
+    int GetViewportSetScope(int viewport) const override;
+    PZString GetViewportSetScopeText(int viewport) const override;
     // The reader's name for the generic attribute 15 when not blank, else the result-name table.
-    PZString GetAttributeName(int attribute) const;
-    PZString GetComponentName(int attribute, int component) const;
+    PZString GetAttributeName(int attribute) const override;
+    PZString GetComponentName(int attribute, int component) const override;
     // The library FEM model of the model in the static result state; null if none.
     PZDataFEMModel* GetResultFEMModel(int modelId) const;
     // The shell-thickness values (one per element node) of the FEM model's part 0; null if none.
@@ -169,11 +161,11 @@ public:
     const float* GetModelShellThicknessValues(int modelId) const;
     // In the current view case of the viewport, the result-point list of the first part
     // attribute that has one; null when the view, its case or every list is missing.
-    const PZIntArray* GetResultPointFilter(int viewportId) const;
-    // Case texts of the model shown in the active view (defined with the display state).
-    PZString GetRunText(int caseId) const;
-    PZString GetCaseText(int caseId) const;
-    PZString GetOccurrenceText(int caseId) const;
+    const PZIntArray* GetResultPointFilter(int viewportId) const override;
+    // Case texts of the model shown in the active view.
+    PZString GetRunText(int caseId) const override;
+    PZString GetCaseText(int caseId) const override;
+    PZString GetOccurrenceText(int caseId) const override;
 
     // --- the model list ---
     // Takes the model (false when the list cannot grow: the model stays the caller's). The id
@@ -199,11 +191,11 @@ public:
     bool IsAncestor(int a, int b) const;
     // Appends m when it is a first-level model, else every first-level model below m in model
     // order. False when m is unknown or out is missing.
-    bool GetFirstLevelModels(int m, PZIntArray* out) const;
+    bool GetFirstLevelModels(int m, PZIntArray* out) const override;
     // Appends every model below m (nothing for a first-level m). False when m is unknown.
     bool GetDescendantModels(int m, PZIntArray* out) const;
     bool GetElementTypes(int m, PZIntArray* out) const;
-    bool GetMaterials(int m, PZIDNameArray* out) const;
+    bool GetMaterials(int m, PZIDNameArray* out) const override;
     // The beam cross-section names of every model read so far, each once, in the order they
     // were first met; an element's third property is its section's position in this list.
     int GetNumBeamSections() const { return m_beamSectionNames.GetCount(); }
@@ -211,14 +203,14 @@ public:
     int GetMaxLayerCount(int m) const;
     bool HasBeamElements(int m) const;
     bool HasTrussElements(int m) const;
-    bool HasShellElements(int m) const;
+    bool HasShellElements(int m) const override;
     bool HasMembraneElements(int m) const;
     bool HasSecondOrderMembranes(int m) const;
     bool HasSecondOrderShells(int m) const;
     bool HasShellsOutsideCurvedSet(int m) const;
     bool HasCurvedSetShells(int m) const;
-    bool HasLayeredShellElements(int m) const;
-    bool HasSolidElements(int m) const;
+    bool HasLayeredShellElements(int m) const override;
+    bool HasSolidElements(int m) const override;
     // Exact comparison of trimmed, upper-cased names; -1 when none.
     int FindModelIdByName(const PZString& name, bool firstLevelOnly) const;
     bool GetModelNames(PZStringArray* out, int level) const;
@@ -227,7 +219,7 @@ public:
     // The ID of the first case below m whose user text equals the name; -1 none, 0 unknown m.
     int FindCaseNumberByName(int m, const PZString& name) const;
     bool HasCombinationWithComplexSource(int m, int caseId) const;
-    bool HasCaseTransformation(int m, int caseId) const;
+    bool HasCaseTransformation(int m, int caseId) const override;
     // Deletes every derived case with that user text from its model and the MOD store: the
     // number deleted; -3 when the store ran out of memory, -2 for a store error (the case
     // stays), -1 without a MOD store.
@@ -280,6 +272,11 @@ public:
     PZNodes* BuildNodes(PZYarroModel* model);
     // thicknesses receives one value per connectivity entry (or none).
     PZDataFEMElements* BuildElements(PZYarroModel* model, PZFloatArray* thicknesses, bool readExpansions);
+    // Element values are read through the first-level model's elements in the static result
+    // state, which model selection builds for the models a viewport shows. A model that no
+    // viewport has shown yet gets them here, as its selection would build them (the active
+    // viewport's record deciding on beam expansions); false when they cannot be built.
+    bool EnsureStaticStateModel(int modelId);
     bool BuildModelTransformations(int firstLevelId, PZDataFEMModel* femModel, PZDatabaseMetaData* metaData);
     bool BuildShellThickness(PZDataFEMModel* femModel, const PZFloatArray& values);
     bool BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel);
@@ -300,7 +297,7 @@ public:
 
     // --- the result of the active viewport ---
     // Loads the case's result with the key (case -1: the key's case) for the active viewport.
-    bool LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings);
+    bool LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings) override;
     // Hands the selection to the display state; 2147483647 keeps the current case or key, key -1
     // selects no result, force regenerates even when nothing changed.
     bool SelectResult(int caseId, int resultKey, bool force);
@@ -317,36 +314,10 @@ public:
     const PZIntArray* GetViewportSetScopeList(int viewport, int modelId, bool nodes, PZIntArray& list);
 
     // --- result value readers (one case, one attribute and component, one first-level model) ---
-    // What every element and nodal reader is told: the state whose FEM model holds the elements,
-    // thicknesses and axes (element readers), the model the viewport shows and the first-level
-    // model read, the case, the result and the evaluation settings, the scale factor and the
-    // scope (null: every item; a list, even an empty one: only the items it names, ascending
-    // indices of part 0).
-    struct ResultRead
-    {
-        int stateId = kYarroStaticStateId;
-        int viewModelId = -1;
-        int modelId = -1;
-        PZYarroResultCase* resultCase = nullptr;
-        int position = 2;
-        int attribute = 1;
-        int component = 0;
-        const PZYarroEvaluationSettings* settings = nullptr;
-        float factor = 1.0f;
-        const PZIntArray* scope = nullptr;
-    };
-    // Output arrays of a reader: values (one per element node, element, node or result point by
-    // the reader; result points go into points), up to three principal-vector results (P1-P3 or
-    // PM1, PM2; each optional), a nodal vector array, and the text list (of the FEM model's
-    // result buffer) that takes SCANINDEX texts.
-    struct ResultOutput
-    {
-        PZFloatArray* values = nullptr;
-        PZDataPartElementResult* points = nullptr;
-        PZDataPartElementResult* principal[3] = {nullptr, nullptr, nullptr};
-        PZVectorArray* vectors = nullptr;
-        PZStringArray* texts = nullptr;
-    };
+    // The arguments and outputs of the readers and loaders (YarroResultArguments.h).
+    using ResultRead = YarroResultRead;
+    using ResultOutput = YarroResultOutput;
+    using ResultLoad = YarroResultLoad;
     // The element loop: per element node (ReadElementValues, ReadNodalAveragedValues), per
     // element (ReadElementAverageValues) or per result point (ReadResultPointValues). Elements
     // out of scope, of a type without the result or whose read fails are undefined (3.4028235e38)
@@ -393,19 +364,6 @@ public:
     void SetBatchElementReads(bool on);
 
     // --- result loaders: one key of one case into the FEM model of a first-level model ---
-    // The arguments of every per-key loader. The MISC loaders of positions 2 and 4 and the nodal
-    // SCANINDEX loader ignore the factor.
-    struct ResultLoad
-    {
-        int stateId = kYarroStaticStateId;
-        int viewModelId = -1;
-        int modelId = -1;
-        int resultKey = -1;
-        int viewport = 1;
-        const PZYarroEvaluationSettings* settings = nullptr;
-        int referenceKey = -1;
-        float factor = 1.0f;
-    };
     // By attribute and position, as LoadResult picks them. True when the case lacks the result
     // (nothing is made); false when a model, case, identifier, FEM model or result is missing or
     // the reader fails (the result's values are then undefined and its vectors empty).
@@ -459,8 +417,11 @@ private:
     // Frame list to the frame generator, animation frames, description, result re-applied.
     bool FinishAnimationSetup(AnimationTarget& target, const PZIntArray& stateIds, int kind, float firstAngle,
                               float lastAngle);
-    // Writes the library's set definitions to the MOD store (-10, index full, is reported).
-    void SaveSetDefinitions();
+    // Writes the library's set definitions to the MOD store; the text of what could not be
+    // stored (index full, a write the system refused), "" when all was.
+    PZString SaveSetDefinitions();
+    // SaveSetDefinitions with its failure in a box: the user is closing the database.
+    void SaveSetDefinitionsOnClose();
 
     PZYarroAccessFactory m_accessFactory;
     std::unique_ptr<PZYarroReader> m_reader;
@@ -480,8 +441,10 @@ private:
     // Set by Open: from then on the library's databases and frame sets are this manager's.
     bool m_ownsLibraryData = false;
     // The collaborators the manager hands its work to (made last, so they go first); each holds
-    // the state only its work uses.
+    // the state only its work uses and is handed the parts it reads, the tree first.
+    std::unique_ptr<YarroModelTree> m_modelTree;
+    YarroDatabaseParts m_parts;
     std::unique_ptr<YarroResultLoader> m_resultLoader;
     std::unique_ptr<YarroUserCaseStore> m_userCaseStore;
-    std::unique_ptr<YarroModelTree> m_modelTree;
+    std::unique_ptr<YarroScanIndexTexts> m_scanIndexTexts;
 };

@@ -2,7 +2,8 @@
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/YarroLibraryIds.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "API/algorithms/PZOCutPlane.h"
@@ -139,7 +140,7 @@ void PZYarroDisplayState::SetViewportArrangement(const ViewportArrangement& arra
     std::copy(std::begin(arrangement.order), std::end(arrangement.order), std::begin(m_order));
 }
 
-void PZYarroDisplayState::SetAutoApply(bool on, PZYarroDatabaseManager* manager)
+void PZYarroDisplayState::SetAutoApply(bool on, YarroDisplayedDatabase* manager)
 {
     m_autoApply = on;
     if (on)
@@ -163,7 +164,7 @@ bool PZYarroDisplayState::Resolve(PZView*& view, PZYarroViewAttributes*& record,
 
 // --- lists ---
 
-bool PZYarroDisplayState::FillModelList(const PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::FillModelList(const YarroDisplayedDatabase* manager)
 {
     m_models.RemoveAll();
     if (!manager)
@@ -182,14 +183,14 @@ bool PZYarroDisplayState::FillModelList(const PZYarroDatabaseManager* manager)
     return true;
 }
 
-int PZYarroDisplayState::GetActiveModelId(const PZYarroDatabaseManager* manager) const
+int PZYarroDisplayState::GetActiveModelId(const YarroDisplayedDatabase* manager) const
 {
     const PZView* view = ActiveView();
     const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     return manager && frameSet ? manager->GetViewCaseModelId(frameSet->GetID()) : -1;
 }
 
-bool PZYarroDisplayState::FillResultCaseList(const PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::FillResultCaseList(const YarroDisplayedDatabase* manager)
 {
     const int modelId = GetActiveModelId(manager);
     if (modelId < 0)
@@ -214,7 +215,7 @@ bool PZYarroDisplayState::IsScanIndexResult()
 }
 
 bool PZYarroDisplayState::FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex,
-                                               const PZYarroDatabaseManager* manager)
+                                               const YarroDisplayedDatabase* manager)
 {
     tree.Clear();
     const int modelId = GetActiveModelId(manager);
@@ -228,12 +229,12 @@ bool PZYarroDisplayState::FillAttributeTreeFor(ResultAttributeTree& tree, int re
     return filled;
 }
 
-bool PZYarroDisplayState::FillResultAttributeTree(const PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::FillResultAttributeTree(const YarroDisplayedDatabase* manager)
 {
     return FillAttributeTreeFor(m_attributes, GetActiveResultCase(), manager);
 }
 
-bool PZYarroDisplayState::RefreshCurrentCaseRecords(const PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::RefreshCurrentCaseRecords(const YarroDisplayedDatabase* manager)
 {
     m_currentCaseRecords.clear();
     const int modelId = GetActiveModelId(manager);
@@ -247,7 +248,7 @@ bool PZYarroDisplayState::RefreshCurrentCaseRecords(const PZYarroDatabaseManager
     return true;
 }
 
-bool PZYarroDisplayState::FillElementSetList(const PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::FillElementSetList(const YarroDisplayedDatabase* manager)
 {
     m_sets.RemoveAll();
     const int modelId = GetActiveModelId(manager);
@@ -322,7 +323,7 @@ void SwitchProjection(PZView& view, PZNavigationHandler& navigation, bool perspe
 
 }  // namespace
 
-bool PZYarroDisplayState::ApplyViewSettings(PZYarroDatabaseManager* manager, PZView* view)
+bool PZYarroDisplayState::ApplyViewSettings(YarroDisplayedDatabase* manager, PZView* view)
 {
     if (!view)
         view = ActiveView();
@@ -370,7 +371,7 @@ bool PZYarroDisplayState::ApplyViewSettings(PZYarroDatabaseManager* manager, PZV
     return UpdateInfoBox(manager, view);
 }
 
-bool PZYarroDisplayState::ApplyAllViewSettings(PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::ApplyAllViewSettings(YarroDisplayedDatabase* manager)
 {
     PZViewManager* views = PZAPIGetViewManager();
     for (int position = 0; position < 4; ++position)
@@ -501,7 +502,7 @@ bool SetDisplacementScale(const PZFrameSet& frameSet, int displacementId, float 
 
 }  // namespace
 
-bool PZYarroDisplayState::ApplyPartAttributes(PZYarroDatabaseManager* manager, PZView* view, bool force)
+bool PZYarroDisplayState::ApplyPartAttributes(YarroDisplayedDatabase* manager, PZView* view, bool force)
 {
     if (!m_autoApply && !force)
         return true;
@@ -617,7 +618,7 @@ int PZYarroDisplayState::ShownCase(int resultKey)
 
 // --- scaling ---
 
-bool PZYarroDisplayState::ApplyScaling(PZYarroDatabaseManager* manager, bool regenerate)
+bool PZYarroDisplayState::ApplyScaling(YarroDisplayedDatabase* manager, bool regenerate)
 {
     if (!m_autoApply)
         return true;
@@ -699,7 +700,7 @@ namespace {
 // a result at the nodes or elements, element results for one at result points, plus the
 // element axes and principal directions switched on.
 void SetSelectedResults(PZFrameGenerator& generator, const PZYarroViewAttributes& r,
-                        const PZYarroDatabaseManager* manager, int viewport)
+                        const YarroDisplayedDatabase* manager, int viewport)
 {
     auto findId = [&](int resultKey) { return manager ? manager->FindResultId(resultKey, viewport) : -1; };
     const Key current = Unpack(r.resultKey);
@@ -762,7 +763,7 @@ void SetSelectedResults(PZFrameGenerator& generator, const PZYarroViewAttributes
 
 // The displacements of the shown case (while the record can deform) and the selected case's
 // transformation, added to those the generator has.
-void SetDeformationResults(PZFrameGenerator& generator, PZYarroViewAttributes& r, PZYarroDatabaseManager* manager,
+void SetDeformationResults(PZFrameGenerator& generator, PZYarroViewAttributes& r, YarroDisplayedDatabase* manager,
                            int viewport, int shownCase, int modelId)
 {
     const Key current = Unpack(r.resultKey);
@@ -853,7 +854,7 @@ void MapCutPlanes(PZFrameSet& frameSet, int resultId)
 
 }  // namespace
 
-bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, int caseIndex, int key, bool force)
+bool PZYarroDisplayState::ApplyResultSelection(YarroDisplayedDatabase* manager, int caseIndex, int key, bool force)
 {
     if (!m_autoApply && caseIndex == kNone && key == kNone)
         return true;
@@ -908,7 +909,7 @@ bool PZYarroDisplayState::ApplyResultSelection(PZYarroDatabaseManager* manager, 
     return ApplyResultDisplay(manager);
 }
 
-bool PZYarroDisplayState::ResetForModel(PZYarroDatabaseManager* manager, bool clearSet)
+bool PZYarroDisplayState::ResetForModel(YarroDisplayedDatabase* manager, bool clearSet)
 {
     PZView* view = nullptr;
     PZYarroViewAttributes* record = nullptr;

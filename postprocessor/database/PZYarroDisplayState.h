@@ -3,11 +3,14 @@
 // database window shows and the selection commands match names against, and a few settings
 // shared by every viewport. Its apply operations push a record into the library: part
 // attributes of the view's frame set, view settings, lights, fonts, the frame generator's
-// result IDs, legends (PZOResultLegends.cpp) and the information box (PZOInfoBoxText.cpp).
+// result IDs, legends (ResultLegends.cpp) and the information box (InfoBoxText.cpp).
 //
 // The database manager owns it; it never owns library objects and looks them up anew on every
-// call (views by their ID, which is also the record's number). It installs the label pass's
-// query of the postprocessor's case (does viewport n show result values) while it lives.
+// call (views by their ID, which is also the record's number). Its fill and apply operations
+// are handed the database they show as the interface of what they read
+// (YarroDisplayedDatabase.h, which the manager implements), never the manager's class. It
+// installs the label pass's query of the postprocessor's case (does viewport n show result
+// values) while it lives.
 // Cost: four records and the lists. Apart from regeneration, applying touches each part
 // attribute record once and each part of each frame once (result labels, legends of item
 // colours), never each element, except the thickness legend, which reads one value per
@@ -26,8 +29,34 @@
 
 class PZFrameSet;
 class PZView;
-class PZYarroDatabaseManager;
+class YarroDisplayedDatabase;
 class PZYarroResultCase;
+
+class PZYarroDisplayState;
+struct PZYarroEvaluationSettings;
+
+// The display state as its owner and the collaborators reach it from outside the class.
+struct PZYarroDisplayStateDeleter
+{
+    void operator()(PZYarroDisplayState* state) const;
+};
+PZYarroDisplayState* CreateYarroDisplayState();
+// Tells the display state which files were opened: its single-file flag follows the kind.
+void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
+// The record of a viewport 1..4 in the display state; null outside.
+PZYarroViewAttributes* GetViewportRecord(PZYarroDisplayState& state, int viewport);
+bool ReadsBeamExpansions(const PZYarroViewAttributes* record);
+// What the animation setups change in a viewport's record and view (defined with the display
+// state): the record's animation description (kind 0 and zeros reset it), its note that no frame
+// of a case animation has a frequency, the record's current case and key, and the view settings.
+void SetViewportAnimation(PZYarroViewAttributes* record, int kind, int count, float firstAngle, float lastAngle);
+void SetViewportNoFrequency(PZYarroViewAttributes* record, bool noFrequency);
+int GetViewportResultKey(const PZYarroViewAttributes* record);
+// The evaluation settings of the active viewport's record; null when there is none.
+const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState& state);
+// The result-case ID the active viewport's record shows; -1 when none.
+int GetActiveViewportCaseId(PZYarroDisplayState& state);
+bool ApplyViewportViewSettings(PZYarroDisplayState& state, YarroDisplayedDatabase& manager, PZView* view);
 
 class PZYarroDisplayState
 {
@@ -62,7 +91,7 @@ public:
     void SetViewportArrangement(const ViewportArrangement& arrangement);
 
     // Off: every apply operation returns true at once. Switching on runs one result selection.
-    void SetAutoApply(bool on, PZYarroDatabaseManager* manager);
+    void SetAutoApply(bool on, YarroDisplayedDatabase* manager);
     bool IsAutoApply() const { return m_autoApply; }
 
     // --- lists ---
@@ -72,38 +101,38 @@ public:
     ResultAttributeTree& GetResultAttributeTree() { return m_attributes; }
     // The models of the manager in their order: the first as the root, every other one under its
     // parent (kind 1 when it has sub-models); false without a manager.
-    bool FillModelList(const PZYarroDatabaseManager* manager);
+    bool FillModelList(const YarroDisplayedDatabase* manager);
     // The result cases of the model of the active view's frame set.
-    bool FillResultCaseList(const PZYarroDatabaseManager* manager);
+    bool FillResultCaseList(const YarroDisplayedDatabase* manager);
     // The attributes of the active record's occurrence, for each first-level model.
-    bool FillResultAttributeTree(const PZYarroDatabaseManager* manager);
-    bool FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex, const PZYarroDatabaseManager* manager);
+    bool FillResultAttributeTree(const YarroDisplayedDatabase* manager);
+    bool FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex, const YarroDisplayedDatabase* manager);
     // The sets of the active view's database that belong to the viewport's model or one of its
     // first-level models: "%d: %s" names, kind 1 for sets not read for their model.
-    bool FillElementSetList(const PZYarroDatabaseManager* manager);
+    bool FillElementSetList(const YarroDisplayedDatabase* manager);
     // The active record's result case of each first-level model of the active model.
-    bool RefreshCurrentCaseRecords(const PZYarroDatabaseManager* manager);
+    bool RefreshCurrentCaseRecords(const YarroDisplayedDatabase* manager);
     const std::vector<PZYarroResultCase*>& GetCurrentCaseRecords() const { return m_currentCaseRecords; }
 
     // --- apply operations (null view: the active view) ---
-    bool ApplyViewSettings(PZYarroDatabaseManager* manager, PZView* view);
-    bool ApplyAllViewSettings(PZYarroDatabaseManager* manager);
+    bool ApplyViewSettings(YarroDisplayedDatabase* manager, PZView* view);
+    bool ApplyAllViewSettings(YarroDisplayedDatabase* manager);
     // Every call pushes all settings; force pushes them even while the automatic application
     // is suspended (a reader that needs the parts as the record says, whatever is under way).
-    bool ApplyPartAttributes(PZYarroDatabaseManager* manager, PZView* view, bool force = false);
-    bool ApplyScaling(PZYarroDatabaseManager* manager, bool regenerate);
-    // Legends and contour levels, then ApplyScaling (PZOResultLegends.cpp).
-    bool ApplyResultDisplay(PZYarroDatabaseManager* manager);
+    bool ApplyPartAttributes(YarroDisplayedDatabase* manager, PZView* view, bool force = false);
+    bool ApplyScaling(YarroDisplayedDatabase* manager, bool regenerate);
+    // Legends and contour levels, then ApplyScaling (ResultLegends.cpp).
+    bool ApplyResultDisplay(YarroDisplayedDatabase* manager);
     // The result IDs of the frame generator for the active record, regeneration and the
     // automatic changes of a new selection; case and key may be kNone, the key -1 (no result).
-    bool ApplyResultSelection(PZYarroDatabaseManager* manager, int caseIndex, int key, bool force);
+    bool ApplyResultSelection(YarroDisplayedDatabase* manager, int caseIndex, int key, bool force);
     // Prepares the active viewport after a model was selected.
-    bool ResetForModel(PZYarroDatabaseManager* manager, bool clearSet);
-    // The information box and the decorations of a view (PZOInfoBoxText.cpp).
-    bool UpdateInfoBox(PZYarroDatabaseManager* manager, PZView* view);
+    bool ResetForModel(YarroDisplayedDatabase* manager, bool clearSet);
+    // The information box and the decorations of a view (InfoBoxText.cpp).
+    bool UpdateInfoBox(YarroDisplayedDatabase* manager, PZView* view);
     // The legend steps of ApplyResultDisplay that set operations call on their own.
     bool BuildThicknessLegend(PZFrameSet* frameSet);
-    bool BuildMaterialLegend(PZYarroDatabaseManager* manager);
+    bool BuildMaterialLegend(YarroDisplayedDatabase* manager);
 
     // The per-node SCANINDEX label texts of every part's FEM model.
     void UpdateResultLabels(PZFrameSet* frameSet, const PZYarroLabelSettings& labelSettings, bool force);
@@ -112,7 +141,7 @@ public:
     bool ReleaseViewFonts(PZView* view);
 
     // --- queries ---
-    int GetActiveModelId(const PZYarroDatabaseManager* manager) const;
+    int GetActiveModelId(const YarroDisplayedDatabase* manager) const;
     // The result-case ID of the active record's run, case and occurrence; -1 when none.
     int GetActiveResultCase();
     // The case of the result key, or the active case when the key is -1 (no result shown).

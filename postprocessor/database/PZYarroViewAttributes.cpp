@@ -1,7 +1,7 @@
 #include "postprocessor/database/PZYarroViewAttributes.h"
 
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/access/PZYarroApplicationServices.h"
@@ -265,7 +265,7 @@ bool PZYarroViewAttributes::AnyLabelsShown() const
     return labels.nodeLabels || labels.elementLabels || labels.materialLabels || (showResults && showValues);
 }
 
-bool PZYarroViewAttributes::CanDeform(const PZYarroDatabaseManager* manager) const
+bool PZYarroViewAttributes::CanDeform(const YarroDisplayedDatabase* manager) const
 {
     if (!manager)
         return false;

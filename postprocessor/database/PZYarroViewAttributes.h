@@ -20,7 +20,7 @@
 #include <vector>
 
 class PZView;
-class PZYarroDatabaseManager;
+class YarroDisplayedDatabase;
 
 // Labels, fonts, background, wireframe colour and the title of SCANINDEX labels.
 struct PZYarroLabelSettings
@@ -242,7 +242,7 @@ public:
     bool AnyLabelsShown() const;
     // The active viewport's model and the selected case exist, the case has displacements, and
     // it is real or evaluated by phase, real part or imaginary part.
-    bool CanDeform(const PZYarroDatabaseManager* manager) const;
+    bool CanDeform(const YarroDisplayedDatabase* manager) const;
     // Any item display (element types, thickness, materials) replaces the result colours.
     bool ShowsItemColors() const { return showElementTypes || showThickness || showMaterials; }
 

@@ -1,7 +1,7 @@
 #include "postprocessor/database/ResultAttributeTree.h"
 
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOArray.h"
@@ -118,7 +118,7 @@ ResultAttributeNode* ResultAttributeTree::Find(int key) const
     return it == m_byKey.end() ? nullptr : it->second;
 }
 
-bool ResultAttributeTree::Fill(const PZYarroResultCase* record, const PZYarroDatabaseManager* manager)
+bool ResultAttributeTree::Fill(const PZYarroResultCase* record, const YarroDisplayedDatabase* manager)
 {
     if (!record || record->IsDeleted())
         return false;

@@ -13,7 +13,7 @@
 
 #include <unordered_map>
 
-class PZYarroDatabaseManager;
+class YarroDisplayedDatabase;
 class PZYarroResultCase;
 
 class ResultAttributeNode
@@ -47,7 +47,7 @@ public:
     ResultAttributeNode* Find(int key) const;
     // Adds the record's available attributes and components (names through the manager, which
     // may be null: the result-name table then); false for no record or a removed one.
-    bool Fill(const PZYarroResultCase* record, const PZYarroDatabaseManager* manager = nullptr);
+    bool Fill(const PZYarroResultCase* record, const YarroDisplayedDatabase* manager = nullptr);
     void Clear();
 
     ResultAttributeNode* GetNodalRoot() const { return m_roots[kNodal]; }

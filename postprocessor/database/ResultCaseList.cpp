@@ -1,6 +1,6 @@
 #include "postprocessor/database/ResultCaseList.h"
 
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 
@@ -170,7 +170,7 @@ bool ResultCaseList::Place(const PZYarroResultCase& record, int run, int caseInd
     return true;
 }
 
-bool ResultCaseList::Fill(const PZYarroDatabaseManager* manager, int modelId)
+bool ResultCaseList::Fill(const YarroDisplayedDatabase* manager, int modelId)
 {
     RemoveAll();
     PZIntArray models;

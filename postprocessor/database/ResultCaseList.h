@@ -13,7 +13,7 @@
 #include "API/core/PZOString.h"
 #include "API/core/PZOTemplateArray.h"
 
-class PZYarroDatabaseManager;
+class YarroDisplayedDatabase;
 class PZYarroResultCase;
 
 class ResultCaseOccurrence
@@ -60,7 +60,7 @@ class ResultCaseList
 public:
     // Rebuilds the list from the cases of the first-level models below the model; false (list
     // empty) without manager or first-level models.
-    bool Fill(const PZYarroDatabaseManager* manager, int modelId);
+    bool Fill(const YarroDisplayedDatabase* manager, int modelId);
     void RemoveAll() { m_runs.SetSize(0); }
 
     int GetNumRuns() const { return m_runs.GetCount(); }

@@ -1,7 +1,7 @@
 #include "postprocessor/database/ResultLegends.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZONumeric.h"
@@ -31,6 +31,15 @@ namespace
 
 constexpr float kUndefined = 2.99e38f;
 const PZIntPair kAnyResult(-1, -1);
+
+// The fringe type of every part: 1 averages the fringe result at the nodes, 3 lets each part
+// choose (its item colours when it has them, else its result as mapped).
+void SetFringesType(PZFrameSet& frameSet, int type)
+{
+    for (int i = 0; i < frameSet.GetNumPartAttributes(); ++i)
+        if (PZFrameSetPartAttributes* attributes = frameSet.GetPartAttributes(i))
+            attributes->SetInt(PZ_PI_PA_FRINGES_TYPE, type);
+}
 
 bool IsDefined(const PZFloatRange& range) { return range.min <= kUndefined && range.max <= kUndefined && range.min <= range.max; }
 
@@ -230,7 +239,7 @@ bool PZYarroDisplayState::BuildThicknessLegend(PZFrameSet* frameSet)
     return true;
 }
 
-bool PZYarroDisplayState::BuildMaterialLegend(PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::BuildMaterialLegend(YarroDisplayedDatabase* manager)
 {
     PZYarroViewAttributes* record = GetActiveRecord();
     PZViewManager* views = PZAPIGetViewManager();
@@ -253,7 +262,7 @@ bool PZYarroDisplayState::BuildMaterialLegend(PZYarroDatabaseManager* manager)
     return true;
 }
 
-bool PZYarroDisplayState::ApplyResultDisplay(PZYarroDatabaseManager* manager)
+bool PZYarroDisplayState::ApplyResultDisplay(YarroDisplayedDatabase* manager)
 {
     if (!m_autoApply)
         return true;
@@ -264,6 +273,10 @@ bool PZYarroDisplayState::ApplyResultDisplay(PZYarroDatabaseManager* manager)
         return false;
     PZYarroViewAttributes& r = *record;
     bool regenerate = false;
+    // A nodal result shown before leaves the parts averaging at the nodes, which would draw the
+    // absent fringe result instead of the element types, materials or thickness.
+    if (r.ShowsItemColors())
+        SetFringesType(*frameSet, 3);
     if (r.showElementTypes)
     {
         if (PZColorLegend* legend = frameSet->GetColorLegend(1, kAnyResult))
@@ -291,10 +304,7 @@ bool PZYarroDisplayState::ApplyResultDisplay(PZYarroDatabaseManager* manager)
                                            ? database->GetMetaData()->m_apScalarInfo.GetByID(fringe.first)
                                            : nullptr;
         // Values given at nodes are averaged there; everything else is left to the library.
-        const int fringeType = info && info->m_resultMapping == 1 ? 1 : 3;
-        for (int i = 0; i < frameSet->GetNumPartAttributes(); ++i)
-            if (PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(i))
-                attributes->SetInt(PZ_PI_PA_FRINGES_TYPE, fringeType);
+        SetFringesType(*frameSet, info && info->m_resultMapping == 1 ? 1 : 3);
         legend->SetAutoDescription(false);
         legend->SetDescription(PZString("Contours"));
         legend->SetLegendMode(0);

@@ -1,7 +1,8 @@
-// The run, case and occurrence texts of a result case of the model that the active view shows:
-// the information box and the titles use them. They need the active view and the display
-// state's result-case list, so they are defined here rather than with the manager's queries.
-#include "postprocessor/database/YarroModelTree.h"
+// The manager's run, case and occurrence texts of a result case of the model that the active
+// view shows: the information box and the titles use them. They need the active view, the view
+// case key table, the model tree and the display state's result-case list, which the manager
+// holds together.
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
@@ -25,18 +26,18 @@ const PZYarroResultCase* ActiveViewCase(const PZYarroDatabaseManager& manager, i
 
 }  // namespace
 
-PZString YarroModelTree::GetRunText(int caseId) const
+PZString PZYarroDatabaseManager::GetRunText(int caseId) const
 {
-    const PZYarroResultCase* resultCase = ActiveViewCase(m_manager, caseId);
-    ResultCaseList& list = m_manager.GetDisplayState().GetResultCaseList();
+    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
+    ResultCaseList& list = GetDisplayState().GetResultCaseList();
     if (!resultCase || !list.FindOccurrenceIndexes(caseId) || list.GetNumRuns() <= 1)
         return PZString();
     return PZString::FromFormat("Run %s", ~resultCase->GetRunName());
 }
 
-PZString YarroModelTree::GetCaseText(int caseId) const
+PZString PZYarroDatabaseManager::GetCaseText(int caseId) const
 {
-    const PZYarroResultCase* resultCase = ActiveViewCase(m_manager, caseId);
+    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
     if (!resultCase)
         return PZString();
     if (resultCase->IsNamedByText())
@@ -44,10 +45,10 @@ PZString YarroModelTree::GetCaseText(int caseId) const
     return PZString::FromFormat("Result case %s", ~resultCase->GetName());
 }
 
-PZString YarroModelTree::GetOccurrenceText(int caseId) const
+PZString PZYarroDatabaseManager::GetOccurrenceText(int caseId) const
 {
-    const PZYarroResultCase* resultCase = ActiveViewCase(m_manager, caseId);
-    ResultCaseList& list = m_manager.GetDisplayState().GetResultCaseList();
+    const PZYarroResultCase* resultCase = ActiveViewCase(*this, caseId);
+    ResultCaseList& list = GetDisplayState().GetResultCaseList();
     int caseIndex = -1, runIndex = -1, occurrence = -1;
     if (!resultCase || resultCase->GetDerivationKind() != 0 ||
         !list.FindOccurrenceIndexes(caseId, &caseIndex, &runIndex, &occurrence) ||

@@ -10,6 +10,7 @@
 #include "postprocessor/database/YarroResultLoader.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
+#include "postprocessor/database/YarroScanIndexTexts.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
@@ -58,9 +59,13 @@ void Step(PZProgress& progress, const char* message, int percent)
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
-      m_resultLoader(std::make_unique<YarroResultLoader>(*this)),
-      m_userCaseStore(std::make_unique<YarroUserCaseStore>(*this)),
-      m_modelTree(std::make_unique<YarroModelTree>(*this))
+      m_modelTree(std::make_unique<YarroModelTree>()),
+      m_parts(*m_modelTree, m_reader, m_modFile, *m_displayState, *this, m_nextUserCaseNumber,
+              m_principalVectorLengthFactor),
+      m_resultLoader(std::make_unique<YarroResultLoader>(*this, m_parts)),
+      m_userCaseStore(std::make_unique<YarroUserCaseStore>(
+          m_parts, [this](int modelId) { return EnsureStaticStateModel(modelId); })),
+      m_scanIndexTexts(std::make_unique<YarroScanIndexTexts>(m_parts))
 {
     for (int t = 0; t < kKeyTableCount; ++t)
         m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
@@ -71,21 +76,46 @@ PZYarroDatabaseManager::~PZYarroDatabaseManager()
 {
     if (m_modFile)
     {
-        SaveSetDefinitions();
+        SaveSetDefinitionsOnClose();
         m_modFile.reset();
     }
     RemoveAllModels();
     m_reader.reset();
-    GetCombinationRecords().SetSize(0);
+    m_userCaseStore->GetCombinationRecords().SetSize(0);
     // Only a manager that opened a database owns the library's data.
     if (m_ownsLibraryData)
         RemoveLibraryData();
 }
 
-void PZYarroDatabaseManager::SaveSetDefinitions()
+PZString PZYarroDatabaseManager::SaveSetDefinitions()
 {
-    if (m_modFile && m_modFile->SaveSetDefinitions() == -10)
-        ShowErrorMessage("MOD file index is full; set definitions could not be written");
+    if (!m_modFile)
+        return PZString();
+    m_modFile->ClearWriteFailure();
+    const int result = m_modFile->SaveSetDefinitions();
+    if (result == -10)
+        return PZString("MOD file index is full; set definitions could not be written");
+    // A pair refused at the open was told then; with the sets as the pair holds them nothing is
+    // lost (a read-only results folder is no fault while the user changes no set).
+    if (result >= 0 || !m_modFile->GetRefusal().IsEmpty() || !m_modFile->HasUnstoredSetChanges())
+        return PZString();
+    const PZString& why = m_modFile->GetWriteFailure();
+    return why.IsEmpty() ? PZString("User sets could not be stored in ") + m_modFile->GetModPath()
+                         : PZString("User sets could not be stored: ") + why;
+}
+
+void PZYarroDatabaseManager::SaveSetDefinitionsOnClose()
+{
+    // A box, not a line: the window that would show the line may be closing with the database.
+    if (const PZString failure = SaveSetDefinitions(); !failure.IsEmpty())
+        GetApplicationServices().ShowMessageBox(failure);
+}
+
+PZString PZYarroDatabaseManager::CloseUserDataStore()
+{
+    const PZString failure = SaveSetDefinitions();
+    m_modFile.reset();
+    return failure;
 }
 
 bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
@@ -95,7 +125,7 @@ bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
     // before the library database that holds them is deleted.
     if (m_modFile)
     {
-        SaveSetDefinitions();
+        SaveSetDefinitionsOnClose();
         m_modFile.reset();
     }
     RemoveLibraryData();

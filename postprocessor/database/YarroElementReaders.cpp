@@ -76,10 +76,10 @@ int YarroElementContext::RotationAnglesOf(int element, const PZYarroEvaluationSe
     return int(angles.size());
 }
 
-bool PrepareElementContext(const PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResultRead& read,
                            YarroElementContext& context)
 {
-    context.model = manager.GetModel(read.modelId);
+    context.model = database.models.GetModel(read.modelId);
     if (!read.resultCase || !read.settings || !context.model)
         return false;
     context.femModel = GetDatabaseStateObject(read.stateId, read.modelId);
@@ -95,10 +95,10 @@ bool PrepareElementContext(const PZYarroDatabaseManager& manager, const PZYarroD
         return false;
     context.hasTransform = read.viewModelId >= 0 && read.viewModelId != read.modelId;
     if (context.hasTransform)
-        context.transform = manager.GetModelToModelMatrix(read.modelId, read.viewModelId, false);
+        context.transform = database.models.GetModelToModelMatrix(read.modelId, read.viewModelId, false);
     context.parts = read.resultCase->IsComplex() ? 2 : 1;
     PZBoundingBox box;
-    context.vectorLength = manager.GetPrincipalVectorLengthFactor();
+    context.vectorLength = database.principalVectorLengthFactor;
     if (context.femModel->GetBoundingBox(box, -1, -1) && box.IsValid())
         context.vectorLength *= box.GetMaxExtent();
     // Thicknesses are used only when they cover every connectivity entry.
@@ -131,10 +131,10 @@ bool IsInScope(const PZIntArray* scope, int element, int* cursor)
     return *cursor < scope->GetCount() && (*scope)[*cursor] == element;
 }
 
-YarroRawElementReader::YarroRawElementReader(PZYarroDatabaseManager& manager,
+YarroRawElementReader::YarroRawElementReader(const YarroDatabaseParts& database,
                                              const PZYarroDatabaseManager::ResultRead& read,
                                              const YarroElementContext& context, int position, bool batch)
-    : m_manager(manager), m_read(read), m_context(context), m_position(position), m_batch(batch),
+    : m_database(database), m_read(read), m_context(context), m_position(position), m_batch(batch),
       m_stored(read.resultCase->HasStoredValues())
 {
 }
@@ -144,7 +144,7 @@ bool YarroRawElementReader::Open()
     if (m_stored)
     {
         // The store reads what the case keeps, for the whole model in one pass.
-        PZYarroModFile* mod = m_manager.GetModFile();
+        PZYarroModFile* mod = m_database.ModFile();
         m_attribute = GetStoredReadAttribute(*m_read.resultCase, m_position == 4 ? 2 : m_position, m_read.attribute);
         return mod && mod->ReadElementSlots(m_position, m_attribute, m_read.resultCase, m_read.modelId, -1,
                                             m_read.factor, m_block, m_read.scope) == 1;
@@ -152,13 +152,12 @@ bool YarroRawElementReader::Open()
     m_attribute = GetSourceAttribute(m_read.attribute);
     if (!m_familyTypes.SetValues(m_context.familyTypes, m_context.elementCount))
         return false;
-    PZYarroReader* reader = m_manager.GetReader();
+    PZYarroReader* reader = m_database.Reader();
     if (!reader)
         return false;
-    if (!m_batch || !reader->ReadElementResults(m_position, m_attribute, &m_manager, m_read.resultCase,
-                                                m_familyTypes, m_read.factor, m_block,
-                                                IsTransverseShearComponent(m_read.attribute, m_read.component),
-                                                m_read.scope))
+    if (!m_batch || !reader->ReadElementResults(
+                        m_position, m_attribute, &m_database.modelList, m_read.resultCase, m_familyTypes, m_read.factor,
+                        m_block, IsTransverseShearComponent(m_read.attribute, m_read.component), m_read.scope))
     {
         // Element by element: a block of the model's element count that keeps one element's values.
         m_batch = false;
@@ -185,7 +184,7 @@ void YarroRawElementReader::Forget(PZYarroElementValues& block, int element)
 
 const PZYarroElementValues* YarroRawElementReader::Read(int element, int familyType)
 {
-    PZYarroReader* reader = m_manager.GetReader();
+    PZYarroReader* reader = m_database.Reader();
     const bool layeredResultants = m_read.attribute == kYarroRStress && IsLayeredShellType(familyType);
     if (!m_stored && layeredResultants && reader)
     {
@@ -195,7 +194,7 @@ const PZYarroElementValues* YarroRawElementReader::Read(int element, int familyT
             return nullptr;
         Forget(m_single, m_lastSingle);
         m_lastSingle = element;
-        return reader->ReadElementResult(m_position, kYarroRStress, &m_manager, m_read.resultCase, element,
+        return reader->ReadElementResult(m_position, kYarroRStress, &m_database.modelList, m_read.resultCase, element,
                                          familyType, m_read.factor, m_single, true)
                    ? &m_single
                    : nullptr;
@@ -206,8 +205,8 @@ const PZYarroElementValues* YarroRawElementReader::Read(int element, int familyT
         return nullptr;
     Forget(m_block, m_lastElement);
     m_lastElement = element;
-    return reader->ReadElementResult(m_position, m_attribute, &m_manager, m_read.resultCase, element, familyType,
-                                     m_read.factor, m_block,
+    return reader->ReadElementResult(m_position, m_attribute, &m_database.modelList, m_read.resultCase, element,
+                                     familyType, m_read.factor, m_block,
                                      IsTransverseShearComponent(m_read.attribute, m_read.component))
                ? &m_block
                : nullptr;
@@ -273,7 +272,7 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
                            const PZYarroDatabaseManager::ResultOutput& out, LoopKind kind, bool batch)
 {
     YarroElementContext context;
-    if (!PrepareElementContext(manager, read, context))
+    if (!PrepareElementContext(manager.GetDatabaseParts(), read, context))
         return false;
     if (kind == LoopKind::kResultPoints ? !out.points : !out.values)
         return false;
@@ -292,7 +291,8 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
         return false;
     PZDataPartElementResult* const* principal = out.principal;
 
-    YarroRawElementReader raw(manager, read, context, position, batch || kind == LoopKind::kAveragedNodes);
+    YarroRawElementReader raw(manager.GetDatabaseParts(), read, context, position,
+                              batch || kind == LoopKind::kAveragedNodes);
     if (!raw.Open())
         return false;
     std::vector<float> averagedThickness;
@@ -402,7 +402,7 @@ static bool ReadShellStressPartSums(PZYarroDatabaseManager& manager, const PZYar
 {
     YarroElementContext context;
     PZYarroModFile* mod = manager.GetModFile();
-    if (!mod || !out.values || !PrepareElementContext(manager, read, context))
+    if (!mod || !out.values || !PrepareElementContext(manager.GetDatabaseParts(), read, context))
         return false;
     const int outputCount = out.values->GetCount();
     if (averages && outputCount < context.elementCount)
@@ -473,7 +473,7 @@ bool YarroResultLoader::ReadSurfaceLoadValues(const ResultRead& read, const Resu
 {
     YarroElementContext context;
     PZYarroReader* reader = m_manager.GetReader();
-    if (!PrepareElementContext(m_manager, read, context) || !out.values || read.resultCase->HasStoredValues() ||
+    if (!PrepareElementContext(m_database, read, context) || !out.values || read.resultCase->HasStoredValues() ||
         !reader)
         return false;
     const int outputCount = out.values->GetCount();

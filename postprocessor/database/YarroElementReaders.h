@@ -9,7 +9,8 @@
 // time otherwise) beside the output; nine ints per element of block bookkeeping.
 #pragma once
 
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDatabaseParts.h"
+#include "postprocessor/database/YarroResultArguments.h"
 #include "postprocessor/access/PZYarroElementValues.h"
 #include "API/core/PZOMatrix.h"
 
@@ -47,7 +48,7 @@ struct YarroElementContext
 
 // Fills the context for the read; false when the case, model, FEM model in the state, its part
 // 0 elements or their family types are missing.
-bool PrepareElementContext(const PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResultRead& read,
                            YarroElementContext& context);
 
 // The attribute the MOD store is asked for: the source attribute, unless the loaded attribute
@@ -63,7 +64,7 @@ bool IsInScope(const PZIntArray* scope, int element, int* cursor);
 class YarroRawElementReader
 {
 public:
-    YarroRawElementReader(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
+    YarroRawElementReader(const YarroDatabaseParts& database, const YarroResultRead& read,
                           const YarroElementContext& context, int position, bool batch);
     // Opens the read (the whole-model pass when batched or when the MOD store is read); false when
     // the MOD store refuses it.
@@ -76,8 +77,8 @@ public:
 private:
     static void Forget(PZYarroElementValues& block, int element);
 
-    PZYarroDatabaseManager& m_manager;
-    const PZYarroDatabaseManager::ResultRead& m_read;
+    const YarroDatabaseParts& m_database;
+    const YarroResultRead& m_read;
     const YarroElementContext& m_context;
     int m_position;
     bool m_batch;

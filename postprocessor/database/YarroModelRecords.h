@@ -1,10 +1,7 @@
-// The model records of the database manager beyond what the results access fills: the id index
-// of the model list (dense for compact ids, a sorted lookup for ids from a file far above the
-// model count), the roll-up of node and element counts to the assemblies and the remapping of
-// element materials.
+// The remapping of element materials in a model's FEM model, beyond what the results access
+// fills (the id index and the count roll-up of the model records are the model tree's).
 //
-// Cost: the index is one int per id up to about eight times the model count, else 8 bytes a
-// model.
+// Cost: one pass over the elements of part 0 per pair list.
 #pragma once
 
 class PZDataFEMModel;

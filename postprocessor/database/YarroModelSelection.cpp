@@ -1,8 +1,9 @@
-// Model selection: the static result state of the library database, the view case that shows a
-// model in a viewport (one per model and view, named by key table 4), the extra-model
-// transformation, and the element and node scope of a viewport's sets.
+// The manager's model selection: the static result state of the library database, the view case
+// that shows a model in a viewport (one per model and view, named by key table 4), the
+// extra-model transformation, and the element and node scope of a viewport's sets. It is the
+// manager's own work: it builds the static state's geometry and ends an animation on the way.
 #include "postprocessor/access/PZYarroApplicationServices.h"
-#include "postprocessor/database/YarroModelTree.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOProgress.h"
@@ -49,7 +50,7 @@ int FindFrameSet(const PZFrameSetManager& frameSets, int id)
 
 }  // namespace
 
-PZDataState* YarroModelTree::GetResultState(int stateId)
+PZDataState* PZYarroDatabaseManager::GetResultState(int stateId)
 {
     PZDatabase* database = GetApplicationServices().GetFirstDatabase();
     if (stateId < 0 || stateId > kYarroStaticStateId || !database)
@@ -83,7 +84,7 @@ PZDataState* YarroModelTree::GetResultState(int stateId)
     return state;
 }
 
-bool YarroModelTree::SelectModel(int modelId)
+bool PZYarroDatabaseManager::SelectModel(int modelId)
 {
     PZViewManager* views = PZAPIGetViewManager();
     PZView* view = views ? views->GetActiveView() : nullptr;
@@ -92,7 +93,7 @@ bool YarroModelTree::SelectModel(int modelId)
         return false;
     HYProgress progress;
     progress.ReportMessage(PZString("Selecting model..."));
-    const int key = m_manager.GetKeyTable(PZYarroDatabaseManager::kViewCases).FindOrAdd(modelId, view->GetViewID());
+    const int key = GetKeyTable(kViewCases).FindOrAdd(modelId, view->GetViewID());
     if (key < 0)
         return false;
     PZFrameSet* current = view->GetNumFrameSets() > 0 ? view->GetFrameSet(0) : nullptr;
@@ -107,8 +108,8 @@ bool YarroModelTree::SelectModel(int modelId)
     if (!GetFirstLevelModels(modelId, &firstLevel))
         return false;
     const PZIntPair range = progress.BeginSubRange(0, 90);
-    const PZYarroViewAttributes* record = GetViewportRecord(m_manager.GetDisplayState(), view->GetViewID());
-    const bool built = m_manager.BuildStaticStateModels(modelId, firstLevel, record, &progress);
+    const PZYarroViewAttributes* record = GetViewportRecord(GetDisplayState(), view->GetViewID());
+    const bool built = BuildStaticStateModels(modelId, firstLevel, record, &progress);
     progress.EndSubRange(range);
     if (!built)
         return false;
@@ -121,7 +122,7 @@ bool YarroModelTree::SelectModel(int modelId)
         const int replacedAt = current ? -1 : FindFrameSet(*frameSets, replacedId);
         const PZFrameSet* replaced = current ? current : replacedAt >= 0 ? frameSets->GetFrameSet(replacedAt) : nullptr;
         if (replaced && replaced->GetNumFrames() > 1)
-            m_manager.EndAnimation(view->GetViewID());
+            EndAnimation(view->GetViewID());
         view->SetNumFrameSets(0);
         if (const int at = FindFrameSet(*frameSets, replacedId); at >= 0)
             frameSets->GetFrameSets().RemoveAt(at, 1, true);
@@ -157,17 +158,17 @@ bool YarroModelTree::SelectModel(int modelId)
     return view->AddFrameSet(viewCase) >= 0;
 }
 
-void YarroModelTree::ApplyExtraModelTransformation()
+void PZYarroDatabaseManager::ApplyExtraModelTransformation()
 {
     bool any = false;
-    PZDatabase* database = m_manager.OwnsLibraryData() ? GetApplicationServices().GetFirstDatabase() : nullptr;
+    PZDatabase* database = OwnsLibraryData() ? GetApplicationServices().GetFirstDatabase() : nullptr;
     for (int i = 0; i < GetModelCount(); ++i)
     {
-        PZYarroModel* model = m_models[i];
+        PZYarroModel* model = GetModelAt(i);
         if (!model || model->GetID() < PZYarroReader::kSecondModelOffset || model->GetParentId() != 1)
             continue;
         any = true;
-        model->SetTransformation(m_manager.GetExtraModelTransformation());
+        model->SetTransformation(GetExtraModelTransformation());
         for (int s = 0; database && s < database->GetNumStates(); ++s)
         {
             PZDataState* state = database->GetState(s);
@@ -175,7 +176,7 @@ void YarroModelTree::ApplyExtraModelTransformation()
                 if (PZDataFEMModel* femModel = state->GetFEMModel(f))
                 {
                     femModel->RemoveTransformationsList(nullptr);
-                    m_manager.BuildModelTransformations(femModel->GetID(), femModel, database->GetMetaData());
+                    BuildModelTransformations(femModel->GetID(), femModel, database->GetMetaData());
                 }
         }
     }
@@ -194,7 +195,7 @@ void YarroModelTree::ApplyExtraModelTransformation()
         }
 }
 
-const PZIntArray* YarroModelTree::GetResultPointFilter(int viewportId) const
+const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) const
 {
     const PZViewManager* views = PZAPIGetViewManager();
     const PZView* view = views ? views->GetViewByID(viewportId) : nullptr;
@@ -206,7 +207,7 @@ const PZIntArray* YarroModelTree::GetResultPointFilter(int viewportId) const
     return nullptr;
 }
 
-int YarroModelTree::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
+int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
 {
     if (!out)
         return 0;
@@ -221,7 +222,7 @@ int YarroModelTree::GetViewportSetElements(int viewId, int modelId, PZIntArray* 
     const PZDataSetManager* sets = GetDatabaseSets();
     if (!sets || !sets->GetPartItemIndices(modelId, modelId, generator->GetVisibleSetIDs(), *out))
         return 0;
-    const PZDataFEMPart* part = PartZero(m_manager.GetResultFEMModel(modelId));
+    const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
     if (!elements)
         return 0;
@@ -256,14 +257,14 @@ int YarroModelTree::GetViewportSetElements(int viewId, int modelId, PZIntArray* 
     return 2;
 }
 
-int YarroModelTree::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
+int PZYarroDatabaseManager::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
 {
     if (!out)
         return 0;
     PZIntArray elementList;
     const int code = GetViewportSetElements(viewId, modelId, &elementList);
     out->SetCount(0);
-    const PZDataFEMPart* part = PartZero(m_manager.GetResultFEMModel(modelId));
+    const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
     if (code == 0 || !elements)
         return 0;

@@ -8,6 +8,7 @@
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/PZYarroSet.h"
+#include "postprocessor/access/YarroLibraryIds.h"
 #include "API/core/PZOCompositeArrays.h"
 #include "API/core/PZOStringArray.h"
 #include "API/data/PZODataFEMGeometry.h"
@@ -16,10 +17,135 @@
 #include "API/data/PZODataSets.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
 
-YarroModelTree::YarroModelTree(PZYarroDatabaseManager& manager) : m_manager(manager) {}
+YarroModelTree::YarroModelTree() = default;
 
 YarroModelTree::~YarroModelTree() = default;
+
+namespace
+{
+
+// Ids up to this multiple of the model count (plus a margin) get a dense index.
+constexpr int64_t kDenseIndexFactor = 8;
+constexpr int64_t kDenseIndexMargin = 4096;
+
+int ClampToInt(int64_t value) { return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+}  // namespace
+
+// --- the model list of the tree ---
+
+bool YarroModelTree::AddModel(PZYarroModel* model) { return m_models.Add(model) >= 0; }
+
+void YarroModelTree::RemoveAllModels()
+{
+    m_models.SetSize(0);
+    m_modelIndex.Free();
+    m_sparseIndex.clear();
+}
+
+bool YarroModelTree::RebuildModelIndex()
+{
+    m_modelIndex.Free();
+    m_sparseIndex.clear();
+    int largest = -1;
+    bool negative = false;
+    for (int i = 0; i < m_models.GetCount(); ++i)
+        if (const PZYarroModel* model = m_models[i])
+        {
+            largest = std::max(largest, model->GetID());
+            negative = negative || model->GetID() < 0;
+        }
+    if (largest < 0 && !negative)
+        return true;
+    const int64_t denseLimit = kDenseIndexFactor * m_models.GetCount() + kDenseIndexMargin;
+    if (!negative && largest < denseLimit)
+    {
+        if (!m_modelIndex.Alloc(largest + 1, -1, true))
+            return false;
+        m_modelIndex.Fill(-1);
+        for (int i = 0; i < m_models.GetCount(); ++i)
+            if (m_models[i])
+                m_modelIndex[m_models[i]->GetID()] = i;
+        return true;
+    }
+    // Sparse or negative ids from a file: (id, position) sorted by id, the last model of an id
+    // winning as in the dense index.
+    try
+    {
+        m_sparseIndex.reserve(size_t(m_models.GetCount()));
+        for (int i = 0; i < m_models.GetCount(); ++i)
+            if (m_models[i])
+                m_sparseIndex.emplace_back(m_models[i]->GetID(), i);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_sparseIndex.clear();
+        return false;
+    }
+    std::stable_sort(m_sparseIndex.begin(), m_sparseIndex.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return true;
+}
+
+int YarroModelTree::GetModelIndex(int id) const
+{
+    if (!m_sparseIndex.empty())
+    {
+        auto it = std::upper_bound(m_sparseIndex.begin(), m_sparseIndex.end(), id,
+                                   [](int value, const auto& entry) { return value < entry.first; });
+        return it != m_sparseIndex.begin() && (it - 1)->first == id ? (it - 1)->second : -1;
+    }
+    return id >= 0 && id < m_modelIndex.GetCount() ? m_modelIndex[id] : -1;
+}
+
+PZYarroModel* YarroModelTree::GetModel(int id) const { return GetModelAt(GetModelIndex(id)); }
+
+PZYarroModel* YarroModelTree::GetModelAt(int position) const
+{
+    return position >= 0 && position < m_models.GetCount() ? m_models[position] : nullptr;
+}
+
+void YarroModelTree::RollUpCounts()
+{
+    const int count = m_models.GetCount();
+    // Sums in 64 bits per model, written back clamped once all are added.
+    std::vector<int64_t> nodes(size_t(count), 0), elements(size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        if (m_models[i])
+        {
+            nodes[size_t(i)] = m_models[i]->GetNodeCount();
+            elements[size_t(i)] = m_models[i]->GetElementCount();
+        }
+    // The walk of model i marks the ancestors it passed, so a parent loop adds to each once.
+    std::vector<int> passedBy(size_t(count), -1);
+    for (int i = 0; i < count; ++i)
+    {
+        const PZYarroModel* model = m_models[i];
+        if (!model || !model->IsFirstLevel())
+            continue;
+        int parent = model->GetParentId();
+        for (int steps = 0; steps < count; ++steps)
+        {
+            const int at = GetModelIndex(parent);
+            if (at < 0 || at == i || passedBy[size_t(at)] == i)
+                break;
+            passedBy[size_t(at)] = i;
+            nodes[size_t(at)] += model->GetNodeCount();
+            elements[size_t(at)] += model->GetElementCount();
+            parent = m_models[at]->GetParentId();
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (m_models[i])
+        {
+            m_models[i]->SetNodeCount(ClampToInt(nodes[size_t(i)]));
+            m_models[i]->SetElementCount(ClampToInt(elements[size_t(i)]));
+        }
+}
 
 bool YarroModelTree::IsAncestor(int a, int b) const
 {
@@ -208,9 +334,31 @@ bool YarroModelTree::HasCaseTransformation(int m, int caseId) const
     });
 }
 
-int YarroModelTree::DeleteUserCase(const PZString& name)
+PZMatrix4 YarroModelTree::GetModelToModelMatrix(int from, int to, bool invert) const
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
+    PZMatrix4 matrix;
+    matrix.SetIdentity();
+    if (!IsAncestor(from, to))
+        return matrix;
+    const PZYarroModel* model = GetModel(from);
+    matrix = model->GetTransformation();
+    for (int steps = 0; steps < GetModelCount(); ++steps)
+    {
+        model = GetModel(model->GetParentId());
+        if (!model || model->GetID() == to)
+            break;
+        // Row vectors: a point goes through this model's transformation after those below.
+        PZMatrix4 next = model->GetTransformation();
+        next.Multiply(matrix);
+        matrix = next;
+    }
+    if (invert)
+        matrix.InvertRigid();
+    return matrix;
+}
+
+int YarroModelTree::DeleteUserCase(PZYarroModFile* const mod, const PZString& name)
+{
     if (!mod)
         return -1;
     int deleted = 0;
@@ -302,7 +450,7 @@ int YarroModelTree::GetSetNodeIndices(int model, int setId, PZIntArray* out) con
         return out->GetCount();
     }
     PZIntArray elements;
-    const PZDataFEMModel* femModel = m_manager.GetResultFEMModel(model);
+    const PZDataFEMModel* femModel = GetDatabaseStateObject(kYarroStaticStateId, model);
     PZDataFEMGeometry* geometry = femModel ? femModel->GetGeometry() : nullptr;
     PZDataFEMPart* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
     const PZDataFEMElements* block = part ? part->GetElements() : nullptr;

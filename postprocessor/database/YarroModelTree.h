@@ -1,19 +1,12 @@
 // The model tree of the database manager: the superelement tree as model records (the top model
-// first, as the reader delivers them) with the index from model id to position, the queries over
-// the tree by model id (ancestors, first-level models and descendants, element kinds, materials,
-// names, cases and sets), the selection of a model into the active view with the library's
-// static result state and view case, and the run, case and occurrence texts of the active
-// view's cases.
+// first, as the reader delivers them) with the index from model id to position, and the queries
+// over the tree by model id (ancestors, first-level models and descendants, element kinds,
+// materials, names, cases and sets).
 //
-// It holds the models and their id index: only this work reads them directly; everyone else
-// asks through the manager, which forwards its model-list members (the readers' PZYarroModelList
-// interface among them) here. The reader, the MOD store, the key tables, the display state and
-// the extra-model transformation are shared with the opening and the other collaborators and
-// read through the manager it belongs to. The manager makes one tree and forwards to it.
-//
-// Its members are defined by area: the queries here (YarroModelTree.cpp), the list and index
-// (YarroModelRecords.cpp), the selection (YarroModelSelection.cpp), the case texts
-// (YarroCaseTexts.cpp).
+// It owns the models and their id index and needs nothing else: the MOD store a deletion writes
+// to is handed in with the call, and set members in the library come from the library's static
+// result state. The manager makes one tree, hands it to the collaborators that read models, and
+// forwards its model-list members (the readers' PZYarroModelList interface among them) here.
 //
 // Cost: the models it owns plus one int per model id up to about eight times the model count
 // (ids from a file far above that are found by a sorted lookup instead, 8 bytes a model).
@@ -21,16 +14,25 @@
 // model are O(models x depth), every parent walk bounded by the model count.
 #pragma once
 
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "API/core/PZOTemplateArray.h"
+#include "API/core/PZOArray.h"
+#include "API/core/PZOMatrix.h"
+#include "API/core/PZOString.h"
 
 #include <utility>
 #include <vector>
+
+class PZIDNameArray;
+class PZStringArray;
+class PZYarroModFile;
+class PZYarroModel;
+class PZYarroResultCase;
 
 class YarroModelTree
 {
 public:
     // Out of line: the models are complete only where they are freed.
-    explicit YarroModelTree(PZYarroDatabaseManager& manager);
+    YarroModelTree();
     ~YarroModelTree();
     YarroModelTree(const YarroModelTree&) = delete;
     YarroModelTree& operator=(const YarroModelTree&) = delete;
@@ -68,29 +70,18 @@ public:
     int FindCaseNumberByName(int m, const PZString& name) const;
     bool HasCombinationWithComplexSource(int m, int caseId) const;
     bool HasCaseTransformation(int m, int caseId) const;
-    int DeleteUserCase(const PZString& name);
+    // Deletes every derived case with the user text from its model and the MOD store (see the
+    // manager's member of the same name; -1 without a store).
+    int DeleteUserCase(PZYarroModFile* mod, const PZString& name);
     int GetSetElementIndices(int model, int setId, PZIntArray* out) const;
     int GetSetNodeIndices(int model, int setId, PZIntArray* out) const;
-
-    // --- model selection ---
-    bool SelectModel(int modelId);
-    PZDataState* GetResultState(int stateId);
-    void ApplyExtraModelTransformation();
-    const PZIntArray* GetResultPointFilter(int viewportId) const;
-    int GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const;
-    int GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const;
-
-    // --- case texts of the active view's model ---
-    PZString GetRunText(int caseId) const;
-    PZString GetCaseText(int caseId) const;
-    PZString GetOccurrenceText(int caseId) const;
+    PZMatrix4 GetModelToModelMatrix(int from, int to, bool invert) const;
 
 private:
     // Calls the test on every first-level model below m; true when any answers true.
     template <class Test>
     bool AnyFirstLevel(int m, Test test) const;
 
-    PZYarroDatabaseManager& m_manager;
     PZAEX<PZYarroModel*, PZANRC<PZYarroModel*>> m_models;
     // Dense index by id when the ids are compact, else (id, position) pairs sorted by id.
     PZIntArray m_modelIndex;

@@ -190,10 +190,11 @@ YarroNodeValueReader::TensorRead* YarroNodeValueReader::Tensor(int position, int
     t->shear = shear;
     Manager::ResultRead& read = t->read;
     read = MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, readPosition, attribute, component);
-    if (PrepareElementContext(m_manager, read, t->context))
+    if (PrepareElementContext(m_manager.GetDatabaseParts(), read, t->context))
     {
         read.scope = ElementScope();
-        t->raw = std::make_unique<YarroRawElementReader>(m_manager, t->read, t->context, readPosition, true);
+        t->raw = std::make_unique<YarroRawElementReader>(m_manager.GetDatabaseParts(), t->read, t->context,
+                                                         readPosition, true);
         if (t->raw->Open())
             t->block = t->raw->WholeBlock();
     }
@@ -392,7 +393,7 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
         {
             const Manager::ResultRead read =
                 MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, position, attribute, component);
-            r->hasContext = PrepareElementContext(m_manager, read, r->context);
+            r->hasContext = PrepareElementContext(m_manager.GetDatabaseParts(), read, r->context);
             r->resultClass = reader->GetResultClass(position, attribute, component);
         }
         m_generic.push_back(std::move(r));

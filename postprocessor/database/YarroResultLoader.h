@@ -33,7 +33,9 @@ public:
     // A per-key loader of this class; the manager names the same loaders in its own interface.
     using Loader = bool (YarroResultLoader::*)(const ResultLoad&);
 
-    explicit YarroResultLoader(PZYarroDatabaseManager& manager) : m_manager(manager) {}
+    YarroResultLoader(PZYarroDatabaseManager& manager, const YarroDatabaseParts& database)
+        : m_manager(manager), m_database(database)
+    {}
     YarroResultLoader(const YarroResultLoader&) = delete;
     YarroResultLoader& operator=(const YarroResultLoader&) = delete;
 
@@ -88,6 +90,7 @@ public:
 
 private:
     PZYarroDatabaseManager& m_manager;
+    const YarroDatabaseParts& m_database;
     // Whether the element loop reads all elements in one pass (else element by element).
     bool m_batchElementReads = true;
 };

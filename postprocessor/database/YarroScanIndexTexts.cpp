@@ -3,10 +3,10 @@
 // MOD store.
 #include "postprocessor/database/YarroScanIndexTexts.h"
 #include "postprocessor/database/YarroElementReaders.h"
+#include "postprocessor/database/YarroModelTree.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -44,9 +44,9 @@ struct ScanIndex
     PZFloatArray phases;
 
     // Reads the block; false when the store has none or refuses it.
-    bool Read(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read, int position)
+    bool Read(const YarroDatabaseParts& database, const YarroResultRead& read, int position)
     {
-        PZYarroModFile* mod = manager.GetModFile();
+        PZYarroModFile* mod = database.ModFile();
         int attribute = -1;
         return read.resultCase && read.resultCase->HasStoredValues() && mod &&
                mod->ReadScanIndex(position, &attribute, read.modelId, read.resultCase, integers, phases) == 1;
@@ -85,7 +85,7 @@ private:
     std::vector<bool> m_built;
 };
 
-const PZDataFEMPart* StatePart(const PZYarroDatabaseManager::ResultRead& read)
+const PZDataFEMPart* StatePart(const YarroResultRead& read)
 {
     PZDataFEMModel* femModel = GetDatabaseStateObject(read.stateId, read.modelId);
     PZDataFEMGeometry* geometry = femModel ? femModel->GetGeometry() : nullptr;
@@ -102,16 +102,16 @@ bool SizeTexts(PZStringArray& texts, int count)
 
 }  // namespace
 
-bool YarroUserCaseStore::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+bool YarroScanIndexTexts::ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
-    PZYarroModel* model = m_manager.GetModel(read.modelId);
+    PZYarroModel* model = m_database.models.GetModel(read.modelId);
     const PZDataFEMPart* part = StatePart(read);
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
     ScanIndex scan;
     bool holdsMisc = false;
     for (int c = 60; read.resultCase && c <= 66; ++c)
         holdsMisc = holdsMisc || read.resultCase->HasComponent(read.position, kYarroMisc, c);
-    if (!model || !elements || !out.texts || !holdsMisc || !scan.Read(m_manager, read, read.position))
+    if (!model || !elements || !out.texts || !holdsMisc || !scan.Read(m_database, read, read.position))
         return false;
     const int elementCount = elements->GetNumElements();
     // Per element: a count n (at most 100), then n source indices; a phase per index.
@@ -151,9 +151,8 @@ bool YarroUserCaseStore::ReadResultPointScanIndexTexts(const ResultRead& read, c
 // indices (phases beside them). An element node takes its block point's location, an element
 // average the first location; items without a location are undefined.
 static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultCase& resultCase,
-                                 const PZDataFEMElements& elements, const ScanIndex& scan,
-                                 const PZYarroDatabaseManager::ResultRead& read,
-                                 const PZYarroDatabaseManager::ResultOutput& out, bool perElement)
+                                 const PZDataFEMElements& elements, const ScanIndex& scan, const YarroResultRead& read,
+                                 const YarroResultOutput& out, bool perElement)
 {
     const int elementCount = elements.GetNumElements();
     const int items = perElement ? elementCount : elements.GetConnects().GetCount();
@@ -203,14 +202,14 @@ static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultC
 // Element-node (position 2, 3) or element (4) MISC values of a stored scan: the value is the
 // source's number in the scan (1 based) for SCANINDEX, undefined for the other MISC components;
 // each in-scope item gets its source text.
-static bool ReadMiscItems(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
-                          const PZYarroDatabaseManager::ResultOutput& out, bool perElement)
+static bool ReadMiscItems(const YarroDatabaseParts& database, const YarroResultRead& read, const YarroResultOutput& out,
+                          bool perElement)
 {
-    PZYarroModel* model = manager.GetModel(read.modelId);
+    PZYarroModel* model = database.models.GetModel(read.modelId);
     const PZDataFEMPart* part = StatePart(read);
     const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
     ScanIndex scan;
-    if (!model || !elements || !out.values || !read.resultCase || !scan.Read(manager, read, read.position))
+    if (!model || !elements || !out.values || !read.resultCase || !scan.Read(database, read, read.position))
         return false;
     const int elementCount = elements->GetNumElements();
     const int items = perElement ? elementCount : elements->GetConnects().GetCount();
@@ -240,22 +239,22 @@ static bool ReadMiscItems(PZYarroDatabaseManager& manager, const PZYarroDatabase
     return true;
 }
 
-bool YarroUserCaseStore::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
+bool YarroScanIndexTexts::ReadElementMiscValues(const ResultRead& read, const ResultOutput& out)
 {
-    return ReadMiscItems(m_manager, read, out, false);
+    return ReadMiscItems(m_database, read, out, false);
 }
 
-bool YarroUserCaseStore::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
+bool YarroScanIndexTexts::ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out)
 {
-    return ReadMiscItems(m_manager, read, out, true);
+    return ReadMiscItems(m_database, read, out, true);
 }
 
-bool YarroUserCaseStore::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
+bool YarroScanIndexTexts::ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out)
 {
-    PZYarroModel* model = m_manager.GetModel(read.modelId);
+    PZYarroModel* model = m_database.models.GetModel(read.modelId);
     const PZDataFEMPart* part = StatePart(read);
     ScanIndex scan;
-    if (!model || !part || !out.texts || !read.resultCase || !scan.Read(m_manager, read, 3))
+    if (!model || !part || !out.texts || !read.resultCase || !scan.Read(m_database, read, 3))
         return false;
     const int nodeCount = part->GetNumNodes();
     if (scan.integers.GetCount() != nodeCount || !scan.PhasesCover(nodeCount) || !SizeTexts(*out.texts, nodeCount))

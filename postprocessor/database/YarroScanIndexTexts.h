@@ -4,6 +4,8 @@
 // and the model's size before it names a text.
 #pragma once
 
+#include "postprocessor/database/YarroDatabaseParts.h"
+#include "postprocessor/database/YarroResultArguments.h"
 #include "API/core/PZOString.h"
 
 class PZYarroModel;
@@ -17,3 +19,26 @@ constexpr int kYarroMaxScanSources = 100;
 // with ", phase %g" (degrees) when the phase is defined; "ERROR: Can't find source case %d"
 // (k + 1) when the source list or the model has no such case.
 PZString MakeScanSourceText(const PZYarroModel& model, const PZYarroResultCase& scan, int source, float phase);
+
+// The readers of what a stored scan gives back: its MISC values and the SCANINDEX texts that name
+// the source of every value, at result points, element nodes, elements and nodes. Handed the
+// parts of the open database it reads (the model tree and the MOD store); it holds nothing of
+// its own. The manager makes one and forwards its reader members of the same names here.
+class YarroScanIndexTexts
+{
+public:
+    using ResultRead = YarroResultRead;
+    using ResultOutput = YarroResultOutput;
+
+    explicit YarroScanIndexTexts(const YarroDatabaseParts& database) : m_database(database) {}
+    YarroScanIndexTexts(const YarroScanIndexTexts&) = delete;
+    YarroScanIndexTexts& operator=(const YarroScanIndexTexts&) = delete;
+
+    bool ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+    bool ReadElementMiscValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out);
+    bool ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+
+private:
+    const YarroDatabaseParts& m_database;
+};

@@ -61,7 +61,7 @@ float YarroResultLoader::GetElementValue(int element, int viewModelId, int model
     ResultRead read;
     YarroElementContext context;
     if (!MakeKeyRead(m_manager, viewModelId, modelId, resultKey, settings, read) ||
-        !PrepareElementContext(m_manager, read, context) || element < 0 || element >= context.elementCount)
+        !PrepareElementContext(m_database, read, context) || element < 0 || element >= context.elementCount)
         return PZ_UNDEFINED_FLOAT;
     PZFloatArray values;
     PZIntArray only;
@@ -81,7 +81,7 @@ bool YarroResultLoader::ReadBeamForceValues(int element, int modelId, int result
     ResultRead read;
     YarroElementContext context;
     if (!MakeKeyRead(m_manager, -1, modelId, resultKey, settings, read) ||
-        !PrepareElementContext(m_manager, read, context) || element < 0 || element >= context.elementCount)
+        !PrepareElementContext(m_database, read, context) || element < 0 || element >= context.elementCount)
         return false;
     const int t = context.TypeOf(element);
     if (t == 0 || GetElementTypeDimension(t) != 1)

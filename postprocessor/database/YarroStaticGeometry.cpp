@@ -27,6 +27,9 @@
 #include "API/data/PZODatabase.h"
 #include "API/data/PZOElementExpansion.h"
 #include "API/data/PZOGeometryRecords.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZOView.h"
+#include "API/view/PZOViewManager.h"
 #include "postprocessor/database/YarroModelRecords.h"
 #include "postprocessor/results/YarroResultBuilders.h"
 #include "postprocessor/model/HYStaticStateObjects.h"
@@ -98,29 +101,6 @@ PZDataPartElementResult* ElementResultPart(PZDataFEMModel* model, int id)
 }
 
 }  // namespace
-
-PZMatrix4 PZYarroDatabaseManager::GetModelToModelMatrix(int from, int to, bool invert) const
-{
-    PZMatrix4 matrix;
-    matrix.SetIdentity();
-    if (!IsAncestor(from, to))
-        return matrix;
-    const PZYarroModel* model = GetModel(from);
-    matrix = model->GetTransformation();
-    for (int steps = 0; steps < GetModelCount(); ++steps)
-    {
-        model = GetModel(model->GetParentId());
-        if (!model || model->GetID() == to)
-            break;
-        // Row vectors: a point goes through this model's transformation after those below.
-        PZMatrix4 next = model->GetTransformation();
-        next.Multiply(matrix);
-        matrix = next;
-    }
-    if (invert)
-        matrix.InvertRigid();
-    return matrix;
-}
 
 PZNodes* PZYarroDatabaseManager::BuildNodes(PZYarroModel* model)
 {
@@ -594,6 +574,19 @@ bool PZYarroDatabaseManager::BuildStaticStateModels(int viewModelId, const PZInt
         BuildElementAxes(id, femModel.get());
     }
     return MergeMaterials(viewModelId, firstLevelIds);
+}
+
+bool PZYarroDatabaseManager::EnsureStaticStateModel(int modelId)
+{
+    if (GetResultFEMModel(modelId))
+        return true;
+    PZIntArray one;
+    if (!one.AddGrow(modelId))
+        return false;
+    PZViewManager* views = PZAPIGetViewManager();
+    PZView* view = views ? views->GetActiveView() : nullptr;
+    const PZYarroViewAttributes* record = view ? GetViewportRecord(GetDisplayState(), view->GetViewID()) : nullptr;
+    return BuildStaticStateModels(modelId, one, record, nullptr);
 }
 
 bool PZYarroDatabaseManager::ApplyElementAxisRotation(int viewport, int viewModelId,

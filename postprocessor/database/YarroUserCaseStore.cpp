@@ -1,33 +1,1274 @@
-// The user case store's builders of user-derived cases: the derived case record itself, the
-// frame of user combinations and scans (one case per first-level model under the chosen model,
-// numbered alike), "combine all", scaled complex cases, user vectors given per set, and the
-// overall velocity of wave responses with its normed and tip-vortex cases. Each writes what it
-// derives to the MOD store, so that the cases return when the database is opened again.
+// The user case store: the builders of user-derived cases (the derived case record itself, the
+// frame of user combinations and scans, one case per first-level model under the chosen model,
+// numbered alike, "combine all", scaled complex cases, user vectors given per set, and the
+// overall velocity of wave responses with its normed and tip-vortex cases), each writing what it
+// derives to the MOD store so that the cases return when the database is opened again; and,
+// first, the computations of combinations and scans behind them for one first-level model
+// (YarroUserCombinations.h).
 //
 // Memory: the combinations and scans as YarroUserCombinations.h says; the nodal builders six
 // floats (or one vector) per node of one model at a time.
+#include "postprocessor/database/YarroUserCaseStore.h"
+#include "postprocessor/database/YarroUserCombinations.h"
 #include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/PZYarroCombinationValues.h"
 #include "postprocessor/access/YarroComponentRanges.h"
-#include "postprocessor/database/YarroUserCaseStore.h"
+#include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroReader.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOProgress.h"
+#include "API/view/PZOViewManager.h"
+#include "API/core/PZOTypes.h"
+#include "API/data/PZODataFEMGeometry.h"
+#include "postprocessor/results/CTempStore.h"
+#include "postprocessor/results/YarroDerivedResults.h"
+#include "postprocessor/database/YarroNodeAveraging.h"
+#include "API/view/PZOView.h"
 #include "API/core/PZOGeometricArrays.h"
 #include "postprocessor/access/HYProgress.h"
-#include "API/core/PZOTypes.h"
 #include "postprocessor/database/YarroDerivedCase.h"
-#include "postprocessor/database/YarroUserCombinations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <new>
+#include <unordered_map>
+#include <vector>
+
+// ---------------------------------------------------------------- packed element records
+
+namespace
+{
+
+// The kept record of every element of a combination or scan, packed one after another into
+// large chunks. A record per element with its own buffers cost a million allocations (and
+// their headers) on a million-element model and a free and malloc per element and source;
+// here an element costs a pointer, an index into a small table of the distinct layouts, its
+// values and the scan's per-location source and phase. Sources are added straight from the
+// reader's block.
+class PackedElementRecords
+{
+public:
+    struct Layout
+    {
+        int valueCount = 0;
+        int plyCount = 0;
+        int pointCount = 0;
+        int systemCount = 0;
+        int inPlane = 0;
+        int through = 0;
+        int kind = 0;
+        int locations = 0;  // scan entries (source, phase) kept per element; 0 for a sum
+        bool operator==(const Layout&) const = default;
+    };
+
+    // Phases are kept beside the scan's sources only when a source is complex.
+    PackedElementRecords(int elementCount, bool withPhases)
+        : m_at(size_t(std::max(elementCount, 0)), nullptr), m_withPhases(withPhases)
+    {}
+
+    int Count() const { return int(m_at.size()); }
+    bool Has(int e) const { return m_at[size_t(e)] != nullptr; }
+    void Forget(int e) { m_at[size_t(e)] = nullptr; }  // the bytes stay until the end
+    const Layout& LayoutOf(int e) const { return m_layouts[size_t(*reinterpret_cast<const int*>(m_at[size_t(e)]))]; }
+    float* Values(int e) { return reinterpret_cast<float*>(m_at[size_t(e)] + sizeof(int)); }
+    int* PointsPerPly(int e) { return reinterpret_cast<int*>(Values(e) + LayoutOf(e).valueCount); }
+    PZVector* Points(int e) { return reinterpret_cast<PZVector*>(PointsPerPly(e) + LayoutOf(e).plyCount); }
+    PZVector* Systems(int e) { return Points(e) + LayoutOf(e).pointCount; }
+    int* Sources(int e) { return reinterpret_cast<int*>(Systems(e) + LayoutOf(e).systemCount); }
+    // The scan's kept value per location: evaluated once when kept, not again for every source.
+    float* LocationValues(int e) { return reinterpret_cast<float*>(Sources(e) + LayoutOf(e).locations); }
+    float* Phases(int e) { return m_withPhases ? LocationValues(e) + LayoutOf(e).locations : nullptr; }
+
+    // Makes element e's record of the layout, contents unset; false when memory fails.
+    bool Make(int e, const Layout& layout)
+    {
+        int id = m_lastLayout;
+        if (id < 0 || !(m_layouts[size_t(id)] == layout))
+        {
+            // Looked up by hash: layered models can have many distinct layouts.
+            const auto [it, added] = m_layoutIds.emplace(layout, int(m_layouts.size()));
+            if (added)
+                m_layouts.push_back(layout);
+            id = it->second;
+            m_lastLayout = id;
+        }
+        const size_t bytes =
+            sizeof(int) + sizeof(float) * size_t(layout.valueCount) + sizeof(int) * size_t(layout.plyCount) +
+            sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
+            (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) * size_t(layout.locations);
+        char* at = Allocate(bytes);
+        if (!at)
+            return false;
+        *reinterpret_cast<int*>(at) = id;
+        m_at[size_t(e)] = at;
+        return true;
+    }
+
+    // Element e's record as a combination record (buffers reused when their counts match).
+    bool ToRecord(int e, PZYarroCombinationValues& record)
+    {
+        const Layout& layout = LayoutOf(e);
+        if (!record.Resize(layout.valueCount, layout.plyCount, layout.pointCount, layout.systemCount))
+            return false;
+        CopyInto(record.GetValues(), Values(e), layout.valueCount);
+        CopyInto(record.GetPointsPerPly(), PointsPerPly(e), layout.plyCount);
+        CopyInto(record.GetPoints(), Points(e), layout.pointCount);
+        CopyInto(record.GetCoordinateSystems(), Systems(e), layout.systemCount);
+        record.SetInPlanePoints(layout.inPlane);
+        record.SetThroughThicknessPoints(layout.through);
+        record.SetCoordinateSystemKind(layout.kind);
+        return true;
+    }
+
+    // Makes element e's record from a combination record, with room for the scan entries.
+    bool FromRecord(int e, const PZYarroCombinationValues& record, int locations)
+    {
+        Layout layout;
+        layout.valueCount = record.GetValueCount();
+        layout.plyCount = record.GetPlyCount();
+        layout.pointCount = record.GetPointCount();
+        layout.systemCount = record.GetCoordinateSystemCount();
+        layout.inPlane = record.GetInPlanePoints();
+        layout.through = record.GetThroughThicknessPoints();
+        layout.kind = record.GetCoordinateSystemKind();
+        layout.locations = locations;
+        if (!Make(e, layout))
+            return false;
+        CopyInto(Values(e), record.GetValues(), layout.valueCount);
+        CopyInto(PointsPerPly(e), record.GetPointsPerPly(), layout.plyCount);
+        CopyInto(Points(e), record.GetPoints(), layout.pointCount);
+        CopyInto(Systems(e), record.GetCoordinateSystems(), layout.systemCount);
+        return true;
+    }
+
+private:
+    template <class T> static void CopyInto(T* to, const T* from, int count)
+    {
+        if (count > 0)
+            std::memcpy(to, from, sizeof(T) * size_t(count));
+    }
+
+    char* Allocate(size_t bytes)
+    {
+        bytes = (bytes + 7) & ~size_t(7);
+        if (m_chunks.empty() || m_used + bytes > m_size)
+        {
+            const size_t size = std::max(bytes, kChunkBytes);
+            std::unique_ptr<char[]> chunk(new (std::nothrow) char[size]);
+            if (!chunk)
+                return nullptr;
+            m_chunks.push_back(std::move(chunk));
+            m_used = 0;
+            m_size = size;
+        }
+        char* at = m_chunks.back().get() + m_used;
+        m_used += bytes;
+        return at;
+    }
+
+    static constexpr size_t kChunkBytes = size_t(16) << 20;
+    std::vector<char*> m_at;
+    bool m_withPhases;
+    struct LayoutHash
+    {
+        size_t operator()(const Layout& l) const
+        {
+            size_t h = 0;
+            for (int v :
+                 {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind, l.locations})
+                h = h * 1000003u ^ size_t(unsigned(v));
+            return h;
+        }
+    };
+    std::vector<Layout> m_layouts;
+    std::unordered_map<Layout, int, LayoutHash> m_layoutIds;
+    int m_lastLayout = -1;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    size_t m_used = 0;
+    size_t m_size = 0;
+};
+
+// Element e of a source block as the combination reads it: its layout and values (null when
+// the element has no valid layout, as CopyElementToRecord refuses it).
+struct BlockElement
+{
+    PackedElementRecords::Layout layout;
+    const float* values = nullptr;
+    const int* pointsPerPly = nullptr;
+    const PZVector* points = nullptr;
+    const PZVector* systems = nullptr;
+};
+
+bool ReadBlockElement(const PZYarroElementValues& block, int blockPerPoint, int e, int parts, BlockElement& out)
+{
+    out = BlockElement();
+    if (e < 0 || e >= block.GetElementCount())
+        return false;
+    int perPoint = 0;
+    for (int candidate : {blockPerPoint, 6, 8})
+        if (candidate > 0 && block.IsElementLayoutValid(e, candidate, parts))
+        {
+            perPoint = candidate;
+            break;
+        }
+    if (perPoint == 0)
+        return false;
+    PackedElementRecords::Layout& layout = out.layout;
+    layout.inPlane = block.InPlanePoints()[e];
+    layout.through = block.ThroughThicknessPoints()[e];
+    layout.plyCount = block.Plies()[e];
+    const long long valueCount = (long long)layout.inPlane * layout.through * perPoint * parts;
+    if (valueCount > INT32_MAX)
+    {
+        out = BlockElement();
+        return false;
+    }
+    layout.valueCount = int(valueCount);
+    const int systems = block.GetCoordinateSystemCount(e);
+    const int systemOffset = e < block.CoordinateSystemOffsets().GetCount() ? block.CoordinateSystemOffsets()[e] : -1;
+    if (systems > 0 && systemOffset >= 0 && (long long)systemOffset + systems <= block.CoordinateSystems().GetCount())
+    {
+        layout.systemCount = systems;
+        out.systems = block.CoordinateSystems().GetData() + systemOffset;
+    }
+    const int pointOffset = e < block.CoordinateOffsets().GetCount() ? block.CoordinateOffsets()[e] : -1;
+    if (pointOffset >= 0 && (long long)pointOffset + layout.inPlane <= block.PointCoordinates().GetCount())
+    {
+        layout.pointCount = layout.inPlane;
+        out.points = block.PointCoordinates().GetData() + pointOffset;
+    }
+    layout.kind = block.GetCoordinateSystemKind(e);
+    out.values = block.Values().GetData() + block.ValueOffsets()[e];
+    out.pointsPerPly = layout.plyCount > 0 ? block.PointsPerPly().GetData() + block.PlyOffsets()[e] : nullptr;
+    return true;
+}
+
+// The element's values times the factor (undefined kept) into the record, its buffers reused.
+bool CopyBlockElementToRecord(const BlockElement& element, float factor, PZYarroCombinationValues& record)
+{
+    const PackedElementRecords::Layout& layout = element.layout;
+    if (!record.Resize(layout.valueCount, layout.plyCount, layout.pointCount, layout.systemCount))
+    {
+        record.Clear();
+        return false;
+    }
+    float* to = record.GetValues();
+    for (int i = 0; i < layout.valueCount; ++i)
+        to[i] = PZIsUndefined(element.values[i]) ? PZ_UNDEFINED_FLOAT : element.values[i] * factor;
+    if (layout.plyCount > 0)
+        std::memcpy(record.GetPointsPerPly(), element.pointsPerPly, sizeof(int) * size_t(layout.plyCount));
+    if (layout.pointCount > 0)
+        std::copy(element.points, element.points + layout.pointCount, record.GetPoints());
+    if (layout.systemCount > 0)
+        std::copy(element.systems, element.systems + layout.systemCount, record.GetCoordinateSystems());
+    record.SetInPlanePoints(layout.inPlane);
+    record.SetThroughThicknessPoints(layout.through);
+    record.SetCoordinateSystemKind(layout.kind);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- source elements
+
+YarroSourceElements::YarroSourceElements(const YarroDatabaseParts& database, int modelId, PZYarroResultCase& source,
+                                         int position, int attribute, const PZYarroEvaluationSettings& settings)
+    : m_database(database)
+{
+    m_read.viewModelId = modelId;
+    m_read.modelId = modelId;
+    m_read.resultCase = &source;
+    m_read.position = position;
+    m_read.attribute = attribute;
+    m_read.component = -1;
+    m_read.settings = &settings;
+    m_read.factor = 1.0f;  // factors are applied here, so undefined values stay undefined
+    m_averaged = IsAveragedNodalAttribute(position, attribute);
+    m_readPosition = m_averaged ? (source.HasStoredValues() ? 3 : 2) : position;
+    m_typePosition = m_averaged ? 2 : position;
+}
+
+bool YarroSourceElements::Open()
+{
+    if (!PrepareElementContext(m_database, m_read, m_context))
+        return false;
+    m_raw = std::make_unique<YarroRawElementReader>(m_database, m_read, m_context, m_readPosition, true);
+    if (!m_raw->Open())
+        return false;
+    if (!m_averaged)
+        return true;
+    PZYarroElementValues* all = m_raw->WholeBlock();
+    return all && AverageElementNodeValues(*m_context.model, *m_context.elements, *all, m_context.parts, nullptr,
+                                           m_context.thickness, *m_read.settings);
+}
+
+bool YarroSourceElements::Delivers(int element) const
+{
+    const int type = m_context.TypeOf(element);
+    if (type <= 0 || type >= int(m_delivers.size()))
+        return false;
+    // Asked once per family type, not once per element.
+    signed char& known = m_delivers[size_t(type)];
+    if (known < 0)
+        known = IsResultOfElementType(type, m_typePosition, m_read.attribute, -1) ? 1 : 0;
+    return known == 1;
+}
+
+const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesPerPoint)
+{
+    const PZYarroElementValues* block = m_raw ? m_raw->Read(element, m_context.TypeOf(element)) : nullptr;
+    *valuesPerPoint = 0;
+    if (!block || element < 0 || element >= block->GetElementCount())
+        return block;
+    if (block == m_raw->WholeBlock())
+    {
+        // One layout for the whole block: found once, not per element.
+        if (m_wholePerPoint < 0)
+            m_wholePerPoint = block->GetValuesPerPoint();
+        *valuesPerPoint = m_wholePerPoint;
+    }
+    else
+    {
+        // A block read element by element holds this element's values only, to the end.
+        const long long offset = block->ValueOffsets()[element];
+        if (offset >= 0)
+            *valuesPerPoint =
+                GetValuesPerPointOf(block->Values().GetCount() - offset, (long long)block->InPlanePoints()[element] *
+                                                                             block->ThroughThicknessPoints()[element]);
+    }
+    return block;
+}
+
+bool YarroSourceElements::Read(int element, float factor, PZYarroCombinationValues& record)
+{
+    int perPoint = 0;
+    const PZYarroElementValues* block = Block(element, &perPoint);
+    BlockElement values;
+    if (!block || !ReadBlockElement(*block, perPoint, element, m_context.parts, values))
+    {
+        record.Clear();
+        return false;
+    }
+    return CopyBlockElementToRecord(values, factor, record);
+}
+
+// ---------------------------------------------------------------- helpers
+
+bool CopyElementToRecord(const PZYarroElementValues& block, int e, int parts, float factor,
+                         PZYarroCombinationValues& record)
+{
+    BlockElement element;
+    if (!ReadBlockElement(block, block.GetValuesPerPoint(), e, parts, element))
+    {
+        record.Clear();
+        return false;
+    }
+    return CopyBlockElementToRecord(element, factor, record);
+}
+
+bool MakeRecordReal(PZYarroCombinationValues& record, const float* phases, int phaseCount)
+{
+    const int count = record.GetValueCount();
+    std::vector<bool> undefined(size_t(count / 2), false);
+    const float* values = record.GetValues();
+    for (int i = 0; i + 1 < count; i += 2)
+        undefined[size_t(i / 2)] = PZIsUndefined(values[i]) || PZIsUndefined(values[i + 1]);
+    const int before = count;
+    if (!record.ToReal(phases, phaseCount))
+        return false;
+    if (record.GetValueCount() != before)
+        for (int i = 0; i < record.GetValueCount(); ++i)
+            if (undefined[size_t(i)])
+                record.GetValues()[i] = PZ_UNDEFINED_FLOAT;
+    return true;
+}
+
+int GetPhaseScanKind(int kind)
+{
+    switch (kind)
+    {
+        case 5:
+        case 6: return 6;
+        case 7:
+        case 10: return 10;
+        case 8:
+        case 11: return 11;
+        case 9:
+        case 12: return 12;
+        default: return -1;
+    }
+}
+
+bool IsCombinedPerNode(int position, int attribute) { return IsNodalAttribute(position, attribute); }
+
+PZString MakeSrssEstimateMessage(const PZString& modelName, int plyCount, long long entryCount)
+{
+    const long long estimate = 4LL * 9LL * (long long)plyCount * entryCount;
+    return PZString::FromFormat("Creating SRSS combination, memory usage estimate for model %s: %lld bytes", ~modelName,
+                                estimate);
+}
 
 namespace
 {
 
 constexpr float kUndefined = PZ_UNDEFINED_FLOAT;
+// The most nodes an element type has.
+constexpr int kMostElementNodes = 64;
+
+const PZYarroEvaluationSettings& ActiveSettings(const YarroDatabaseParts& database, PZYarroEvaluationSettings& fallback)
+{
+    const PZYarroEvaluationSettings* active = GetActiveViewportEvaluation(database.displayState);
+    return active ? *active : fallback;
+}
+
+// Settings whose phase kinds all scan for the extreme the evaluation kind asks for.
+PZYarroEvaluationSettings ScanSettings(const PZYarroEvaluationSettings& base, int evaluationKind)
+{
+    PZYarroEvaluationSettings settings = base;
+    const int kind = GetPhaseScanKind(evaluationKind);
+    settings.linearKind = settings.nonLinearKind = settings.vectorKind = kind;
+    return settings;
+}
+
+// The first single component of a nodal vector attribute; the component less it is the index
+// the nodal vector evaluation takes (-1 for ALL).
+int FirstNodalComponent(int attribute)
+{
+    switch (attribute)
+    {
+        case kYarroDisplacement: return 40;
+        case kYarroVelocity: return 47;
+        case kYarroAcceleration: return 54;
+        case kYarroReactionForce: return 79;
+        case kYarroUserVector: return 86;
+        default: return GetFirstComponentOfAttribute(attribute) + 1;
+    }
+}
+
+// The combination records (the user case store's) are per computation: emptied at its start
+// and after every source.
+void FreeCombinationRecords(YarroUserCaseStore::CombinationRecords& records) { records.SetSize(0); }
+
+// Reports an index-full store and answers whether the result is success.
+bool StoreResult(int result, const char* message)
+{
+    if (result == -10)
+        ShowErrorMessage(message);
+    return result == 1;
+}
+
+// The sources in the order they are processed: the real ones as given, the complex one last.
+// False for a missing source or a second complex one.
+bool OrderSources(PZYarroModel& model, const PZYarroResultCase& rc, std::vector<int>& order, int* complexSource)
+{
+    *complexSource = -1;
+    order.clear();
+    for (int i = 0; i < rc.GetSourceCount(); ++i)
+    {
+        const PZYarroResultCase* source = model.FindResultCase(rc.GetSourceCase(i));
+        if (!source)
+            return false;
+        if (source->IsComplex())
+        {
+            if (*complexSource >= 0)
+                return false;
+            *complexSource = i;
+        }
+        else
+            order.push_back(i);
+    }
+    if (*complexSource >= 0)
+        order.push_back(*complexSource);
+    return true;
+}
+
+// The six (twelve when complex) values per node of a source, times the factor, undefined kept.
+bool ReadSourceNodes(const YarroDatabaseParts& database, PZYarroModel& model, PZYarroResultCase& source, int attribute,
+                     float factor, int nodeCount, PZFloatArray& values)
+{
+    values.SetCount(0);
+    bool ok = false;
+    if (attribute == kYarroUserVector)
+    {
+        // User vectors are kept as one vector a node; the rotations of the six are zero, so
+        // they neither make a node undefined nor change a length.
+        PZYarroModFile* mod = database.ModFile();
+        PZVectorArray vectors;
+        ok = mod && mod->ReadUserVectors(model.GetID(), &source, vectors, 1.0f, nullptr, nodeCount) == 1 &&
+             vectors.GetCount() == nodeCount && values.Resize(6 * nodeCount, -1, true);
+        for (int n = 0; ok && n < nodeCount; ++n)
+        {
+            const float six[6] = {vectors[n].x, vectors[n].y, vectors[n].z, 0.0f, 0.0f, 0.0f};
+            std::copy(six, six + 6, values.GetData() + int64_t(n) * 6);
+        }
+    }
+    else if (source.HasStoredValues())
+    {
+        PZYarroModFile* mod = database.ModFile();
+        ok = mod && mod->ReadNodalValues(attribute, model.GetID(), &source, 1.0f, values, nullptr, nodeCount) == 1;
+    }
+    else if (PZYarroReader* reader = database.Reader())
+        ok = reader->ReadNodalResults(attribute, &database.modelList, &source, 1.0f, values, nullptr, nullptr);
+    const int parts = source.IsComplex() ? 2 : 1;
+    if (!ok || int64_t(values.GetCount()) < int64_t(nodeCount) * 6 * parts)
+        return false;
+    for (int i = 0; i < values.GetCount(); ++i)
+        if (!PZIsUndefined(values[i]))
+            values[i] *= factor;
+    return true;
+}
+
+// Writes the six values per node of a combination or scan; user vectors in the store's vector
+// block, where the loaders and later combinations read them.
+int WriteNodeValues(PZYarroModFile& mod, int attribute, int modelId, const PZYarroResultCase& rc,
+                    const PZFloatArray& values)
+{
+    if (attribute != kYarroUserVector)
+        return mod.WriteNodalValues(attribute, modelId, &rc, values);
+    PZVectorArray vectors;
+    const int nodeCount = values.GetCount() / 6;
+    if (!vectors.Resize(nodeCount, -1, true))
+        return 0;
+    for (int n = 0; n < nodeCount; ++n)
+    {
+        const float* v = values.GetData() + int64_t(n) * 6;
+        vectors[n] = PZVector(v[0], v[1], v[2]);
+    }
+    return mod.WriteUserVectors(modelId, &rc, vectors);
+}
+
+// Six complex pairs at the phase; a node with an undefined part is undefined throughout.
+void EvaluateNodeAtPhase(const float* pairs, float phase, float* out)
+{
+    bool undefined = false;
+    for (int k = 0; k < 12; ++k)
+        undefined = undefined || PZIsUndefined(pairs[k]);
+    PZYarroEvaluationSettings atPhase;
+    atPhase.linearKind = 0;
+    atPhase.phase = phase;
+    for (int k = 0; k < 6; ++k)
+        out[k] = undefined ? kUndefined : EvaluateComplex(pairs[2 * k], pairs[2 * k + 1], atPhase);
+}
+
+bool AnyUndefined(const float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (PZIsUndefined(values[i]))
+            return true;
+    return false;
+}
+
+// The nodal path of a combination: per node, every real source added (or its squares), then
+// the complex one at its phase or at the phase where the sum peaks.
+bool CombineNodes(const YarroDatabaseParts& database, PZYarroModel& model, PZYarroResultCase& rc, int attribute,
+                  int type, const PZYarroEvaluationSettings& settings, PZProgress* progress)
+{
+    std::vector<int> order;
+    int complexSource = -1;
+    if (!OrderSources(model, rc, order, &complexSource))
+        return false;
+    const int nodeCount = model.GetNodeCount();
+    const int component = rc.GetDefaultComponent(3, attribute);
+    const int index = component < 0 ? -1 : component - FirstNodalComponent(attribute);
+    if (complexSource >= 0 && (index < -1 || index > 5))
+        return false;
+    const int kind = rc.GetEvaluationKind(3, attribute);
+    PZFloatArray sum, source;
+    if (nodeCount < 0 || !sum.Resize(6 * nodeCount, -1, true))
+        return false;
+    bool first = true;
+    for (size_t s = 0; s < order.size(); ++s)
+    {
+        const int i = order[s];
+        PZYarroResultCase* src = model.FindResultCase(rc.GetSourceCase(i));
+        if (!ReadSourceNodes(database, model, *src, attribute, rc.GetSourceFactor(i), nodeCount, source))
+            return false;
+        const PZYarroEvaluationSettings scan = ScanSettings(settings, kind);
+        float real[6];
+        for (int n = 0; n < nodeCount; ++n)
+        {
+            float* to = sum.GetData() + int64_t(n) * 6;
+            const float* from = source.GetData() + int64_t(n) * 6 * (src->IsComplex() ? 2 : 1);
+            if (src->IsComplex())
+            {
+                float phase = rc.GetSourcePhase(i);
+                if (GetPhaseScanKind(kind) > 0 && !AnyUndefined(from, 12))
+                    phase = GetPhaseOfExtremeSum(from, index, scan, first || AnyUndefined(to, 6) ? nullptr : to);
+                EvaluateNodeAtPhase(from, phase, real);
+                from = real;
+            }
+            for (int k = 0; k < 6; ++k)
+            {
+                const float v = from[k];
+                if (first)
+                    to[k] = PZIsUndefined(v) ? kUndefined : (type == 2 ? v * v : v);
+                else
+                    to[k] = PZIsUndefined(v) || PZIsUndefined(to[k]) ? kUndefined : to[k] + (type == 2 ? v * v : v);
+            }
+        }
+        first = false;
+        PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
+    }
+    if (first)
+        sum.Fill(kUndefined);
+    SqrtArray(sum.GetData(), sum.GetCount(), type);
+    PZYarroModFile* mod = database.ModFile();
+    return mod && StoreResult(WriteNodeValues(*mod, attribute, model.GetID(), rc, sum),
+                              "MOD file index is full; user combination could not be written");
+}
+
+// Writes one record per element that has one (the others stay without values).
+bool WriteElementRecords(PZYarroModFile& mod, int position, int attribute, int modelId, const PZYarroResultCase& rc,
+                         PackedElementRecords& records, int combinationType, const char* message)
+{
+    const int count = records.Count();
+    if (!StoreResult(mod.BeginWriteElementSlots(position, attribute, modelId, &rc, count), message))
+        return false;
+    PZYarroCombinationValues record;
+    for (int e = 0; e < count; ++e)
+    {
+        if (!records.Has(e) || records.LayoutOf(e).valueCount == 0)
+            continue;
+        const bool made = records.ToRecord(e, record);
+        if (made)
+            SqrtArray(record.GetValues(), record.GetValueCount(), combinationType);
+        if (!made || !StoreResult(mod.WriteElementSlot(e, record), message))
+        {
+            mod.EndWriteElementSlots();
+            return false;
+        }
+    }
+    return mod.EndWriteElementSlots() == 1;
+}
+
+// The first term of an element's sum (kind 1) or sum of squares (kind 2): its values times
+// the factor, squared for kind 2, undefined kept; all undefined when an earlier source had no
+// values here. Later terms are added, an undefined one making the sum undefined there; a term
+// of another value count (another layout) makes the whole element undefined.
+bool AddTerm(PackedElementRecords& sums, int e, const BlockElement& term, float factor, int kind, bool laterSource)
+{
+    if (!sums.Has(e))
+    {
+        if (!sums.Make(e, term.layout))
+            return false;
+        const int count = term.layout.valueCount;
+        float* to = sums.Values(e);
+        for (int i = 0; i < count; ++i)
+        {
+            const float v = PZIsUndefined(term.values[i]) ? kUndefined : term.values[i] * factor;
+            to[i] = laterSource || PZIsUndefined(v) ? kUndefined : kind == 2 ? v * v : v;
+        }
+        if (term.layout.plyCount > 0)
+            std::copy(term.pointsPerPly, term.pointsPerPly + term.layout.plyCount, sums.PointsPerPly(e));
+        if (term.layout.pointCount > 0)
+            std::copy(term.points, term.points + term.layout.pointCount, sums.Points(e));
+        if (term.layout.systemCount > 0)
+            std::copy(term.systems, term.systems + term.layout.systemCount, sums.Systems(e));
+        return true;
+    }
+    if (kind != 1 && kind != 2)
+        return true;
+    const int count = sums.LayoutOf(e).valueCount;
+    float* to = sums.Values(e);
+    if (term.layout.valueCount != count)
+    {
+        std::fill(to, to + count, kUndefined);
+        return true;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const float v = PZIsUndefined(term.values[i]) ? kUndefined : term.values[i] * factor;
+        to[i] = PZIsUndefined(v) || PZIsUndefined(to[i]) ? kUndefined : to[i] + (kind == 2 ? v * v : v);
+    }
+    return true;
+}
+
+// A term already in a record (a complex source made real), factor applied.
+BlockElement RecordTerm(const PZYarroCombinationValues& record)
+{
+    BlockElement term;
+    term.layout.valueCount = record.GetValueCount();
+    term.layout.plyCount = record.GetPlyCount();
+    term.layout.pointCount = record.GetPointCount();
+    term.layout.systemCount = record.GetCoordinateSystemCount();
+    term.layout.inPlane = record.GetInPlanePoints();
+    term.layout.through = record.GetThroughThicknessPoints();
+    term.layout.kind = record.GetCoordinateSystemKind();
+    term.values = record.GetValues();
+    term.pointsPerPly = record.GetPointsPerPly();
+    term.points = record.GetPoints();
+    term.systems = record.GetCoordinateSystems();
+    return term;
+}
+
+// Makes a complex source record real for a combination: at the source's phase (kind 0 and the
+// kinds that are no extreme), else at the point phases where base + source peaks.
+bool RealForCombination(PZYarroCombinationValues& record, const PZYarroCombinationValues* base, int familyType,
+                        int attribute, int component, int kind, float phase, const PZYarroEvaluationSettings& settings)
+{
+    if (GetPhaseScanKind(kind) < 0)
+        return MakeRecordReal(record, &phase, 1);
+    float phases[kYarroMaxCombinationPoints];
+    const bool usable = base && base->GetValueCount() * 2 == record.GetValueCount() &&
+                        !AnyUndefined(base->GetValues(), base->GetValueCount());
+    const int n = ComputePointPhases(record, usable ? base : nullptr, familyType, attribute, component,
+                                     ScanSettings(settings, kind), phases);
+    if (n == 0)
+    {
+        record.Fill(kUndefined);
+        return MakeRecordReal(record, &phase, 1);
+    }
+    return MakeRecordReal(record, phases, n);
+}
+
+// The key of a sum of shell stress parts: ply and D-STRESS component (below 64).
+unsigned int SumKey(int ply, int component) { return unsigned(ply) * 64u + unsigned(component); }
+int SumPly(unsigned int key) { return int(key / 64u); }
+int SumComponent(unsigned int key) { return int(key % 64u); }
+
+// The SRSS of shell stress parts: every source record evaluated per ply and D-STRESS
+// component at the element nodes, the squares summed per (ply, component) over the model's
+// element-node entries, then the square roots written as one record block each.
+bool CombineShellStressParts(const YarroDatabaseParts& database, YarroUserCaseStore::CombinationRecords& records,
+                             PZYarroModel& model, PZYarroResultCase& rc, const PZYarroEvaluationSettings& settings,
+                             PZProgress* progress)
+{
+    std::vector<int> order;
+    int complexSource = -1;
+    if (!OrderSources(model, rc, order, &complexSource) || order.empty())
+        return false;
+    std::vector<int> components;
+    for (int c = 22; c <= 29; ++c)
+        if (rc.HasComponent(2, kYarroDStress, c))
+            components.push_back(c);
+    const int component = rc.GetDefaultComponent(2, kYarroDStress);
+    const int kind = rc.GetEvaluationKind(2, kYarroDStress);
+    // One sum per (ply, component) over the element-node entries, a temporary store made on first
+    // use (a large one lives in a file, under the memory limit of the settings); an element's
+    // slice starts at 0 with its first term, and an undefined term makes it undefined.
+    CTempStoreCollection sums;
+    std::map<unsigned int, std::vector<bool>> started;
+    int firstPlies = -1;
+    long long entries = 0;
+    PZYarroCombinationValues record;
+    float nodeValues[kMostElementNodes];
+    FreeCombinationRecords(records);
+    for (size_t s = 0; s < order.size(); ++s)
+    {
+        const int i = order[s];
+        PZYarroResultCase* source = model.FindResultCase(rc.GetSourceCase(i));
+        YarroSourceElements elements(database, model.GetID(), *source, 2, kYarroDStress, settings);
+        if (!elements.Open())
+            return false;
+        const YarroElementContext& context = elements.Context();
+        entries = context.connectCount;
+        const int* starts = context.elements->GetElementStarts().GetData();
+        for (int e = 0; e < context.elementCount; ++e)
+        {
+            if (!elements.Delivers(e))
+                continue;
+            const int type = context.TypeOf(e);
+            const int nodes = GetElementTypeNodeCount(type);
+            int first = 0, slots = 0;
+            if (nodes > kMostElementNodes || !context.SlotsOf(e, int(entries), &first, &slots) || slots != nodes)
+                continue;
+            const bool read = elements.Read(e, rc.GetSourceFactor(i), record);
+            if (read && source->IsComplex() &&
+                !RealForCombination(record, nullptr, type, kYarroDStress, component, kind, rc.GetSourcePhase(i),
+                                    settings))
+                record.Clear();
+            const int plies = read ? std::max(record.GetPlyCount(), 1) : 1;
+            if (read && firstPlies < 0)
+                firstPlies = plies;
+            for (int ply = 0; ply < plies; ++ply)
+                for (int c : components)
+                {
+                    PZYarroEvaluationSettings atPly = settings;
+                    atPly.shellLayer = ply;
+                    if (!read || !EvaluateCombinationElement(record, e, type, 1, kYarroDStress, c, atPly, nullptr,
+                                                             nullptr, 0, nullptr, nullptr, nodeValues))
+                        std::fill(nodeValues, nodeValues + nodes, kUndefined);
+                    const unsigned int key = SumKey(ply, c);
+                    CTempStore* sum = sums.Find(key);
+                    if (!sum)
+                    {
+                        auto made = std::make_unique<CTempStore>(key);
+                        if (!made->CreateFloats(kUndefined, entries) || !sums.Add(made.release()))
+                            return false;
+                        sum = sums.Find(key);
+                        started[key].assign(size_t(context.elementCount), false);
+                    }
+                    std::vector<bool>& begun = started[key];
+                    if (size_t(e) >= begun.size() || !sum->Load(std::int64_t(starts[e]) * std::int64_t(sizeof(float)),
+                                                                std::int64_t(nodes) * std::int64_t(sizeof(float))))
+                        return false;
+                    float* slice = sum->GetFloats();
+                    if (!begun[size_t(e)])
+                    {
+                        std::fill(slice, slice + nodes, 0.0f);
+                        begun[size_t(e)] = true;
+                    }
+                    for (int k = 0; k < nodes; ++k)
+                        slice[k] = PZIsUndefined(nodeValues[k]) || PZIsUndefined(slice[k])
+                                       ? kUndefined
+                                       : slice[k] + nodeValues[k] * nodeValues[k];
+                }
+        }
+        FreeCombinationRecords(records);
+        PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
+    }
+    ShowInfoMessage(MakeSrssEstimateMessage(model.GetName(), std::max(firstPlies, 0), entries), false);
+    PZYarroModFile* mod = database.ModFile();
+    if (!mod)
+        return false;
+    if (!sums.FlushAll())
+        return false;
+    for (CTempStore* sum = sums.First(); sum; sum = sums.Next())
+    {
+        if (!sum->LoadAll())
+            return false;
+        const int count = int(sum->GetBufferSize() / std::int64_t(sizeof(float)));
+        SqrtArray(sum->GetFloats(), count, 2);
+        if (!StoreResult(mod->WriteRecordValues(2, kYarroDStress, SumComponent(sum->GetKey()), SumPly(sum->GetKey()),
+                                                model.GetID(), &rc, sum->GetFloats(), count),
+                         "MOD file index is full; user combination could not be written"))
+            return false;
+        sum->Release();
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- combination
+
+bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* rc, int position, int attribute,
+                                                int combinationType, PZProgress* progress)
+{
+    PZYarroModFile* const mod = m_database.ModFile();
+    if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !mod)
+        return false;
+    PZYarroEvaluationSettings fallback;
+    const PZYarroEvaluationSettings& settings = ActiveSettings(m_database, fallback);
+    if (IsCombinedPerNode(position, attribute))
+        return CombineNodes(m_database, *model, *rc, attribute, combinationType, settings, progress);
+    if (!m_ensureStaticStateModel(model->GetID()))
+        return false;
+    if (combinationType == 2 && attribute == kYarroDStress)
+        return CombineShellStressParts(m_database, m_combinationRecords, *model, *rc, settings, progress);
+
+    std::vector<int> order;
+    int complexSource = -1;
+    if (!OrderSources(*model, *rc, order, &complexSource))
+        return false;
+    const int component = rc->GetDefaultComponent(position, attribute);
+    if (complexSource >= 0 && !IsComponentOfAttribute(attribute, component))
+        return false;
+    const int kind = rc->GetEvaluationKind(position, attribute);
+    m_combinationRecords.SetSize(0);
+    std::unique_ptr<PackedElementRecords> sums;
+    PZYarroCombinationValues record, base;
+    for (size_t s = 0; s < order.size(); ++s)
+    {
+        const int i = order[s];
+        PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
+        YarroSourceElements elements(m_database, model->GetID(), *source, position, attribute, settings);
+        if (!elements.Open())
+            return false;
+        const YarroElementContext& context = elements.Context();
+        if (!sums)
+            sums = std::make_unique<PackedElementRecords>(context.elementCount, false);
+        if (sums->Count() != context.elementCount)
+            return false;
+        const float factor = rc->GetSourceFactor(i);
+        for (int e = 0; e < context.elementCount; ++e)
+        {
+            if (!elements.Delivers(e))
+                continue;
+            // A failed read gives an empty term: summed with anything it is undefined.
+            BlockElement term;
+            if (source->IsComplex())
+            {
+                // Made real at its phase, or where the sum so far plus the source peaks.
+                const bool read = elements.Read(e, factor, record);
+                const PZYarroCombinationValues* sum = sums->Has(e) && sums->ToRecord(e, base) ? &base : nullptr;
+                if (read && !RealForCombination(record, sum, context.TypeOf(e), attribute, component, kind,
+                                                rc->GetSourcePhase(i), settings))
+                    record.Clear();
+                if (!AddTerm(*sums, e, RecordTerm(record), 1.0f, combinationType, s > 0))
+                    return false;
+                continue;
+            }
+            int perPoint = 0;
+            const PZYarroElementValues* block = elements.Block(e, &perPoint);
+            if (block)
+                ReadBlockElement(*block, perPoint, e, context.parts, term);
+            if (!AddTerm(*sums, e, term, factor, combinationType, s > 0))
+                return false;
+        }
+        m_combinationRecords.SetSize(0);
+        PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
+    }
+    if (order.empty() || !sums)
+        return false;
+    const bool written = WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *sums, combinationType,
+                                             "MOD file index is full; user combination could not be written");
+    PZProgress::ReportProgress(progress, 100);
+    return written;
+}
+
+// ---------------------------------------------------------------- scan
+
+namespace
+{
+
+// The values times the factor, undefined ones kept undefined. Written without a branch per
+// value, so that the loop runs several values at once.
+void ScaleKeepingUndefined(const float* values, int count, float factor, float* out)
+{
+    for (int k = 0; k < count; ++k)
+    {
+        const float v = values[k];
+        const float scaledValue = v * factor;
+        out[k] = v > PZ_UNDEFINED_FLOAT_LIMIT ? kUndefined : scaledValue;
+    }
+}
+
+// The component value of each location of real values (undefined where any value is).
+int LocationValues(const float* values, int valueCount, int locations, int attribute, int component, float* out)
+{
+    const int perPoint = GetValuesPerPointOf(valueCount, locations);
+    if (locations <= 0 || locations > kYarroMaxCombinationPoints || perPoint == 0 || valueCount != locations * perPoint)
+        return 0;
+    const PZYarroEvaluationSettings defaults;
+    for (int l = 0; l < locations; ++l)
+    {
+        const float* at = values + l * perPoint;
+        out[l] =
+            AnyUndefined(at, perPoint) ? kUndefined : EvaluateTensorComponent(attribute, component, at, 1, defaults);
+    }
+    return locations;
+}
+
+// Shell stress parts, membrane stresses and beam stresses take two points of a ply or the beam's
+// section: they are evaluated per in-plane point, and every location through the thickness takes
+// its in-plane point's value, so a winning point brings all its layers along.
+bool IsScannedPerInPlanePoint(int attribute)
+{
+    return attribute == kYarroDStress || attribute == kYarroPMStress || attribute == kYarroBStress;
+}
+
+int InPlaneLocationValues(const PZYarroCombinationValues& record, int element, int familyType, int attribute,
+                          int component, const PZYarroBeamSectionTable* beams, float* out)
+{
+    const int inPlane = record.GetInPlanePoints();
+    const int locations = inPlane * record.GetThroughThicknessPoints();
+    float plane[kYarroMaxCombinationPoints];
+    if (inPlane <= 0 || locations > kYarroMaxCombinationPoints ||
+        EvaluateCombinationPoints(record, element, familyType, attribute, component, beams, plane) != inPlane)
+        return 0;
+    for (int l = 0; l < locations; ++l)
+        out[l] = plane[l % inPlane];
+    return locations;
+}
+
+bool Wins(int kind, float value, float kept)
+{
+    if (PZIsUndefined(value))
+        return false;
+    return PZIsUndefined(kept) || ReplacesScanBest(kind, value, kept);
+}
+
+bool ScanNodes(const YarroDatabaseParts& database, PZYarroModel& model, PZYarroResultCase& rc, int attribute,
+               const PZYarroEvaluationSettings& settings, PZProgress* progress)
+{
+    const int nodeCount = model.GetNodeCount();
+    const int component = rc.GetDefaultComponent(3, attribute);
+    const int index = component - FirstNodalComponent(attribute);
+    const int kind = rc.GetEvaluationKind(3, attribute);
+    if (nodeCount < 0 || index < -1 || index > 5 || GetPhaseScanKind(kind) < 0)
+        return false;
+    PZFloatArray kept, source;
+    PZIntArray sources;
+    PZFloatArray phases;
+    if (!kept.Resize(6 * nodeCount, -1, true) || !sources.Resize(nodeCount, -1, true) ||
+        !phases.Resize(nodeCount, -1, true))
+        return false;
+    kept.Fill(kUndefined);
+    sources.Fill(-1);
+    phases.Fill(kUndefined);
+    std::vector<float> keptValue(size_t(nodeCount), kUndefined);
+    const PZYarroEvaluationSettings defaults;
+    const PZYarroEvaluationSettings scan = ScanSettings(settings, kind);
+    for (int i = 0; i < rc.GetSourceCount(); ++i)
+    {
+        PZYarroResultCase* src = model.FindResultCase(rc.GetSourceCase(i));
+        if (!src || !ReadSourceNodes(database, model, *src, attribute, rc.GetSourceFactor(i), nodeCount, source))
+            return false;
+        for (int n = 0; n < nodeCount; ++n)
+        {
+            float real[6];
+            const float* from = source.GetData() + int64_t(n) * 6 * (src->IsComplex() ? 2 : 1);
+            float phase = kUndefined;
+            if (src->IsComplex())
+            {
+                phase = rc.GetSourcePhase(i);
+                if (rc.GetSourceCriterion(i) != 0 && !AnyUndefined(from, 12))
+                    phase = GetPhaseOfExtremeSum(from, index, scan, nullptr);
+                EvaluateNodeAtPhase(from, phase, real);
+                from = real;
+            }
+            float value = kUndefined;
+            if (!AnyUndefined(from, 6))
+                EvaluateNodalVector(from, index, 1, defaults, nullptr, &value, nullptr);
+            if (!Wins(kind, value, keptValue[size_t(n)]))
+                continue;
+            keptValue[size_t(n)] = value;
+            std::copy(from, from + 6, kept.GetData() + int64_t(n) * 6);
+            sources[n] = i;
+            phases[n] = phase;
+        }
+        PZProgress::ReportProgressCount(progress, i + 1, rc.GetSourceCount() + 1);
+    }
+    PZYarroModFile* mod = database.ModFile();
+    const char* message = "MOD file index is full; user scan could not be written";
+    return mod && StoreResult(WriteNodeValues(*mod, attribute, model.GetID(), rc, kept), message) &&
+           StoreResult(mod->WriteScanIndex(3, attribute, model.GetID(), &rc, sources, phases), message);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The phases a source's element was evaluated at: undefined for a real source, else one phase
+// for every location or one per location.
+struct SourcePhases
+{
+    bool complex;
+    const float* phases;
+    int count;
+    float At(int location) const { return !complex ? kUndefined : count == 1 ? phases[0] : phases[location]; }
+};
+
+// The first source that gives an element: its values and geometry kept whole, each defined
+// location won by it. False when the record cannot be made.
+bool KeepFirstTerm(PackedElementRecords& kept, int e, const BlockElement& term, int locations, const float* newValues,
+                   int source, const SourcePhases& phases)
+{
+    PackedElementRecords::Layout layout = term.layout;
+    layout.locations = locations;
+    if (!kept.Make(e, layout))
+        return false;
+    std::copy(term.values, term.values + layout.valueCount, kept.Values(e));
+    std::copy(term.pointsPerPly, term.pointsPerPly + layout.plyCount, kept.PointsPerPly(e));
+    std::copy(term.points, term.points + layout.pointCount, kept.Points(e));
+    std::copy(term.systems, term.systems + layout.systemCount, kept.Systems(e));
+    int* sources = kept.Sources(e);
+    float* keptPhases = kept.Phases(e);
+    std::copy(newValues, newValues + locations, kept.LocationValues(e));
+    for (int l = 0; l < locations; ++l)
+    {
+        const bool defined = !PZIsUndefined(newValues[l]);
+        sources[l] = defined ? source : -1;
+        if (keptPhases)
+            keptPhases[l] = defined ? phases.At(l) : kUndefined;
+    }
+    return true;
+}
+
+// A later source of an element of the same layout: each location whose value wins by the scan
+// kind takes the source's values there, the source and its phase.
+void KeepWinningLocations(PackedElementRecords& kept, int e, int kind, const BlockElement& term, int locations,
+                          const float* newValues, int source, const SourcePhases& phases)
+{
+    float* best = kept.Values(e);
+    const int perPoint = term.layout.valueCount / locations;
+    int* sources = kept.Sources(e);
+    float* keptValues = kept.LocationValues(e);
+    float* keptPhases = kept.Phases(e);
+    for (int l = 0; l < locations; ++l)
+        if (Wins(kind, newValues[l], keptValues[l]))
+        {
+            std::copy(term.values + l * perPoint, term.values + (l + 1) * perPoint, best + l * perPoint);
+            keptValues[l] = newValues[l];
+            sources[l] = source;
+            if (keptPhases)
+                keptPhases[l] = phases.At(l);
+        }
+}
+
+// The scan index of the kept elements. Per element: the location count, then one entry per
+// location (the winning source in the index array, its phase in the phase array).
+bool MakeScanIndex(PackedElementRecords& kept, PZIntArray& indices, PZFloatArray& phaseArray)
+{
+    long long entries = 0;
+    for (int e = 0; e < kept.Count(); ++e)
+        entries += 1 + (kept.Has(e) ? kept.LayoutOf(e).locations : 0);
+    if (entries > INT32_MAX || !indices.Resize(int(entries), -1, true) || !phaseArray.Resize(int(entries), -1, true))
+        return false;
+    int at = 0;
+    for (int e = 0; e < kept.Count(); ++e)
+    {
+        const int n = kept.Has(e) ? kept.LayoutOf(e).locations : 0;
+        indices[at] = n;
+        phaseArray[at++] = float(n);
+        const int* sources = n > 0 ? kept.Sources(e) : nullptr;
+        const float* keptPhases = n > 0 ? kept.Phases(e) : nullptr;
+        for (int l = 0; l < n; ++l, ++at)
+        {
+            indices[at] = sources[l];
+            phaseArray[at] = keptPhases ? keptPhases[l] : kUndefined;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase* rc, int position, int attribute,
+                                         PZProgress* progress)
+{
+    PZYarroModFile* const mod = m_database.ModFile();
+    if (!model || !rc || position < 0 || position > 4 || attribute < 0 || attribute > 15 || !mod)
+        return false;
+    const int component = rc->GetDefaultComponent(position, attribute);
+    const int kind = rc->GetEvaluationKind(position, attribute);
+    if (!IsComponentOfAttribute(attribute, component) || GetPhaseScanKind(kind) < 0)
+        return false;
+    PZYarroEvaluationSettings fallback;
+    const PZYarroEvaluationSettings& settings = ActiveSettings(m_database, fallback);
+    if (IsCombinedPerNode(position, attribute))
+        return ScanNodes(m_database, *model, *rc, attribute, settings, progress);
+    if (!m_ensureStaticStateModel(model->GetID()))
+        return false;
+
+    const PZYarroEvaluationSettings scan = ScanSettings(settings, kind);
+    bool anyComplex = false;
+    for (int i = 0; i < rc->GetSourceCount(); ++i)
+    {
+        const PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
+        anyComplex = anyComplex || (source && source->IsComplex());
+    }
+    const bool perInPlanePoint = IsScannedPerInPlanePoint(attribute);
+    std::unique_ptr<PackedElementRecords> kept;
+    std::vector<bool> tooMany;
+    PZYarroCombinationValues record;
+    std::vector<float> scaled;
+    float newValues[kYarroMaxCombinationPoints];
+    float phases[kYarroMaxCombinationPoints];
+    for (int i = 0; i < rc->GetSourceCount(); ++i)
+    {
+        PZYarroResultCase* source = model->FindResultCase(rc->GetSourceCase(i));
+        if (!source)
+            return false;
+        YarroSourceElements elements(m_database, model->GetID(), *source, position, attribute, settings);
+        if (!elements.Open())
+            return false;
+        const YarroElementContext& context = elements.Context();
+        if (!kept)
+        {
+            kept = std::make_unique<PackedElementRecords>(context.elementCount, anyComplex);
+            tooMany.assign(size_t(context.elementCount), false);
+        }
+        if (kept->Count() != context.elementCount)
+            return false;
+        const bool complex = source->IsComplex();
+        const bool viaRecord = complex || perInPlanePoint;
+        const float factor = rc->GetSourceFactor(i);
+        for (int e = 0; e < context.elementCount; ++e)
+        {
+            if (!elements.Delivers(e) || tooMany[size_t(e)])
+                continue;
+            BlockElement term;
+            if (viaRecord)
+            {
+                if (!elements.Read(e, factor, record))
+                    continue;
+                term = RecordTerm(record);
+            }
+            else
+            {
+                int perPoint = 0;
+                const PZYarroElementValues* block = elements.Block(e, &perPoint);
+                if (!block || !ReadBlockElement(*block, perPoint, e, context.parts, term))
+                    continue;
+            }
+            const int locations = term.layout.inPlane * term.layout.through;
+            if (locations > kYarroMaxCombinationPoints)
+            {
+                // More locations than a scan index holds: the element stays undefined.
+                tooMany[size_t(e)] = true;
+                kept->Forget(e);
+                continue;
+            }
+            float phase = kUndefined;
+            int phaseCount = 1;
+            if (complex)
+            {
+                phase = rc->GetSourcePhase(i);
+                phases[0] = phase;
+                if (rc->GetSourceCriterion(i) != 0)
+                    phaseCount =
+                        ComputePointPhases(record, nullptr, context.TypeOf(e), attribute, component, scan, phases);
+                if (phaseCount == 0 || !MakeRecordReal(record, phases, phaseCount))
+                    continue;
+                term = RecordTerm(record);
+            }
+            else if (!viaRecord)
+            {
+                // The values times the factor, undefined kept.
+                scaled.resize(size_t(term.layout.valueCount));
+                ScaleKeepingUndefined(term.values, term.layout.valueCount, factor, scaled.data());
+                term.values = scaled.data();
+            }
+            const int valueCount = term.layout.valueCount;
+            const int evaluated =
+                perInPlanePoint ? InPlaneLocationValues(record, e, context.TypeOf(e), attribute, component,
+                                                        context.beams, newValues)
+                                : LocationValues(term.values, valueCount, locations, attribute, component, newValues);
+            if (evaluated != locations)
+                continue;
+            const SourcePhases sourcePhases{complex, phases, phaseCount};
+            if (!kept->Has(e))
+            {
+                if (!KeepFirstTerm(*kept, e, term, locations, newValues, i, sourcePhases))
+                    return false;
+                continue;
+            }
+            if (kept->LayoutOf(e).valueCount != valueCount || kept->LayoutOf(e).locations != locations)
+                continue;
+            KeepWinningLocations(*kept, e, kind, term, locations, newValues, i, sourcePhases);
+        }
+        PZProgress::ReportProgressCount(progress, i + 1, rc->GetSourceCount() + 1);
+    }
+    if (!kept)
+        return false;
+    PZIntArray indices;
+    PZFloatArray phaseArray;
+    if (!MakeScanIndex(*kept, indices, phaseArray))
+        return false;
+    const char* message = "MOD file index is full; user scan could not be written";
+    if (!WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *kept, 1, message))
+        return false;
+    const bool written =
+        StoreResult(mod->WriteScanIndex(position, attribute, model->GetID(), rc, indices, phaseArray), message);
+    PZProgress::ReportProgress(progress, 100);
+    return written;
+}
+
+namespace
+{
 
 void CopyAvailability(const PZYarroResultCase& from, PZYarroResultCase& to)
 {
@@ -65,13 +1306,6 @@ void MakeFirstComponentsAvailable(PZYarroResultCase& rc, int attribute)
     const int first = GetFirstComponentOfAttribute(attribute);
     for (int c = first; c >= 0 && c < first + 4 && IsComponentOfAttribute(attribute, c); ++c)
         rc.SetAvailable(3, attribute, c, true);
-}
-
-bool StoreResult(int result, const char* message)
-{
-    if (result == -10)
-        ShowErrorMessage(message);
-    return result == 1;
 }
 
 // Writes the array as the case's nodal values, then hands the case to the model; the case is
@@ -160,11 +1394,13 @@ PZYarroResultCase* PZYarroCreateDerivedCase(const PZYarroModel& model, int numbe
 
 // ---------------------------------------------------------------- combinations and scans
 
-YarroUserCaseStore::YarroUserCaseStore(PZYarroDatabaseManager& manager) : m_manager(manager) {}
+YarroUserCaseStore::YarroUserCaseStore(const YarroDatabaseParts& database, StaticModelBuilder ensureStaticStateModel)
+    : m_database(database), m_ensureStaticStateModel(std::move(ensureStaticStateModel))
+{}
 
 YarroUserCaseStore::~YarroUserCaseStore() = default;
 
-static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager& manager, int modelId,
+static bool RunDerivedRequest(YarroUserCaseStore& store, const YarroDatabaseParts& database, int modelId,
                               const DerivedRequest& request)
 {
     HYProgress progress;
@@ -179,14 +1415,14 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager&
         return false;
     int caseId = -1;
     if (request.extend)
-        caseId = manager.FindCaseNumberByName(modelId, request.name);
+        caseId = database.models.FindCaseNumberByName(modelId, request.name);
     else
     {
-        caseId = manager.GetNextUserCaseNumber();
-        manager.SetNextUserCaseNumber(caseId + 1);
+        caseId = database.nextUserCaseNumber;
+        database.nextUserCaseNumber = caseId + 1;
     }
     PZIntArray models;
-    if (caseId < 0 || !manager.GetFirstLevelModels(modelId, &models))
+    if (caseId < 0 || !database.models.GetFirstLevelModels(modelId, &models))
         return false;
     const int count = models.GetCount();
     // Beyond 50 models a percentage per model would round to nothing: the bar counts models.
@@ -195,7 +1431,7 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager&
     bool any = false;
     for (int k = 0; k < count; ++k)
     {
-        PZYarroModel* model = manager.GetModel(models[k]);
+        PZYarroModel* model = database.models.GetModel(models[k]);
         if (!model)
             return false;
         if (request.scan)
@@ -205,7 +1441,7 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager&
             progress.ReportProgressCount(k, count);
         // Built first, so that the cases are restricted to what the model's elements give.
         if (!IsCombinedPerNode(request.position, request.attribute))
-            EnsureStaticStateModel(manager, model->GetID());
+            store.EnsureStaticStateModel(model->GetID());
         PZYarroResultCase* rc = model->FindResultCase(caseId);
         std::unique_ptr<PZYarroResultCase> created;
         if (!rc)
@@ -263,7 +1499,7 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, PZYarroDatabaseManager&
         else if (created)
         {
             // Whatever of the new case reached the store goes with it.
-            if (PZYarroModFile* mod = manager.GetModFile())
+            if (PZYarroModFile* mod = database.ModFile())
                 mod->DeleteUserCase(model->GetID(), caseId);
         }
         else
@@ -290,7 +1526,7 @@ bool YarroUserCaseStore::CreateUserCombination(int modelId, const PZString& name
             return false;
     request.extend = extendExisting;
     request.type = combinationType;
-    return RunDerivedRequest(*this, m_manager, modelId, request);
+    return RunDerivedRequest(*this, m_database, modelId, request);
 }
 
 bool YarroUserCaseStore::CreateUserScan(int modelId, const PZString& name, int position, int attribute,
@@ -311,20 +1547,20 @@ bool YarroUserCaseStore::CreateUserScan(int modelId, const PZString& name, int p
         !request.criteria.SetValues(criteria.GetData(), criteria.GetCount()))
         return false;
     request.extend = extendExisting;
-    return RunDerivedRequest(*this, m_manager, modelId, request);
+    return RunDerivedRequest(*this, m_database, modelId, request);
 }
 
 bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const PZString& name, float phase,
                                                             const PZIntArray& caseIds,
                                                             const PZFloatArray& factors, int combinationType)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
-    const int caseId = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(caseId + 1);
+    PZYarroModFile* const mod = m_database.ModFile();
+    const int caseId = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = caseId + 1;
     if (combinationType == 2)
         return false;
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models))
+    if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
     PZFloatArray phases;
     PZIntArray criteria;
@@ -339,13 +1575,13 @@ bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const P
     bool any = false;
     for (int k = 0; k < count; ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         progress.ReportMessage(PZString::FromFormat("Creating user combination\"%s\" for all results. Model \"%s\"",
                                                     ~name, ~model->GetName()));
         // Built before the sources' availability is taken: it is then restricted to the model.
-        EnsureStaticStateModel(m_manager, model->GetID());
+        m_ensureStaticStateModel(model->GetID());
         std::unique_ptr<PZYarroResultCase> rc(
             PZYarroCreateDerivedCase(*model, caseId, name, caseIds, factors, phases, criteria, true));
         if (!rc)
@@ -428,20 +1664,20 @@ bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const P
 bool YarroUserCaseStore::CreateScaledCase(int modelId, const PZString& name, int caseId, float factor,
                                           PZString* why)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
+    PZYarroModFile* const mod = m_database.ModFile();
     auto refuse = [why](const PZString& reason) {
         if (why)
             *why = reason;
         return false;
     };
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models))
+    if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
-    const int number = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(number + 1);
+    const int number = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = number + 1;
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         const PZYarroResultCase* source = model->FindResultCase(caseId);
@@ -494,17 +1730,17 @@ bool YarroUserCaseStore::CreateScaledCase(int modelId, const PZString& name, int
 bool YarroUserCaseStore::CreateUserVector(int modelId, const PZString& name, const PZIntArray& setIds,
                                           const PZVectorArray& vectors)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
+    PZYarroModFile* const mod = m_database.ModFile();
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models) || setIds.GetCount() != vectors.GetCount())
+    if (!m_database.models.GetFirstLevelModels(modelId, &models) || setIds.GetCount() != vectors.GetCount())
         return false;
     if (models.GetCount() == 0)
         return true;
-    const int number = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(number + 1);
+    const int number = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = number + 1;
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
@@ -516,7 +1752,7 @@ bool YarroUserCaseStore::CreateUserVector(int modelId, const PZString& name, con
         for (int s = 0; s < setIds.GetCount(); ++s)
         {
             PZIntArray nodes;
-            m_manager.GetSetNodeIndices(model->GetID(), setIds[s], &nodes);
+            m_database.models.GetSetNodeIndices(model->GetID(), setIds[s], &nodes);
             for (int i = 0; i < nodes.GetCount(); ++i)
                 if (nodes[i] >= 0 && nodes[i] < nodeCount)
                     values[nodes[i]] = vectors[s];
@@ -539,16 +1775,16 @@ bool YarroUserCaseStore::CreateNormedCase(int modelId, const PZString& name, int
                                           const PZIntArray& xCaseIds, const PZIntArray& yCaseIds,
                                           const PZIntArray& zCaseIds)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
-    const int number = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(number + 1);
+    PZYarroModFile* const mod = m_database.ModFile();
+    const int number = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = number + 1;
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models))
+    if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
     const PZIntArray* axes[3] = {&xCaseIds, &yCaseIds, &zCaseIds};
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
@@ -590,15 +1826,15 @@ bool YarroUserCaseStore::CreateNormedCase(int modelId, const PZString& name, int
 bool YarroUserCaseStore::CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId,
                                             int tipVortexCaseId)
 {
-    PZYarroModFile* const mod = m_manager.GetModFile();
-    const int number = m_manager.GetNextUserCaseNumber();
-    m_manager.SetNextUserCaseNumber(number + 1);
+    PZYarroModFile* const mod = m_database.ModFile();
+    const int number = m_database.nextUserCaseNumber;
+    m_database.nextUserCaseNumber = number + 1;
     PZIntArray models;
-    if (!m_manager.GetFirstLevelModels(modelId, &models))
+    if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
     for (int k = 0; k < models.GetCount(); ++k)
     {
-        PZYarroModel* model = m_manager.GetModel(models[k]);
+        PZYarroModel* model = m_database.models.GetModel(models[k]);
         if (!model)
             return false;
         std::unique_ptr<PZYarroResultCase> rc(CreateValuesCase(*model, number, name));
@@ -669,7 +1905,7 @@ bool YarroUserCaseStore::CreateOverallVelocity(int modelId, const PZString& name
                 ShowErrorMessage("Error creating scan \"%s\" for overall velocity", ~scanName);
                 return false;
             }
-            scanIds[axis].AddGrow(m_manager.FindCaseNumberByName(modelId, scanName));
+            scanIds[axis].AddGrow(m_database.models.FindCaseNumberByName(modelId, scanName));
         }
     }
     const PZString normedName = PZString::FromFormat("%s_NORM", ~name);
@@ -678,7 +1914,7 @@ bool YarroUserCaseStore::CreateOverallVelocity(int modelId, const PZString& name
         ShowErrorMessage("Error creating normed case \"%s\" for overall velocity", ~normedName);
         return false;
     }
-    if (!CreateTipVortexSum(modelId, name, kYarroVelocity, m_manager.FindCaseNumberByName(modelId, normedName),
+    if (!CreateTipVortexSum(modelId, name, kYarroVelocity, m_database.models.FindCaseNumberByName(modelId, normedName),
                             tipVortexCaseId))
     {
         ShowErrorMessage("Error adding tip vortex velocity for for overall velocity \"%s\"", ~name);

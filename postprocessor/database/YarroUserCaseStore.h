@@ -7,13 +7,15 @@
 //
 // It holds the combination records, the per-element accumulators of one combination or scan:
 // only this work uses them, emptied at the start of a computation and after every source.
-// The models, the MOD store, the reader, the next user case number and the display state are
-// shared with the opening, the result loading and the model tree, and read through the manager
-// it belongs to. The manager makes one store and forwards its public user-case members to it.
+// It is handed the parts of the open database it reads (YarroDatabaseParts.h: the model tree,
+// the MOD store, the reader, the next user case number and the display state), shared with the
+// opening and the result loading, and the one service of the manager's static geometry it needs:
+// building a first-level model's elements in the static result state before element values are
+// read. The manager makes one store and forwards its public user-case members to it.
 //
-// Its members are defined by area: the builders here (YarroUserCaseStore.cpp), the
-// computations of combinations and scans (YarroUserCombinations.cpp), the scan readers
-// (YarroScanIndexTexts.cpp).
+// Its members are defined in one file (YarroUserCaseStore.cpp): the builders and the
+// computations of combinations and scans. What a stored scan gives back is read by a class of
+// its own (YarroScanIndexTexts.h).
 //
 // Cost: the combination records hold one record per element of one first-level model while a
 // combination or scan runs, beside the raw block of one source (YarroUserCombinations.h); the
@@ -21,17 +23,34 @@
 // the sources times the elements (nodes) of each first-level model.
 #pragma once
 
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDatabaseParts.h"
+#include "postprocessor/database/YarroResultArguments.h"
+#include "API/core/PZOTemplateArray.h"
+
+#include <functional>
+
+class PZFloatArray;
+class PZIntArray;
+class PZProgress;
+class PZString;
+class PZVectorArray;
+class PZYarroCombinationValues;
+class PZYarroModel;
+class PZYarroResultCase;
 
 class YarroUserCaseStore
 {
 public:
-    using ResultRead = PZYarroDatabaseManager::ResultRead;
-    using ResultOutput = PZYarroDatabaseManager::ResultOutput;
+    using ResultRead = YarroResultRead;
+    using ResultOutput = YarroResultOutput;
     using CombinationRecords = PZAEX<PZYarroCombinationValues*, PZANRC<PZYarroCombinationValues*>>;
 
     // Out of line: the records are complete only where they are made and freed.
-    explicit YarroUserCaseStore(PZYarroDatabaseManager& manager);
+    // Builds the model's elements in the static result state when they are missing; false when
+    // they cannot be built.
+    using StaticModelBuilder = std::function<bool(int modelId)>;
+
+    YarroUserCaseStore(const YarroDatabaseParts& database, StaticModelBuilder ensureStaticStateModel);
     ~YarroUserCaseStore();
     YarroUserCaseStore(const YarroUserCaseStore&) = delete;
     YarroUserCaseStore& operator=(const YarroUserCaseStore&) = delete;
@@ -59,14 +78,10 @@ public:
     bool ComputeUserScan(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
                          PZProgress* progress);
     CombinationRecords& GetCombinationRecords() { return m_combinationRecords; }
-
-    // --- what a stored scan gives back ---
-    bool ReadResultPointScanIndexTexts(const ResultRead& read, const ResultOutput& out);
-    bool ReadElementMiscValues(const ResultRead& read, const ResultOutput& out);
-    bool ReadElementAverageMiscValues(const ResultRead& read, const ResultOutput& out);
-    bool ReadNodalScanIndexTexts(const ResultRead& read, const ResultOutput& out);
+    bool EnsureStaticStateModel(int modelId) const { return m_ensureStaticStateModel(modelId); }
 
 private:
-    PZYarroDatabaseManager& m_manager;
+    const YarroDatabaseParts& m_database;
+    StaticModelBuilder m_ensureStaticStateModel;
     CombinationRecords m_combinationRecords;
 };

@@ -11,7 +11,8 @@
 // phase per location. The nodal path holds six floats per node for the sum and one source.
 #pragma once
 
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroDatabaseParts.h"
+#include "postprocessor/database/YarroResultArguments.h"
 #include "postprocessor/access/PZYarroElementValues.h"
 #include "postprocessor/database/YarroElementReaders.h"
 
@@ -27,7 +28,7 @@ class PZYarroCombinationValues;
 class YarroSourceElements
 {
 public:
-    YarroSourceElements(PZYarroDatabaseManager& manager, int modelId, PZYarroResultCase& source, int position,
+    YarroSourceElements(const YarroDatabaseParts& database, int modelId, PZYarroResultCase& source, int position,
                         int attribute, const PZYarroEvaluationSettings& settings);
     // False when the model's elements in the static state are missing or the read is refused.
     bool Open();
@@ -42,8 +43,8 @@ public:
     const PZYarroElementValues* Block(int element, int* valuesPerPoint);
 
 private:
-    PZYarroDatabaseManager& m_manager;
-    PZYarroDatabaseManager::ResultRead m_read;
+    const YarroDatabaseParts& m_database;
+    YarroResultRead m_read;
     YarroElementContext m_context;
     int m_readPosition;
     int m_typePosition;
@@ -59,12 +60,6 @@ private:
         return types;
     }
 };
-
-// Element values are read through the first-level model's elements in the static result state,
-// which model selection builds for the models a viewport shows. A model that no viewport has
-// shown yet gets them here, as its selection would build them (the active viewport's record
-// deciding on beam expansions); false when they cannot be built.
-bool EnsureStaticStateModel(PZYarroDatabaseManager& manager, int modelId);
 
 // Copies element e of the block into the record, values times the factor; false (record
 // emptied) when the element has no valid layout.

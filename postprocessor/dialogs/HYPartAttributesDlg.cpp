@@ -3,6 +3,7 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
+#include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
@@ -307,17 +308,17 @@ void HYPartAttributesDlg::Apply()
                 if (state3(toggle) != Qt::PartiallyChecked)
                     command(state3(toggle) == Qt::Checked);
             };
-            send(kVisible, [&](bool on) { display.DisplayModel(on, p, p); });
+            send(kVisible, [&](bool on) { display.style.DisplayModel(on, p, p); });
             switch (style)
             {
-            case 0: display.DisplaySurfaces(p, p); break;
-            case 1: display.DisplayLines(p, p); break;
-            case 2: display.DisplayPoints(p, p); break;
-            case 3: display.DisplayOutline(p, p); break;
-            case 4: display.DisplayHidden(p, p); break;
-            default: break;
+                case 0: display.style.DisplaySurfaces(p, p); break;
+                case 1: display.style.DisplayLines(p, p); break;
+                case 2: display.style.DisplayPoints(p, p); break;
+                case 3: display.style.DisplayOutline(p, p); break;
+                case 4: display.style.DisplayHidden(p, p); break;
+                default: break;
             }
-            send(kSmooth, [&](bool on) { display.DisplaySmooth(on, p, p); });
+            send(kSmooth, [&](bool on) { display.style.DisplaySmooth(on, p, p); });
             send(kDeformed, [&](bool on) {
                 if (on)
                     session->model.ModelDeformed(true, p, p);
@@ -326,16 +327,16 @@ void HYPartAttributesDlg::Apply()
             });
             send(kContours, [&](bool on) { session->result.ResultContours(&on, p, p); });
             send(kVectors, [&](bool on) { session->result.ResultVectors(&on, p, p); });
-            send(kMesh, [&](bool on) { display.DisplayMesh(on, p, p); });
-            send(kOutlineMesh, [&](bool on) { display.DisplayOutlineMesh(on, p, p); });
-            send(kExpanded, [&](bool on) { display.DisplayExpanded(on, p, p); });
+            send(kMesh, [&](bool on) { display.style.DisplayMesh(on, p, p); });
+            send(kOutlineMesh, [&](bool on) { display.style.DisplayOutlineMesh(on, p, p); });
+            send(kExpanded, [&](bool on) { display.style.DisplayExpanded(on, p, p); });
             send(kTransparent, [&](bool on) {
-                display.DisplayTransparent(on, p, p);
+                display.style.DisplayTransparent(on, p, p);
                 // The integer at the start of the text; anything else sends 0.
                 if (on)
                 {
                     const long alpha = alphaText.IsEmpty() ? 0 : std::strtol(~alphaText, nullptr, 10);
-                    display.DisplayAlpha(int(std::clamp(alpha, long(INT_MIN), long(INT_MAX))), p, p);
+                    display.style.DisplayAlpha(int(std::clamp(alpha, long(INT_MIN), long(INT_MAX))), p, p);
                 }
             });
         }
@@ -364,7 +365,7 @@ void HYPartAttributesDlg::ChooseColour()
     {
         PartBatch batch(Manager(), DisplayState(), false);
         for (int row : parts)
-            session->display.DisplayColor(rgb[0], rgb[1], rgb[2], row + 1, row + 1);
+            session->display.style.DisplayColor(rgb[0], rgb[1], rgb[2], row + 1, row + 1);
     }
     ShowInfoMessage(PZString("Part colors updated"), true);
 }

@@ -167,15 +167,15 @@ void PZDisplaySettingsDialog::Apply()
     if (!session)
         return;
     DisplayCommands& display = session->display;
-    display.DisplaySettingsBottomColor(m_bottom);
-    display.DisplaySettingsTopColor(m_top);
-    display.DisplaySettingsWireframeColor(m_wireframe);
-    display.DisplaySettingsBgColor(m_topAndBottom);
-    display.DisplaySettingsShrinkFactor(m_shrink);
-    display.DisplaySettingsFontSize(m_fontSize);
+    display.settings.DisplaySettingsBottomColor(m_bottom);
+    display.settings.DisplaySettingsTopColor(m_top);
+    display.settings.DisplaySettingsWireframeColor(m_wireframe);
+    display.settings.DisplaySettingsBgColor(m_topAndBottom);
+    display.settings.DisplaySettingsShrinkFactor(m_shrink);
+    display.settings.DisplaySettingsFontSize(m_fontSize);
     // The digits command applies the viewport's settings and attributes again itself, so the
     // legends take the new number format.
     if (Manager())
-        display.DisplaySettingsNumDigits(m_digits);
+        display.settings.DisplaySettingsNumDigits(m_digits);
     RedrawActiveViewport();
 }

@@ -239,19 +239,20 @@ void PZLabelingDialog::Apply()
     m_elementIds = elements && FindControl<QRadioButton>(ElementIdRadio)->isChecked();
     m_materials = elements && FindControl<QRadioButton>(MaterialRadio)->isChecked();
     DisplayCommands& display = session->display;
-    display.DisplaySettingsCoordSyst(true, false, false, m_axes[0]);
-    display.DisplaySettingsCoordSyst(false, true, false, m_axes[1]);
-    display.DisplaySettingsCoordSyst(false, false, true, m_axes[2]);
-    display.LabelNodes(m_nodes ? 1 : 0);
-    display.LabelElements(m_elementIds ? 1 : 0);
-    display.LabelMaterials(m_materials ? 1 : 0);
-    display.LabelFilter(m_filter == 1 ? 1 : 0, m_filter == 1 ? m_maxLabels : -1);
-    display.DisplayLabelLift(m_lift);
-    display.LabelBackgroundBox(m_backgroundBox ? 1 : 0);
-    display.LabelMarkerSize(m_markerIndex + 1);
-    display.LabelScanIndexFormat(m_showRun ? 1 : 0, m_runPrefix, m_showCase ? 1 : 0, m_casePrefix,
-                                 OccurrenceMode(m_occurrence), m_occurrencePrefix, m_showPhase ? 1 : 0, m_phasePrefix);
-    display.LabelResAndScanIndex(PZString(m_scanIndexWithResult ? "on" : "off"));
+    display.labels.DisplaySettingsCoordSyst(true, false, false, m_axes[0]);
+    display.labels.DisplaySettingsCoordSyst(false, true, false, m_axes[1]);
+    display.labels.DisplaySettingsCoordSyst(false, false, true, m_axes[2]);
+    display.labels.LabelNodes(m_nodes ? 1 : 0);
+    display.labels.LabelElements(m_elementIds ? 1 : 0);
+    display.labels.LabelMaterials(m_materials ? 1 : 0);
+    display.labels.LabelFilter(m_filter == 1 ? 1 : 0, m_filter == 1 ? m_maxLabels : -1);
+    display.style.DisplayLabelLift(m_lift);
+    display.labels.LabelBackgroundBox(m_backgroundBox ? 1 : 0);
+    display.labels.LabelMarkerSize(m_markerIndex + 1);
+    display.labels.LabelScanIndexFormat(m_showRun ? 1 : 0, m_runPrefix, m_showCase ? 1 : 0, m_casePrefix,
+                                        OccurrenceMode(m_occurrence), m_occurrencePrefix, m_showPhase ? 1 : 0,
+                                        m_phasePrefix);
+    display.labels.LabelResAndScanIndex(PZString(m_scanIndexWithResult ? "on" : "off"));
 }
 
 void PZLabelingDialog::Preset(int preset)
@@ -297,7 +298,7 @@ void PZLabelingDialog::LiftSpin(int delta)
     Exchange(false);
     if (m_autoApply)
         if (CommandSession* session = GetCommandSession())
-            session->display.DisplayLabelLift(m_lift);
+            session->display.style.DisplayLabelLift(m_lift);
 }
 
 void PZLabelingDialog::LiftLeft()
@@ -305,7 +306,7 @@ void PZLabelingDialog::LiftLeft()
     if (!FindControl<QCheckBox>(AutoApplyCheck)->isChecked() || !Exchange(true))
         return;
     if (CommandSession* session = GetCommandSession())
-        session->display.DisplayLabelLift(m_lift);
+        session->display.style.DisplayLabelLift(m_lift);
 }
 
 bool PZLabelingDialog::eventFilter(QObject* watched, QEvent* event)

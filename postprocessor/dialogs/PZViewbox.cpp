@@ -164,22 +164,22 @@ void PZViewbox::Amount(int button)
     DisplayCommands& display = session->display;
     switch (button)
     {
-    case RotateUpButton: display.EyeRotUp(m_rotateBy); break;
-    case RotateLeftButton: display.EyeRotLeft(m_rotateBy); break;
-    case RotateDownButton: display.EyeRotDown(m_rotateBy); break;
-    case RotateRightButton: display.EyeRotRight(m_rotateBy); break;
-    case SpinLeftButton: display.EyeSpinLeft(m_rotateBy); break;
-    case SpinRightButton: display.EyeSpinRight(m_rotateBy); break;
-    case RotateToButton: display.EyeRotTo(m_rotateTo[0], m_rotateTo[1], m_rotateTo[2]); break;
-    case PanUpButton: display.EyePanUp(m_panBy); break;
-    case PanLeftButton: display.EyePanLeft(m_panBy); break;
-    case PanDownButton: display.EyePanDown(m_panBy); break;
-    case PanRightButton: display.EyePanRight(m_panBy); break;
-    case PanToButton: display.EyePanTo(m_panTo[0], m_panTo[1]); break;
-    case ZoomInButton: display.EyeZoomIn(m_zoomBy); break;
-    case ZoomOutButton: display.EyeZoomOut(m_zoomBy); break;
-    case ZoomToButton: display.EyeZoomTo(m_zoomTo); break;
-    default: break;
+        case RotateUpButton: display.camera.EyeRotUp(m_rotateBy); break;
+        case RotateLeftButton: display.camera.EyeRotLeft(m_rotateBy); break;
+        case RotateDownButton: display.camera.EyeRotDown(m_rotateBy); break;
+        case RotateRightButton: display.camera.EyeRotRight(m_rotateBy); break;
+        case SpinLeftButton: display.camera.EyeSpinLeft(m_rotateBy); break;
+        case SpinRightButton: display.camera.EyeSpinRight(m_rotateBy); break;
+        case RotateToButton: display.camera.EyeRotTo(m_rotateTo[0], m_rotateTo[1], m_rotateTo[2]); break;
+        case PanUpButton: display.camera.EyePanUp(m_panBy); break;
+        case PanLeftButton: display.camera.EyePanLeft(m_panBy); break;
+        case PanDownButton: display.camera.EyePanDown(m_panBy); break;
+        case PanRightButton: display.camera.EyePanRight(m_panBy); break;
+        case PanToButton: display.camera.EyePanTo(m_panTo[0], m_panTo[1]); break;
+        case ZoomInButton: display.camera.EyeZoomIn(m_zoomBy); break;
+        case ZoomOutButton: display.camera.EyeZoomOut(m_zoomBy); break;
+        case ZoomToButton: display.camera.EyeZoomTo(m_zoomTo); break;
+        default: break;
     }
 }
 
@@ -189,16 +189,16 @@ void PZViewbox::Default(int button)
     if (!session)
         return;
     if (button == RotateDefaultButton)
-        session->display.EyeRotDefault();
+        session->display.camera.EyeRotDefault();
     else if (button == PanDefaultButton)
     {
-        session->display.EyePanDefault();
+        session->display.camera.EyePanDefault();
         m_panTo[0] = m_panTo[1] = 0;
         Exchange(false);
     }
     else if (button == ZoomDefaultButton)
     {
-        session->display.EyeZoomDefault();
+        session->display.camera.EyeZoomDefault();
         m_zoomTo = 0.85f;
         Exchange(false);
     }

@@ -1,7 +1,8 @@
 // The hand-over of loaded values to the visualisation library: each builder makes sure the FEM
 // model holds a library result of its kind under the result ID (part 0 only), registers a
-// result record with the title in the first library database's metadata once, and returns the
-// array the loader fills. One key names one result: a scalar result whose part lacks the array
+// result record with the title in the first library database's metadata once (renamed without
+// its state when another state's values come under the same ID), and returns the array the
+// loader fills. One key names one result: a scalar result whose part lacks the array
 // of the builder's mapping is replaced, not doubled.
 //
 // Cost: one array of the item count per result; the metadata lookups are linear in the records.

@@ -1,4 +1,5 @@
 #include "tests/support/alloc_failure.h"
+#include "API/core/PZOBoundingBox.h"
 #include "API/core/PZOError.h"
 #include "API/core/PZOGeometry.h"
 #include "API/core/PZOPlane.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -589,3 +591,54 @@ TEST(GeometryCurves, SplinePointsTangentsAndCurvature)
 }
 
 }  // namespace
+
+TEST(BoundingBoxInclude, ManyPointsMoveTheBoundsAsOnePointAtATimeDoes)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        PZBoundingBox start;
+        std::vector<PZVector> points;
+        PZBoundingBox expected;
+        bool changed;
+    };
+    PZBoundingBox reset;
+    reset.Reset();
+    const Case cases[] = {
+        {"a reset box takes the points' own bounds", reset,
+         {{1, -2, 3}, {-4, 5, 0.5f}, {2, 2, -6}}, PZBoundingBox(-4, -2, -6, 2, 5, 3), true},
+        {"points inside or on the bounds move nothing", PZBoundingBox(0, 0, 0, 1, 1, 1),
+         {{0, 0.5f, 1}, {1, 1, 0}, {0.25f, 0, 0.75f}}, PZBoundingBox(0, 0, 0, 1, 1, 1), false},
+        {"one coordinate beyond one bound moves that bound alone", PZBoundingBox(0, 0, 0, 1, 1, 1),
+         {{0.5f, 0.5f, 0.5f}, {0.5f, 1.5f, 0.5f}}, PZBoundingBox(0, 0, 0, 1, 1.5f, 1), true},
+        {"a coordinate that is not a number moves nothing", PZBoundingBox(0, 0, 0, 1, 1, 1),
+         {{nan, 0.5f, 0.5f}, {0.5f, nan, nan}}, PZBoundingBox(0, 0, 0, 1, 1, 1), false},
+        {"a point at infinity or beyond the undefined limit moves nothing, in any coordinate",
+         PZBoundingBox(0, 0, 0, 1, 1, 1),
+         {{inf, 2, 0.5f}, {0.5f, -inf, -3}, {4, 0.5f, 3e38f}, {0.5f, 0.5f, 2}},
+         PZBoundingBox(0, 0, 0, 1, 1, 2), true},
+        {"no points", PZBoundingBox(0, 0, 0, 1, 1, 1), {}, PZBoundingBox(0, 0, 0, 1, 1, 1), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PZVectorArray points;
+        for (const PZVector& p : c.points)
+            points.AddGrow(p);
+        PZBoundingBox whole = c.start;
+        EXPECT_EQ(whole.Include(points), c.changed);
+        EXPECT_TRUE(whole == c.expected);
+        // Through indices (every point, last first): the same bounds.
+        PZIntArray order;
+        for (int i = int(c.points.size()) - 1; i >= 0; --i)
+            order.AddGrow(i);
+        PZBoundingBox indexed = c.start;
+        EXPECT_EQ(indexed.Include(points, order), c.changed);
+        EXPECT_TRUE(indexed == c.expected);
+        PZBoundingBox raw = c.start;
+        raw.Include(points.GetData(), order.GetData(), order.GetCount());
+        EXPECT_TRUE(raw == c.expected);
+    }
+}

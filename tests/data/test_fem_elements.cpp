@@ -194,6 +194,11 @@ TEST_F(FEMElements, NeighbourSearchMatchesSharedSurfaces)
         {"shared face in another order and start node",
          {{9, kHexA}, {9, {9, 2, 1, 8, 10, 6, 5, 11}}},
          {-1, -1, -1, 1, -1, -1, -1, -1, -1, 0, -1, -1}},
+        // Nodes 3,000,000 apart: farther than a surface's key can say, and a node range far
+        // wider than the surfaces.
+        {"shared face of nodes far apart",
+         {{9, {0, 1, 2, 3, 3000004, 3000005, 3000006, 3000007}}, {9, {9, 2, 1, 8, 10, 3000006, 3000005, 11}}},
+         {-1, -1, -1, 1, -1, -1, -1, -1, -1, 0, -1, -1}},
         {"shell on a hexahedron face is no neighbour",
          {{9, kHexA}, {15, {1, 2, 6, 5}}},
          {-1, -1, -1, -1, -1, -1, -1}},
@@ -210,11 +215,12 @@ TEST_F(FEMElements, NeighbourSearchMatchesSharedSurfaces)
         {"faces alike in sum and end nodes but not in the nodes between",
          {{9, kHexA}, {9, {1, 3, 4, 6, 20, 21, 22, 23}}},
          {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
-        // Node sums 7 and 19 share bucket 1 of 6: the collapsed face, ahead in the chain, lies
-        // within the other one.
-        {"a collapsed face inside a full one of its chain",
+        // The collapsed face 0 0 3 4 lies within the full face 0 3 4 12 and has its lowest node,
+        // but is another surface (its node sum is 7, the other's 19): no match, however many
+        // other surfaces the mesh has.
+        {"a collapsed face inside a full one is no match",
          {{9, {0, 1, 2, 3, 4, 5, 6, 12}}, {9, {0, 20, 21, 3, 0, 22, 23, 4}}},
-         {-1, -1, -1, -1, -1, 1, -1, -1, -1, -1, -1, 0}},
+         {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}},
     };
     for (const NeighbourCase& c : cases)
     {

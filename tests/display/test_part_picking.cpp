@@ -17,13 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 namespace
 {
 // A part of one frame of a frame set holding the given nodes and polygons (polygon i made from
-// element i); the elements are two-node records so element IDs can be checked.
+// element i); the elements are records of at most two nodes so element IDs can be checked.
 struct PickPart
 {
     PZFrameSet* frameSet = new PZFrameSet;
@@ -42,7 +43,7 @@ struct PickPart
         {
             owners.push_back(int(i));
             PZElement element;
-            element.Set(0, polygons[i].data(), 2, 100 + int(i));
+            element.Set(0, polygons[i].data(), std::min(2, int(polygons[i].size())), 100 + int(i));
             elements->AddElement(element);
         }
         AddAll(*ifs, polygons, owners);
@@ -155,6 +156,30 @@ TEST(FaceSetPicking, PointsAndLinesNeedTheirTolerance)
         }
     }
     nodes->Release();
+}
+
+// A part's lines and points are picked within the pick tolerance: the ray's radius times the
+// scene's size, here (no view) the part's own extent of 10, so 0.1 at radius 0.01; the ray's
+// spread adds its radius times the distance (10) from its start. A zero radius picks nothing.
+TEST(PartPicking, LinesAndPointsWithinThePickTolerance)
+{
+    PickPart setup({{0, 0, 0}, {10, 0, 0}, {5, 3, 0}}, {{0, 1}, {2}});
+    const struct
+    {
+        float radius, x, y;
+        int polygon;   // -1: no hit
+    } cases[] = {
+        {0.01f, 2, 0.15f, 0},  {0.01f, 2, 0.25f, -1}, {0.01f, 5, 3.15f, 1},
+        {0.01f, 5, 3.25f, -1}, {0.0f, 2, 0.01f, -1},  {0.0f, 5, 3.0f, -1},
+    };
+    for (const auto& c : cases)
+    {
+        PZPickResult result;
+        const bool hit = setup.part->Pick(Ray({c.x, c.y, 10}, {0, 0, -1}, c.radius), result);
+        EXPECT_EQ(hit, c.polygon >= 0) << c.radius << " " << c.x << " " << c.y;
+        if (hit && c.polygon >= 0)
+            EXPECT_EQ(result.GetFirstItem()->m_polygon, c.polygon);
+    }
 }
 
 // The face set's pick passes over polygons far from the ray before the triangle tests: it must

@@ -77,3 +77,22 @@ TEST(ScalarSettings, GroupsKeepTheRangeTheyDoNotSetWell)
     settings.ApplyProperties(bad);
     EXPECT_EQ(settings.GetVisibleRange(), PZFloatRange(1.0f, 5.0f));
 }
+
+// A file may ask for any number of contour lines: more than the programs offer is drawn with
+// the most they offer; the counts they offer, and a negative one (follow the legend), stay.
+TEST(ScalarSettings, ContourLevelsFromAGroupAreKeptToTheLargestOffered)
+{
+    const struct
+    {
+        int asked;
+        int kept;
+    } cases[] = {{1000000000, 100}, {2147483647, 100}, {101, 100}, {100, 100}, {17, 17}, {0, 0}, {-1, -1}};
+    for (const auto& c : cases)
+    {
+        PZPropertyGroupAPI group;
+        group.SetInt(PZ_PI_SA_NUM_CONTOUR_LEVELS, c.asked);
+        PZScalarSettings settings;
+        settings.ApplyProperties(group);
+        EXPECT_EQ(settings.GetNumContourLevels(), c.kept) << c.asked;
+    }
+}

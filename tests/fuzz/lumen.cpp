@@ -5,7 +5,7 @@
 #include "tests/fuzz/fuzz_input.h"
 
 #include "viewer/lumen/PZFLuBlocks.h"
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "API/pzf/PZOPZFSimpleBlocks.h"
 

@@ -1,9 +1,11 @@
 // Started programs get the standard descriptors and none of the files the caller holds open,
 // whether named by path or looked for along PATH.
 #include "platform/process/Spawn.h"
+#include "platform/process/WriteSignals.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -55,6 +57,29 @@ TEST(SpawnProgram, DetachedProgramHasStreamsOfItsOwn)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1N: descriptor N is not /dev/null";
+}
+
+// The write signals a program ignores for its own writes are not handed on: a started program
+// meets SIGPIPE and SIGXFSZ with their default actions, as it would from a shell.
+TEST(SpawnProgram, ChildHasTheDefaultWriteSignals)
+{
+    hesko::process::IgnoreWriteSignals();
+    // SigIgn is the mask of ignored signals in hex: bit 12 SIGPIPE, bit 24 SIGXFSZ.
+    const std::string script =
+        "m=$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status); [ $(( 0x$m & 0x1001000 )) -eq 0 ]";
+    std::string arg0 = "sh", flag = "-c", text = script;
+    char* argv[] = {arg0.data(), flag.data(), text.data(), nullptr};
+    for (auto spawn : {hesko::process::SpawnProgram, hesko::process::SpawnDetachedProgram})
+    {
+        pid_t child = 0;
+        ASSERT_EQ(spawn(&child, "/bin/sh", argv), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the started program ignores SIGPIPE or SIGXFSZ";
+    }
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 }  // namespace

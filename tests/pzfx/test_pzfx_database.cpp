@@ -417,7 +417,8 @@ TEST_F(PZFxDatabaseTest, DataFilesRead)
     EXPECT_EQ(Message(database), "Could not read float value 'nan' from file 'D\\nan.txt' (line 2)");
 }
 
-// One line of many megabytes: read, refused or taken, never more than the text and the array.
+// One line of many megabytes where the block expects one item: refused before the entry is
+// inflated, as no text of one item is that long; a long line within reason is still read.
 TEST_F(PZFxDatabaseTest, LongLine)
 {
     ASSERT_TRUE(Begin());
@@ -429,16 +430,51 @@ TEST_F(PZFxDatabaseTest, LongLine)
         c = char('0' + random() % 10);
     ASSERT_TRUE(Put("D\\long.txt", digits + "\n"));
     ASSERT_TRUE(Put("D\\longfloat.txt", "0.5" + digits + "\n"));
+    ASSERT_TRUE(Put("D\\float.txt", "0.5" + digits.substr(0, 200) + "\n"));
     ASSERT_TRUE(Reopen());
     PZFxDatabase database(&m_access);
     ASSERT_TRUE(database.Parse(PZString("D\\Database.xml")));
     PZIntArray ints;
     EXPECT_FALSE(database.ReadDataInt(PZString("long.txt"), ints, 1));
-    EXPECT_EQ(Code(database), PZ_ERROR_INCONSISTENT_DATA) << ~database.GetErrorRecord()->GetText();
-    EXPECT_LT(Message(database).size(), 200u);
+    EXPECT_EQ(Message(database),
+              "Number of specified items (1) does not match number of items (more than 65536) in 'D\\long.txt'");
     PZFloatArray floats;
-    ASSERT_TRUE(database.ReadDataFloat(PZString("longfloat.txt"), floats, 1));
+    EXPECT_FALSE(database.ReadDataFloat(PZString("longfloat.txt"), floats, 1));
+    EXPECT_EQ(Code(database), PZ_ERROR_PZFX_INVALID_BLOCK_XML);
+    ASSERT_TRUE(database.ReadDataFloat(PZString("float.txt"), floats, 1));
     EXPECT_NEAR(floats[0], 0.5f, 0.1f);
+}
+
+// An entry far larger than its block's items can fill: refused by its declared size before it
+// is inflated, with the count the block states and the count the entry would hold, and no
+// allocation of the order of the entry.
+TEST_F(PZFxDatabaseTest, AnEntryLargerThanItsItemsIsRefusedBeforeItIsInflated)
+{
+    ASSERT_TRUE(Begin());
+    ASSERT_TRUE(Put("D\\Database.xml", DatabaseXml(1, "D")));
+    // 48 MB each, deflated to a few dozen kilobytes.
+    ASSERT_TRUE(Put("D\\nodes.dat", std::string(48 << 20, '\0')));
+    std::string lines;
+    for (int i = 0; i < (24 << 20); ++i)
+        lines += "0\n";
+    ASSERT_TRUE(Put("D\\nodes.txt", lines));
+    ASSERT_TRUE(Reopen());
+    PZFxDatabase database(&m_access);
+    ASSERT_TRUE(database.Parse(PZString("D\\Database.xml")));
+    const bool recording = AllocationRecordingAvailable();
+    PZVectorArray vectors;
+    if (recording)
+        StartRecordingAllocations();
+    EXPECT_FALSE(database.ReadDataVector(PZString("nodes.dat"), vectors, 1331));
+    EXPECT_EQ(Message(database), "Number of specified items (1331) does not match number of items (4194304) in 'D\\nodes.dat'");
+    PZFloatArray floats;
+    EXPECT_FALSE(database.ReadDataFloat(PZString("nodes.txt"), floats, 1331));
+    EXPECT_EQ(Message(database),
+              "Number of specified items (1331) does not match number of items (more than 196608) in 'D\\nodes.txt'");
+    if (recording)
+    {
+        EXPECT_LE(StopRecordingAllocations(), size_t(1) << 20);
+    }
 }
 
 // =============================================================================================

@@ -189,6 +189,14 @@ TEST_F(ZipUntrustedTest, RepeatedEndRecordsInTheComment)
     Put32(zip64, 56 + 8, uint32_t(directoryEnd));
     Put32(zip64, 56 + 16, 1);
     const std::string zip64Disagreeing = plain.substr(0, directoryEnd) + zip64 + plain.substr(directoryEnd);
+    // The same locator pointing past the end of the file (the zip reader would fail to seek).
+    std::string beyond = zip64;
+    Put32(beyond, 56 + 8, 0x7FFFFF00u);
+    beyond[56 + 12] = 0x10;   // offset 0x10_7FFFFF00
+    const std::string zip64Beyond = plain.substr(0, directoryEnd) + beyond + plain.substr(directoryEnd);
+    const std::string beyondRefusal = "the archive is damaged: its zip64 end-record locator points to byte "
+                                      "70866960128, past the end of the archive (" +
+                                      std::to_string(zip64Beyond.size()) + " bytes)";
 
     const struct
     {
@@ -198,6 +206,7 @@ TEST_F(ZipUntrustedTest, RepeatedEndRecordsInTheComment)
     } cases[] = {
         {"zip64 record naming another directory", zip64Disagreeing,
          "the archive's end record and its zip64 end record describe different central directories"},
+        {"zip64 locator past the end", zip64Beyond, beyondRefusal.c_str()},
         {"copies without a comment", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kWithoutComment), nullptr},
         {"one copy at the end", WithRepeatedEndRecord(plain, 1, EndRecordCopies::kWithoutComment), nullptr},
         {"copies reaching the end", WithRepeatedEndRecord(plain, 2900, EndRecordCopies::kReachingTheEnd),

@@ -25,6 +25,9 @@ struct ProgramRunOptions
     bool closeInput = false;                 // no standard input, so nothing can wait for an answer
     std::vector<std::string> dropVariables;  // "NAME=" prefixes left out besides the display's
     std::vector<std::string> addVariables;   // "NAME=value" entries added
+    // A file-size limit in 512-byte blocks (a shell's "ulimit -f"), 0 for the test's own: the
+    // program runs under a shell that sets it and then becomes the program.
+    int fileSizeLimitBlocks = 0;
 };
 
 // arguments[0] is the program's path. The environment is the test's without any display.
@@ -53,6 +56,10 @@ inline ProgramRunResult RunProgramInFolder(const std::string& folder, std::vecto
             environment.push_back(text);
     }
     environment.insert(environment.end(), options.addVariables.begin(), options.addVariables.end());
+    if (options.fileSizeLimitBlocks > 0)
+        arguments.insert(arguments.begin(), {"/bin/sh", "-c",
+                                             "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) +
+                                                 " && exec \"$0\" \"$@\""});
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

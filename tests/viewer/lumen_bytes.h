@@ -2,7 +2,7 @@
 // file keeps them, and the records of the three Lumen blocks with recognisable values.
 #pragma once
 
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include <cstdint>
 #include <cstring>

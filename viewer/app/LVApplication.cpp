@@ -443,8 +443,11 @@ void LVApplication::slotCleanupData()
             for (int i = 0; i < data->GetNumDatabases(); ++i)
             {
                 PZDatabase* database = data->GetDatabase(i);
+                // Only the states go: the database keeps its reader, metadata and sets, so
+                // that showing one of its cases again loads them again.
                 if (database && !Contains(databaseIDs, database->GetID()))
-                    database->RemoveAllStates();
+                    while (database->GetNumStates() > 0)
+                        database->RemoveState(database->GetNumStates() - 1);
             }
         }
     }

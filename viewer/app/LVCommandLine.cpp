@@ -1,6 +1,6 @@
 #include "viewer/app/LVCommandLine.h"
 
-#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVSnapshotInfo.h"
 #include "viewer/app/LVUIHintRegistry.h"
 
 #include "API/core/PZOCNumberScope.h"
@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,11 +61,36 @@ bool ScanWhole(const std::string& text, const char* pattern, Values*... values)
            used == int(text.size());
 }
 
+// A whole-number sub-option: the prefix, then decimal digits with an optional sign, the whole
+// word ("s010" is 10, never octal; "s0x10" is none). The value saturates beyond the range of
+// long long, so that a caller's range check refuses it rather than a wrapped number.
+bool ReadDecimal(const std::string& text, const char* prefix, long long& value)
+{
+    const size_t length = std::strlen(prefix);
+    if (text.compare(0, length, prefix) != 0)
+        return false;
+    size_t at = length;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        ++at;
+    if (at == text.size())
+        return false;
+    long long magnitude = 0;
+    for (; at < text.size(); ++at)
+    {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+        magnitude = magnitude > (LLONG_MAX - 9) / 10 ? LLONG_MAX : magnitude * 10 + (text[at] - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // Matches the sub-options in their order; false when none matches. A sub-option that matches
 // with a value that cannot be used sets problem.
 bool parseSubOption(const std::string& text, LVSnapshotInfo& info, QString* problem)
 {
-    int number = 0;
+    long long number = 0;
     unsigned int colour = 0;
     float a = 0, b = 0, c = 0;
     const PZCNumberScope cNumbers;
@@ -80,7 +107,7 @@ bool parseSubOption(const std::string& text, LVSnapshotInfo& info, QString* prob
                            .arg(QLatin1String(what))
                            .arg(kMaxSnapshotSide)
                            .arg(QString::fromStdString(text));
-        return number;
+        return int(std::clamp<long long>(number, 0, kMaxSnapshotSide));
     };
     // A camera of "inf" or "nan" would draw a picture of nothing.
     auto point = [&]() {
@@ -91,23 +118,33 @@ bool parseSubOption(const std::string& text, LVSnapshotInfo& info, QString* prob
     QString ignored;
     if (!problem)
         problem = &ignored;
-    if (ScanWhole(text, "w%d", &number))
+    if (ReadDecimal(text, "w", number))
         info.imageSize.first = side("width");
-    else if (ScanWhole(text, "h%d", &number))
+    else if (ReadDecimal(text, "h", number))
         info.imageSize.second = side("height");
     else if (text.rfind("tc", 0) == 0 && ReadColour(text, "tc", colour, problem))
         info.textColor = bytes(colour);
     else if (text.rfind("bc", 0) == 0 && ReadColour(text, "bc", colour, problem))
         info.backgroundColor = bytes(colour);
-    else if (ScanWhole(text, "s%i", &number))
+    else if (ReadDecimal(text, "s", number))
     {
         // Counted from 1, as the states are numbered where they are shown ("1: Time 1 s").
         if (number < 1)
             *problem = QStringLiteral("States are counted from 1: '%1'.").arg(QString::fromStdString(text));
-        info.stateID = number - 1;
+        else if (number > INT_MAX)
+            *problem = QStringLiteral("A state is a whole number from 1 to %1: '%2'.")
+                           .arg(INT_MAX)
+                           .arg(QString::fromStdString(text));
+        info.stateID = int(std::clamp<long long>(number, 0, INT_MAX)) - 1;
     }
-    else if (ScanWhole(text, "c%i", &number))
-        info.caseID = number;
+    else if (ReadDecimal(text, "c", number))
+    {
+        if (number < 0 || number > INT_MAX)
+            *problem = QStringLiteral("A case ID is a whole number from 0 to %1: '%2'.")
+                           .arg(INT_MAX)
+                           .arg(QString::fromStdString(text));
+        info.caseID = int(std::clamp<long long>(number, -1, INT_MAX));
+    }
     else if (ScanWhole(text, "ep%f %f %f", &a, &b, &c))
         info.camera.eye = point();
     else if (ScanWhole(text, "rp%f %f %f", &a, &b, &c))

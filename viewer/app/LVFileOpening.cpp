@@ -6,7 +6,7 @@
 #include "viewer/app/LVMainWindowServices.h"
 #include "viewer/app/LVMessageBoxes.h"
 #include "viewer/app/LVUIHintRegistry.h"
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 #include "viewer/platform/PZQRGBImage.h"
 #include "viewer/platform/PZQStringConvert.h"
 

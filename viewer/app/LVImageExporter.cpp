@@ -64,14 +64,53 @@ void LVImageExporter::positionViews(PZView* views[4]) const
     }
 }
 
+void LVImageExporter::positionSizes(PZView* const views[4], bool taken[4], PZIntPair viewport[4]) const
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        taken[i] = views[i] != nullptr;
+        viewport[i] = PZIntPair(0, 0);
+        if (views[i])
+            views[i]->GetViewportSize(&viewport[i].first, &viewport[i].second);
+    }
+    const int code = m_viewports ? m_viewports->GetLayout() : 0;
+    if (code < 1 || code > 9)
+        return;
+    for (int i = 0; i < 4; ++i)
+    {
+        const int position = kPositions[code][i];
+        PZQAPIViewWidget* widget = m_viewports->GetViewWidget(i);
+        if (position < 0 || !widget || views[position])
+            continue;
+        const QSize device = widget->DeviceSize();
+        taken[position] = true;
+        viewport[position] = PZIntPair(device.width(), device.height());
+    }
+}
+
 bool LVImageExporter::computeTileSizes(const PZIntPair& size, PZView* const views[4], PZIntPair tiles[4]) const
+{
+    PZIntPair viewport[4];
+    bool taken[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        taken[i] = views[i] != nullptr;
+        viewport[i] = PZIntPair(0, 0);
+        if (views[i])
+            views[i]->GetViewportSize(&viewport[i].first, &viewport[i].second);
+    }
+    return tileSizes(size, viewport, taken, tiles);
+}
+
+bool LVImageExporter::tileSizes(const PZIntPair& size, const PZIntPair viewport[4], const bool taken[4],
+                                PZIntPair tiles[4])
 {
     int w[4] = {}, h[4] = {};
     for (int i = 0; i < 4; ++i)
     {
         tiles[i] = PZIntPair(0, 0);
-        if (views[i])
-            views[i]->GetViewportSize(&w[i], &h[i]);
+        if (taken[i])
+            w[i] = viewport[i].first, h[i] = viewport[i].second;
     }
     const int totalWidth = std::max(w[0] + w[1], w[2] + w[3]);
     const int totalHeight = std::max(h[0] + h[2], h[1] + h[3]);
@@ -80,18 +119,18 @@ bool LVImageExporter::computeTileSizes(const PZIntPair& size, PZView* const view
     const int W = size.first, H = size.second;
     const double sx = double(W) / totalWidth, sy = double(H) / totalHeight;
     // The right-hand and lower tiles take up the rounding, so that neighbours fill W and H.
-    if (views[0])
+    if (taken[0])
         tiles[0] = PZIntPair(Trunc(w[0] * sx), Trunc(h[0] * sy));
-    if (views[1])
-        tiles[1] = PZIntPair(views[0] ? W - tiles[0].first : Trunc(w[1] * sx), Trunc(h[1] * sy));
-    if (views[2])
-        tiles[2] = PZIntPair(Trunc(w[2] * sx), views[0] ? H - tiles[0].second : Trunc(h[2] * sy));
-    if (views[3])
-        tiles[3] = PZIntPair(views[2]   ? W - tiles[2].first
-                             : views[0] ? W - tiles[0].first
+    if (taken[1])
+        tiles[1] = PZIntPair(taken[0] ? W - tiles[0].first : Trunc(w[1] * sx), Trunc(h[1] * sy));
+    if (taken[2])
+        tiles[2] = PZIntPair(Trunc(w[2] * sx), taken[0] ? H - tiles[0].second : Trunc(h[2] * sy));
+    if (taken[3])
+        tiles[3] = PZIntPair(taken[2]   ? W - tiles[2].first
+                             : taken[0] ? W - tiles[0].first
                                         : Trunc(w[3] * sx),
-                             views[1]   ? H - tiles[1].second
-                             : views[0] ? H - tiles[0].second
+                             taken[1]   ? H - tiles[1].second
+                             : taken[0] ? H - tiles[0].second
                                         : Trunc(h[3] * sy));
     return true;
 }
@@ -120,22 +159,26 @@ int LVImageExporter::render(PZRGBImage* image, const PZIntPair* size, int gap, c
     const PZIntPair inner(size->first - (twoColumns ? gap : 0), size->second - (twoRows ? gap : 0));
     if (inner.first <= 0 || inner.second <= 0)
         return SetText(errorText, "Invalid image size: Is zero!"), -1;
+    bool taken[4];
+    PZIntPair viewport[4];
+    positionSizes(views, taken, viewport);
     PZIntPair tileSizes[4];
-    if (!computeTileSizes(inner, views, tileSizes))
+    if (!LVImageExporter::tileSizes(inner, viewport, taken, tileSizes))
         return -1;
     for (int i = 0; i < 4; ++i)
     {
-        if (views[i] && code >= 1 && code <= 9 && (kSpansWidth[code] >> i & 1))
+        if (taken[i] && code >= 1 && code <= 9 && (kSpansWidth[code] >> i & 1))
             tileSizes[i].first = size->first;
-        if (views[i] && code >= 1 && code <= 9 && (kSpansHeight[code] >> i & 1))
+        if (taken[i] && code >= 1 && code <= 9 && (kSpansHeight[code] >> i & 1))
             tileSizes[i].second = size->second;
     }
     int rendered = 0;
     for (int i = 0; i < 4; ++i)
     {
-        if (!views[i])
+        if (!taken[i])
             continue;
-        if (!views[i]->GetRenderContext())
+        // A viewport that shows no view, or a view that cannot draw: grey, not rendered.
+        if (!views[i] || !views[i]->GetRenderContext())
         {
             if (!tiles[i].Alloc(tileSizes[i].first, tileSizes[i].second, false) ||
                 !tiles[i].Fill(PZColorByte(128, 128, 128)))

@@ -2,7 +2,8 @@
 // a tile, the tiles joined as the views stand on screen, separated by a gap of black pixels.
 // Tile sizes follow the views' shares of the screen and add up exactly to the target size; a
 // gap makes the image larger by the gap in each direction in which tiles are joined. A single
-// view renders with temporary text and background colours too.
+// view renders with temporary text and background colours too. A viewport without a view, or a
+// view that cannot draw, is a grey tile that does not count as rendered.
 #pragma once
 
 #include "API/core/PZOString.h"
@@ -32,5 +33,12 @@ public:
     void positionViews(PZView* views[4]) const;
 
 private:
+    // Tile sizes from the viewport size of each position that is taken (a view, or a viewport
+    // that shows none).
+    static bool tileSizes(const PZIntPair& size, const PZIntPair viewport[4], const bool taken[4], PZIntPair tiles[4]);
+    // The positions of the current layout that have a viewport, with their sizes: the view's
+    // viewport size, or the size of a viewport without a view.
+    void positionSizes(PZView* const views[4], bool taken[4], PZIntPair viewport[4]) const;
+
     PZQViewports* m_viewports;
 };

@@ -2,7 +2,7 @@
 
 #include "viewer/lumen/PZAULumenConversion.h"
 #include "viewer/lumen/PZFLuBlocks.h"
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "API/core/PZOBoundingBox.h"
 #include "API/core/PZOMatrix.h"

@@ -63,10 +63,40 @@ int QualityFor(const QByteArray& format)
     return format.compare("PNG", Qt::CaseInsensitive) == 0 ? -1 : 100;
 }
 
-// Encodes in memory, then writes under the whole-file rule: the old file stays until the new one
-// is complete, and a link, device or FIFO of that name keeps what it is.
-bool WriteQImage(const QImage& image, const PZString& fileName, const QByteArray& format)
+// The largest side an icon or cursor directory entry can name (its byte 0 stands for 256).
+constexpr int kIconMaximumSide = 256;
+
+bool IsIconFormat(const QByteArray& format)
 {
+    return format.compare("ICO", Qt::CaseInsensitive) == 0 || format.compare("CUR", Qt::CaseInsensitive) == 0;
+}
+
+// Qt's icon writer labels a cursor file as an icon: the header's type becomes 2 (cursor) and
+// each entry's planes and bit count become its hot spot, (0, 0).
+void MarkAsCursor(QByteArray& bytes)
+{
+    if (bytes.size() < 6)
+        return;
+    bytes[2] = 2;
+    const int entries = uchar(bytes[4]) | uchar(bytes[5]) << 8;
+    for (int i = 0; i < entries && 6 + 16 * (i + 1) <= bytes.size(); ++i)
+        for (int k = 4; k < 8; ++k)
+            bytes[6 + 16 * i + k] = 0;
+}
+
+// Encodes in memory, then writes under the whole-file rule: the old file stays until the new one
+// is complete, and a link, device or FIFO of that name keeps what it is. A picture larger than
+// its format holds is refused with the reason in refusal (the encoder would shrink it).
+bool WriteQImage(const QImage& image, const PZString& fileName, const QByteArray& format, PZString* refusal = nullptr)
+{
+    if (IsIconFormat(format) && (image.width() > kIconMaximumSide || image.height() > kIconMaximumSide))
+    {
+        if (refusal)
+            *refusal = PZString::FromFormat("the %s format holds pictures of at most %d x %d pixels, not %d x %d",
+                                            format.toUpper().constData(), kIconMaximumSide, kIconMaximumSide,
+                                            image.width(), image.height());
+        return false;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly))
@@ -76,7 +106,17 @@ bool WriteQImage(const QImage& image, const PZString& fileName, const QByteArray
     if (!writer.write(image))
         return false;
     buffer.close();
+    if (format.compare("CUR", Qt::CaseInsensitive) == 0)
+        MarkAsCursor(bytes);
     return PZQWriteWholeFile(PZQStringConvert::toQString(fileName), bytes);
+}
+
+// The failure text of a save: the refusal's reason when the picture was refused, else the
+// write's (SaveFailure).
+PZString SaveFailure(const PZString& fileName);
+PZString SaveFailure(const PZString& fileName, const PZString& refusal)
+{
+    return refusal.IsEmpty() ? SaveFailure(fileName) : PZString("Error saving image to file ") + fileName + ": " + refusal;
 }
 
 // Resolves the file name and format name of a save; the library writer's type, or 0 when Qt
@@ -269,9 +309,10 @@ bool PZQSaveViewImage(const PZString& fileName, const PZString& format, PZView* 
     QImage picture;
     const bool converted = image.ToQImage(picture);
     image.Free();
-    if (!converted || !WriteQImage(picture, file, QByteArray(~name)))
+    PZString refusal;
+    if (!converted || !WriteQImage(picture, file, QByteArray(~name), &refusal))
     {
-        SetText(errorText, SaveFailure(fileName));
+        SetText(errorText, SaveFailure(fileName, refusal));
         return false;
     }
     return true;
@@ -285,15 +326,16 @@ bool PZQSaveImage(PZQRGBImage* image, const PZString& fileName, const PZString& 
     PZString file = fileName, name = format;
     const int libraryType = ResolveSaveFormat(file, name);
     bool saved = false;
+    PZString refusal;
     if (libraryType != 0)
         saved = image->Save(libraryType, file);
     else
     {
         QImage picture;
-        saved = image->ToQImage(picture) && WriteQImage(picture, file, QByteArray(~name));
+        saved = image->ToQImage(picture) && WriteQImage(picture, file, QByteArray(~name), &refusal);
     }
     if (!saved)
-        SetText(errorText, SaveFailure(fileName));
+        SetText(errorText, SaveFailure(fileName, refusal));
     return saved;
 }
 

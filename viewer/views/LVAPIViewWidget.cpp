@@ -46,6 +46,7 @@
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -315,6 +316,13 @@ bool LVAPIViewWidget::SetView(PZView* view)
 
 void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
 {
+    // One assignment at a time, over all views: a request that comes while one is under way
+    // (from the events a message box handles while it is open) is dropped, so that one action
+    // tells its failure once.
+    static bool assigning = false;
+    if (assigning)
+        return;
+    const QScopedValueRollback<bool> underWay(assigning, true);
     if (!GetRenderContext() || !ensureCaseView() || !takesCase(caseID, superimpose))
         return;
     LVView* own = view();

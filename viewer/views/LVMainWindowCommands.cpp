@@ -139,6 +139,9 @@ void LVMainWindow::slotFileMenu_R()
     action("actFileClose")->setEnabled(!noCases);
     action("actFileExportImage")->setEnabled(!noCases && !noViews);
     menu("menuCopyToClipboard")->setEnabled(!noCases && !noViews);
+    // A disabled menu leaves its actions' shortcuts working: the actions go with it.
+    for (const char* copy : {"actFileCopyAllViews", "actFileCopyActiveView"})
+        action(copy)->setEnabled(!noCases && !noViews);
     menu("menuPerlaReport")->setEnabled(!noCases && m_hasPerlaReport);
 }
 
@@ -262,7 +265,8 @@ void LVMainWindow::slotFileClose()
         if (PZViewManager* manager = app->viewManager())
             manager->SetActiveView(-1, true);
     }
-    refreshMenus(false, true, true, true, true);
+    // The file menu too: its disabled actions must not answer their shortcuts either.
+    refreshMenus(true, true, true, true, true);
     setWindowTitle(applicationTitle());
 }
 
@@ -495,7 +499,7 @@ void LVMainWindow::slotActiveCaseChanged(PZint caseID)
     const LVCaseInfo& info = application() ? application()->caseInfo(caseID, found) : LVCaseInfo();
     panel(LVPanelKind::Cases)->selectCase(found ? info.caseID : caseID);
     panel(LVPanelKind::Cases)->refreshCases();
-    refreshMenus(false, true, true, true, true);
+    refreshMenus(true, true, true, true, true);
 }
 
 void LVMainWindow::slotCurrentSelectionTabChanged(int)

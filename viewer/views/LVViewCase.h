@@ -108,6 +108,10 @@ public:
     float legendScaledValue(float value, const PZIntPair& resultID) const;
     // The record's name (and " - " secondary text), HTML-escaped; "N/A" without a record.
     QString resultName(int kind, const PZIntPair& resultID) const;
+    // The same for the values of one frame: a result several states share names no state, so
+    // the frame's state is named after it ("for" and the state's name) unless the name ends
+    // with it already or the state has no name.
+    QString resultName(int kind, const PZIntPair& resultID, const PZFrame* frame) const;
 
     const PZString& cornerImageName() const { return m_cornerImageName; }
     int cornerImagePosition() const { return m_cornerImagePosition; }

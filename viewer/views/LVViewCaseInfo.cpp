@@ -341,6 +341,20 @@ QString LVViewCase::resultName(int kind, const PZIntPair& resultID) const
     return name;
 }
 
+QString LVViewCase::resultName(int kind, const PZIntPair& resultID, const PZFrame* frame) const
+{
+    const QString name = resultName(kind, resultID);
+    const PZDatabase* database = GetDatabase();
+    const PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
+    const PZDataStateInfo* state =
+        metaData && frame && resultRecord(kind, resultID.first) ? metaData->m_apStateInfo.GetByID(frame->GetStateID())
+                                                                : nullptr;
+    const QString stateName = state ? LVEscapedText(state->m_sName).trimmed() : QString();
+    if (stateName.isEmpty() || name.endsWith(stateName))
+        return name;
+    return name + QStringLiteral(" for ") + stateName;
+}
+
 const PZDataFEMPartInfo* LVViewCase::partRecord(int geometryID, int partID) const
 {
     const PZDatabase* database = GetDatabase();
@@ -528,7 +542,7 @@ QString LVViewCase::nodeResultsHtml(const PZSelectItem& item, const PZFrame& fra
             else
                 value = data->GetMapping() == MAP_NODE ? tr("Undefined") : tr("No nodal result");
         }
-        row(resultName(0, result->GetKey()), value);
+        row(resultName(0, result->GetKey(), &frame), value);
     }
     for (int i = 0; i < model->GetNumVectorResults(); ++i)
     {
@@ -539,7 +553,7 @@ QString LVViewCase::nodeResultsHtml(const PZSelectItem& item, const PZFrame& fra
         QString value = tr("Undefined");
         if (data && node >= 0 && node < data->GetNumVectors() && isDefined(data->GetVector(node)))
             value = formatVector(data->GetVector(node), false);
-        row(resultName(1, result->GetKey()), value);
+        row(resultName(1, result->GetKey(), &frame), value);
     }
     const PZNodes* positions = PZGetNodes(part.GetDisplayNodes());
     for (int i = 0; i < model->GetNumDisplacements(); ++i)
@@ -558,7 +572,7 @@ QString LVViewCase::nodeResultsHtml(const PZSelectItem& item, const PZFrame& fra
             d /= data->GetScaleFactor();
             value = isDefined(d) ? formatVector(d, false) : QStringLiteral("N/A");
         }
-        row(resultName(2, PZIntPair(result->GetID(), -1)), value);
+        row(resultName(2, PZIntPair(result->GetID(), -1), &frame), value);
     }
     return htmlResultsStart() + rows + QStringLiteral("</table><br>");
 }
@@ -675,7 +689,7 @@ PZString LVViewCase::elementInfoHtml(const PZSelectItem& item, bool showDetails)
         const float v = data->GetElementValue(e, *elements, &interpolated);
         const QString value = isDefined(v) ? formatScalarInterpolated(legendScaledValue(v, result->GetKey()), interpolated)
                                            : tr("Undefined");
-        rows += QLatin1String(kResultRow).arg(resultName(0, result->GetKey()), value);
+        rows += QLatin1String(kResultRow).arg(resultName(0, result->GetKey(), found.frame), value);
     }
     if (!rows.isEmpty())
         page += htmlResultsStart() + rows + QStringLiteral("</table><br>");
@@ -863,7 +877,7 @@ QString LVViewCase::featureResultsHtml(const PZSelectItem& item, bool plainVecto
     if (hasScalar)
     {
         const PZIntPair id = part && part->GetScalarResult() ? part->GetScalarResult()->GetResultID() : PZIntPair(-1, -1);
-        page += QLatin1String(kResultRow).arg(resultName(0, id),
+        page += QLatin1String(kResultRow).arg(resultName(0, id, frame),
                                               formatScalarInterpolated(legendScaledValue(scalar, id), true));
     }
     if (hasVector)
@@ -871,7 +885,7 @@ QString LVViewCase::featureResultsHtml(const PZSelectItem& item, bool plainVecto
         const PZIntPair id = part && part->GetNumVectorResults() > 0 && part->GetVectorResult(0)
                                  ? part->GetVectorResult(0)->GetResultID()
                                  : PZIntPair(-1, -1);
-        const QString name = resultName(1, id);
+        const QString name = resultName(1, id, frame);
         const QString value = formatVector(vector, true);
         page += plainVectorRow ? QStringLiteral("<tr><td>%1</td> <td>%2</td></tr>").arg(name, value)
                                : QLatin1String(kResultRow).arg(name, value);

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -424,4 +426,124 @@ TEST_F(BatchPictures, FrameUndoesAnEarlierZoom)
     ASSERT_FALSE(fit.isNull());
     EXPECT_EQ(DifferentPixels(fit, Picture("out.bmp")), 0);
     EXPECT_EQ(DifferentPixels(fit, Picture("in.bmp")), 0);
+}
+
+namespace
+{
+
+bool IsBlackOrWhite(QRgb c)
+{
+    c &= 0xffffff;
+    return c == 0x000000 || c == 0xffffff;
+}
+
+// The colours of the item legend's swatches: those drawn many times left of the model (the
+// legend stands at the picture's left edge), black and white (frame and names) aside.
+std::set<QRgb> LegendColours(const QImage& picture, int right)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < right; ++x)
+            if (const QRgb c = picture.pixel(x, y) & 0xffffff; !IsBlackOrWhite(c))
+                ++counts[c];
+    std::set<QRgb> colours;
+    for (const auto& [colour, count] : counts)
+        if (count > 200)
+            colours.insert(colour);
+    return colours;
+}
+
+// What a side view of the superelements fixture shows right of the legend: runs of rows drawn
+// across, the tallest the hexahedra's band, a thin one apart from it the beams' line.
+struct SideView
+{
+    QRect solids;
+    int beamRow = -1;
+    QRgb At(const QImage& picture, double across) const
+    {
+        return picture.pixel(solids.left() + int(across * solids.width()), solids.center().y()) & 0xffffff;
+    }
+};
+
+SideView LookAtSideView(const QImage& picture, int left)
+{
+    std::vector<QRect> runs;
+    bool inRun = false;
+    for (int y = 0; y < picture.height(); ++y)
+    {
+        QRect row;
+        for (int x = left; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xffffff) != 0)
+                row = row.united(QRect(x, y, 1, 1));
+        if (row.width() > 50)
+        {
+            if (!inRun)
+                runs.emplace_back();
+            runs.back() = runs.back().united(row);
+        }
+        inRun = row.width() > 50;
+    }
+    SideView view;
+    for (const QRect& run : runs)
+        if (run.height() > view.solids.height())
+            view.solids = run;
+    for (const QRect& run : runs)
+        if (run != view.solids && run.height() < view.solids.height() / 4)
+            view.beamRow = run.center().y();
+    return view;
+}
+
+}  // namespace
+
+TEST_F(BatchPictures, ItemColoursWhileANodalResultIsShownColourByKind)
+{
+    // The superelements fixture from the side: the STEEL hexahedron left of two ALU ones, the
+    // STEEL beams apart from them. With a nodal result shown, materials and element types colour
+    // the items in their legend's colours as they do without a result: the materials picture is
+    // the one drawn before any result was chosen.
+    const ProgramRunResult made =
+        RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "superelements.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ProgramRunResult run = Yarro(
+        "open hin superelements.hin\nmodel select R100\ndisplayinfo infobox off\ndisplayinfo navigationcube off\n"
+        "eye rotto -90 0 0\neye frame\ndisplay materials on\nplot BMP before.bmp 320 240\ndisplay materials off\n"
+        "result selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\nplot BMP result.bmp 320 240\n"
+        "display materials on\nplot BMP materials.bmp 320 240\n"
+        "display elementcolors on\nplot BMP types.bmp 320 240\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const QImage before = Picture("before.bmp"), materials = Picture("materials.bmp"), types = Picture("types.bmp");
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(DifferentPixels(before, materials), 0);
+
+    const int legendRight = materials.width() / 6;
+    const struct
+    {
+        const QImage* picture;
+        const char* name;
+        bool sameSolids;   // both solids of one kind (element types) or not (materials)
+    } rows[] = {{&materials, "materials", false}, {&types, "element types", true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const QImage& picture = *row.picture;
+        const std::set<QRgb> legend = LegendColours(picture, legendRight);
+        ASSERT_EQ(legend.size(), 2u) << "a swatch per kind";
+        const SideView view = LookAtSideView(picture, legendRight);
+        ASSERT_GT(view.solids.width(), 100);
+        ASSERT_GE(view.beamRow, 0) << "the beams apart from the solids";
+        const QRgb left = view.At(picture, 1.0 / 6), right = view.At(picture, 5.0 / 6);
+        int beamPixels = 0;
+        QRgb beam = 0;
+        for (int x = legendRight; x < picture.width(); ++x)
+            if (const QRgb c = picture.pixel(x, view.beamRow) & 0xffffff; c != 0)
+                beam = c, ++beamPixels;
+        EXPECT_EQ(legend.count(left), 1u) << std::hex << left;
+        EXPECT_EQ(legend.count(right), 1u) << std::hex << right;
+        EXPECT_EQ(legend.count(beam), 1u) << std::hex << beam;
+        EXPECT_EQ(left == right, row.sameSolids);
+        // The beams are STEEL as the left solid, and of another type than either solid.
+        EXPECT_EQ(beam == left, !row.sameSolids);
+    }
+    // The result itself draws in fringes, none of them the legend's grey of no colour.
+    EXPECT_GT(DifferentPixels(Picture("result.bmp"), materials), 2000);
 }

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -315,6 +316,86 @@ TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
 
 // A failing line of a command file is told once, and the command that failed is named once; the
 // picture of four viewports does not tell of the viewports it goes through.
+// A parameter the command cannot use fails its line with one message that names the parameter
+// (counted from 1) and what belongs there: numbers beyond the int range are refused, not
+// wrapped; empty names are refused; a node the model lacks and an export onto a device say so.
+// Control rows show the same commands with usable parameters still run.
+TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
+{
+    ASSERT_EQ(symlink("/dev/full", (folder + "/full.pzfx").c_str()), 0);
+    const struct
+    {
+        const char* command;
+        const char* told;   // in standard error (refused) or output (run)
+        bool refused;
+    } rows[] = {
+        {"graph selectnode grid 99999999999", "graph selectnode: parameter 2 \"99999999999\": expected a whole number.",
+         true},
+        {"graph selectnode exclusive grid 1e12", "graph selectnode: parameter 3 \"1e12\": expected a whole number.",
+         true},
+        {"graph selectnode grid 2147483647", "The model \"grid\" has no node 2147483647.", true},
+        {"graph selectnode grid 5", "Selected node 5 in \"grid\"; 1 items added", false},
+        {"graph clearitem 1 99999999999",
+         "graph clearitem: parameter 2 \"99999999999\": expected a whole number from 0 to 2147483647.", true},
+        {"graph filecurve 99999999999 1", "graph filecurve: parameter 1 \"99999999999\": expected a whole number.",
+         true},
+        {"graph filecurve add 1 4.44444e+44", "graph filecurve: parameter 3 \"4.44444e+44\": expected a whole number.",
+         true},
+        {"label filter on 1e10", "label filter: parameter 2 \"1e10\": expected a whole number from 0 to 2147483647.",
+         true},
+        {"label filter on nan", "label filter: parameter 2 \"nan\": expected a whole number from 0 to 2147483647.",
+         true},
+        {"label filter on 200", "Filtering of labels turned on.", false},
+        {"set new A\nset name \"\" \"\"", "set name: parameter 1 missing: expected a set name.", true},
+        {"set new A\nset name B \"\"", "Name (and description) of current set changed.", false},
+        {"result selectcase \"\" \"\" \"\"", "result selectcase: parameter 1 missing or empty: expected a run number.",
+         true},
+        {"result selectcase 1 \"\" 1", "result selectcase: parameter 2 missing or empty: expected a result case.",
+         true},
+        {"exportpzfx full.pzfx", "Could not open file full.pzfx for PZFx export: is not a regular file\n", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        const RunResult run = Yarro(std::string("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 1\n"
+                                                "result select Nodes SCALARS stress\n") +
+                                        row.command + "\n",
+                                    {"-forced-exit"});
+        EXPECT_EQ(run.status, row.refused ? 1 : 0) << run.err;
+        EXPECT_EQ(Occurrences(row.refused ? run.err : run.out, row.told), 1u) << run.err << run.out;
+        EXPECT_EQ(run.err.find("Required paramter missing"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Error selecting"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("-2147483648"), std::string::npos) << run.out;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/full.pzfx"));
+}
+
+// An archive whose zip64 locator points past its end is damaged: appending to it names the
+// file and what is wrong, and leaves it as it was.
+TEST_F(BatchRun, AppendingToADamagedArchiveSaysWhatIsWrong)
+{
+    const std::string open = "open pzf grid.pzf\nmodel select grid\n";
+    ASSERT_EQ(Yarro(open + "exportpzfx grid.pzfx\n", {"-forced-exit"}).status, 0);
+    std::string bytes = ReadText(folder + "/grid.pzfx");
+    const size_t end = bytes.rfind(std::string("PK\5\6", 4));
+    ASSERT_NE(end, std::string::npos);
+    // Signature, disk 0, record offset 0x10_7FFFFF00, one disk.
+    const unsigned char locator[20] = {0x50, 0x4b, 0x06, 0x07, 0,    0, 0, 0, 0x00, 0xff,
+                                       0xff, 0x7f, 0x10, 0,    0,    0, 1, 0, 0,    0};
+    bytes.insert(end, reinterpret_cast<const char*>(locator), sizeof locator);
+    WriteText(folder + "/damaged.pzfx", bytes);
+    const RunResult run = Yarro(open + "exportpzfx damaged.pzfx append\n", {"-forced-exit"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Could not open file damaged.pzfx for PZFx append. Error returned from file access "
+                           "library : the archive is damaged: its zip64 end-record locator points to byte "
+                           "70866960128, past the end of the archive (" +
+                           std::to_string(bytes.size()) + " bytes)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Seek error"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadText(folder + "/damaged.pzfx"), bytes);
+}
+
 TEST_F(BatchRun, MessagesTellEachThingOnce)
 {
     const RunResult failing = Yarro("open pzf grid.pzf\nanimation start\ndisplay viewports 1\n", {"-forced-exit"});
@@ -863,4 +944,105 @@ TEST_F(BatchRun, CommandsAfterASecondOpenWorkOnTheNewDatabase)
     EXPECT_EQ(saved, "SEL22.IND2\t1\tLHEX\t21\t1, 2, 4, 3, 5, 6, 8, 7\t\nSEL22.IND2\t2\tBEAS\t15\t9, 10\t\n");
     for (const char* told : {"Nodes DISPLACEMENT Y selected", "Deformed model", "Command file executed successfully."})
         EXPECT_NE(run.out.find(told), std::string::npos) << told << "\n" << run.out;
+}
+
+namespace
+{
+
+// A node's lines of "result save F coords": its value and its three coordinates.
+struct ListedNode
+{
+    double value = 0;
+    double xyz[3] = {0, 0, 0};
+};
+
+// The listed nodes of one superelement, by node number.
+std::map<int, ListedNode> ListedNodes(const std::string& path, const std::string& model)
+{
+    std::map<int, ListedNode> nodes;
+    std::istringstream lines(ReadText(path));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream words(line);
+        std::string name;
+        int node = 0;
+        ListedNode listed;
+        if (!(words >> name >> node >> listed.value) || name != model)
+            continue;
+        for (double& c : listed.xyz)
+            if (std::getline(lines, line))
+                c = std::stod(line);
+        nodes[node] = listed;
+    }
+    return nodes;
+}
+
+// Superelement 2's nodes as the fixture's listing gives them: the coordinates and the first
+// occurrence's displacement along x, in metres.
+std::map<int, ListedNode> FixtureNodes()
+{
+    std::map<int, ListedNode> nodes;
+    std::istringstream lines(ReadText(FixturesDir() + "/hif/superelements.txt"));
+    std::string line;
+    std::smatch m;
+    const std::regex coordinates(R"(record 2 GCOORD (\d+) : \d+ (\S+) (\S+) (\S+))");
+    const std::regex displacement(R"(record 2 RVNODDIS 1 (\d+) : 0 \d+ 1 0 (\S+) \S+ \S+)");
+    while (std::getline(lines, line))
+    {
+        if (std::regex_match(line, m, coordinates))
+            for (int c = 0; c < 3; ++c)
+                nodes[std::stoi(m[1])].xyz[c] = std::stod(m[2 + c]);
+        else if (std::regex_match(line, m, displacement))
+            nodes[std::stoi(m[1])].value = std::stod(m[2]);
+    }
+    return nodes;
+}
+
+}  // namespace
+
+// Unit conversion switched on holds for the next database opened: the open one is closed (a
+// line says so) rather than listed with converted values beside coordinates in the file's
+// units; opened again, values and coordinates come in the new units together.
+TEST_F(BatchRun, UnitConversionAppliesToTheNextDatabaseOpened)
+{
+    const std::string open = WriteSuperelements(folder) +
+                             "model select R100\nresult selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\n";
+    const std::string convert = "model unitconversion on m cm N N\n";
+    const RunResult closing = Yarro(open + "result save metres.txt coords\n" + convert + "result save mixed.txt coords\n",
+                                    {"-forced-exit"});
+    EXPECT_NE(closing.status, 0) << "nothing to list after the close";
+    const size_t activated = closing.out.find("Unit conversion activated");
+    const size_t closed =
+        closing.out.find("Current database closed. Units will be converted when opening a new database.");
+    ASSERT_NE(activated, std::string::npos) << closing.out;
+    ASSERT_NE(closed, std::string::npos) << closing.out;
+    EXPECT_LT(activated, closed);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/mixed.txt"));
+
+    // Switched on before the open, nothing is closed; the listing is in centimetres throughout.
+    const RunResult reopened = Yarro(convert + open + "result save centimetres.txt coords\n", {"-forced-exit"});
+    ASSERT_EQ(reopened.status, 0) << reopened.err << reopened.out;
+    EXPECT_EQ(reopened.out.find("Current database closed"), std::string::npos) << reopened.out;
+
+    const std::map<int, ListedNode> fixture = FixtureNodes();
+    ASSERT_EQ(fixture.size(), 15u);
+    const struct
+    {
+        const char* listing;
+        double factor;
+    } rows[] = {{"metres.txt", 1.0}, {"centimetres.txt", 100.0}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.listing);
+        const std::map<int, ListedNode> listed = ListedNodes(folder + "/" + row.listing, "SEL21.IND1");
+        ASSERT_EQ(listed.size(), fixture.size()) << ReadText(folder + "/" + row.listing);
+        for (const auto& [node, expected] : fixture)
+        {
+            const ListedNode& got = listed.at(node);
+            EXPECT_NEAR(got.value, expected.value * row.factor, 1e-4) << node;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(got.xyz[c], expected.xyz[c] * row.factor, 1e-4) << node << " " << c;
+        }
+    }
 }

@@ -3,7 +3,7 @@
 // the window shows, what the journal holds and what the settings file holds. One application
 // per test program (the library keeps its EGL devices for the process): the tests share it.
 #include "postprocessor/app/App.h"
-#include "postprocessor/app/ToolBarCustomization.h"
+#include "postprocessor/app/ToolBarCustomizationDialog.h"
 #include "postprocessor/app/Doc.h"
 #include "postprocessor/app/MainFrame.h"
 #include "postprocessor/app/View.h"
@@ -20,6 +20,7 @@
 #include "postprocessor/dialogs/PZModelListingDialog.h"
 #include "postprocessor/dialogs/PZModelListingTable.h"
 #include "API/view/PZOAnimation.h"
+#include "API/display/PZOSelection.h"
 #include "API/view/PZOView.h"
 #include "postprocessor/commands/ResultNames.h"
 #include "API/display/PZOAnnotation.h"
@@ -66,6 +67,7 @@
 #include "tests/support/TempEnvironment.h"
 #include "tests/postprocessor/commands/hif_database.h"
 #include "tests/support/ShellResultsDatabase.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tools/pzf_grid_model.h"
 
 #include <QApplication>
@@ -2237,6 +2239,34 @@ static std::function<void(QWidget*)> AnswerMode(const QString& button)
     };
 }
 
+// User sets made for a results file on a read-only disk cannot be stored: as the database
+// closes (here, as another file is opened) a box names the side file and the reason, once.
+TEST_F(YarroWindow, UserSetsThatCannotBeStoredAreToldInABox)
+{
+    SmallFileSystem disk(TheProgram().Folder() + "readonly");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    std::filesystem::copy_file(TheProgram().Folder() + "grid.pzf", disk.File("grid.pzf"));
+    ASSERT_TRUE(disk.MakeReadOnly());
+    Doc* document = TheProgram().app.GetDocument();
+    ASSERT_EQ(document->OpenChosenFiles({"readonly/grid.pzf"}, frame), 0);
+    for (const char* line : {"model select grid", "set new WINDOW", "set addelement GRID 1"})
+        Type(line);
+    std::vector<QString> boxes;
+    ModalAnswers answers([&boxes](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+        {
+            boxes.push_back(box->text());
+            box->accept();
+        }
+    });
+    ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
+    const QString expected = QString::fromStdString("User sets could not be stored: " +
+                                                    std::filesystem::canonical(disk.Folder()).string() +
+                                                    "/Yarro-grid.pzf.mod cannot be written: Read-only file system");
+    EXPECT_EQ(boxes, std::vector<QString>{expected});
+}
+
 TEST_F(YarroWindow, RecentFileItemsOpenTheirFiles)
 {
     SKIP_UNLESS_ON_OWN_DISPLAY();
@@ -4046,4 +4076,101 @@ TEST_F(YarroWindow, SetsOfMaterialsAndBeamSectionsChosenFromTheirLists)
     Type("set show both");
     ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
     Type("model select grid");
+}
+
+// Beams drawn as lines 7 pixels wide, apart from the solids (the superelements fixture from the
+// side): Ctrl+Shift+click on a beam labels it and journals it, a click on the background beside
+// it picks nothing, and Graph > Generate graph... with item type Beams takes a clicked beam.
+TEST_F(YarroWindow, BeamsArePickedByTheMouse)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs the X11 platform";
+    const std::string made = std::string(HIFMAKE_PROGRAM) + " \"" + FixturesDir() +
+                             "/hif/superelements.txt\" superelements.hin > /dev/null";
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"superelements.hin"}, frame), 0);
+    for (const char* line : {"model select SEL21.IND1", "eye rotto -90 0 0", "eye frame", "displaysettings beamwidth 7"})
+        Type(line);
+    View* view = frame->GetViewForViewport(0);
+    QTest::qWait(50);
+    // Where a model point is drawn: the pixel whose pick ray passes nearest to it.
+    PZView* library = view->GetLibraryView();
+    auto pixelOf = [&](const PZVector& point) {
+        QPoint best(-1, -1);
+        double nearest = 1e30;
+        auto look = [&](int x, int y) {
+            PZRaySpecification ray;
+            if (!library->ComputeRay(x, y, ray, true))
+                return;
+            const PZVector w = point - ray.rayPoint;
+            const double along = w.Dot(ray.rayVect), off = w.Dot(w) - along * along;
+            if (off < nearest)
+                nearest = off, best = QPoint(x, y);
+        };
+        for (int y = 0; y < view->height(); y += 4)
+            for (int x = 0; x < view->width(); x += 4)
+                look(x, y);
+        const QPoint coarse = best;
+        for (int y = coarse.y() - 4; y <= coarse.y() + 4; ++y)
+            for (int x = coarse.x() - 4; x <= coarse.x() + 4; ++x)
+                look(x, y);
+        return best;
+    };
+    // Beam 3 runs from node 13 (0, 0.5, 2) to node 14 (1, 0.5, 2), beam 4 on to node 15 (2, 0.5, 2).
+    const struct
+    {
+        PZVector at;
+        int element;
+    } beams[] = {{PZVector(0.5f, 0.5f, 2.0f), 3}, {PZVector(1.5f, 0.5f, 2.0f), 4}};
+    const QPoint above = pixelOf(PZVector(1.5f, 0.5f, 2.0f)) - QPoint(0, 25);
+
+    std::string before = Journal();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, above);
+    QTest::qWait(20);
+    const std::string started = Journal().substr(before.size());
+    EXPECT_TRUE(std::regex_match(started, std::regex("result startlabelelements ?\n"))) << started;
+    EXPECT_TRUE(PickLabelTexts(view, 4).empty());
+    for (const auto& beam : beams)
+    {
+        SCOPED_TRACE(beam.element);
+        before = Journal();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, pixelOf(beam.at));
+        QTest::qWait(20);
+        const std::string added = Journal().substr(before.size());
+        EXPECT_TRUE(std::regex_match(added, std::regex("result selectelement \"?SEL21\\.IND1\"? " +
+                                                       std::to_string(beam.element) + "\n")))
+            << added;
+    }
+    const std::vector<std::string> labels = PickLabelTexts(view, 4);
+    ASSERT_EQ(labels.size(), 2u);
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(labels[k], std::to_string(beams[k].element)) << "without a result the label is the number";
+    Type("result clearlabels");
+
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Graph", 32955));
+    auto* dialog = qobject_cast<PZGraphConstructionDialog*>(frame->GetDialog(MainFrame::Dialog::GraphConstruction));
+    ASSERT_NE(dialog, nullptr);
+    dialog->move(view->mapToGlobal(QPoint(view->width() + 20, 0)));
+    auto* beamsMode = dialog->FindControl<QAbstractButton>(PZGraphConstructionDialog::BeamsRadio);
+    auto* items = dialog->FindControl<QTreeWidget>(PZGraphConstructionDialog::ItemsList);
+    ASSERT_TRUE(beamsMode && items);
+    QTest::mouseClick(beamsMode, Qt::LeftButton);
+    QTest::qWait(20);
+    before = Journal();
+    for (const auto& beam : beams)
+    {
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, pixelOf(beam.at));
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(Journal().substr(before.size()), "graph selectbeam SEL21.IND1 3\ngraph selectbeam SEL21.IND1 4\n");
+    ASSERT_EQ(items->topLevelItemCount(), 2);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_EQ(items->topLevelItem(k)->text(0).toStdString(), "SEL21.IND1");
+        EXPECT_EQ(items->topLevelItem(k)->text(1).toInt(), beams[k].element);
+    }
+    dialog->close();
 }

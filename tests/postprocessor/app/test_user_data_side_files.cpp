@@ -1,6 +1,7 @@
 // The user-data pair Yarro keeps beside a results file (Yarro-<file>.mod and .idx), met as it
 // may be in a folder from someone else: a link or FIFO under one of its names, or a pair that a
 // run stopped half-way left behind. Each is run through the program in batch, as a user runs it.
+#include "tests/support/Fixtures.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -135,6 +136,53 @@ TEST_F(UserDataSideFiles, HalfMadePairsAreMadeAgain)
         EXPECT_EQ(later.status, 0) << later.err;
         EXPECT_TRUE(Contains(later.out, "Set \"1: KEPT\" set active.")) << later.out << later.err;
     }
+}
+
+// Results files whose names hold the same digits keep a pair each: a set made for one is not
+// read for the other, and each finds its own in a later run. A results database of the family's
+// naming with a pair of the family's naming still finds its sets there.
+TEST_F(UserDataSideFiles, EachResultsFileKeepsItsOwnPair)
+{
+    for (const char* name : {"beam7.pzf", "slab7.pzf"})
+        ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "1", name}).status, 0);
+    const auto setRun = [&](const std::string& file, const std::string& commands) {
+        return Yarro("open pzf " + file + "\nmodel select grid\n" + commands);
+    };
+    const ProgramRunResult beam = setRun("beam7.pzf", "set new BEAM\nset addelement GRID 1\n");
+    ASSERT_EQ(beam.status, 0) << beam.err;
+    const ProgramRunResult slab = setRun("slab7.pzf", "set new SLAB\nset addelement GRID 2\n");
+    ASSERT_EQ(slab.status, 0) << slab.err;
+    EXPECT_TRUE(Contains(slab.out, "Set \"1: SLAB\" updated.")) << slab.out;
+    const struct
+    {
+        const char* file;
+        const char* own;
+        const char* other;
+    } rows[] = {{"beam7.pzf", "1: BEAM", "1: SLAB"}, {"slab7.pzf", "1: SLAB", "1: BEAM"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        const ProgramRunResult own = setRun(row.file, std::string("set select \"") + row.own + "\"\n");
+        EXPECT_EQ(own.status, 0) << own.err;
+        EXPECT_TRUE(Contains(own.out, std::string("Set \"") + row.own + "\" set active.")) << own.out;
+        EXPECT_EQ(setRun(row.file, std::string("set select \"") + row.other + "\"\n").status, 1);
+        EXPECT_TRUE(std::filesystem::exists(File(std::string("Yarro-") + row.file + ".mod")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(File("Yarro7.mod")));
+
+    // R7.HIN's set, stored in a pair of the family's naming (the program's own bytes, renamed).
+    ASSERT_EQ(RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "R7.HIN"}).status,
+              0);
+    const std::string hin = "open hin R7.HIN\nmodel select SEL21.IND1\n";
+    ASSERT_EQ(Yarro(hin + "set new FAMILY\nset addelement SEL21.IND1 1\n").status, 0);
+    std::filesystem::rename(File("Yarro-R7.HIN.mod"), File("Yarro7.mod"));
+    std::filesystem::rename(File("Yarro-R7.HIN.idx"), File("Yarro7.idx"));
+    const ProgramRunResult family = Yarro(hin + "set select \"1: FAMILY\"\n");
+    EXPECT_EQ(family.status, 0) << family.err;
+    EXPECT_TRUE(Contains(family.out, "Set \"1: FAMILY\" set active.")) << family.out;
+    EXPECT_FALSE(std::filesystem::exists(File("Yarro-R7.HIN.mod")));
+    // The PZF files' sets are untouched by it.
+    EXPECT_TRUE(Contains(setRun("beam7.pzf", "set select \"1: BEAM\"\n").out, "Set \"1: BEAM\" set active."));
 }
 
 } // namespace

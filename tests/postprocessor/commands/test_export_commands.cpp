@@ -205,7 +205,7 @@ TEST(ExportSettings, PreparedValues)
     EXPECT_TRUE(settings.ExportAllSets);
     EXPECT_TRUE(settings.ExportElementExpansions);
     EXPECT_TRUE(settings.ExportElementProperties);
-    EXPECT_TRUE(settings.ApplyDisplacementScale);
+    EXPECT_FALSE(settings.ApplyDisplacementScale) << "true displacements, the shown factor beside them";
     EXPECT_TRUE(settings.IncludeSnapshot);
     EXPECT_EQ(settings.SnapshotWidth, 640);
     EXPECT_EQ(settings.SnapshotHeight, 480);

@@ -217,7 +217,7 @@ TEST_F(EyeCommands, SetViewJournalsExactlyAndSynchronisedZoomReachesEveryView)
 
     // The journalled view reads back to the camera's numbers exactly.
     const std::string before = ReadFile(journal);
-    ASSERT_EQ(session.display.JournalCurrentView(first), 0);
+    ASSERT_EQ(session.display.camera.JournalCurrentView(first), 0);
     const std::string recorded = ReadFile(journal).substr(before.size());
     ASSERT_EQ(recorded.rfind("eye setview ", 0), 0u);
     PZVector eye, reference, up;
@@ -232,7 +232,7 @@ TEST_F(EyeCommands, SetViewJournalsExactlyAndSynchronisedZoomReachesEveryView)
         EXPECT_EQ(std::strtof(text, &end), value) << recorded;
         text = end;
     }
-    EXPECT_EQ(session.display.JournalCurrentView(nullptr), 1);
+    EXPECT_EQ(session.display.camera.JournalCurrentView(nullptr), 1);
 
     // A window operation hands the new camera to the other views.
     ASSERT_EQ(session.ExecuteCommandLine("eye zoomin 2"), 0);

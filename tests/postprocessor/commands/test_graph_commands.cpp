@@ -282,9 +282,13 @@ TEST_F(GraphSelection, AnimationRefusesAndKindSwitchClears)
     RunTable({{"graph selectnode deck 107", 1, "", "graph selectnode: Can't select items in an animation frame."}});
     EXPECT_EQ(Items(), (std::vector<int>{106}));
     frameSet->SetNumFrames(1);
-    // Elements after nodes: the list is emptied first (the part has no elements to select).
-    RunTable({{"graph selectbeam deck 1", 1, "", "graph selectbeam: Yarro internal error"}});
-    EXPECT_TRUE(Items().empty());
+    // An element the part lacks (it has none) is told before the kind switch empties the list.
+    RunTable({{"graph selectbeam deck 1", 1, "", "graph selectbeam: The model \"Deck\" has no element 1."}});
+    EXPECT_EQ(Items(), (std::vector<int>{106}));
+    // A node the part lacks likewise: nothing is added, to be dropped later.
+    RunTable({{"graph selectnode deck 2147483647", 1, "",
+               "graph selectnode: The model \"Deck\" has no node 2147483647."}});
+    EXPECT_EQ(Items(), (std::vector<int>{106}));
 }
 
 // The curves: the deck grid's data part gets its nodes, a first-level model 4 ("Frame") holds

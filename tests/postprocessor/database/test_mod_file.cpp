@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/wait.h>
 
 namespace {
@@ -34,16 +36,23 @@ TEST_F(ModFile, PairNamesFollowTheDatabaseName)
     std::filesystem::create_directory(folder + "/real");
     std::filesystem::create_directory_symlink(folder + "/real", folder + "/link");
     const std::string real = std::filesystem::canonical(folder + "/real").string();
+    // A pair of the family's naming, there for R7.HIN alone.
+    for (const char* name : {"/real/Yarro7.mod", "/real/Yarro7.idx"})
+        std::ofstream(folder + name) << "stored";
     struct Case
     {
         const char* name;
         const char* mod;
     } cases[] = {
-        {"/link/R12.HIN", "/Yarro12.mod"},          // first digit run; link resolved
-        {"/real/R12B7.HIN", "/Yarro12.mod"},
-        {"/real/bridge.pzf", "/Yarro-bridge.pzf.mod"},   // no digits: named after the file
-        {"/real/A-12.HIN", "/Yarro-A-12.HIN.mod"},   // a run after '-' gives none
-        {"/real/B+3.HIN", "/Yarro-B+3.HIN.mod"},
+        {"/link/R12.HIN", "/Yarro-R12.HIN.mod"},   // link resolved; no family pair there
+        {"/real/tet10.pzf", "/Yarro-tet10.pzf.mod"},   // digits do not name the pair
+        {"/real/grid10.pzf", "/Yarro-grid10.pzf.mod"},
+        {"/real/bridge.pzf", "/Yarro-bridge.pzf.mod"},
+        {"/real/R7.HIN", "/Yarro7.mod"},           // the family's pair of its own database
+        {"/real/r7.hin", "/Yarro7.mod"},
+        {"/real/R7.pzf", "/Yarro-R7.pzf.mod"},      // not the family's database name
+        {"/real/R7B.HIN", "/Yarro-R7B.HIN.mod"},
+        {"/real/T7.HIN", "/Yarro-T7.HIN.mod"},
     };
     for (const Case& c : cases)
     {
@@ -54,6 +63,11 @@ TEST_F(ModFile, PairNamesFollowTheDatabaseName)
         idx.replace(idx.size() - 3, 3, "idx");
         EXPECT_EQ(~index, idx) << c.name;
     }
+    // Once the database has a pair of the new name, that one is its pair.
+    std::ofstream(folder + "/real/Yarro-R7.HIN.mod") << "new";
+    PZString mod, index;
+    PZYarroModFile::BuildPaths((folder + "/real/R7.HIN").c_str(), mod, index);
+    EXPECT_EQ(~mod, real + "/Yarro-R7.HIN.mod");
 }
 
 // Names are cut to 80 bytes without splitting a UTF-8 character; zeros fill the rest.

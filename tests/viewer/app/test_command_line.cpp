@@ -3,7 +3,7 @@
 #include "tests/viewer/application_support.h"
 
 #include "viewer/app/LVCommandLine.h"
-#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVSnapshotInfo.h"
 #include "viewer/app/LVTranslation.h"
 
 #include "tests/support/CommaLocale.h"
@@ -13,6 +13,9 @@
 #include <QTranslator>
 
 #include <clocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -96,13 +99,13 @@ void ExpectCommandLineTable()
              EXPECT_TRUE(p.associateAndQuit);
              EXPECT_TRUE(p.help);
          }},
-        {"sizes, colours, state as %i, zoom",
+        {"sizes, colours, a decimal state with a leading zero, zoom",
          {"f.pzf", "-SNAPSHOT", "o.jpg", "w320", "h200", "tc0xFF0000", "bc0x00ff80", "s010", "z2.5"},
          [](const Parsed& p) {
              EXPECT_EQ(p.info.imageSize, PZIntPair(320, 200));
              EXPECT_EQ(p.info.textColor, (PZRGBBytes{255, 0, 0}));
              EXPECT_EQ(p.info.backgroundColor, (PZRGBBytes{0, 255, 128}));
-             EXPECT_EQ(p.info.stateID, 7);   // the eighth state, counted from 1 as they are shown
+             EXPECT_EQ(p.info.stateID, 9);   // the tenth state (never octal), counted from 1 as they are shown
              EXPECT_EQ(p.info.zoomFactor, 2.5f);
          }},
         {"quoted three-number points", {"f.pzf", "-snapshot", "o.jpg", "ep1.5 2 3", "rp0 0 0", "up0 0 1"},
@@ -261,6 +264,19 @@ TEST_F(Translation, ChoosesTheRequestedThenBesideTheProgramThenTheLocale)
 TEST(TranslationLocale, FallsBackToTheSystemLocale)
 {
     // The toolkit reads the system locale from the environment when the application starts.
+    // The environment is the test program's: the programs later tests start read it too, and
+    // must get it back as it was.
+    struct RestoredVariable
+    {
+        const char* name;
+        std::optional<std::string> value;
+        explicit RestoredVariable(const char* n) : name(n)
+        {
+            if (const char* old = std::getenv(n))
+                value = old;
+        }
+        ~RestoredVariable() { value ? setenv(name, value->c_str(), 1) : unsetenv(name); }
+    } restoreAll("LC_ALL"), restoreLang("LANG");
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     setenv("LANG", "de_DE.UTF-8", 1);
     UseOffscreenPlatform();

@@ -6,6 +6,7 @@
 #include "tests/viewer/case_fixtures.h"
 #include "tests/viewer/lumen_bytes.h"
 
+#include "tests/support/LeavingReader.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ReferenceImage.h"
 #include "tests/support/SmallFileSystem.h"
@@ -30,7 +31,7 @@ std::string ReadText(const std::string& path) { return ReadWholeFile(path); }
 // Runs the program in the folder with standard input closed and no display at all; settings and
 // association files of these runs stay in the folder.
 RunResult RunViewer(const std::string& folder, std::vector<std::string> arguments,
-                    const std::vector<std::string>& moreVariables = {})
+                    const std::vector<std::string>& moreVariables = {}, int fileSizeLimitBlocks = 0)
 {
     arguments.insert(arguments.begin(), YARROVIEWER_PROGRAM);
     ProgramRunOptions options;
@@ -42,6 +43,7 @@ RunResult RunViewer(const std::string& folder, std::vector<std::string> argument
     options.addVariables = {"HOME=" + folder, "XDG_CONFIG_HOME=" + folder + "/config",
                             "XDG_DATA_HOME=" + folder + "/data", "XDG_RUNTIME_DIR=" + folder + "/runtime"};
     options.addVariables.insert(options.addVariables.end(), moreVariables.begin(), moreVariables.end());
+    options.fileSizeLimitBlocks = fileSizeLimitBlocks;
     return RunProgramInFolder(folder, std::move(arguments), options);
 }
 
@@ -143,6 +145,46 @@ TEST_F(ViewerProgram, SnapshotWritesTheViewAsTheOptionsSay)
     EXPECT_GT(bright, 20) << "the title in white at the top";
 }
 
+// An eye a thousand model sizes away with a zoom of 250 shows the model as an eye ten sizes
+// away along the same line with a zoom of 2.5 does (the same size on screen): the depth
+// buffer keeps its precision, with no patches of the faces behind showing through.
+TEST_F(ViewerProgram, AFarEyeWithALargeZoomDrawsTheModelAsANearOne)
+{
+    // The unit cube of 4 x 4 x 4 hexahedra, exported by Yarro in its fringes.
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "2", "cube.pzf"}).status, 0);
+    WriteFile("export.jnl", "open pzf cube.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                            "result select Nodes SCALARS stress\ndisplayinfo infobox off\nexportpzfx cube.pzfx\n");
+    const ProgramRunResult exported =
+        RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=export.jnl", "-forced-exit"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const RunResult farRun =
+        Snapshot({"far.ppm", "w400", "h300", "ep1000 1000 1000", "rp0.5 0.5 0.5", "up0 0 1", "z250"}, "cube.pzfx");
+    ASSERT_EQ(farRun.status, 0) << farRun.err;
+    ASSERT_EQ(
+        Snapshot({"near.ppm", "w400", "h300", "ep10.5 10.5 10.5", "rp0.5 0.5 0.5", "up0 0 1", "z2.5"}, "cube.pzfx").status,
+        0);
+    const QImage far = Picture("far.ppm"), near = Picture("near.ppm");
+    ASSERT_EQ(far.size(), QSize(400, 300));
+    ASSERT_EQ(near.size(), far.size());
+    // Strongly coloured pixels (the model's fringes) right of the legend, and those of them
+    // whose colour is far from the other picture's there.
+    int coloured = 0, different = 0;
+    const auto strong = [](const QColor& c) {
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60;
+    };
+    for (int y = 0; y < far.height(); ++y)
+        for (int x = 100; x < far.width(); ++x)
+        {
+            const QColor a = far.pixelColor(x, y), b = near.pixelColor(x, y);
+            if (!strong(a) && !strong(b))
+                continue;
+            ++coloured;
+            different += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 150;
+        }
+    ASSERT_GT(coloured, 2000) << "the model is in the pictures";
+    EXPECT_LT(different, coloured / 20) << "of " << coloured << " coloured pixels";
+}
+
 TEST_F(ViewerProgram, SnapshotWritesTheTypeItsNameSaysThroughTheSafeWrite)
 {
     ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
@@ -220,6 +262,9 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
     EXPECT_EQ(noState.status, 1);
     EXPECT_TRUE(Contains(noState.err, "No state 99 available: the case has ")) << noState.err;
     EXPECT_FALSE(std::filesystem::exists(File("o.jpg")));
+    // A leading zero is decimal: "010" is ten, not eight.
+    EXPECT_TRUE(Contains(Snapshot({"o.jpg", "c010"}).err, "No case with ID 10 available."));
+    EXPECT_TRUE(Contains(Snapshot({"o.jpg", "s010"}).err, "No state 10 available: the case has "));
 
     const RunResult noFile = RunViewer(folder, {"-help", "-snapshot", "o.jpg"});
     EXPECT_EQ(noFile.status, 1);
@@ -228,9 +273,36 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
     for (const RunResult& run : {noCase, noState})
     {
         EXPECT_FALSE(Contains(run.err, "Function name")) << run.err;
-        EXPECT_FALSE(Contains(run.err, "LVSnaphotInfo")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "LVSnapshotInfo")) << run.err;
     }
     EXPECT_EQ(noCase.err, "No case with ID 7 available.\n");
+}
+
+// Icons and cursors hold at most 256 x 256 pixels: a larger snapshot is refused with that
+// reason, and nothing is written; one that fits is written at its size, a ".cur" file as a
+// cursor (header type 2) and a ".ico" file as an icon (type 1).
+TEST_F(ViewerProgram, IconAndCursorSnapshotsKeepTheirSizeOrAreRefused)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    for (const std::string type : {"ico", "cur"})
+    {
+        SCOPED_TRACE(type);
+        const RunResult large = Snapshot({"large." + type, "w700", "h450"});
+        EXPECT_EQ(large.status, 1);
+        EXPECT_TRUE(Contains(large.err, "holds pictures of at most 256 x 256 pixels, not 700 x 450")) << large.err;
+        EXPECT_FALSE(std::filesystem::exists(File("large." + type)));
+
+        const RunResult fits = Snapshot({"small." + type, "w200", "h100"});
+        ASSERT_EQ(fits.status, 0) << fits.err;
+        const std::string bytes = ReadWholeFile(File("small." + type));
+        ASSERT_GE(bytes.size(), 22u);
+        EXPECT_EQ(int(bytes[2]), type == "cur" ? 2 : 1) << "the header's type";
+        EXPECT_EQ(int(bytes[4]), 1) << "one picture";
+        EXPECT_EQ(int(uint8_t(bytes[6])), 200);
+        EXPECT_EQ(int(uint8_t(bytes[7])), 100);
+        if (type == "cur")
+            EXPECT_EQ(bytes.substr(10, 4), std::string(4, '\0')) << "the hot spot at (0, 0)";
+    }
 }
 
 // A snapshot onto a full disk or into a read-only folder: the old picture stays whole and alone,
@@ -259,6 +331,32 @@ TEST_F(ViewerProgram, ARefusedSnapshotSaysWhy)
     EXPECT_EQ(out.Names(), (std::vector<std::string>{"filler", "s.bmp", "s.png"}));
     ASSERT_TRUE(out.MakeReadOnly());
     expectRefused("Read-only file system");
+}
+
+// Past the file-size limit and into a pipe whose reader has gone, the snapshot is refused as
+// any other write is: no signal ends the program, the run says the file and the reason, and
+// nothing is left beside the file.
+TEST_F(ViewerProgram, ASnapshotPastTheFileSizeLimitOrIntoAPipeWithoutReaderSaysWhy)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    auto namesStartingWith = [&](const std::string& stem) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind(stem, 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const RunResult limited = RunViewer(folder, {"grid.pzf", "-snapshot", "s.bmp", "w1024", "h768"}, {}, 20);
+    EXPECT_EQ(limited.status, 1) << limited.err;
+    EXPECT_TRUE(Contains(limited.err, "Error saving image to file s.bmp: File too large'")) << limited.err;
+    EXPECT_EQ(namesStartingWith("s.bmp"), std::vector<std::string>{});
+
+    // A bitmap of 2.3 MB: far more than the pipe holds once its reader has gone.
+    const LeavingReader reader(File("p.bmp"), 100);
+    ASSERT_TRUE(reader.Made());
+    const RunResult piped = Snapshot({"p.bmp", "w1024", "h768"});
+    EXPECT_EQ(piped.status, 1) << piped.err;
+    EXPECT_TRUE(Contains(piped.err, "Error saving image to file p.bmp: Broken pipe'")) << piped.err;
 }
 
 TEST_F(ViewerProgram, HelpPrintsItsLinesAndDoesNotWait)
@@ -363,6 +461,17 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot", "o.jpg", "w320", "h0"}, "The snapshot height must be a whole number from 1 to 16384: 'h0'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"}, "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "s0"}, "States are counted from 1: 's0'."},
+        // Numbers beyond int are refused, not wrapped (4294967297 would be 1); decimal only.
+        {{"grid.pzf", "-snapshot", "o.jpg", "w4294967297"},
+         "The snapshot width must be a whole number from 1 to 16384: 'w4294967297'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "h4294967344"},
+         "The snapshot height must be a whole number from 1 to 16384: 'h4294967344'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "w99999999999999999999999"},
+         "The snapshot width must be a whole number from 1 to 16384: 'w99999999999999999999999'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s4294967297"}, "A state is a whole number from 1 to 2147483647: 's4294967297'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "c4294967296"}, "A case ID is a whole number from 0 to 2147483647: 'c4294967296'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "c-5"}, "A case ID is a whole number from 0 to 2147483647: 'c-5'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s0x10"}, "'s0x10' is no snapshot option, and the image file is already 'o.jpg'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "z0"}, "The zoom factor must be a number above 0: 'z0'."},
         {{"grid.pzf", "-snapshto", "o.jpg"}, "Unknown option '-snapshto'."},
         {{"grid.pzf", "-snapshot"}, "The option '-snapshot' needs the image file name after it."},
@@ -492,6 +601,130 @@ TEST_F(ViewerProgram, FarAndNearCamerasShowTheModel)
         if (const char* keep = std::getenv("HESKO_KEEP_PICTURES"); keep && *keep)
             Picture("shot.png").save(QString::fromStdString(std::string(keep) + "/camera-" + c.what + ".png"));
     }
+}
+
+// The legend's pixels of a picture, by hue sector as ModelHues counts them: the strip at the
+// left edge where the legend stands.
+std::array<int, 6> LegendHues(const QImage& picture)
+{
+    std::array<int, 6> sectors{};
+    for (int y = picture.height() / 4; y < picture.height() * 9 / 10; ++y)
+        for (int x = 0; x < picture.width() / 8; ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 90)
+                ++sectors[size_t(((c.hsvHue() + 30) % 360) / 60)];
+        }
+    return sectors;
+}
+
+// A Lumen element group of no elements, or of an element type the viewer does not know, loads
+// as a part without items: its results apply to nothing, and the picture shows the legend.
+TEST_F(ViewerProgram, ALumenGroupOfNoElementsOrOfAnUnknownTypeLoadsAsAnEmptyPart)
+{
+    const std::string grid = ReadText(FixturesDir() + "/lumen/grid.pzf");
+    // The first element group: its type word (9, hexahedra) at 516, its element count (8) at 520.
+    ASSERT_EQ(grid.substr(516, 8), std::string("\x09\0\0\0\x08\0\0\0", 8));
+    const struct
+    {
+        const char* what;
+        size_t offset;
+        char word;
+    } cases[] = {{"no elements", 520, 0}, {"unknown element type", 516, 99}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = grid;
+        bytes.replace(c.offset, 4, std::string(1, c.word) + std::string(3, '\0'));
+        WriteFile("lumen.pzf", bytes);
+        const RunResult run = Snapshot({"shot.png", "w320", "h240"}, "lumen.pzf");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage picture = Picture("shot.png");
+        ASSERT_EQ(picture.size(), QSize(320, 240));
+        const std::array<int, 6> legend = LegendHues(picture);
+        // The stress legend runs from blue through magenta to red, a bar some 20 pixels wide.
+        EXPECT_GE(legend[0], 100) << "red";
+        EXPECT_GE(legend[4], 100) << "blue";
+    }
+}
+
+// A Lumen file's contour-level word asks for up to 2^31 - 1 lines: more than the 100 the viewer
+// offers are drawn as 100, in the time and memory of 100, and fewer stay as they are.
+TEST_F(ViewerProgram, AFileAskingForMillionsOfContourLevelsIsDrawnWithTheMostOffered)
+{
+    const std::string grid = ReadText(FixturesDir() + "/lumen/grid.pzf");
+    // The settings struct begins at 2596; its contour-level word (8 in the fixture) at 976.
+    constexpr size_t kContourLevels = 2596 + 976;
+    ASSERT_EQ(grid.substr(kContourLevels, 4), std::string("\x08\0\0\0", 4));
+    auto shot = [&](int32_t levels, const std::string& picture) {
+        std::string bytes = grid;
+        for (int k = 0; k < 4; ++k)
+            bytes[kContourLevels + size_t(k)] = char((uint32_t(levels) >> (8 * k)) & 0xff);
+        // One file name for all: the information box shows it.
+        WriteFile("contours.pzf", bytes);
+        const RunResult run = Snapshot({picture, "w320", "h240"}, "contours.pzf");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return Picture(picture);
+    };
+    const QImage hundred = shot(100, "hundred.png");
+    ASSERT_EQ(hundred.size(), QSize(320, 240));
+    EXPECT_EQ(MeanDifference(shot(1073741823, "many.png"), hundred), 0.0);
+    EXPECT_EQ(MeanDifference(shot(2147483647, "most.png"), hundred), 0.0);
+    EXPECT_GT(MeanDifference(shot(8, "eight.png"), hundred), 1.0);
+}
+
+// A node that lies nowhere (infinite, not a number, beyond the undefined limit) is passed over
+// when the view is fitted: the picture shows the rest of the model and the legend as the plain
+// file's does. A file none of whose nodes lies anywhere is refused with its reason.
+TEST_F(ViewerProgram, ANodeAtInfinityLeavesTheRestOfTheModelInThePicture)
+{
+    ASSERT_TRUE(WriteGrid(File("grid.pzf"), true));
+    const std::string grid = ReadText(File("grid.pzf"));
+    // The 27 nodes of the grid as floats, the last one (1, 1, 1).
+    auto floats = [](std::initializer_list<float> values) {
+        std::string bytes;
+        for (float v : values)
+            bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return bytes;
+    };
+    const size_t before = grid.find(floats({0.5f, 1, 1, 1, 1, 1}));
+    ASSERT_NE(before, std::string::npos);
+    const size_t last = before + 12;
+    const size_t first = last - 26 * 12;
+    ASSERT_EQ(grid.substr(first, 24), floats({0, 0, 0, 0.5f, 0, 0}));
+    auto shot = [&](const std::string& bytes) {
+        WriteFile("nodes.pzf", bytes);
+        return Snapshot({"shot.png", "w400", "h300"}, "nodes.pzf");
+    };
+    const RunResult plain = shot(grid);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    // The grid in its part colour, the legend's: the same hues where the model stands, in about
+    // the same amounts (one corner element of eight goes with its node), and the same legend.
+    const QImage plainPicture = Picture("shot.png");
+    const std::array<int, 6> plainModel = ModelHues(plainPicture), plainLegend = LegendHues(plainPicture);
+    ASSERT_GE(plainModel[0], 400 * 300 / 20) << "the grid in red";
+    ASSERT_GE(plainLegend[0], 1000) << "the part legend's red bar";
+    const float values[] = {INFINITY, -INFINITY, 3e38f, NAN};
+    for (float value : values)
+    {
+        SCOPED_TRACE(value);
+        std::string bytes = grid;
+        bytes.replace(last, 4, floats({value}));
+        const RunResult run = shot(bytes);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage picture = Picture("shot.png");
+        const std::array<int, 6> model = ModelHues(picture);
+        EXPECT_GE(model[0], plainModel[0] * 3 / 4) << model[0] << " of " << plainModel[0];
+        EXPECT_EQ(model[0] + model[1] + model[2] + model[3] + model[4] + model[5], model[0]);
+        EXPECT_EQ(LegendHues(picture), plainLegend);
+    }
+    std::string nowhere = grid;
+    for (size_t at = first; at <= last; at += 4)
+        nowhere.replace(at, 4, floats({INFINITY}));
+    const RunResult refused = shot(nowhere);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(Contains(refused.err, "No node of geometry 1 has usable coordinates: all are undefined, infinite or not a number"))
+        << refused.err;
 }
 
 TEST_F(ViewerProgram, UntrustedFilesEndTheSnapshotWithTheirReason)

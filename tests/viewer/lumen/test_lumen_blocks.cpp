@@ -1,7 +1,7 @@
 // The three Lumen blocks: record layouts and sizes, defaults of short settings structs, counts,
 // refused records and headers, ASCII files and writing, and reading again after a free.
 #include "viewer/lumen/PZFLuBlocks.h"
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "tests/viewer/lumen_bytes.h"
 #include "tests/pzf/pzf_test_support.h"

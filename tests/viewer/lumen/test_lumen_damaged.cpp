@@ -4,7 +4,7 @@
 // the viewer's interface converting them, end in success or a recorded error: no crash, no hang,
 // no allocation beyond a small multiple of the file.
 #include "viewer/lumen/PZFLuBlocks.h"
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "tests/viewer/lumen_bytes.h"
 #include "tests/pzf/pzf_test_support.h"

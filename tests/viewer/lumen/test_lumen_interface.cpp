@@ -3,7 +3,7 @@
 // start points, clipping lists, legends, backgrounds and the model extent; displacement scaling.
 #include "viewer/lumen/PZAUInterfacePZFTrovik6.h"
 #include "viewer/lumen/PZFLuBlocks.h"
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "tests/viewer/lumen_bytes.h"
 #include "tests/pzf/pzf_test_support.h"

@@ -1,7 +1,7 @@
 // The Lumen PZF parser: header recognition in both byte orders, the extension, versions, the end
 // markers, appended headers, the writer and plain PZF files read through the same parser.
 #include "viewer/lumen/PZFLuBlocks.h"
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "tests/viewer/lumen_bytes.h"
 #include "tests/pzf/pzf_test_support.h"

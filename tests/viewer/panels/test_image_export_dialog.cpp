@@ -9,11 +9,14 @@
 #include "viewer/app/LVUIHintRegistry.h"
 #include "viewer/panels/LVImageExportDialog.h"
 #include "viewer/panels/LVViewerPanels.h"
+#include "viewer/views/LVAPIViewWidget.h"
 #include "viewer/views/LVMainWindow.h"
 #include "viewer/views/LVViewManager.h"
 #include "viewer/views/LVViewports.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QSettings>
@@ -372,6 +375,59 @@ TEST_F(ImageExportDialog, ExportCommandWritesTheChosenColours)
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].kind, "critical");
     EXPECT_EQ(script.boxes[0].text.rfind("An error occurred during image export:\n\n", 0), 0u) << script.boxes[0].text;
+}
+
+// Two viewports with the model in the left one only: File > Export Image with all views, and
+// Copy to Clipboard > All Views, give the picture of both, the empty viewport's tile grey.
+TEST_F(ImageExportDialog, AllViewsWithAnEmptyViewportGiveItsTileGrey)
+{
+    MakeWindow();
+    OpenModel("model.pzfx");
+    window->resize(800, 480);
+    window->action(QStringLiteral("actViewport2H"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->viewports()->GetLayout(), 3);
+    ASSERT_EQ(window->viewports()->viewWidget(1)->GetView(), nullptr) << "the right viewport shows nothing";
+
+    // Grey pixels in the right half and anything else in the left half of a picture of both.
+    auto expectHalves = [](const QImage& picture, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_FALSE(picture.isNull());
+        int greyRight = 0, otherLeft = 0, right = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+            {
+                const QColor c = picture.pixelColor(x, y);
+                const bool grey = std::abs(c.red() - 128) <= 2 && std::abs(c.green() - 128) <= 2 &&
+                                  std::abs(c.blue() - 128) <= 2;
+                if (x >= picture.width() / 2 + 8)
+                    ++right, greyRight += grey;
+                else if (x < picture.width() / 2 - 8)
+                    otherLeft += !grey;
+            }
+        EXPECT_EQ(greyRight, right);
+        EXPECT_GT(otherLeft, picture.width() * picture.height() / 8);
+    };
+
+    ModalScript modal;
+    modal.then<LVImageExportDialog>([&](LVImageExportDialog* dialog) {
+        dialog->m_pLEFile->setText(QString::fromStdString(File("both.png")));
+        dialog->m_pRBExportAllViews->click();
+        dialog->m_pSpbWidth->setValue(400);
+        QTest::mouseClick(Ok(*dialog), Qt::LeftButton);
+    });
+    window->action(QStringLiteral("actFileExportImage"))->trigger();
+    EXPECT_TRUE(modal.done());
+    ASSERT_EQ(script.Kinds(), (std::vector<std::string>{"information"})) << script.boxes.back().text;
+    const QImage written(QString::fromStdString(File("both.png")));
+    EXPECT_EQ(written.width(), 400) << "the asked width, the gap between the tiles in it";
+    expectHalves(written, "exported");
+
+    script.boxes.clear();
+    QGuiApplication::clipboard()->clear();
+    window->action(QStringLiteral("actFileCopyAllViews"))->trigger();
+    EXPECT_TRUE(script.boxes.empty()) << script.boxes.front().text;
+    expectHalves(QGuiApplication::clipboard()->image(), "copied");
 }
 
 // An export onto a full disk or into a read-only folder: the critical box names the file and then

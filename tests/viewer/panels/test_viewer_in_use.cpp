@@ -23,7 +23,12 @@
 
 #include "API/view/PZOAnimation.h"
 #include "API/display/PZOAnnotationManager.h"
+#include "API/data/PZODataManager.h"
+#include "API/data/PZODatabase.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZODisplayManager.h"
 #include "API/display/PZOFrameSet.h"
+#include "API/display/PZOFrameSetManager.h"
 #include "API/display/PZOFrame.h"
 #include "API/display/PZOAnnotation.h"
 #include "API/render/PZOBitmapFont.h"
@@ -32,6 +37,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QContextMenuEvent>
@@ -498,6 +506,181 @@ TEST_F(ViewerInUse, AFarCameraShowsTheModel)
     {
         window->action(command)->trigger();
         expectModel(command + std::string(widget->view()->IsPerspective() ? "" : "-parallel"));
+    }
+}
+
+namespace
+{
+QTextBrowser* PickIntoSelectionPanel(LVMainWindow& window, LVAPIViewWidget* widget, QString& shown);
+
+// A case double-clicked in the case panel becomes the first view's current case; false when it
+// did not within five seconds.
+bool ShowCase(LVMainWindow& window, LVAPIViewWidget* widget, int caseID)
+{
+    auto* cases = dynamic_cast<LVCasePanel*>(window.panel(LVPanelKind::Cases));
+    if (!cases || cases->m_pTWCases->topLevelItemCount() < caseID)
+        return false;
+    QWidget* rows = cases->m_pTWCases->viewport();
+    const QRect row = cases->m_pTWCases->visualItemRect(cases->m_pTWCases->topLevelItem(caseID - 1));
+    QTest::mouseClick(rows, Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, row.center());
+    return ProcessEventsUntil(
+        [widget, caseID] {
+            return widget->GetView() && widget->GetView()->GetCurrentFrameSet() &&
+                   widget->GetView()->GetCurrentFrameSet()->GetID() == caseID;
+        },
+        5000);
+}
+} // namespace
+
+// With "Keep data in memory" off the clean-up frees the case no view shows, down to its states;
+// shown again, the case loads them again and is drawn in its colours, without a message.
+TEST_F(ViewerInUse, CaseFreedByTheCleanUpIsShownAgain)
+{
+    // Two cases of two databases: the second from a copy of the grid, so that the first case's
+    // database is the one no shown case uses.
+    std::filesystem::copy_file(folder + "/grid.pzf", folder + "/copy.pzf");
+    const std::string path = Export("two", "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
+                                           "result selectcase 1 1 \"5: Time 5 s\"\n"
+                                           "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
+    LVPreferences().keepData = false;
+    // The clean-up comes every 100 ms instead of every 3 s.
+    app->setCleanupTimer([this](int) { QTimer::singleShot(100, app.get(), &LVApplication::slotCleanupData); });
+    Open(path);
+    app->slotCleanupData();
+    ASSERT_TRUE(ShowCase(*window, Widget(), 2));
+    PZDataManager* data = app->GetAPIInstance()->GetDataManager();
+    PZFrameSet* first = app->GetAPIInstance()->GetDisplayManager()->GetFrameSetManager()->FindFrameSet(1);
+    ASSERT_NE(first, nullptr);
+    const auto firstFreed = [&] {
+        const int index = data->FindDatabaseIndex(1);
+        return first->GetNumFrames() == 0 && index >= 0 && data->GetDatabase(index)->GetNumStates() == 0;
+    };
+    ASSERT_TRUE(ProcessEventsUntil(firstFreed, 5000)) << "the clean-up frees the first case";
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "first time again" : "second time again");
+        ASSERT_TRUE(ShowCase(*window, Widget(), 1));
+        const QImage shown = Shown(window.get());
+        Save(shown, "shown-again");
+        EXPECT_GE(FringeHues(shown, Middle(Widget(), window.get())), 3);
+        EXPECT_TRUE(script.boxes.empty()) << script.boxes.front().text << "\n" << script.boxes.front().details;
+        // And back to the second case, which the clean-up then frees in its turn.
+        ASSERT_TRUE(ShowCase(*window, Widget(), 2));
+        ASSERT_TRUE(ProcessEventsUntil(firstFreed, 5000));
+    }
+    EXPECT_GE(FringeHues(Shown(window.get()), Middle(Widget(), window.get())), 3);
+}
+
+// With "Keep data in memory" off a freed case whose file can no longer be read when it is shown
+// again: its failure is told in one message box (the real one, answered with OK), and no other
+// box follows while the program waits for the user.
+TEST_F(ViewerInUse, CaseThatCannotBeReadAgainIsToldOnce)
+{
+    std::filesystem::copy_file(folder + "/grid.pzf", folder + "/copy.pzf");
+    const std::string path = Export("two", "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
+                                           "result selectcase 1 1 \"5: Time 5 s\"\n"
+                                           "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
+    LVPreferences().keepData = false;
+    app->setCleanupTimer([this](int) { QTimer::singleShot(100, app.get(), &LVApplication::slotCleanupData); });
+    Open(path);
+    app->slotCleanupData();
+    ASSERT_TRUE(ShowCase(*window, Widget(), 2));
+    PZFrameSet* first = app->GetAPIInstance()->GetDisplayManager()->GetFrameSetManager()->FindFrameSet(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return first->GetNumFrames() == 0; }, 5000));
+    // The file overwritten in place, as by another program.
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        const std::string zeros(std::filesystem::file_size(path), '\0');
+        out.write(zeros.data(), std::streamsize(zeros.size()));
+    }
+    LVDialogInteraction dialogs;
+    LVInteraction::install(&dialogs);
+    std::vector<std::string> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            boxes.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    answer.start(300);
+    ShowCase(*window, Widget(), 1);
+    ProcessEventsFor(3000);
+    answer.stop();
+    LVInteraction::install(&script);
+    ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string("no box") : boxes.back());
+    EXPECT_NE(boxes[0].find("not valid"), std::string::npos) << boxes[0];
+}
+
+// Ctrl+S opens Export Image and Ctrl+C copies the views while a file is shown; after File >
+// Close, where both are disabled in the menu, the keys do nothing: no dialog, no message, no
+// picture on the clipboard.
+TEST_F(ViewerInUse, ShortcutsOfDisabledActionsDoNothingAfterClose)
+{
+    Open(Export("one", "exportpzfx one.pzfx\n"));
+    // Whether a key brought up a modal dialog, which is closed at once. The window is made
+    // active first (a closed dialog leaves no window active on a display without a manager).
+    const auto keyOpensADialog = [this](int key) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        bool opened = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        closer.start(50);
+        // Through the window system, where the shortcuts are looked up.
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::ControlModifier);
+        ProcessEventsFor(500);
+        return opened;
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    EXPECT_TRUE(keyOpensADialog(Qt::Key_S)) << "Export Image";
+    clipboard->clear();
+    EXPECT_FALSE(keyOpensADialog(Qt::Key_C));
+    EXPECT_FALSE(clipboard->image().isNull()) << "the views copied";
+
+    window->action("actFileClose")->trigger();
+    ProcessEventsFor(200);
+    EXPECT_FALSE(window->action("actFileExportImage")->isEnabled());
+    clipboard->clear();
+    EXPECT_FALSE(keyOpensADialog(Qt::Key_S));
+    EXPECT_FALSE(keyOpensADialog(Qt::Key_C));
+    QTest::keyClick(window->windowHandle(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    ProcessEventsFor(200);
+    EXPECT_TRUE(clipboard->image().isNull());
+    EXPECT_TRUE(script.boxes.empty()) << script.boxes.front().text;
+}
+
+// Each row of the selection panel names the state that was shown when the pick was made, in an
+// animation exported while its third state was the one selected.
+TEST_F(ViewerInUse, SelectionRowsNameTheStateShown)
+{
+    Open(Export("anim", "result selectcase 1 1 \"3: Time 3 s\"\nresult select Nodes SCALARS stress\n"
+                        "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n"));
+    PZAnimationControl* animation = Widget()->GetView()->GetAnimationControl();
+    ASSERT_EQ(animation->GetNumAnimationFrames(), 5);
+    window->action("actAnimPause")->trigger();
+    ProcessEventsFor(100);
+    for (int step = 0; step < 3; ++step)
+    {
+        const int state = animation->GetCurrentAnimationFrameIndex() + 1;
+        SCOPED_TRACE("state " + std::to_string(state));
+        QString shown;
+        ASSERT_NE(PickIntoSelectionPanel(*window, Widget(), shown), nullptr);
+        const QString own = QStringLiteral("Nodal SCALARS stress for %1: Time %1 s").arg(state);
+        EXPECT_TRUE(shown.contains(own)) << shown.toStdString();
+        EXPECT_EQ(shown.count(QStringLiteral("Nodal SCALARS stress")), 1) << shown.toStdString();
+        window->action("actAnimStepForward")->trigger();
+        ProcessEventsFor(100);
     }
 }
 

@@ -2,7 +2,7 @@
 // destination is made active for the copy (the display state applies to the active viewport)
 // and the viewport active before is made active again at the end; both activations and a model
 // selection run as nested commands, which show their messages but write no journal line.
-#include "postprocessor/commands/ViewportCopy.h"
+#include "postprocessor/commands/ViewportCopyCommands.h"
 
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -46,7 +46,7 @@ int ViewportCopyCommands::DisplayCopyAttributes(int source, int destination, boo
     // from viewport) would otherwise report the same viewport set active twice.
     const int previous = state.GetViewportRecord(0);
     if (previous != destination)
-        m_session->display.DisplaySetViewport(destination);
+        m_session->display.style.DisplaySetViewport(destination);
 
     // The model: always for copyall, else only into a viewport that shows none.
     const bool destinationEmpty = to->modelId < 0;
@@ -80,7 +80,8 @@ int ViewportCopyCommands::DisplayCopyAttributes(int source, int destination, boo
         return ReportCommandFailure("Couldn't reselect set in viewport %d.", destination);
 
     // The result, with the source's contour levels and evaluation.
-    const int caseId = state.GetResultCaseList().GetResultCaseID(from->caseIndex, from->runIndex, from->occurrenceIndex);
+    const int caseId =
+        state.GetResultCaseList().GetResultCaseID(from->caseIndex, from->runIndex, from->occurrenceIndex);
     to->contour = from->contour;
     if (!manager->LoadViewResult(-1, from->resultKey, from->evaluation) ||
         !manager->SelectResult(caseId, from->resultKey, true))
@@ -130,7 +131,7 @@ int ViewportCopyCommands::DisplayCopyAttributes(int source, int destination, boo
     destinationView->Redraw(false);
 
     if (previous != destination)
-        m_session->display.DisplaySetViewport(previous);
+        m_session->display.style.DisplaySetViewport(previous);
     LogCommand(source, destination);
     return ReportCommandInfo("Visual attributes copied from viewport %d to viewport %d.", source, destination);
 }
@@ -145,7 +146,8 @@ int ViewportCopyCommands::DisplayCopyAll(int source, int destination)
                              destination);
 }
 
-namespace {
+namespace
+{
 
 bool CopyBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -159,8 +161,8 @@ bool CopyBranch(CommandLineReader& reader, CommandCall& call)
     if (!all)
         call.Arg(false);
     call.run = [all, source, destination](CommandSession& session) {
-        return all ? session.display.DisplayCopyAll(source, destination)
-                   : session.display.DisplayCopyAttributes(source, destination, false);
+        return all ? session.display.viewportCopy.DisplayCopyAll(source, destination)
+                   : session.display.viewportCopy.DisplayCopyAttributes(source, destination, false);
     };
     return true;
 }

@@ -3,7 +3,7 @@
 // viewports while navigation is synchronised; "eye setview" sets the library view's camera
 // itself and changes that view only. A camera operation without a viewport window fails the
 // command, so a journal never records a camera change that did not happen.
-#include "postprocessor/commands/EyeCommands.h"
+#include "postprocessor/commands/CameraCommands.h"
 
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/commands/PZCommandIDs.h"
@@ -15,7 +15,8 @@
 #include "API/view/PZONavigationHandler.h"
 #include "API/view/PZOView.h"
 
-namespace {
+namespace
+{
 
 // Degrees to radians in single precision, as every angle of the camera operations is given.
 float Radians(float degrees) { return degrees * 3.1415927f * 0.0055555557f; }
@@ -25,8 +26,8 @@ constexpr float kUndefinedAngle = 3.4028235e38f;
 PZString SetViewText(const PZVector& eye, const PZVector& reference, const PZVector& up, const PZVector& rotation,
                      float zoom)
 {
-    const float values[13] = {eye.x,      eye.y,      eye.z,      reference.x, reference.y, reference.z, up.x,
-                              up.y,       up.z,       rotation.x, rotation.y,  rotation.z,  zoom};
+    const float values[13] = {eye.x, eye.y, eye.z,      reference.x, reference.y, reference.z, up.x,
+                              up.y,  up.z,  rotation.x, rotation.y,  rotation.z,  zoom};
     PZString text;
     for (int i = 0; i < 13; ++i)
     {
@@ -81,10 +82,7 @@ int CameraCommands::EyeRotRight(std::optional<float> degrees) { return EyeRotate
 int CameraCommands::EyeRotUp(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTUP, degrees, 1, 1); }
 int CameraCommands::EyeRotDown(std::optional<float> degrees) { return EyeRotate(CMD_EYE_ROTDOWN, degrees, -1, 1); }
 int CameraCommands::EyeSpinLeft(std::optional<float> degrees) { return EyeRotate(CMD_EYE_SPINLEFT, degrees, 1, 2); }
-int CameraCommands::EyeSpinRight(std::optional<float> degrees)
-{
-    return EyeRotate(CMD_EYE_SPINRIGHT, degrees, -1, 2);
-}
+int CameraCommands::EyeSpinRight(std::optional<float> degrees) { return EyeRotate(CMD_EYE_SPINRIGHT, degrees, -1, 2); }
 
 int CameraCommands::EyeRotTo(std::optional<float> a, std::optional<float> b, std::optional<float> c)
 {
@@ -159,7 +157,10 @@ int CameraCommands::EyeZoom(int id, std::optional<float> value, float defaultVal
     return 0;
 }
 
-int CameraCommands::EyeZoomIn(std::optional<float> factor) { return EyeZoom(CMD_EYE_ZOOMIN, factor, 1.5f, ::EyeZoomIn); }
+int CameraCommands::EyeZoomIn(std::optional<float> factor)
+{
+    return EyeZoom(CMD_EYE_ZOOMIN, factor, 1.5f, ::EyeZoomIn);
+}
 int CameraCommands::EyeZoomOut(std::optional<float> factor)
 {
     return EyeZoom(CMD_EYE_ZOOMOUT, factor, 1.5f, ::EyeZoomOut);
@@ -213,7 +214,8 @@ int CameraCommands::EyeSyncNav(std::optional<bool> on)
 
 // --- dispatcher branches ---
 
-namespace {
+namespace
+{
 
 std::optional<float> OptionalFloat(CommandLineReader& reader)
 {
@@ -255,14 +257,14 @@ bool SetViewBranch(CommandLineReader& reader, CommandCall& call)
                     rotation.y, rotation.z, zoom})
         call.Arg(v);
     call.run = [eye, reference, up, rotation, zoom](CommandSession& session) {
-        return session.display.EyeSetView(eye, reference, up, rotation, zoom);
+        return session.display.camera.EyeSetView(eye, reference, up, rotation, zoom);
     };
     return true;
 }
 
 bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
 {
-    using Method = int (DisplayCommands::*)(std::optional<float>);
+    using Method = int (CameraCommands::*)(std::optional<float>);
     struct OneReal
     {
         int id;
@@ -270,15 +272,15 @@ bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
         Method method;
     };
     static const OneReal commands[] = {
-        {CMD_EYE_ROTLEFT, "DisplayCommands::EyeRotLeft", &DisplayCommands::EyeRotLeft},
-        {CMD_EYE_ROTRIGHT, "DisplayCommands::EyeRotRight", &DisplayCommands::EyeRotRight},
-        {CMD_EYE_ROTUP, "DisplayCommands::EyeRotUp", &DisplayCommands::EyeRotUp},
-        {CMD_EYE_ROTDOWN, "DisplayCommands::EyeRotDown", &DisplayCommands::EyeRotDown},
-        {CMD_EYE_SPINLEFT, "DisplayCommands::EyeSpinLeft", &DisplayCommands::EyeSpinLeft},
-        {CMD_EYE_SPINRIGHT, "DisplayCommands::EyeSpinRight", &DisplayCommands::EyeSpinRight},
-        {CMD_EYE_ZOOMIN, "DisplayCommands::EyeZoomIn", &DisplayCommands::EyeZoomIn},
-        {CMD_EYE_ZOOMOUT, "DisplayCommands::EyeZoomOut", &DisplayCommands::EyeZoomOut},
-        {CMD_EYE_ZOOMTO, "DisplayCommands::EyeZoomTo", &DisplayCommands::EyeZoomTo},
+        {CMD_EYE_ROTLEFT, "DisplayCommands::EyeRotLeft", &CameraCommands::EyeRotLeft},
+        {CMD_EYE_ROTRIGHT, "DisplayCommands::EyeRotRight", &CameraCommands::EyeRotRight},
+        {CMD_EYE_ROTUP, "DisplayCommands::EyeRotUp", &CameraCommands::EyeRotUp},
+        {CMD_EYE_ROTDOWN, "DisplayCommands::EyeRotDown", &CameraCommands::EyeRotDown},
+        {CMD_EYE_SPINLEFT, "DisplayCommands::EyeSpinLeft", &CameraCommands::EyeSpinLeft},
+        {CMD_EYE_SPINRIGHT, "DisplayCommands::EyeSpinRight", &CameraCommands::EyeSpinRight},
+        {CMD_EYE_ZOOMIN, "DisplayCommands::EyeZoomIn", &CameraCommands::EyeZoomIn},
+        {CMD_EYE_ZOOMOUT, "DisplayCommands::EyeZoomOut", &CameraCommands::EyeZoomOut},
+        {CMD_EYE_ZOOMTO, "DisplayCommands::EyeZoomTo", &CameraCommands::EyeZoomTo},
     };
     for (const OneReal& r : commands)
         if (r.id == reader.Entry()->id)
@@ -287,7 +289,7 @@ bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
             call.method = r.name;
             Arg(call, value);
             const Method method = r.method;
-            call.run = [method, value](CommandSession& session) { return (session.display.*method)(value); };
+            call.run = [method, value](CommandSession& session) { return (session.display.camera.*method)(value); };
             return true;
         }
     return false;
@@ -295,7 +297,7 @@ bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
 
 bool PanBranch(CommandLineReader& reader, CommandCall& call)
 {
-    using Method = int (DisplayCommands::*)(std::optional<int>);
+    using Method = int (CameraCommands::*)(std::optional<int>);
     struct Pan
     {
         int id;
@@ -303,10 +305,10 @@ bool PanBranch(CommandLineReader& reader, CommandCall& call)
         Method method;
     };
     static const Pan pans[] = {
-        {CMD_EYE_PANLEFT, "DisplayCommands::EyePanLeft", &DisplayCommands::EyePanLeft},
-        {CMD_EYE_PANRIGHT, "DisplayCommands::EyePanRight", &DisplayCommands::EyePanRight},
-        {CMD_EYE_PANUP, "DisplayCommands::EyePanUp", &DisplayCommands::EyePanUp},
-        {CMD_EYE_PANDOWN, "DisplayCommands::EyePanDown", &DisplayCommands::EyePanDown},
+        {CMD_EYE_PANLEFT, "DisplayCommands::EyePanLeft", &CameraCommands::EyePanLeft},
+        {CMD_EYE_PANRIGHT, "DisplayCommands::EyePanRight", &CameraCommands::EyePanRight},
+        {CMD_EYE_PANUP, "DisplayCommands::EyePanUp", &CameraCommands::EyePanUp},
+        {CMD_EYE_PANDOWN, "DisplayCommands::EyePanDown", &CameraCommands::EyePanDown},
     };
     for (const Pan& p : pans)
         if (p.id == reader.Entry()->id)
@@ -315,7 +317,7 @@ bool PanBranch(CommandLineReader& reader, CommandCall& call)
             call.method = p.name;
             Arg(call, value);
             const Method method = p.method;
-            call.run = [method, value](CommandSession& session) { return (session.display.*method)(value); };
+            call.run = [method, value](CommandSession& session) { return (session.display.camera.*method)(value); };
             return true;
         }
     return false;
@@ -333,7 +335,7 @@ bool RotToBranch(CommandLineReader& reader, CommandCall& call)
     for (const auto& value : values)
         Arg(call, value);
     call.run = [a = values[0], b = values[1], c = values[2]](CommandSession& session) {
-        return session.display.EyeRotTo(a, b, c);
+        return session.display.camera.EyeRotTo(a, b, c);
     };
     return true;
 }
@@ -347,7 +349,9 @@ bool PanToBranch(CommandLineReader& reader, CommandCall& call)
     call.method = "DisplayCommands::EyePanTo";
     for (const auto& value : values)
         Arg(call, value);
-    call.run = [x = values[0], y = values[1]](CommandSession& session) { return session.display.EyePanTo(x, y); };
+    call.run = [x = values[0], y = values[1]](CommandSession& session) {
+        return session.display.camera.EyePanTo(x, y);
+    };
     return true;
 }
 
@@ -366,14 +370,14 @@ bool IsometricBranch(CommandLineReader& reader, CommandCall& call)
     for (bool side : sides)
         call.Arg(side);
     call.run = [x = sides[0], y = sides[1], z = sides[2]](CommandSession& session) {
-        return session.display.EyeIsometric(x, y, z);
+        return session.display.camera.EyeIsometric(x, y, z);
     };
     return true;
 }
 
 bool PlainBranch(CommandLineReader& reader, CommandCall& call)
 {
-    using Method = int (DisplayCommands::*)();
+    using Method = int (CameraCommands::*)();
     struct Plain
     {
         int id;
@@ -381,17 +385,17 @@ bool PlainBranch(CommandLineReader& reader, CommandCall& call)
         Method method;
     };
     static const Plain plain[] = {
-        {CMD_EYE_ROTDEFAULT, "DisplayCommands::EyeRotDefault", &DisplayCommands::EyeRotDefault},
-        {CMD_EYE_PANDEFAULT, "DisplayCommands::EyePanDefault", &DisplayCommands::EyePanDefault},
-        {CMD_EYE_ZOOMDEFAULT, "DisplayCommands::EyeZoomDefault", &DisplayCommands::EyeZoomDefault},
-        {CMD_EYE_FRAME, "DisplayCommands::EyeFrame", &DisplayCommands::EyeFrame},
+        {CMD_EYE_ROTDEFAULT, "DisplayCommands::EyeRotDefault", &CameraCommands::EyeRotDefault},
+        {CMD_EYE_PANDEFAULT, "DisplayCommands::EyePanDefault", &CameraCommands::EyePanDefault},
+        {CMD_EYE_ZOOMDEFAULT, "DisplayCommands::EyeZoomDefault", &CameraCommands::EyeZoomDefault},
+        {CMD_EYE_FRAME, "DisplayCommands::EyeFrame", &CameraCommands::EyeFrame},
     };
     for (const Plain& p : plain)
         if (p.id == reader.Entry()->id)
         {
             call.method = p.name;
             const Method method = p.method;
-            call.run = [method](CommandSession& session) { return (session.display.*method)(); };
+            call.run = [method](CommandSession& session) { return (session.display.camera.*method)(); };
             return true;
         }
     return false;
@@ -411,7 +415,7 @@ bool StoreDefaultBranch(CommandLineReader& reader, CommandCall& call)
     else
         call.Arg("none");
     call.run = [given, direction](CommandSession& session) {
-        return session.display.EyeStoreDefault(given ? &direction : nullptr);
+        return session.display.camera.EyeStoreDefault(given ? &direction : nullptr);
     };
     return true;
 }
@@ -425,7 +429,7 @@ bool SyncNavBranch(CommandLineReader& reader, CommandCall& call)
         call.Arg(*on);
     else
         call.Arg("none");
-    call.run = [on](CommandSession& session) { return session.display.EyeSyncNav(on); };
+    call.run = [on](CommandSession& session) { return session.display.camera.EyeSyncNav(on); };
     return true;
 }
 

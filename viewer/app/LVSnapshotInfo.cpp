@@ -1,4 +1,4 @@
-#include "viewer/app/LVSnaphotInfo.h"
+#include "viewer/app/LVSnapshotInfo.h"
 
 #include "viewer/app/LVApplication.h"
 #include "viewer/platform/PZQRGBImage.h"
@@ -13,12 +13,10 @@
 
 #include <vector>
 
-namespace {
-
-bool isZero(const PZVector& v)
+namespace
 {
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
+
+bool isZero(const PZVector& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 }  // namespace
 
@@ -41,7 +39,7 @@ bool LVSnapshotInfo::Export(PZQAPIViewWidget* widget, const CaseAssignment& assi
         return SetError(PZ_LOCATION, 1001, "No cases available.");
 
     const auto& cases = application->caseInfos();
-    auto found = cases.begin();   // the lowest case ID
+    auto found = cases.begin();  // the lowest case ID
     if (caseID >= 0)
     {
         found = cases.find(caseID);

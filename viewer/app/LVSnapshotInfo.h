@@ -35,7 +35,7 @@ public:
     PZIntPair imageSize{1024, 768};
     PZRGBBytes textColor{0, 0, 0};
     PZRGBBytes backgroundColor{0, 0, 0};
-    int stateID = -1;   // the position of the state in the case's list (0 the first), -1 none
+    int stateID = -1;  // the position of the state in the case's list (0 the first), -1 none
     int caseID = -1;
     PZViewpoint camera;
     float zoomFactor = -1.0f;

@@ -1,4 +1,4 @@
-// The "eye" commands: the camera of the active viewport (PZOEyeCommands.cpp tells which go
+// The "eye" commands: the camera of the active viewport (CameraCommands.cpp tells which go
 // through the viewport window's camera operations). Angles in degrees, pans in window pixels; an
 // absent value takes the command's default.
 #pragma once

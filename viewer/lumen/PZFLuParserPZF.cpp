@@ -1,4 +1,4 @@
-#include "viewer/lumen/PZFLuParser.h"
+#include "viewer/lumen/PZFLuParserPZF.h"
 
 #include "API/core/PZOError.h"
 #include "API/files/PZOFile.h"
@@ -14,10 +14,9 @@ bool IsLumenMagic(const int32_t words[5])
             return false;
     return true;
 }
-} // namespace
+}  // namespace
 
-PZFLuParserPZF::PZFLuParserPZF(PZTrovikAPIInstance* instance, const PZString& fileName)
-    : PZFParser(instance, fileName)
+PZFLuParserPZF::PZFLuParserPZF(PZTrovikAPIInstance* instance, const PZString& fileName) : PZFParser(instance, fileName)
 {
     SetClassName("PZFLuParserPZF");
 }
@@ -68,10 +67,7 @@ bool PZFLuParserPZF::WriteFileHeader()
     return !HasError();
 }
 
-bool PZFLuParserPZF::WriteEndOfBlockMarker()
-{
-    return Write(int(PZF_LUMEN_END_OF_BLOCK));
-}
+bool PZFLuParserPZF::WriteEndOfBlockMarker() { return Write(int(PZF_LUMEN_END_OF_BLOCK)); }
 
 bool PZFLuParserPZF::CheckFileHeader()
 {

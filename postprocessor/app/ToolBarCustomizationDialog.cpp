@@ -1,4 +1,4 @@
-#include "postprocessor/app/ToolBarCustomization.h"
+#include "postprocessor/app/ToolBarCustomizationDialog.h"
 
 #include "postprocessor/app/MainFrame.h"
 #include "postprocessor/app/MainFrameCommands.h"
@@ -24,7 +24,7 @@ QString PlainText(const QAction* action)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 ToolBarCustomizationDialog::ToolBarCustomizationDialog(MainFrame* frame, QToolBar* bar)
     : QDialog(frame), m_frame(frame), m_bar(bar)

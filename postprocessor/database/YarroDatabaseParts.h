@@ -1,0 +1,36 @@
+// What an open results database is made of, as the database manager owns it, handed to the
+// collaborators that work on it instead of the manager itself: the model tree, the reader and
+// the MOD store, the display state of the viewports, the model list the readers fill and read,
+// the next user case number and the length factor of principal vectors.
+//
+// The reader and the MOD store are replaced when a database is opened and when the MOD file is
+// scanned, so the parts refer to the manager's own pointers and always give the current ones.
+// Nothing here is owned: the manager owns every part and outlives the collaborators it hands
+// them to.
+//
+// Cost: a handful of references; every access is one indirection.
+#pragma once
+
+#include "postprocessor/database/YarroModelTree.h"
+
+#include <memory>
+
+class PZYarroDisplayState;
+class PZYarroModFile;
+class PZYarroModelList;
+class PZYarroReader;
+
+struct YarroDatabaseParts
+{
+    YarroModelTree& models;
+    const std::unique_ptr<PZYarroReader>& reader;
+    const std::unique_ptr<PZYarroModFile>& modFile;
+    PZYarroDisplayState& displayState;
+    // The list interface the readers are handed to find models and cases (the manager's).
+    PZYarroModelList& modelList;
+    int& nextUserCaseNumber;
+    const float& principalVectorLengthFactor;
+
+    PZYarroReader* Reader() const { return reader.get(); }
+    PZYarroModFile* ModFile() const { return modFile.get(); }
+};
