@@ -4,6 +4,7 @@
 #include "API/core/PZOError.h"
 #include "API/core/PZOGeometryMath.h"
 #include "API/core/PZONumeric.h"
+#include "API/core/PZOParallel.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMPart.h"
 #include "API/data/PZOElementTypes.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -225,13 +227,46 @@ void VectorLengthRange(const PZVectorArray* vectors, PZMinMax& range)
     }
 }
 
+// What PZMinMax::Include of each value in turn gives, in one loop kept in registers, chunk by
+// chunk (on the library's threads for a large array): a result's range is taken after every
+// load, over arrays of a value per node or element node. Chunks are merged in order and keep
+// the first index of a tie, as the serial loop does.
 void ValueRange(const PZFloatArray* values, PZMinMax& range)
 {
     range.Reset();
-    if (!values)
+    if (!values || values->GetCount() == 0)
         return;
-    for (int i = 0; i < values->GetCount(); ++i)
-        range.Include((*values)[i], i);
+    const float* v = values->GetData();
+    const int n = values->GetCount();
+    const int grain = std::clamp(1 << 16, 1, PZGetParallelGrainLimit());
+    std::vector<PZMinMax> chunks(size_t(PZChunkCount(n, grain)));
+    PZParallelChunks(n, grain, [&](int chunk, int begin, int end) {
+        PZMinMax& part = chunks[size_t(chunk)];
+        float low = part.min, high = part.max;
+        int lowAt = -1, highAt = -1;
+        for (int i = begin; i < end; ++i)
+        {
+            const float x = v[i];
+            if (PZIsUndefined(x))
+                continue;
+            if (x < low)
+                low = x, lowAt = i;
+            if (x > high)
+                high = x, highAt = i;
+        }
+        part.min = low;
+        part.max = high;
+        part.minIndex = lowAt;
+        part.maxIndex = highAt;
+        return true;
+    });
+    for (const PZMinMax& part : chunks)
+    {
+        if (part.minIndex >= 0 && part.min < range.min)
+            range.min = part.min, range.minIndex = part.minIndex;
+        if (part.maxIndex >= 0 && part.max > range.max)
+            range.max = part.max, range.maxIndex = part.maxIndex;
+    }
 }
 } // namespace
 

@@ -16,10 +16,14 @@
 #include "postprocessor/access/PZYarroModelList.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
+#include "API/core/PZOParallel.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -168,9 +172,19 @@ bool HYPZFAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coo
     const int part = GetPartIndex(modelID);
     if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodeCount)
         return false;
-    if (!m_parts[size_t(part)].nodes->ReadBlock())
+    PZFNodeBlock* nodes = m_parts[size_t(part)].nodes;
+    // Coordinates handed over before are read anew.
+    if (nodes->IsRead() && nodes->GetNodes().GetCount() != nodeCount)
+        nodes->FreeBlock();
+    if (!nodes->ReadBlock() || nodes->GetNodes().GetCount() != nodeCount)
         return false;
-    coordinates = m_parts[size_t(part)].nodes->GetNodes();
+    // The block's array becomes the caller's: the coordinates are not copied. The block keeps
+    // its IDs for the element read, which frees it.
+    PZVectorArray& read = nodes->GetNodes();
+    if (read.IsShared())
+        coordinates = read;
+    else
+        coordinates.SetDataPtr(read.DetachDataPtr(), nodeCount);
     return coordinates.GetCount() == nodeCount;
 }
 
@@ -216,6 +230,10 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     PZFElementBlock* block = m_parts[size_t(part)].elements;
     PZFNodeBlock* nodes = m_parts[size_t(part)].nodes;
     const int n = block->GetNumElements();
+    // An element block read anew checks its references against the node block's count, which
+    // a node block whose coordinates were handed over no longer gives: that one is read anew.
+    if (!block->IsRead() && nodes->IsRead() && nodes->GetNodes().GetCount() != m_parts[size_t(part)].nodeCount)
+        nodes->FreeBlock();
     if (elementCount != n || !block->ReadBlock() || !nodes->ReadBlock())
         return false;
     // The groups go straight into the caller's arrays: no intermediate copy of the connectivity.
@@ -240,37 +258,71 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     const bool inPlace = !byID && block->TakeConnectivity(*nodeIndices);
     if (!inPlace && !nodeIndices->Alloc(connects, -1, true))
         return false;
-    const int nodeCount = nodes->GetNumItems();
+    // The part's node count: the block's coordinates may have been handed over already.
+    const int nodeCount = m_parts[size_t(part)].nodeCount;
     const PZIntArray& elementNumbers = m_parts[size_t(part)].elementNumbers;
     int* out = nodeIndices->GetData();
+    // Element by element in chunks, on the library's threads when references are positions
+    // (a look-up by ID builds its index on first use and stays on this thread). A chunk stops at
+    // its first bad reference; the first of all is the one reported.
+    constexpr int kNoBadElement = INT_MAX;
     for (int j = 0, s = 0, g = 0; g < block->GetNumElementGroups(); ++g)
     {
         const PZFElementGroup* group = block->GetElementGroup(g);
         const int k = PZGetElementTypeInfo(group->elementType).numNodes;
         const int type = ToFamilyElementType(group->elementType);
-        const int* references = inPlace ? out : group->connectivity.GetData();
-        for (int e = 0; e < group->count; ++e, ++j)
-        {
-            (*firstNode)[j] = s;
-            (*familyTypes)[j] = type;
-            (*materials)[j] = 1;
-            (*numbers)[j] = NumberAt(elementNumbers, j);
-            for (int q = 0; q < k; ++q, ++s)
+        const int* references = inPlace ? out + s : group->connectivity.GetData();
+        const int firstElement = j, firstSlot = s;
+        const int grain = 1 << 14;
+        std::vector<int> bad(size_t(PZChunkCount(group->count, grain)), kNoBadElement);
+        auto body = [&](int chunk, int begin, int end) {
+            for (int e = begin; e < end; ++e)
             {
-                const int reference = references[e * k + q];
-                const int index = byID ? nodes->GetNodeIndex(reference)
-                                       : reference >= 0 && reference < nodeCount ? reference : -1;
-                if (index < 0)
+                const int at = firstElement + e;
+                (*firstNode)[at] = firstSlot + e * k;
+                (*familyTypes)[at] = type;
+                (*materials)[at] = 1;
+                (*numbers)[at] = NumberAt(elementNumbers, at);
+                int* slots = out + firstSlot + e * k;
+                for (int q = 0; q < k; ++q)
                 {
-                    // A node index of -1 would reach every later array lookup: refuse the part.
-                    ShowErrorMessage("Inconsistent PZF file %s. Element %d of element block %d refers node %d "
-                                     "which does not exist",
-                                     ~m_fileName, NumberAt(elementNumbers, j), block->GetID(), reference);
-                    return false;
+                    const int reference = references[e * k + q];
+                    const int index = byID ? nodes->GetNodeIndex(reference)
+                                           : reference >= 0 && reference < nodeCount ? reference : -1;
+                    if (index < 0)
+                    {
+                        bad[size_t(chunk)] = e;
+                        return true;
+                    }
+                    slots[q] = index;
                 }
-                out[s] = index;
             }
+            return true;
+        };
+        if (byID)
+            for (int chunk = 0; chunk < int(bad.size()); ++chunk)
+                body(chunk, chunk * grain, std::min(group->count, (chunk + 1) * grain));
+        else if (!PZParallelChunks(group->count, grain, body))
+            return false;
+        const int first = bad.empty() ? kNoBadElement : *std::min_element(bad.begin(), bad.end());
+        if (first != kNoBadElement)
+        {
+            // A node index of -1 would reach every later array lookup: refuse the part.
+            int reference = 0;
+            for (int q = 0; q < k; ++q)
+            {
+                reference = references[first * k + q];
+                if ((byID ? nodes->GetNodeIndex(reference)
+                          : reference >= 0 && reference < nodeCount ? reference : -1) < 0)
+                    break;
+            }
+            ShowErrorMessage("Inconsistent PZF file %s. Element %d of element block %d refers node %d "
+                             "which does not exist",
+                             ~m_fileName, NumberAt(elementNumbers, firstElement + first), block->GetID(), reference);
+            return false;
         }
+        j += group->count;
+        s += group->count * k;
     }
     // The caller holds the elements now, and the model its nodes (read before its elements):
     // the blocks keep their counts and read again on demand.

@@ -41,9 +41,13 @@ void PZYarroModel::AttachFEMModel(PZDataFEMModel* femModel, PZYarroReader* reade
         return;
     const int* types = elements->GetNumUserProperties() > 0 ? elements->GetUserPropertyData(0) : nullptr;
     PZYarroElementContent& has = m_elementContent;
+    // What an element adds depends on its type alone: a run of one type is taken once, at its
+    // first element.
     for (int i = 0; types && i < elements->GetNumElements(); ++i)
     {
         const int t = types[i];
+        if (i > 0 && t == types[i - 1])
+            continue;
         RegisterElementType(t, i);
         // Dimension rules consider only the family's own types.
         const bool own = t >= 1 && t <= kFamilyElementTypeLastOwn;

@@ -36,7 +36,7 @@ const PZDataElementResult1D* RotationAngles(PZDataFEMModel* femModel, int elemen
     return part ? part->Get1DResult(element) : nullptr;
 }
 
-// The largest number of nodes a family element has; bounds the per-element scratch.
+// The largest number of nodes a family element has; bounds what one element writes.
 constexpr int kMaxElementNodes = 64;
 
 bool IsLayeredShellType(int type)
@@ -316,7 +316,6 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
             return false;
     }
 
-    float scratch[kMaxElementNodes];
     std::vector<float> angles;
     int cursor = 0;
     for (int e = 0; e < context.elementCount; ++e)
@@ -364,11 +363,8 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
             else if (block && nodeCount == slots && nodeCount <= kMaxElementNodes &&
                      EvaluateElementNodes(*block, e, t, context.parts, read.attribute, read.component, settings,
                                           context.Transform(), angleData, angleCount, thickness, context.beams,
-                                          scratch, &outputs))
-            {
-                std::copy(scratch, scratch + slots, target);
-                done = true;
-            }
+                                          target, &outputs))
+                done = true;   // straight into the element's slots: a failed one is filled undefined below
             if (done)
             {
                 // Principal vectors are a few percent of the model's size.

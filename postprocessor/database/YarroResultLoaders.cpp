@@ -199,28 +199,19 @@ static bool Filled(bool ok, const Manager::ResultOutput& out)
     return ok;
 }
 
-// Step 10: the ranges of every scalar (or vector) result of the identifier from its parts.
+// Step 10: the ranges of every scalar (or vector) result of the identifier from its parts. A
+// result's range computes each part's own on the way (one pass over the values, not two).
 static void RefreshScalarRanges(PZDataFEMModel* femModel, int id)
 {
     for (int i = 0; i < femModel->GetNumScalarResults(); ++i)
         if (PZDataScalarResult* result = femModel->GetScalarResult(i); result && result->GetKey().first == id)
-        {
-            for (int p = 0; p < result->GetNumParts(); ++p)
-                if (PZDataPartScalarResult* part = result->GetPartResult(p))
-                    part->ComputeRanges();
             result->ComputeRanges();
-        }
 }
 
 static void RefreshVectorRanges(PZDataFEMModel* femModel, int id)
 {
     if (PZDataVectorResult* result = femModel->GetVectorResultByID(PZIntPair(id, -1)))
-    {
-        for (int p = 0; p < result->GetNumParts(); ++p)
-            if (PZDataPartVectorResult* part = result->GetPartResult(p))
-                part->ComputeRanges();
         result->ComputeRanges();
-    }
 }
 
 namespace

@@ -155,7 +155,8 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         (readThicknesses.GetCount() != 0 && readThicknesses.GetCount() != connects.GetCount()))
         return nullptr;
     const bool third = sectionIndices.GetCount() == count;
-    PZDataFEMElements* elements = CreateStaticStateElements(count, 0);
+    // The arrays below are handed over or written whole: none is filled first.
+    PZDataFEMElements* elements = count > 0 ? CreateStaticStateElementsToFill(count) : CreateStaticStateElements(count, 0);
     if (!elements)
         return nullptr;
     Held<PZDataFEMElements> held(elements);
@@ -166,21 +167,35 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         !Adopt(materials, *elements->GetUserPropertyArray(1)))
         return nullptr;
     const int* family = elements->GetUserPropertyData(0);
-    int* property2 = elements->GetUserPropertyArray(2)->GetData();
+    // The third numbers are 0 unless the reader gives them. A large zeroed block comes from the
+    // C library as fresh pages, which take no memory until written: without third numbers,
+    // never (4 bytes an element otherwise held through the whole session).
+    int* property2 = count > 0 ? static_cast<int*>(PZCalloc(size_t(count), sizeof(int))) : nullptr;
+    if (count > 0 && !property2)
+        return nullptr;
+    elements->GetUserPropertyArray(2)->SetDataPtr(property2, count);
+    const PZElementType firstType = count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
     bool oneType = true;
-    for (int e = 0; e < count; ++e)
+    for (int e = 0; e < count && oneType; ++e)
+        oneType = PZElementType(GetElementTypeLibraryType(family[e])) == firstType;
+    if (count > 0 && !oneType)
     {
-        elements->SetElementTypeRaw(e, GetElementTypeLibraryType(family[e]));
-        oneType = oneType && elements->GetElementType(e) == elements->GetElementType(0);
-        property2[e] = third ? sectionIndices[e] : 0;
+        // Types per element only for a model of several.
+        int* libraryTypes = static_cast<int*>(PZMalloc(sizeof(int) * size_t(count)));
+        if (!libraryTypes)
+            return nullptr;
+        elements->SetElementTypeArrayPtr(libraryTypes);
+        for (int e = 0; e < count; ++e)
+            elements->SetElementTypeRaw(e, PZElementType(GetElementTypeLibraryType(family[e])));
     }
-    // A model of one element type keeps that type once instead of once per element.
-    if (count > 0 && oneType)
+    else if (count > 0)
     {
-        const PZElementType common = elements->GetElementType(0);
+        // A model of one element type keeps that type once instead of once per element.
         elements->SetElementTypeArrayPtr(nullptr);
-        elements->SetCommonElementType(common);
+        elements->SetCommonElementType(firstType);
     }
+    for (int e = 0; third && e < count; ++e)
+        property2[e] = sectionIndices[e];
     if (expansionManager)
         elements->SetElementExpansionManager(expansionManager.release());
     model->SetBeamProperties(sectionTable.release());
@@ -334,6 +349,9 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
             PZDataElementResult3D* result[3];
             for (int a = 0; a < 3; ++a)
             {
+                // The lists get an entry per element with the first element that has axes.
+                if (axes[a]->GetNum3DResults() < count && !axes[a]->SetNum3DResults(count))
+                    return;
                 result[a] = new (std::nothrow) PZDataElementResult3D;
                 if (!result[a] || !axes[a]->Set3DResult(e, result[a]))
                 {
@@ -369,26 +387,16 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
 
 bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel)
 {
-    // The systems come with element forces or stresses of elements with family types (as
-    // ComputeElementAxes reads them): without those the lists are made empty from the start,
-    // never a million null entries first.
-    PZYarroModel* model = GetModel(firstLevelId);
-    const PZDataFEMPart* part = PartZero(femModel);
-    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
-    const bool possible = model && elements && m_reader && elements->GetNumUserProperties() >= 1 &&
-                          (model->FindCaseWithElementForces() || model->FindCaseWithElementStresses());
+    // The lists start empty and get an entry per element only when ComputeElementAxes places
+    // the first axes: a model whose elements carry no coordinate systems (the usual solid model)
+    // keeps them empty, never a null entry per element in each of the seven lists first (56 MB
+    // for a million elements, made and freed again). Readers take an index outside a list as no
+    // axes.
     for (int a = 0; a < 3; ++a)
-    {
-        const PZString name(kAxisNames[a]);
-        if (!(possible ? CreateElementVectorResult(femModel, kYarroAxisResultIds[a], &name)
-                       : CreateEmptyElementResult(femModel, kYarroAxisResultIds[a], true, name)))
+        if (!CreateEmptyElementResult(femModel, kYarroAxisResultIds[a], true, PZString(kAxisNames[a])))
             return false;
-    }
     if (!ComputeElementAxes(firstLevelId, femModel))
         return false;
-    // A model whose elements carry no coordinate systems (the usual solid model) keeps empty
-    // lists: a null entry per element in each of the seven lists is 56 MB for a million
-    // elements. Readers take an index outside a list as no axes.
     bool anyAxes = false;
     for (int a = 0; a < 3 && !anyAxes; ++a)
     {
@@ -402,7 +410,8 @@ bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* 
     for (int a = 0; a < 3; ++a)
     {
         const PZString name(kUnrotatedAxisNames[a]);
-        PZDataPartElementResult* copy = CreateElementVectorResult(femModel, kYarroUnrotatedAxisResultIds[a], &name);
+        PZDataPartElementResult* copy = anyAxes ? CreateElementVectorResult(femModel, kYarroUnrotatedAxisResultIds[a], &name)
+                                                : CreateEmptyElementResult(femModel, kYarroUnrotatedAxisResultIds[a], true, name);
         if (!copy || !copy->Copy(*ElementResultPart(femModel, kYarroAxisResultIds[a])))
             return false;
     }

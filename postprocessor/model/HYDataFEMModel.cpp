@@ -132,6 +132,23 @@ bool HYDataFEMElements::Allocate(int numElements, int numConnects, bool withType
     return true;
 }
 
+bool HYDataFEMElements::AllocateToFill(int numElements)
+{
+    if (!PZDataFEMElements::Allocate(numElements, 0, false, true, false, 0, false))
+        return false;
+    DeleteFloatProperties();
+    if (numElements <= 0)
+        return true;
+    // No element yet: the properties are made without room, so nothing is filled that the
+    // caller's arrays replace.
+    if (!SetNumUserProperties(3))
+        return false;
+    m_floatPropertyCount = 3;
+    m_floatElementCount = numElements;
+    m_floatSetCounts = true;
+    return true;
+}
+
 PZFloatArray* HYDataFEMElements::GetUserPropertyFloats(int property) const
 {
     if (property < 0 || property >= m_floatPropertyCount)

@@ -120,6 +120,10 @@ public:
     // allocation frees everything and answers false.
     bool Allocate(int numElements, int numConnects, bool withTypes, bool withUserIDs, bool withSourceIndices,
                   int unused, int numUserProperties, bool setCounts);
+    // The same for a caller that hands over the starts, user IDs and properties 0 and 1 and
+    // writes property 2: the three properties are made empty, and the element count is 0 until
+    // the starts are handed over (float properties, made later, get one zero per element).
+    bool AllocateToFill(int numElements);
     // Frees the library's arrays and the float arrays.
     void Free() override;
     // The property's float array (zeros, or empty with room when allocated without counts),

@@ -20,6 +20,17 @@ PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount)
     return elements;
 }
 
+PZDataFEMElements* CreateStaticStateElementsToFill(int elementCount)
+{
+    auto* elements = new (std::nothrow) HYDataFEMElements;
+    if (elements && !elements->AllocateToFill(elementCount))
+    {
+        delete elements;
+        return nullptr;
+    }
+    return elements;
+}
+
 PZFrameSet* CreateViewCase()
 {
     return new (std::nothrow) HYViewCase;

@@ -9,4 +9,8 @@ class PZFrameSet;
 
 PZDataFEMModel* CreateStaticStateFEMModel();
 PZDataFEMElements* CreateStaticStateElements(int elementCount, int connectCount);
+// The same block for a caller that hands over its starts, user IDs and properties 0 and 1 and
+// writes property 2: the properties are made empty, no type array is made, and the element
+// count is 0 until the starts are handed over (float properties still get one value per element).
+PZDataFEMElements* CreateStaticStateElementsToFill(int elementCount);
 PZFrameSet* CreateViewCase();

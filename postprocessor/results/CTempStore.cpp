@@ -15,9 +15,6 @@ namespace
 {
 std::atomic<std::size_t> g_memoryLimit{std::size_t(256) << 20};
 
-// A value above this marks an accumulator that has not been started.
-constexpr float kUndefinedAbove = 2.99e38f;
-
 // An unlinked file of the size under $TMPDIR (else /tmp), reserved whole and mapped; null when
 // any step fails.
 char* MapTemporaryFile(std::int64_t bytes)
@@ -69,15 +66,6 @@ bool CTempStore::CreateFloats(float value, std::int64_t count)
     return true;
 }
 
-bool CTempStore::Load(std::int64_t offset, std::int64_t count)
-{
-    // Both are checked before the sum, which cannot then overflow.
-    if (!m_buffer || offset < 0 || count < 0 || offset > m_size || count > m_size - offset)
-        return false;
-    m_offset = offset;
-    return true;
-}
-
 void CTempStore::Release()
 {
     if (m_buffer)
@@ -114,9 +102,16 @@ bool CTempStoreCollection::Add(CTempStore* store)
 
 CTempStore* CTempStoreCollection::Find(unsigned int key) const
 {
+    // Stores live as long as the collection, so a remembered one stays valid.
+    Recent& recent = m_recent[key % kRecentSlots];
+    if (recent.store && recent.key == key)
+        return recent.store;
     for (const Entry& entry : m_buckets[size_t(BucketOf(key))])
         if (entry.key == key)
-            return entry.store.get();
+        {
+            recent = Recent{key, entry.store.get()};
+            return recent.store;
+        }
     return nullptr;
 }
 
@@ -149,28 +144,14 @@ bool CTempStoreCollection::FlushAll()
     return ok;
 }
 
-bool CTempStoreCollection::AddSquares(unsigned int key, std::int64_t count, std::int64_t first, const float* values,
-                                      int n)
+CTempStore* CTempStoreCollection::FindOrCreate(unsigned int key, std::int64_t count)
 {
-    CTempStore* store = Find(key);
-    if (!store)
-    {
-        std::unique_ptr<CTempStore> made(new (std::nothrow) CTempStore(key));
-        if (!made || !made->CreateFloats(FLT_MAX, count))
-            return false;
-        store = made.get();
-        if (!Add(made.release()))   // Add owns it from here, also when it refuses
-            return false;
-    }
-    if (n <= 0)
-        return true;
-    const std::int64_t size = std::int64_t(sizeof(float));
-    if (first < 0 || !store->Load(first * size, std::int64_t(n) * size))
-        return false;
-    float* window = store->GetFloats();
-    if (window[0] > kUndefinedAbove)
-        std::fill_n(window, n, 0.0f);
-    for (int k = 0; k < n; ++k)
-        window[k] += values[k] * values[k];
-    return true;
+    if (CTempStore* store = Find(key))
+        return store;
+    std::unique_ptr<CTempStore> made(new (std::nothrow) CTempStore(key));
+    if (!made || !made->CreateFloats(FLT_MAX, count))
+        return nullptr;
+    if (!Add(made.release()))   // Add owns it from here, also when it refuses
+        return nullptr;
+    return Find(key);   // remembered among the recent ones
 }

@@ -9,6 +9,7 @@
 // Cost: the block's bytes, in memory or in the file; a collection adds a few pointers a store.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,14 @@ public:
     bool CreateFloats(float value, std::int64_t count);
     // Moves the window to the byte offset; false, with the window left where it was, without a
     // block, for a negative offset or count, or when offset + count passes the block's end.
-    bool Load(std::int64_t offset, std::int64_t count);
+    bool Load(std::int64_t offset, std::int64_t count)
+    {
+        // Both are checked before the sum, which cannot then overflow.
+        if (!m_buffer || offset < 0 || count < 0 || offset > m_size || count > m_size - offset)
+            return false;
+        m_offset = offset;
+        return true;
+    }
     bool LoadAll() { return Load(0, m_size); }
     // Frees the block; size and window offset become 0.
     void Release();
@@ -83,9 +91,38 @@ public:
     // undefined values when missing), its window over floats first .. first + n - 1 set to 0
     // when its first value is undefined, and the squares of the values added. False when the
     // store cannot be made or the window lies outside it.
-    bool AddSquares(unsigned int key, std::int64_t count, std::int64_t first, const float* values, int n);
+    // Inline for a store found among the recent ones (the step of every element after the
+    // first); the rest, a new store among them, out of line.
+    bool AddSquares(unsigned int key, std::int64_t count, std::int64_t first, const float* values, int n)
+    {
+        const Recent& recent = m_recent[key % kRecentSlots];
+        if (!recent.store || recent.key != key)
+            return AddSquaresFound(FindOrCreate(key, count), first, values, n);
+        return AddSquaresFound(recent.store, first, values, n);
+    }
 
 private:
+    // The store of the key, made with count undefined values when missing; null on failure.
+    CTempStore* FindOrCreate(unsigned int key, std::int64_t count);
+    static bool AddSquaresFound(CTempStore* store, std::int64_t first, const float* values, int n)
+    {
+        if (!store)
+            return false;
+        if (n <= 0)
+            return true;
+        const std::int64_t size = std::int64_t(sizeof(float));
+        if (first < 0 || !store->Load(first * size, std::int64_t(n) * size))
+            return false;
+        float* window = store->GetFloats();
+        if (window[0] > kUndefinedAbove)
+            std::fill_n(window, n, 0.0f);
+        for (int k = 0; k < n; ++k)
+            window[k] += values[k] * values[k];
+        return true;
+    }
+    // A value above this marks an accumulator that has not been started.
+    static constexpr float kUndefinedAbove = 2.99e38f;
+
     static constexpr int kBuckets = 17;
     static int BucketOf(unsigned int key) { return int((key / 16) % kBuckets); }
 
@@ -96,6 +133,15 @@ private:
         std::unique_ptr<CTempStore> store;
     };
     std::array<std::vector<Entry>, kBuckets> m_buckets;
+    // The store last found for each key's low six bits: an accumulation asks for the same few
+    // keys element after element, and keys that differ only in their component share a bucket.
+    struct Recent
+    {
+        unsigned int key = 0;
+        CTempStore* store = nullptr;
+    };
+    static constexpr unsigned kRecentSlots = 64;
+    mutable std::array<Recent, kRecentSlots> m_recent{};
     int m_count = 0;
     int m_bucket = 0;
     std::size_t m_index = 0;
