@@ -160,6 +160,15 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
     if (!elements)
         return nullptr;
     Held<PZDataFEMElements> held(elements);
+    if (count == 0)
+    {
+        // A model without elements (a file may hold one) has no per-element lists to hand over.
+        model->SetBeamProperties(sectionTable.release());
+        if (thicknesses)
+            *thicknesses = readThicknesses;
+        elements->AddRef();
+        return elements;
+    }
     // The reader's arrays become the element block's (connectivity, starts, numbers, family
     // types and materials): the largest of them is never copied.
     if (!Adopt(connects, elements->GetConnects()) || !Adopt(starts, elements->GetElementStarts()) ||

@@ -594,6 +594,24 @@ TEST_F(BatchRun, OpenErrorsSayWhatWasWrongWithoutTheProgramsInsides)
         << commandFolder.err;
 }
 
+// A file whose element block holds no elements opens, and its model is selected, without a
+// crash: there is nothing to draw, and the run goes on to its next line.
+TEST_F(BatchRun, AModelWithoutElementsIsSelected)
+{
+    const RunResult one = RunProgram(folder, {PZFGRID_PROGRAM, "-n", "1", "-s", "1", "-f", "ascii", "one.pzf"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    std::string text = ReadText(folder + "/one.pzf");
+    const std::string elements = "%HEXAHEDRONS\n1 2 4 3 5 6 8 7 \n";
+    const size_t at = text.find(elements);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, elements.size(), "%HEXAHEDRONS\n");
+    WriteText(folder + "/empty.pzf", text);
+    const RunResult run = Yarro("open pzf empty.pzf\nmodel select grid\ndisplay viewports 4\n", {"-forced-exit"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Model \"GRID\" selected."), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Viewport visibility changed to four."), std::string::npos) << run.out;
+}
+
 TEST_F(BatchRun, JournalsReplayWhatWasDoneFromWhereverTheyAreMovedWithTheirData)
 {
     // A data file with blanks in its name, beside a command file in a folder of its own.
