@@ -63,7 +63,8 @@ void BM_PropertyDocumentGroups(benchmark::State& state)
             return;
         }
     }
-    GoalGrowthAtMost("property document read, groups", groups, SecondsPerIteration(start, state.iterations()), 16000, 64000, 6);
+    GoalGrowthAtMost("property document read, groups", groups, SecondsPerIteration(start, state.iterations()), 16000,
+                     64000, 6);
 }
 BENCHMARK(BM_PropertyDocumentGroups)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -154,7 +155,8 @@ void BM_PZFAccessParts(benchmark::State& state)
             return;
         }
     }
-    GoalGrowthAtMost("PZF results access open, parts", parts, SecondsPerIteration(start, state.iterations()), 8000, 32000, 6);
+    GoalGrowthAtMost("PZF results access open, parts", parts, SecondsPerIteration(start, state.iterations()), 8000,
+                     32000, 6);
 }
 BENCHMARK(BM_PZFAccessParts)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

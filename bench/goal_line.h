@@ -125,8 +125,8 @@ inline double GoalGrowthAtMost(const char* what, long long size, double value, l
     const double growth = SizedValues::Get().Growth(what, smaller, larger);
     if (growth >= 0)
     {
-        const std::string line = std::string(what) + " from " + std::to_string(smaller) + " to " +
-                                 std::to_string(larger);
+        const std::string line =
+            std::string(what) + " from " + std::to_string(smaller) + " to " + std::to_string(larger);
         GoalAtMost(line.c_str(), growth, bound);
     }
     return growth;

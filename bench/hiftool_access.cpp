@@ -184,8 +184,8 @@ void Phases(benchmark::State& state)
         state.counters["elements_ns_per_element"] = 1e9 * elements / g.elements;
         const int side = int(state.range(0));
         GoalGrowthAtMost("family access geometry, time per element, side", side, geometry / g.elements, 63, 100, 1.3);
-        GoalGrowthAtMost("family access element stresses, time per element, side", side, elements / g.elements, 63,
-                         100, 1.3);
+        GoalGrowthAtMost("family access element stresses, time per element, side", side, elements / g.elements, 63, 100,
+                         1.3);
         state.counters["geometry_peak_MB"] = geometryPeak / 1024.0;
         state.counters["elements_peak_MB"] = elementPeak / 1024.0;
         state.counters["geometry_arrays_MB"] = geometryArrays / 1024.0;

@@ -178,7 +178,8 @@ void BM_ExportBlock(benchmark::State& state)
     // The largest block's data is the connectivity: 8 node references of 4 bytes per hexahedron.
     const double blockMB = 32.0 * kSide * kSide * kSide / 1048576.0;
     char what[160];
-    std::snprintf(what, sizeof what, "PZFx export's extra memory in MB (one block's data, %.1f MB, plus 16 MB)", blockMB);
+    std::snprintf(what, sizeof what, "PZFx export's extra memory in MB (one block's data, %.1f MB, plus 16 MB)",
+                  blockMB);
     GoalAtMost(what, double(extraKB) / 1024.0, blockMB + 16);
 }
 BENCHMARK(BM_ExportBlock)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -27,8 +27,7 @@ double& PlainPerKey(int keys)
 }
 
 // Seconds per key of a case at its size.
-template <class Body>
-double SecondsPerKey(benchmark::State& state, int keys, Body body)
+template <class Body> double SecondsPerKey(benchmark::State& state, int keys, Body body)
 {
     double seconds = 0;
     for (auto _ : state)

@@ -556,7 +556,7 @@ struct TableRow
     int cores = 0;
     double load = -1;
     double read = -1, surface = -1, renderPng = -1, wall = -1, peak = -1;
-    double netPeakMiB = -1, peakMiB = -1;   // the library road's own peak, whole and net of the fixed base
+    double netPeakMiB = -1, peakMiB = -1;  // the library road's own peak, whole and net of the fixed base
     double vsLibrary = -1;   // the whole wall time over the library road's (yarro's row)
 };
 
@@ -666,8 +666,8 @@ void BM_WholeRoad(benchmark::State& state)
             Best(ours, "read_outside_kernel_s", ParseSteps(o.out)["read_s"] - ParseSteps(o.out)["read_system_s"]);
             Best(ours, "wall_s", o.wall);
             Best(ours, "peak_MiB", o.peakMiB);
-            const Outcome tiny = Spawn({"/proc/self/exe", kChildFlag, tinyPzf, Folder().File("tiny.png")},
-                                       Folder().File("tiny.txt"));
+            const Outcome tiny =
+                Spawn({"/proc/self/exe", kChildFlag, tinyPzf, Folder().File("tiny.png")}, Folder().File("tiny.txt"));
             if (!tiny.ok)
                 return state.SkipWithError("our side failed on the one-hexahedron grid");
             Best(ours, "fixed_peak_MiB", tiny.peakMiB);

@@ -299,8 +299,8 @@ void BM_OpenWithEndRecordCopies(benchmark::State& state)
     if (!opened)
         state.SkipWithError("an archive did not open");
     state.counters["ratio"] = ours / theirs;
-    GoalGrowthAtMost("open with repeated end records over the plain open, entries", entries, ours / theirs, 2000,
-                     20000, 1.3);
+    GoalGrowthAtMost("open with repeated end records over the plain open, entries", entries, ours / theirs, 2000, 20000,
+                     1.3);
 }
 BENCHMARK(BM_OpenWithEndRecordCopies)->Arg(2000)->Arg(20000)->ArgName("entries")->Unit(benchmark::kMillisecond);
 

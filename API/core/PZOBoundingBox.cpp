@@ -136,8 +136,7 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // The include rule over many points without a branch per point: the bounds are kept in locals
 // (x < low ? x : low moves exactly when the rule does), written back once; true when anything
 // moved. A point that is no place stands in as the bounds themselves, so it moves nothing.
-template <class PointAt>
-bool IncludeAll(PZVector& min, PZVector& max, int count, PointAt at)
+template <class PointAt> bool IncludeAll(PZVector& min, PZVector& max, int count, PointAt at)
 {
     float x0 = min.x, y0 = min.y, z0 = min.z, x1 = max.x, y1 = max.y, z1 = max.z;
     for (int i = 0; i < count; ++i)
@@ -154,8 +153,8 @@ bool IncludeAll(PZVector& min, PZVector& max, int count, PointAt at)
         z0 = lz < z0 ? lz : z0;
         z1 = hz > z1 ? hz : z1;
     }
-    const bool changed = !SameBits(x0, min.x) || !SameBits(y0, min.y) || !SameBits(z0, min.z) ||
-                         !SameBits(x1, max.x) || !SameBits(y1, max.y) || !SameBits(z1, max.z);
+    const bool changed = !SameBits(x0, min.x) || !SameBits(y0, min.y) || !SameBits(z0, min.z) || !SameBits(x1, max.x) ||
+                         !SameBits(y1, max.y) || !SameBits(z1, max.z);
     min.Set(x0, y0, z0);
     max.Set(x1, y1, z1);
     return changed;

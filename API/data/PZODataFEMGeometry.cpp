@@ -52,7 +52,8 @@ constexpr int kKeyBits = 21;
 constexpr uint32_t kKeyLimit = (1u << kKeyBits) - 1;
 
 // The surface's lowest node.
-inline __attribute__((always_inline)) int LowestSurfaceNode(const int* elementNodes, const PZElementSurfaceInfo& surface)
+inline __attribute__((always_inline)) int LowestSurfaceNode(const int* elementNodes,
+                                                            const PZElementSurfaceInfo& surface)
 {
     const PZubyte* local = surface.nodes;
     if (surface.numNodes == 4)
@@ -103,8 +104,8 @@ inline __attribute__((always_inline)) uint64_t SurfaceKey(const int* elementNode
 struct SurfaceItem
 {
     uint64_t key;
-    int lowest;       // its lowest node
-    uint32_t entry;   // MakeChainEntry(element, local surface)
+    int lowest;      // its lowest node
+    uint32_t entry;  // MakeChainEntry(element, local surface)
 };
 
 // A surface whose key is inexact, with its node indices, for the comparison node by node.
@@ -155,9 +156,8 @@ bool SameSurfaceNodes(const GatheredSurface& p, const GatheredSurface& q)
 // partner, every partner to p's element. A surface lies in one bucket only, so whether it is
 // matched is known from the bucket alone; only matches are written (the rest stay -1).
 // partner: scratch of at least `length` entries.
-template <class Starts>
-void MatchBucket(const PZDataFEMElements& elements, const SurfaceItem* items, int length, int* partner,
-                 int* neighbours, const Starts& starts)
+template <class Starts> void MatchBucket(const PZDataFEMElements& elements, const SurfaceItem* items, int length,
+                                         int* partner, int* neighbours, const Starts& starts)
 {
     for (int c = 0; c < length; ++c)
         partner[c] = -1;
@@ -994,8 +994,8 @@ void PZDataFEMElements::ReleaseNeighbourTable()
         auto* codes = new (std::nothrow) PZNeighbourCodes;
         // One element type and no starts stored: every element's surfaces follow those before it.
         const int uniform = !m_types && m_neighbourStarts->GetCount() == 0 ? Info(m_commonType).numSurfaces : 0;
-        if (codes && codes->Encode(m_neighbours->GetData(), m_neighbours->GetCount(), GetNumElements(),
-                                   &SurfaceSpanOf, this, uniform))
+        if (codes && codes->Encode(m_neighbours->GetData(), m_neighbours->GetCount(), GetNumElements(), &SurfaceSpanOf,
+                                   this, uniform))
             m_neighbourCodes = codes;
         else
             delete codes;
@@ -1081,7 +1081,7 @@ struct SurfacePartitions
     int lowNode = 0;
     bool hashed = false;
     int buckets = 1;
-    int shift = 11;   // at most 4096 partitions of at least 2048 buckets
+    int shift = 11;  // at most 4096 partitions of at least 2048 buckets
     int partitions = 1;
     int hashGrain = kElementGrain;
     int hashChunks = 0;
@@ -1135,7 +1135,8 @@ class BucketOfNode
 {
 public:
     explicit BucketOfNode(const SurfacePartitions& layout)
-        : m_low(layout.lowNode), m_hashed(layout.hashed), m_divisor(layout.buckets) {}
+        : m_low(layout.lowNode), m_hashed(layout.hashed), m_divisor(layout.buckets)
+    {}
     int operator()(int node) const
     {
         const long long distance = (long long)node - m_low;
@@ -1334,9 +1335,9 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
                 bucketOf[k] = b;
                 SurfaceItem& item = keyed[k];
                 const int element = ChainElement(entry);
-                item.key = SurfaceKey(elements.GetElementNodes(element),
-                                      Info(elements.GetElementType(element)).surfaces[ChainLocalSurface(entry)],
-                                      item.lowest);
+                item.key =
+                    SurfaceKey(elements.GetElementNodes(element),
+                               Info(elements.GetElementType(element)).surfaces[ChainLocalSurface(entry)], item.lowest);
                 item.entry = entry;
             }
             for (int b = 1; b < localBuckets; ++b)
@@ -1419,7 +1420,7 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     if (storedStarts)
         starts.stored = startsOut->GetData();
     else if (!m_types)
-        starts.uniform = Info(m_commonType).numSurfaces;   // kept as no starts, and searched without
+        starts.uniform = Info(m_commonType).numSurfaces;  // kept as no starts, and searched without
     else
     {
         int* filled = static_cast<int*>(AllocateTable(sizeof(int) * size_t(count)));

@@ -231,9 +231,10 @@ bool PZDatabase::LoadGeometry(StateLoad& load, int geometryID, int total)
         if (geometry->GetBoundingBox(box) && !box.IsValid())
         {
             geometry->Release();
-            return SetError(PZ_LOCATION, 1501,
-                            "No node of geometry %d has usable coordinates: all are undefined, infinite or not a number",
-                            geometryID);
+            return SetError(
+                PZ_LOCATION, 1501,
+                "No node of geometry %d has usable coordinates: all are undefined, infinite or not a number",
+                geometryID);
         }
         DebugInfo("Geometry loaded from current interface. GeoID: %d", geometryID);
         model.SetGeometry(geometry);

@@ -81,7 +81,7 @@ public:
 
 private:
     static constexpr int kSurfaces = 8;
-    int m_offsets[kSurfaces] = {};   // 0: none (an element is not its own neighbour)
+    int m_offsets[kSurfaces] = {};  // 0: none (an element is not its own neighbour)
     int m_values[kSurfaces] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
@@ -281,7 +281,7 @@ bool PZNeighbourCodes::Encode(const int* table, int surfaces, int elements, Surf
                     {
                         const int slot = offset != 0 ? lookup.Find(offset) : -1;
                         code = slot >= 0 && lookup.keys[size_t(slot)] == offset ? uint8_t(lookup.values[size_t(slot)])
-                                                                               : m_listedCode;
+                                                                                : m_listedCode;
                         cache.Put(s - first, offset, code);
                     }
                     listed += code == m_listedCode;

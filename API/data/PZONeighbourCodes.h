@@ -30,8 +30,7 @@ public:
     // would take more than half the plain table (a mesh numbered with offsets everywhere).
     // uniform > 0: every element has that many surfaces, element i's from i * uniform on (span
     // is not asked).
-    bool Encode(const int* table, int surfaces, int elements, SurfaceSpan span, const void* context,
-                int uniform = 0);
+    bool Encode(const int* table, int surfaces, int elements, SurfaceSpan span, const void* context, int uniform = 0);
 
     // The neighbour across surface `surface` of element `element` (-1 for none).
     int At(int surface, int element) const

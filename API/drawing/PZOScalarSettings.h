@@ -46,7 +46,7 @@ public:
     bool GetMinMaxLabelsOnPolygons() const { return m_minMaxLabelsOnPolygons; }
     void SetMinMaxLabelsOnPolygons(bool on) { m_minMaxLabelsOnPolygons = on; }
     bool SetComputeMinMaxVisItems(bool on);
-    bool SetNumContourLevels(int n);   // kept to kMaxNumContourLevels
+    bool SetNumContourLevels(int n);  // kept to kMaxNumContourLevels
     void SetLegendRangeFilter(bool on) { m_legendRangeFilter = on; }
 
     bool ApplyProperties(const PZPropertyGroup& group);

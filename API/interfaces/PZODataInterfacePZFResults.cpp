@@ -245,11 +245,12 @@ bool PZDataPZFInterface::ApplyScalarResultBlock(const PZDataFEMGeometry& geometr
     {
         const PZDataFEMPart& part = *geometry.GetPart(p);
         const int n = ItemsOf(part, mapping);
-        if (n >= 0 &&
-            !FillPartSlot<PZDataPartScalarResult>(
-                result, p, part, block, mapping, n, values, count,
-                [](PZDataPartScalarResult& t, int size) { return t.GetNumResults() == size || t.SetNumResults(size, true); },
-                [](PZDataPartScalarResult& t) { return t.GetValues() ? t.GetValues()->GetData() : nullptr; }))
+        if (n >= 0 && !FillPartSlot<PZDataPartScalarResult>(
+                          result, p, part, block, mapping, n, values, count,
+                          [](PZDataPartScalarResult& t, int size) {
+                              return t.GetNumResults() == size || t.SetNumResults(size, true);
+                          },
+                          [](PZDataPartScalarResult& t) { return t.GetValues() ? t.GetValues()->GetData() : nullptr; }))
             return SetError(PZ_LOCATION, 1002, PZString(""));
     }
     return true;
@@ -270,7 +271,9 @@ bool PZDataPZFInterface::ApplyVectorResultBlock(const PZDataFEMGeometry& geometr
         if (n >= 0 &&
             !FillPartSlot<PZDataPartVectorResult>(
                 result, p, part, block, mapping, n, vectors.GetData(), count,
-                [](PZDataPartVectorResult& t, int size) { return t.GetNumVectors() == size || t.SetNumVectors(size, true); },
+                [](PZDataPartVectorResult& t, int size) {
+                    return t.GetNumVectors() == size || t.SetNumVectors(size, true);
+                },
                 [](PZDataPartVectorResult& t) { return t.GetVectors() ? t.GetVectors()->GetData() : nullptr; }))
             return SetError(PZ_LOCATION, 1002, PZString(""));
     }

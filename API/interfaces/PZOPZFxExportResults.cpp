@@ -572,34 +572,35 @@ bool PZFxExport::ExportDisplacementResult(ResultRun& run, int id)
             handle.block->SetDefaultScaleFactor(1.0f);
     }
     ResultStates states(*handle.block);
-    const bool ok = ExportResultStates(run, states, 2, [&](const PZFrame& frame, const PZPart& part,
-                                                                         const PZFxGeometryPart& record, int& valueID) {
-        const PZPartDisplacements* displacements = part.GetDisplacements();
-        const PZDataPartDisplacements* data = displacements ? displacements->GetDataDisplacements() : nullptr;
-        if (!data)
-            return true;
-        const PZIntArray* map = nullptr;
-        if (m_options.PolygonModel)
-        {
-            map = m_options.FirstOrderNodesOnly && !run.outline ? GetIndexMap(run, part, kMapFirstOrder + int(MAP_NODE))
-                                                                : GetIndexMap(run, part, kMapPolygonNodeToNode);
-            if (!map)
-                return false;
-            if (map->GetCount() == 0)
+    const bool ok = ExportResultStates(
+        run, states, 2, [&](const PZFrame& frame, const PZPart& part, const PZFxGeometryPart& record, int& valueID) {
+            const PZPartDisplacements* displacements = part.GetDisplacements();
+            const PZDataPartDisplacements* data = displacements ? displacements->GetDataDisplacements() : nullptr;
+            if (!data)
                 return true;
-        }
-        const PZNodes* undisplaced = PZGetNodes(part.GetDisplayNodes());
-        if (!undisplaced && part.GetDataPart())
-            undisplaced = part.GetDataPart()->GetNodes();
-        // The displacement vectors the positions were made from, when the model keeps them.
-        const PZDataPartVectorResult* vectors =
-            frame.GetDataState() ? frame.GetDataState()->GetPartVectorResult(DataKey(part), PZIntPair(id, -1))
-                                 : nullptr;
-        valueID = run.nextValueID++;
-        if (!WriteDisplacementResults(run.database, *data, valueID, record.blockID, undisplaced, map, vectors))
-            return PushError(PZ_LOCATION, 1007, "Displacement result %d of part %d not written", id, record.partID);
-        return true;
-    });
+            const PZIntArray* map = nullptr;
+            if (m_options.PolygonModel)
+            {
+                map = m_options.FirstOrderNodesOnly && !run.outline
+                          ? GetIndexMap(run, part, kMapFirstOrder + int(MAP_NODE))
+                          : GetIndexMap(run, part, kMapPolygonNodeToNode);
+                if (!map)
+                    return false;
+                if (map->GetCount() == 0)
+                    return true;
+            }
+            const PZNodes* undisplaced = PZGetNodes(part.GetDisplayNodes());
+            if (!undisplaced && part.GetDataPart())
+                undisplaced = part.GetDataPart()->GetNodes();
+            // The displacement vectors the positions were made from, when the model keeps them.
+            const PZDataPartVectorResult* vectors =
+                frame.GetDataState() ? frame.GetDataState()->GetPartVectorResult(DataKey(part), PZIntPair(id, -1))
+                                     : nullptr;
+            valueID = run.nextValueID++;
+            if (!WriteDisplacementResults(run.database, *data, valueID, record.blockID, undisplaced, map, vectors))
+                return PushError(PZ_LOCATION, 1007, "Displacement result %d of part %d not written", id, record.partID);
+            return true;
+        });
     return ok && FinishResultBlock(handle);
 }
 

@@ -2,7 +2,8 @@
 
 #include <csignal>
 
-namespace hesko::process {
+namespace hesko::process
+{
 
 void IgnoreWriteSignals()
 {

@@ -4,7 +4,8 @@
 // instead, and the writer reports it ("...: File too large") and the run goes on.
 #pragma once
 
-namespace hesko::process {
+namespace hesko::process
+{
 
 // Every program that writes files calls this first thing in main.
 void IgnoreWriteSignals();

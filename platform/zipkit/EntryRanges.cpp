@@ -84,7 +84,7 @@ struct EndRecords
 {
     std::vector<Directory> directories;
     bool disagree = false;   // a record and its zip64 record name different directories
-    std::optional<uint64_t> beyond;   // where a zip64 locator past the archive's end points
+    std::optional<uint64_t> beyond;  // where a zip64 locator past the archive's end points
     uint64_t length = 0;
 };
 

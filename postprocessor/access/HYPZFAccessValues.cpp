@@ -287,8 +287,9 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
                 for (int q = 0; q < k; ++q)
                 {
                     const int reference = references[e * k + q];
-                    const int index = byID ? nodes->GetNodeIndex(reference)
-                                           : reference >= 0 && reference < nodeCount ? reference : -1;
+                    const int index = byID                                      ? nodes->GetNodeIndex(reference)
+                                      : reference >= 0 && reference < nodeCount ? reference
+                                                                                : -1;
                     if (index < 0)
                     {
                         bad[size_t(chunk)] = e;
@@ -312,13 +313,15 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
             for (int q = 0; q < k; ++q)
             {
                 reference = references[first * k + q];
-                if ((byID ? nodes->GetNodeIndex(reference)
-                          : reference >= 0 && reference < nodeCount ? reference : -1) < 0)
+                if ((byID                                      ? nodes->GetNodeIndex(reference)
+                     : reference >= 0 && reference < nodeCount ? reference
+                                                               : -1) < 0)
                     break;
             }
-            ShowErrorMessage("Inconsistent PZF file %s. Element %d of element block %d refers node %d "
-                             "which does not exist",
-                             ~m_fileName, NumberAt(elementNumbers, firstElement + first), block->GetID(), reference);
+            ShowErrorMessage(
+                "Inconsistent PZF file %s. Element %d of element block %d refers node %d "
+                "which does not exist",
+                ~m_fileName, NumberAt(elementNumbers, firstElement + first), block->GetID(), reference);
             return false;
         }
         j += group->count;

@@ -169,10 +169,11 @@ bool IsFamilyDatabaseName(const std::string& name)
 
 bool NameTaken(const PZString& path)
 {
-    struct stat status{};
+    struct stat status
+    {};
     return lstat(~path, &status) == 0;
 }
-}   // namespace
+}  // namespace
 
 void PZYarroModFile::BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath)
 {
@@ -267,7 +268,7 @@ FILE* PZYarroModFile::OpenIndex(const char* mode)
     FILE* index = hesko::fileio::OpenRegularFile(~m_indexPath, mode, hesko::fileio::LinkRule::kRefuse);
     if (!index && IsTakenName(errno))
         Refuse(m_indexPath, errno);
-    else if (!index && (mode[0] != 'r' || std::strchr(mode, '+')))   // opened to be written
+    else if (!index && (mode[0] != 'r' || std::strchr(mode, '+')))  // opened to be written
         NoteWriteFailure(m_indexPath, errno);
     return index;
 }

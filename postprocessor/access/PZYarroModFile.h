@@ -305,5 +305,5 @@ private:
     char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life
     PZString m_refusal;
     PZString m_writeFailure;
-    std::string m_storedSets;   // StoredSetsFingerprint as the pair holds them
+    std::string m_storedSets;  // StoredSetsFingerprint as the pair holds them
 };

@@ -109,7 +109,7 @@ bool PZYarroModFile::IsStoredKind(const PZDataSet* set) const
     int modelNumber = 0, setNumber = 0;
     UnpackSetID(set->GetID(), &modelNumber, &setNumber);
     const PZYarroModel* model = m_manager->GetModel(modelNumber);
-    return model && !model->FindSet(setNumber);   // sets of the database itself are not stored
+    return model && !model->FindSet(setNumber);  // sets of the database itself are not stored
 }
 
 std::string PZYarroModFile::StoredSetsFingerprint() const

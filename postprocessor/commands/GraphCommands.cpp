@@ -228,9 +228,9 @@ int GraphCommands::SelectItemInCommand(int kind, int modelId, int id, bool exclu
         if ((kind == 1 ? target->GetNodeIndexFromID(id) : target->GetElementIndexFromID(id)) < 0)
         {
             const PZYarroModel* model = manager->GetModel(modelId);
-            return ReportCommandFailure(PZString::FromFormat(kind == 1 ? "The model \"%s\" has no node %d."
-                                                                       : "The model \"%s\" has no element %d.",
-                                                             model ? ~model->GetName() : "", id));
+            return ReportCommandFailure(PZString::FromFormat(
+                kind == 1 ? "The model \"%s\" has no node %d." : "The model \"%s\" has no element %d.",
+                model ? ~model->GetName() : "", id));
         }
     if (selection->GetItemType() != kind)
     {
@@ -531,7 +531,7 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
     bool exclusive = false, expand = false;
     PZString name = words[0];
     PZString idWord = words[1];
-    int idNumber = 2;   // the ID's word, counted from 1
+    int idNumber = 2;  // the ID's word, counted from 1
     const auto keyword = [](const PZString& word) {
         PZString upper = word.ToTrimmed();
         upper.MakeUpper();

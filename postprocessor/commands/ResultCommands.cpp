@@ -528,8 +528,7 @@ namespace {
 // The quoted parameters of the line, enclosing quotes removed ("" for each one missing).
 // Names, each one quoted parameter (a name with blanks stands in double quotes). A missing or
 // empty one refuses the line once, naming the parameter (counted from 1) and what belongs there.
-template <int Count>
-bool ReadQuoted(CommandLineReader& reader, PZString* values, const char* const (&what)[Count])
+template <int Count> bool ReadQuoted(CommandLineReader& reader, PZString* values, const char* const (&what)[Count])
 {
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();

@@ -362,9 +362,9 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
             }
             else if (block && nodeCount == slots && nodeCount <= kMaxElementNodes &&
                      EvaluateElementNodes(*block, e, t, context.parts, read.attribute, read.component, settings,
-                                          context.Transform(), angleData, angleCount, thickness, context.beams,
-                                          target, &outputs))
-                done = true;   // straight into the element's slots: a failed one is filled undefined below
+                                          context.Transform(), angleData, angleCount, thickness, context.beams, target,
+                                          &outputs))
+                done = true;  // straight into the element's slots: a failed one is filled undefined below
             if (done)
             {
                 // Principal vectors are a few percent of the model's size.

@@ -175,7 +175,7 @@ const PZIntArray* YarroNodeValueReader::ElementScope()
 }
 
 YarroNodeValueReader::TensorRead* YarroNodeValueReader::Tensor(int position, int attribute, int component,
-                                                                PZYarroResultCase* resultCase)
+                                                               PZYarroResultCase* resultCase)
 {
     const bool shear = IsTransverseShearComponent(attribute, component);
     const int readPosition = RawReadPosition(*resultCase, position);

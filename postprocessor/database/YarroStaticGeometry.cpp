@@ -156,7 +156,8 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         return nullptr;
     const bool third = sectionIndices.GetCount() == count;
     // The arrays below are handed over or written whole: none is filled first.
-    PZDataFEMElements* elements = count > 0 ? CreateStaticStateElementsToFill(count) : CreateStaticStateElements(count, 0);
+    PZDataFEMElements* elements =
+        count > 0 ? CreateStaticStateElementsToFill(count) : CreateStaticStateElements(count, 0);
     if (!elements)
         return nullptr;
     Held<PZDataFEMElements> held(elements);
@@ -183,7 +184,8 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
     if (count > 0 && !property2)
         return nullptr;
     elements->GetUserPropertyArray(2)->SetDataPtr(property2, count);
-    const PZElementType firstType = count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
+    const PZElementType firstType =
+        count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
     bool oneType = true;
     for (int e = 0; e < count && oneType; ++e)
         oneType = PZElementType(GetElementTypeLibraryType(family[e])) == firstType;
@@ -350,8 +352,8 @@ bool PZYarroDatabaseManager::ComputeElementAxes(int firstLevelId, PZDataFEMModel
             // stresses as well (it did nothing to them before); a shell out of that plane has
             // no axes of the global ones to turn about its normal.
             const bool globalAxes = systems <= 0 && GetElementTypeDimension(t) == 2 &&
-                                    e < values.ValueOffsets().GetCount() && values.ValueOffsets()[e] >= 0 &&
-                                    nodes && IsNormalAlongZ(*nodes, connects, elements->GetNumElementNodes(e));
+                                    e < values.ValueOffsets().GetCount() && values.ValueOffsets()[e] >= 0 && nodes &&
+                                    IsNormalAlongZ(*nodes, connects, elements->GetNumElementNodes(e));
             if (systems <= 0 && !globalAxes)
                 continue;
             const int elementNodes = systems <= 1 ? 1 : elements->GetNumElementNodes(e);
@@ -419,8 +421,9 @@ bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* 
     for (int a = 0; a < 3; ++a)
     {
         const PZString name(kUnrotatedAxisNames[a]);
-        PZDataPartElementResult* copy = anyAxes ? CreateElementVectorResult(femModel, kYarroUnrotatedAxisResultIds[a], &name)
-                                                : CreateEmptyElementResult(femModel, kYarroUnrotatedAxisResultIds[a], true, name);
+        PZDataPartElementResult* copy =
+            anyAxes ? CreateElementVectorResult(femModel, kYarroUnrotatedAxisResultIds[a], &name)
+                    : CreateEmptyElementResult(femModel, kYarroUnrotatedAxisResultIds[a], true, name);
         if (!copy || !copy->Copy(*ElementResultPart(femModel, kYarroAxisResultIds[a])))
             return false;
     }

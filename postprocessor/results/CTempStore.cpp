@@ -151,7 +151,7 @@ CTempStore* CTempStoreCollection::FindOrCreate(unsigned int key, std::int64_t co
     std::unique_ptr<CTempStore> made(new (std::nothrow) CTempStore(key));
     if (!made || !made->CreateFloats(FLT_MAX, count))
         return nullptr;
-    if (!Add(made.release()))   // Add owns it from here, also when it refuses
+    if (!Add(made.release()))  // Add owns it from here, also when it refuses
         return nullptr;
-    return Find(key);   // remembered among the recent ones
+    return Find(key);  // remembered among the recent ones
 }

@@ -250,8 +250,7 @@ int GetBeamSubIndexOfPoint(float x, int familyType)
         PZGetNodeNaturalCoordinates(libraryType, node, at);
         const float distance = std::fabs(x - at.x);
         const float fromMiddle = std::fabs(at.x);
-        if (node == 0 || distance < nearestDistance ||
-            (distance == nearestDistance && fromMiddle <= nearestFromMiddle))
+        if (node == 0 || distance < nearestDistance || (distance == nearestDistance && fromMiddle <= nearestFromMiddle))
         {
             nearest = node;
             nearestDistance = distance;
@@ -1115,8 +1114,8 @@ int EvaluateCombinationPoints(const PZYarroCombinationValues& record, int elemen
     {
         float value = evaluator.IsValid() && !evaluator.NeedsThickness() ? evaluator.Value(p, kUndefined) : kUndefined;
         if (attribute == kYarroBStress)
-            value = DivideByBeamSection(value, component, beams, element, std::clamp(p, 0, std::max(nodes - 1, 0)),
-                                        true);
+            value =
+                DivideByBeamSection(value, component, beams, element, std::clamp(p, 0, std::max(nodes - 1, 0)), true);
         out[p] = value;
     }
     return layout.inPlane;

@@ -215,15 +215,15 @@ PZVectorArray* CreateVector(PZDataFEMModel* model, int resultId, const ResultTit
     return part->GetVectors();
 }
 
-PZDataPartElementResult* CreateElementResult(PZDataFEMModel* model, int resultId, bool vectors, const ResultTitles& title,
-                                             bool empty = false)
+PZDataPartElementResult* CreateElementResult(PZDataFEMModel* model, int resultId, bool vectors,
+                                             const ResultTitles& title, bool empty = false)
 {
     if (!model)
         return nullptr;
     if (PZDataElementResult* existing = model->GetElementResultByID(KeyOf(resultId)))
     {
-        Register(&PZDatabaseMetaData::m_apElementResultInfo, model, resultId, title, vectors ? RESULT_VECTOR : RESULT_SCALAR,
-                 kElementResult);
+        Register(&PZDatabaseMetaData::m_apElementResultInfo, model, resultId, title,
+                 vectors ? RESULT_VECTOR : RESULT_SCALAR, kElementResult);
         return existing->GetNumParts() > 0 ? existing->GetPart(0) : nullptr;
     }
     const int count = empty ? 0 : CountFor(model, kPerElement);
@@ -247,8 +247,8 @@ PZDataPartElementResult* CreateElementResult(PZDataFEMModel* model, int resultId
         delete result;
         return nullptr;
     }
-    Register(&PZDatabaseMetaData::m_apElementResultInfo, model, resultId, title, vectors ? RESULT_VECTOR : RESULT_SCALAR,
-             kElementResult);
+    Register(&PZDatabaseMetaData::m_apElementResultInfo, model, resultId, title,
+             vectors ? RESULT_VECTOR : RESULT_SCALAR, kElementResult);
     return part;
 }
 

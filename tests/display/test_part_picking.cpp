@@ -167,7 +167,7 @@ TEST(PartPicking, LinesAndPointsWithinThePickTolerance)
     const struct
     {
         float radius, x, y;
-        int polygon;   // -1: no hit
+        int polygon;  // -1: no hit
     } cases[] = {
         {0.01f, 2, 0.15f, 0},  {0.01f, 2, 0.25f, -1}, {0.01f, 5, 3.15f, 1},
         {0.01f, 5, 3.25f, -1}, {0.0f, 2, 0.01f, -1},  {0.0f, 5, 3.0f, -1},

@@ -61,8 +61,7 @@ void AddKeys(const PZDataResultInfoINPArray& infos, PZIntPairArray& keys)
     }
 }
 
-template <class Infos>
-void AddIDs(const Infos& infos, PZIntArray& ids)
+template <class Infos> void AddIDs(const Infos& infos, PZIntArray& ids)
 {
     for (int i = 0; i < infos.GetCount() && i < 16; ++i)
         ids.AddGrow(infos[i]->m_iID);
@@ -96,18 +95,18 @@ bool LoadEveryState(PZDataInterface* reader, const std::string& path)
     for (int s = 0; s < meta.m_apStateInfo.GetCount() && s < 8; ++s)
     {
         database.ClearError();
-        sound = sound && (database.AddState(meta.m_apStateInfo[s]->GetID(), request, true, nullptr) ||
-                          database.HasError());
+        sound =
+            sound && (database.AddState(meta.m_apStateInfo[s]->GetID(), request, true, nullptr) || database.HasError());
     }
     database.RemoveAllStates();
     return sound;
 }
 
-}   // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    PZSetErrorReporting(false);   // errors are expected; writing each out would slow the run
+    PZSetErrorReporting(false);  // errors are expected; writing each out would slow the run
     if (size < 1)
         return 0;
     // A few bytes can name a step number in the millions: keep the derived state table small.
@@ -115,20 +114,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PZAUInterfacePZFTrovik6::SetMaxTraceStartPoints(1000);
     switch (data[0])
     {
-    case 0:
-        FUZZ_CHECK(LoadEveryState(new PZDataPZFInterface(nullptr), WriteInputFile("input.pzf", data + 1, size - 1)));
-        break;
-    case 1:
-        FUZZ_CHECK(LoadEveryState(new PZAUInterfacePZFTrovik6(nullptr), WriteInputFile("input.pzf", data + 1, size - 1)));
-        break;
-    case 2:
-    {
-        const std::string path = std::string(FuzzFolder()) + "/input.pzfx";
-        if (WriteArchive(data + 1, size - 1, path))
-            FUZZ_CHECK(LoadEveryState(new PZDataPZFxInterface(nullptr), path));
-        break;
-    }
-    default: break;
+        case 0:
+            FUZZ_CHECK(
+                LoadEveryState(new PZDataPZFInterface(nullptr), WriteInputFile("input.pzf", data + 1, size - 1)));
+            break;
+        case 1:
+            FUZZ_CHECK(
+                LoadEveryState(new PZAUInterfacePZFTrovik6(nullptr), WriteInputFile("input.pzf", data + 1, size - 1)));
+            break;
+        case 2:
+        {
+            const std::string path = std::string(FuzzFolder()) + "/input.pzfx";
+            if (WriteArchive(data + 1, size - 1, path))
+                FUZZ_CHECK(LoadEveryState(new PZDataPZFxInterface(nullptr), path));
+            break;
+        }
+        default: break;
     }
     return 0;
 }

@@ -466,7 +466,8 @@ TEST_F(PZFxDatabaseTest, AnEntryLargerThanItsItemsIsRefusedBeforeItIsInflated)
     if (recording)
         StartRecordingAllocations();
     EXPECT_FALSE(database.ReadDataVector(PZString("nodes.dat"), vectors, 1331));
-    EXPECT_EQ(Message(database), "Number of specified items (1331) does not match number of items (4194304) in 'D\\nodes.dat'");
+    EXPECT_EQ(Message(database),
+              "Number of specified items (1331) does not match number of items (4194304) in 'D\\nodes.dat'");
     PZFloatArray floats;
     EXPECT_FALSE(database.ReadDataFloat(PZString("nodes.txt"), floats, 1331));
     EXPECT_EQ(Message(database),

@@ -192,11 +192,12 @@ TEST_F(ZipUntrustedTest, RepeatedEndRecordsInTheComment)
     // The same locator pointing past the end of the file (the zip reader would fail to seek).
     std::string beyond = zip64;
     Put32(beyond, 56 + 8, 0x7FFFFF00u);
-    beyond[56 + 12] = 0x10;   // offset 0x10_7FFFFF00
+    beyond[56 + 12] = 0x10;  // offset 0x10_7FFFFF00
     const std::string zip64Beyond = plain.substr(0, directoryEnd) + beyond + plain.substr(directoryEnd);
-    const std::string beyondRefusal = "the archive is damaged: its zip64 end-record locator points to byte "
-                                      "70866960128, past the end of the archive (" +
-                                      std::to_string(zip64Beyond.size()) + " bytes)";
+    const std::string beyondRefusal =
+        "the archive is damaged: its zip64 end-record locator points to byte "
+        "70866960128, past the end of the archive (" +
+        std::to_string(zip64Beyond.size()) + " bytes)";
 
     const struct
     {
@@ -213,8 +214,8 @@ TEST_F(ZipUntrustedTest, RepeatedEndRecordsInTheComment)
          "the archive's comment holds 2900 copies of its end-of-directory record"},
         {"records naming different directories", disagreeing,
          "the archive's end-of-directory records describe different central directories"},
-        {"overlapping entries behind copies", WithRepeatedEndRecord(OverlappingArchive(), 500,
-                                                                    EndRecordCopies::kWithoutComment),
+        {"overlapping entries behind copies",
+         WithRepeatedEndRecord(OverlappingArchive(), 500, EndRecordCopies::kWithoutComment),
          "the entries 'a.bin' and 'b.bin' overlap"},
     };
     for (const auto& c : cases)

@@ -57,9 +57,9 @@ inline ProgramRunResult RunProgramInFolder(const std::string& folder, std::vecto
     }
     environment.insert(environment.end(), options.addVariables.begin(), options.addVariables.end());
     if (options.fileSizeLimitBlocks > 0)
-        arguments.insert(arguments.begin(), {"/bin/sh", "-c",
-                                             "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) +
-                                                 " && exec \"$0\" \"$@\""});
+        arguments.insert(
+            arguments.begin(),
+            {"/bin/sh", "-c", "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && exec \"$0\" \"$@\""});
     std::vector<char*> argv, envp;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -116,7 +116,8 @@ bool WriteQImage(const QImage& image, const PZString& fileName, const QByteArray
 PZString SaveFailure(const PZString& fileName);
 PZString SaveFailure(const PZString& fileName, const PZString& refusal)
 {
-    return refusal.IsEmpty() ? SaveFailure(fileName) : PZString("Error saving image to file ") + fileName + ": " + refusal;
+    return refusal.IsEmpty() ? SaveFailure(fileName)
+                             : PZString("Error saving image to file ") + fileName + ": " + refusal;
 }
 
 // Resolves the file name and format name of a save; the library writer's type, or 0 when Qt

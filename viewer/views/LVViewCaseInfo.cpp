@@ -346,9 +346,9 @@ QString LVViewCase::resultName(int kind, const PZIntPair& resultID, const PZFram
     const QString name = resultName(kind, resultID);
     const PZDatabase* database = GetDatabase();
     const PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
-    const PZDataStateInfo* state =
-        metaData && frame && resultRecord(kind, resultID.first) ? metaData->m_apStateInfo.GetByID(frame->GetStateID())
-                                                                : nullptr;
+    const PZDataStateInfo* state = metaData && frame && resultRecord(kind, resultID.first)
+                                       ? metaData->m_apStateInfo.GetByID(frame->GetStateID())
+                                       : nullptr;
     const QString stateName = state ? LVEscapedText(state->m_sName).trimmed() : QString();
     if (stateName.isEmpty() || name.endsWith(stateName))
         return name;
@@ -877,8 +877,8 @@ QString LVViewCase::featureResultsHtml(const PZSelectItem& item, bool plainVecto
     if (hasScalar)
     {
         const PZIntPair id = part && part->GetScalarResult() ? part->GetScalarResult()->GetResultID() : PZIntPair(-1, -1);
-        page += QLatin1String(kResultRow).arg(resultName(0, id, frame),
-                                              formatScalarInterpolated(legendScaledValue(scalar, id), true));
+        page += QLatin1String(kResultRow)
+                    .arg(resultName(0, id, frame), formatScalarInterpolated(legendScaledValue(scalar, id), true));
     }
     if (hasVector)
     {

@@ -520,7 +520,7 @@ TEST_F(BatchPictures, ItemColoursWhileANodalResultIsShownColourByKind)
     {
         const QImage* picture;
         const char* name;
-        bool sameSolids;   // both solids of one kind (element types) or not (materials)
+        bool sameSolids;  // both solids of one kind (element types) or not (materials)
     } rows[] = {{&materials, "materials", false}, {&types, "element types", true}};
     for (const auto& row : rows)
     {

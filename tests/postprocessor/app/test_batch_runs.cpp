@@ -326,7 +326,7 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
     const struct
     {
         const char* command;
-        const char* told;   // in standard error (refused) or output (run)
+        const char* told;  // in standard error (refused) or output (run)
         bool refused;
     } rows[] = {
         {"graph selectnode grid 99999999999", "graph selectnode: parameter 2 \"99999999999\": expected a whole number.",
@@ -380,8 +380,8 @@ TEST_F(BatchRun, AppendingToADamagedArchiveSaysWhatIsWrong)
     const size_t end = bytes.rfind(std::string("PK\5\6", 4));
     ASSERT_NE(end, std::string::npos);
     // Signature, disk 0, record offset 0x10_7FFFFF00, one disk.
-    const unsigned char locator[20] = {0x50, 0x4b, 0x06, 0x07, 0,    0, 0, 0, 0x00, 0xff,
-                                       0xff, 0x7f, 0x10, 0,    0,    0, 1, 0, 0,    0};
+    const unsigned char locator[20] = {0x50, 0x4b, 0x06, 0x07, 0, 0, 0, 0, 0x00, 0xff,
+                                       0xff, 0x7f, 0x10, 0,    0, 0, 1, 0, 0,    0};
     bytes.insert(end, reinterpret_cast<const char*>(locator), sizeof locator);
     WriteText(folder + "/damaged.pzfx", bytes);
     const RunResult run = Yarro(open + "exportpzfx damaged.pzfx append\n", {"-forced-exit"});
@@ -1027,8 +1027,8 @@ TEST_F(BatchRun, UnitConversionAppliesToTheNextDatabaseOpened)
     const std::string open = WriteSuperelements(folder) +
                              "model select R100\nresult selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\n";
     const std::string convert = "model unitconversion on m cm N N\n";
-    const RunResult closing = Yarro(open + "result save metres.txt coords\n" + convert + "result save mixed.txt coords\n",
-                                    {"-forced-exit"});
+    const RunResult closing =
+        Yarro(open + "result save metres.txt coords\n" + convert + "result save mixed.txt coords\n", {"-forced-exit"});
     EXPECT_NE(closing.status, 0) << "nothing to list after the close";
     const size_t activated = closing.out.find("Unit conversion activated");
     const size_t closed =

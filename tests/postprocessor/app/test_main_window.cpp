@@ -2261,9 +2261,9 @@ TEST_F(YarroWindow, UserSetsThatCannotBeStoredAreToldInABox)
         }
     });
     ASSERT_EQ(document->OpenChosenFiles({"grid.pzf"}, frame), 0);
-    const QString expected = QString::fromStdString("User sets could not be stored: " +
-                                                    std::filesystem::canonical(disk.Folder()).string() +
-                                                    "/Yarro-grid.pzf.mod cannot be written: Read-only file system");
+    const QString expected =
+        QString::fromStdString("User sets could not be stored: " + std::filesystem::canonical(disk.Folder()).string() +
+                               "/Yarro-grid.pzf.mod cannot be written: Read-only file system");
     EXPECT_EQ(boxes, std::vector<QString>{expected});
 }
 
@@ -4086,13 +4086,14 @@ TEST_F(YarroWindow, BeamsArePickedByTheMouse)
     SKIP_UNLESS_ON_OWN_DISPLAY();
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs the X11 platform";
-    const std::string made = std::string(HIFMAKE_PROGRAM) + " \"" + FixturesDir() +
-                             "/hif/superelements.txt\" superelements.hin > /dev/null";
+    const std::string made =
+        std::string(HIFMAKE_PROGRAM) + " \"" + FixturesDir() + "/hif/superelements.txt\" superelements.hin > /dev/null";
     ASSERT_EQ(std::system(made.c_str()), 0);
     Type("display setviewport 1");
     Type("display viewports 1");
     ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"superelements.hin"}, frame), 0);
-    for (const char* line : {"model select SEL21.IND1", "eye rotto -90 0 0", "eye frame", "displaysettings beamwidth 7"})
+    for (const char* line :
+         {"model select SEL21.IND1", "eye rotto -90 0 0", "eye frame", "displaysettings beamwidth 7"})
         Type(line);
     View* view = frame->GetViewForViewport(0);
     QTest::qWait(50);
@@ -4140,8 +4141,8 @@ TEST_F(YarroWindow, BeamsArePickedByTheMouse)
         QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, pixelOf(beam.at));
         QTest::qWait(20);
         const std::string added = Journal().substr(before.size());
-        EXPECT_TRUE(std::regex_match(added, std::regex("result selectelement \"?SEL21\\.IND1\"? " +
-                                                       std::to_string(beam.element) + "\n")))
+        EXPECT_TRUE(std::regex_match(
+            added, std::regex("result selectelement \"?SEL21\\.IND1\"? " + std::to_string(beam.element) + "\n")))
             << added;
     }
     const std::vector<std::string> labels = PickLabelTexts(view, 4);

@@ -41,8 +41,9 @@ std::string Component(int s, int n, int c)
 // displacements in four occurrences of run 1, case 12 ("1: Time 1 s" to "4: Time 4 s").
 std::string Listing()
 {
-    std::string text = "content results\nformat database\n"
-                       "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\nrecord 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
+    std::string text =
+        "content results\nformat database\n"
+        "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\nrecord 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
     int n = 0;
     for (int k = 0; k < kNz; ++k)
         for (int j = 0; j < kNy; ++j)
@@ -60,8 +61,8 @@ std::string Listing()
         {
             ++e;
             const int b = j * kNx + i + 1, up = kNx * kNy;
-            text += "record 2 GELMNT1 " + std::to_string(e) + " : " + std::to_string(e) + " " + std::to_string(e) +
-                    " 21 0";
+            text +=
+                "record 2 GELMNT1 " + std::to_string(e) + " : " + std::to_string(e) + " " + std::to_string(e) + " 21 0";
             for (int node : {b, b + 1, b + kNx + 1, b + kNx, b + up, b + up + 1, b + up + kNx + 1, b + up + kNx})
                 text += " " + std::to_string(node);
             text += "\nrecord 2 GELREF1 " + std::to_string(e) + " : 0 1 0 0 0 0 0 0 0 0 0 0\n";
@@ -111,7 +112,7 @@ std::vector<float> Values(PZFxAccess& archive, int id)
 struct ResultBlock
 {
     std::string name, type, scale;
-    std::map<int, int> valuesByState;   // state ID -> the values block of its one part
+    std::map<int, int> valuesByState;  // state ID -> the values block of its one part
 };
 
 std::vector<ResultBlock> ResultBlocks(PZFxAccess& archive)
@@ -124,8 +125,10 @@ std::vector<ResultBlock> ResultBlocks(PZFxAccess& archive)
         const std::string xml = Entry(archive, name);
         if (xml.empty())
             return blocks;
-        ResultBlock block{Attribute(xml, "Results", "Name"), Attribute(xml, "Results", "ResultType"),
-                          Attribute(xml, "Results", "DefaultScaleFactor"), {}};
+        ResultBlock block{Attribute(xml, "Results", "Name"),
+                          Attribute(xml, "Results", "ResultType"),
+                          Attribute(xml, "Results", "DefaultScaleFactor"),
+                          {}};
         const std::regex state("<State ID=\"(-?[0-9]+)\">\\s*<ResultValues>\\s*<Value0>([0-9]+)</Value0>");
         for (std::sregex_iterator it(xml.begin(), xml.end(), state), end; it != end; ++it)
             block.valuesByState[std::stoi((*it)[1])] = std::stoi((*it)[2]);
@@ -219,9 +222,10 @@ TEST_F(PzfxExportValues, DisplacementsAreTheTrueOnesWithTheShownFactorBeside)
 // another one.
 TEST_F(PzfxExportValues, ABlockOfSeveralStatesNamesNoneOfThem)
 {
-    Export("result select Nodes DISPLACEMENT X\nexportpzfx single.pzfx\nresult selectcase 1 12 1\n"
-           "result select Nodes DISPLACEMENT X\nexportpzfx first.pzfx\nanimation cases all\nanimation start\n"
-           "exportpzfx out.pzfx startanim\n");
+    Export(
+        "result select Nodes DISPLACEMENT X\nexportpzfx single.pzfx\nresult selectcase 1 12 1\n"
+        "result select Nodes DISPLACEMENT X\nexportpzfx first.pzfx\nanimation cases all\nanimation start\n"
+        "exportpzfx out.pzfx startanim\n");
     const std::vector<ResultBlock> blocks = ResultBlocks(archive);
     ASSERT_FALSE(blocks.empty());
     EXPECT_EQ(blocks[0].type, "Scalar");

@@ -136,7 +136,7 @@ protected:
     std::string folder;
 };
 
-constexpr int kTenKilobytes = 20;   // blocks of 512 bytes
+constexpr int kTenKilobytes = 20;  // blocks of 512 bytes
 
 TEST_F(SignalledWrites, PastTheFileSizeLimitThePictureIsRefusedAndTheRunGoesOn)
 {
@@ -209,8 +209,8 @@ TEST_F(RefusedWrites, UserSetsThatCannotBeStoredFailTheRun)
     const struct
     {
         const char* what;
-        bool fill;           // a full disk, else a read-only one
-        bool withoutPair;    // the pair removed first: it must be made on that disk
+        bool fill;         // a full disk, else a read-only one
+        bool withoutPair;  // the pair removed first: it must be made on that disk
         const char* reason;
     } cases[] = {
         {"full disk, pair there", true, false, "Yarro-grid.pzf.idx cannot be written: No space left on device"},
@@ -220,7 +220,7 @@ TEST_F(RefusedWrites, UserSetsThatCannotBeStoredFailTheRun)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        SmallFileSystem disk(folder + "/out");   // a fresh one over the first, with the results
+        SmallFileSystem disk(folder + "/out");  // a fresh one over the first, with the results
         ASSERT_TRUE(disk.Mounted());
         std::filesystem::copy_file(folder + "/grid.pzf", disk.File("grid.pzf"));
         if (!c.withoutPair)
@@ -231,9 +231,8 @@ TEST_F(RefusedWrites, UserSetsThatCannotBeStoredFailTheRun)
         ASSERT_TRUE(c.fill ? disk.FillUp() : disk.MakeReadOnly());
         const ProgramRunResult refused = run(kNewSet);
         EXPECT_EQ(refused.status, 1) << refused.err;
-        EXPECT_NE(refused.err.find("User sets could not be stored: " + std::string(std::filesystem::canonical(
-                                                                           disk.Folder())) +
-                                   "/" + c.reason + "\n"),
+        EXPECT_NE(refused.err.find("User sets could not be stored: " +
+                                   std::string(std::filesystem::canonical(disk.Folder())) + "/" + c.reason + "\n"),
                   std::string::npos)
             << refused.err;
         if (c.withoutPair)

@@ -286,8 +286,8 @@ TEST_F(GraphSelection, AnimationRefusesAndKindSwitchClears)
     RunTable({{"graph selectbeam deck 1", 1, "", "graph selectbeam: The model \"Deck\" has no element 1."}});
     EXPECT_EQ(Items(), (std::vector<int>{106}));
     // A node the part lacks likewise: nothing is added, to be dropped later.
-    RunTable({{"graph selectnode deck 2147483647", 1, "",
-               "graph selectnode: The model \"Deck\" has no node 2147483647."}});
+    RunTable(
+        {{"graph selectnode deck 2147483647", 1, "", "graph selectnode: The model \"Deck\" has no node 2147483647."}});
     EXPECT_EQ(Items(), (std::vector<int>{106}));
 }
 

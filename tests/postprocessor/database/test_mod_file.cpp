@@ -44,13 +44,13 @@ TEST_F(ModFile, PairNamesFollowTheDatabaseName)
         const char* name;
         const char* mod;
     } cases[] = {
-        {"/link/R12.HIN", "/Yarro-R12.HIN.mod"},   // link resolved; no family pair there
-        {"/real/tet10.pzf", "/Yarro-tet10.pzf.mod"},   // digits do not name the pair
+        {"/link/R12.HIN", "/Yarro-R12.HIN.mod"},      // link resolved; no family pair there
+        {"/real/tet10.pzf", "/Yarro-tet10.pzf.mod"},  // digits do not name the pair
         {"/real/grid10.pzf", "/Yarro-grid10.pzf.mod"},
         {"/real/bridge.pzf", "/Yarro-bridge.pzf.mod"},
-        {"/real/R7.HIN", "/Yarro7.mod"},           // the family's pair of its own database
+        {"/real/R7.HIN", "/Yarro7.mod"},  // the family's pair of its own database
         {"/real/r7.hin", "/Yarro7.mod"},
-        {"/real/R7.pzf", "/Yarro-R7.pzf.mod"},      // not the family's database name
+        {"/real/R7.pzf", "/Yarro-R7.pzf.mod"},  // not the family's database name
         {"/real/R7B.HIN", "/Yarro-R7B.HIN.mod"},
         {"/real/T7.HIN", "/Yarro-T7.HIN.mod"},
     };

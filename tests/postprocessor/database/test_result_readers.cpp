@@ -268,7 +268,7 @@ TEST_F(ResultReaders, NodeValueEvaluatesTheMeanRawTensor)
     out.values = &fringe;
     ASSERT_TRUE(manager->ReadNodalAveragedValues(Read(3, 89, 3), out));
     const float p1 = manager->GetNodeValue(node, 2, 2, PackResultKey(1, 3, 3, 89), settings, true);
-    EXPECT_FLOAT_EQ(p1, fringe[8 + 2 + 2]);   // element 2 (after the quad8 and the beam), local node 2
+    EXPECT_FLOAT_EQ(p1, fringe[8 + 2 + 2]);  // element 2 (after the quad8 and the beam), local node 2
     const double xx = mean[0] - p1, yy = mean[1] - p1, zz = mean[2] - p1, xy = mean[3], xz = mean[4], yz = mean[5];
     const double det = xx * (yy * zz - yz * yz) - xy * (xy * zz - yz * xz) + xz * (xy * yz - yy * xz);
     EXPECT_NEAR(det / (double(p1) * p1 * p1), 0.0, 1e-4);

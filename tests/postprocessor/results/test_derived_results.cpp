@@ -112,7 +112,7 @@ TEST(DerivedResults, ShellSurfacePicksThePlyEnd)
     EXPECT_EQ(last, 4);
     EXPECT_FALSE(GetPlyPointRange(2, plies, 3, 6, &first, &last));  // a one-point ply
     EXPECT_FALSE(GetPlyPointRange(3, plies, 3, 6, &first, &last));
-    EXPECT_FALSE(GetPlyPointRange(1, plies, 2, 4, &first, &last));   // past the points
+    EXPECT_FALSE(GetPlyPointRange(1, plies, 2, 4, &first, &last));  // past the points
 }
 
 // A phase kind on complex shell values gives the phase of the membrane part, not a resultant.
@@ -175,10 +175,10 @@ TEST(DerivedResults, BeamStresses)
         float x;
         int type, subIndex;
     };
-    for (const Point p : {Point{-0.8f, kBeam2, 0}, Point{-0.57735f, kBeam2, 0}, Point{0.0f, kBeam2, 1},
-                          Point{0.57735f, kBeam2, 1}, Point{0.8f, kBeam2, 1}, Point{-0.8f, kBeam3, 0},
-                          Point{-0.5f, kBeam3, 1}, Point{0.0f, kBeam3, 1}, Point{0.5f, kBeam3, 1},
-                          Point{0.57735f, kBeam3, 2}, Point{0.8f, kBeam3, 2}})
+    for (const Point p :
+         {Point{-0.8f, kBeam2, 0}, Point{-0.57735f, kBeam2, 0}, Point{0.0f, kBeam2, 1}, Point{0.57735f, kBeam2, 1},
+          Point{0.8f, kBeam2, 1}, Point{-0.8f, kBeam3, 0}, Point{-0.5f, kBeam3, 1}, Point{0.0f, kBeam3, 1},
+          Point{0.5f, kBeam3, 1}, Point{0.57735f, kBeam3, 2}, Point{0.8f, kBeam3, 2}})
     {
         EXPECT_EQ(GetBeamSubIndexOfPoint(p.x, p.type), p.subIndex) << p.x << " " << p.type;
     }

@@ -61,19 +61,27 @@ void ExpectCommandLineTable()
              EXPECT_EQ(p.file, "f.pzf");
              EXPECT_FALSE(p.snapshot);
          }},
-        {"a file after an option is not opened", {"-software", "f.pzf"}, [](const Parsed& p) {
+        {"a file after an option is not opened",
+         {"-software", "f.pzf"},
+         [](const Parsed& p) {
              EXPECT_EQ(p.file, "");
              EXPECT_TRUE(p.software);
          }},
-        {"-snapshot first is ignored", {"-snapshot", "f.pzf", "o.jpg"}, [](const Parsed& p) {
+        {"-snapshot first is ignored",
+         {"-snapshot", "f.pzf", "o.jpg"},
+         [](const Parsed& p) {
              EXPECT_FALSE(p.snapshot);
              EXPECT_EQ(p.file, "");
          }},
-        {"-snapshot last is ignored", {"f.pzf", "-snapshot"}, [](const Parsed& p) {
+        {"-snapshot last is ignored",
+         {"f.pzf", "-snapshot"},
+         [](const Parsed& p) {
              EXPECT_FALSE(p.snapshot);
              EXPECT_EQ(p.file, "f.pzf");
          }},
-        {"a snapshot with its output and defaults", {"f.pzf", "-snapshot", "o.jpg", "later.jpg"}, [](const Parsed& p) {
+        {"a snapshot with its output and defaults",
+         {"f.pzf", "-snapshot", "o.jpg", "later.jpg"},
+         [](const Parsed& p) {
              EXPECT_TRUE(p.snapshot);
              EXPECT_EQ(p.file, "f.pzf");
              EXPECT_STREQ(~p.info.outputFileName, "o.jpg");
@@ -83,17 +91,20 @@ void ExpectCommandLineTable()
              EXPECT_EQ(p.info.zoomFactor, -1.0f);
              EXPECT_FALSE(p.info.cameraValid());
          }},
-        {"-lang and -language, -LANG not", {"-lang", "de", "-language", "fr", "-LANG", "ja"}, [](const Parsed& p) {
-             EXPECT_EQ(p.language, "fr");
-         }},
-        {"the language code is no snapshot argument", {"f.pzf", "-snapshot", "o.jpg", "-lang", "de", "w20"},
+        {"-lang and -language, -LANG not",
+         {"-lang", "de", "-language", "fr", "-LANG", "ja"},
+         [](const Parsed& p) { EXPECT_EQ(p.language, "fr"); }},
+        {"the language code is no snapshot argument",
+         {"f.pzf", "-snapshot", "o.jpg", "-lang", "de", "w20"},
          [](const Parsed& p) {
              EXPECT_EQ(p.language, "de");
              EXPECT_STREQ(~p.info.outputFileName, "o.jpg");
              EXPECT_EQ(p.info.imageSize.first, 20);
              EXPECT_EQ(p.problem, "");
          }},
-        {"options ignore case", {"-SOFTWARE", "-AssociatePzf", "-associatePZFAndQuit", "-HELP"}, [](const Parsed& p) {
+        {"options ignore case",
+         {"-SOFTWARE", "-AssociatePzf", "-associatePZFAndQuit", "-HELP"},
+         [](const Parsed& p) {
              EXPECT_TRUE(p.software);
              EXPECT_TRUE(p.associate);
              EXPECT_TRUE(p.associateAndQuit);
@@ -105,35 +116,43 @@ void ExpectCommandLineTable()
              EXPECT_EQ(p.info.imageSize, PZIntPair(320, 200));
              EXPECT_EQ(p.info.textColor, (PZRGBBytes{255, 0, 0}));
              EXPECT_EQ(p.info.backgroundColor, (PZRGBBytes{0, 255, 128}));
-             EXPECT_EQ(p.info.stateID, 9);   // the tenth state (never octal), counted from 1 as they are shown
+             EXPECT_EQ(p.info.stateID, 9);  // the tenth state (never octal), counted from 1 as they are shown
              EXPECT_EQ(p.info.zoomFactor, 2.5f);
          }},
-        {"quoted three-number points", {"f.pzf", "-snapshot", "o.jpg", "ep1.5 2 3", "rp0 0 0", "up0 0 1"},
+        {"quoted three-number points",
+         {"f.pzf", "-snapshot", "o.jpg", "ep1.5 2 3", "rp0 0 0", "up0 0 1"},
          [](const Parsed& p) {
              EXPECT_TRUE(Same(p.info.camera.eye, 1.5f, 2, 3));
              EXPECT_TRUE(Same(p.info.camera.vup, 0, 0, 1));
              EXPECT_TRUE(p.info.cameraValid());
              EXPECT_STREQ(~p.info.outputFileName, "o.jpg");
          }},
-        {"split points are no sub-option", {"f.pzf", "-snapshot", "o.jpg", "ep1", "2", "3"}, [](const Parsed& p) {
+        {"split points are no sub-option",
+         {"f.pzf", "-snapshot", "o.jpg", "ep1", "2", "3"},
+         [](const Parsed& p) {
              EXPECT_TRUE(Same(p.info.camera.eye, 0, 0, 0));
              EXPECT_NE(p.problem.find("'ep1' is no snapshot option"), std::string::npos) << p.problem;
          }},
-        {"an up vector along the view is no camera", {"f.pzf", "-snapshot", "o.jpg", "ep0 0 5", "rp0 0 0", "up0 0 1"},
+        {"an up vector along the view is no camera",
+         {"f.pzf", "-snapshot", "o.jpg", "ep0 0 5", "rp0 0 0", "up0 0 1"},
          [](const Parsed& p) { EXPECT_FALSE(p.info.cameraValid()); }},
         {"a number with text after it is no sub-option, under any locale",
-         {"f.pzf", "-snapshot", "o.jpg", "z1,5"}, [](const Parsed& p) {
+         {"f.pzf", "-snapshot", "o.jpg", "z1,5"},
+         [](const Parsed& p) {
              EXPECT_EQ(p.info.zoomFactor, -1.0f);
              EXPECT_EQ(p.problem, "'z1,5' is no snapshot option, and the image file is already 'o.jpg'.");
          }},
         {"the word after -snapshot names the picture, a sub-option's shape or not",
-         {"f.pzf", "-snapshot", "z2.5", "s2"}, [](const Parsed& p) {
+         {"f.pzf", "-snapshot", "z2.5", "s2"},
+         [](const Parsed& p) {
              EXPECT_STREQ(~p.info.outputFileName, "z2.5");
              EXPECT_EQ(p.info.zoomFactor, -1.0f);
              EXPECT_EQ(p.info.stateID, 1);
              EXPECT_EQ(p.problem, "");
          }},
-        {"blank arguments are skipped", {" f.pzf ", "  ", "-snapshot", " o.jpg"}, [](const Parsed& p) {
+        {"blank arguments are skipped",
+         {" f.pzf ", "  ", "-snapshot", " o.jpg"},
+         [](const Parsed& p) {
              EXPECT_EQ(p.file, "f.pzf");
              EXPECT_STREQ(~p.info.outputFileName, "o.jpg");
          }},

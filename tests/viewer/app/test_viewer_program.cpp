@@ -152,8 +152,9 @@ TEST_F(ViewerProgram, AFarEyeWithALargeZoomDrawsTheModelAsANearOne)
 {
     // The unit cube of 4 x 4 x 4 hexahedra, exported by Yarro in its fringes.
     ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "2", "cube.pzf"}).status, 0);
-    WriteFile("export.jnl", "open pzf cube.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
-                            "result select Nodes SCALARS stress\ndisplayinfo infobox off\nexportpzfx cube.pzfx\n");
+    WriteFile("export.jnl",
+              "open pzf cube.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+              "result select Nodes SCALARS stress\ndisplayinfo infobox off\nexportpzfx cube.pzfx\n");
     const ProgramRunResult exported =
         RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=export.jnl", "-forced-exit"});
     ASSERT_EQ(exported.status, 0) << exported.err;
@@ -161,7 +162,8 @@ TEST_F(ViewerProgram, AFarEyeWithALargeZoomDrawsTheModelAsANearOne)
         Snapshot({"far.ppm", "w400", "h300", "ep1000 1000 1000", "rp0.5 0.5 0.5", "up0 0 1", "z250"}, "cube.pzfx");
     ASSERT_EQ(farRun.status, 0) << farRun.err;
     ASSERT_EQ(
-        Snapshot({"near.ppm", "w400", "h300", "ep10.5 10.5 10.5", "rp0.5 0.5 0.5", "up0 0 1", "z2.5"}, "cube.pzfx").status,
+        Snapshot({"near.ppm", "w400", "h300", "ep10.5 10.5 10.5", "rp0.5 0.5 0.5", "up0 0 1", "z2.5"}, "cube.pzfx")
+            .status,
         0);
     const QImage far = Picture("far.ppm"), near = Picture("near.ppm");
     ASSERT_EQ(far.size(), QSize(400, 300));
@@ -179,7 +181,8 @@ TEST_F(ViewerProgram, AFarEyeWithALargeZoomDrawsTheModelAsANearOne)
             if (!strong(a) && !strong(b))
                 continue;
             ++coloured;
-            different += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 150;
+            different +=
+                std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 150;
         }
     ASSERT_GT(coloured, 2000) << "the model is in the pictures";
     EXPECT_LT(different, coloured / 20) << "of " << coloured << " coloured pixels";
@@ -457,9 +460,12 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         std::vector<std::string> arguments;
         const char* reason;
     } cases[] = {
-        {{"grid.pzf", "-snapshot", "o.jpg", "w-5", "h200"}, "The snapshot width must be a whole number from 1 to 16384: 'w-5'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "w320", "h0"}, "The snapshot height must be a whole number from 1 to 16384: 'h0'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"}, "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "w-5", "h200"},
+         "The snapshot width must be a whole number from 1 to 16384: 'w-5'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "w320", "h0"},
+         "The snapshot height must be a whole number from 1 to 16384: 'h0'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"},
+         "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "s0"}, "States are counted from 1: 's0'."},
         // Numbers beyond int are refused, not wrapped (4294967297 would be 1); decimal only.
         {{"grid.pzf", "-snapshot", "o.jpg", "w4294967297"},
@@ -468,10 +474,13 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
          "The snapshot height must be a whole number from 1 to 16384: 'h4294967344'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "w99999999999999999999999"},
          "The snapshot width must be a whole number from 1 to 16384: 'w99999999999999999999999'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "s4294967297"}, "A state is a whole number from 1 to 2147483647: 's4294967297'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "c4294967296"}, "A case ID is a whole number from 0 to 2147483647: 'c4294967296'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s4294967297"},
+         "A state is a whole number from 1 to 2147483647: 's4294967297'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "c4294967296"},
+         "A case ID is a whole number from 0 to 2147483647: 'c4294967296'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "c-5"}, "A case ID is a whole number from 0 to 2147483647: 'c-5'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "s0x10"}, "'s0x10' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s0x10"},
+         "'s0x10' is no snapshot option, and the image file is already 'o.jpg'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "z0"}, "The zoom factor must be a number above 0: 'z0'."},
         {{"grid.pzf", "-snapshto", "o.jpg"}, "Unknown option '-snapshto'."},
         {{"grid.pzf", "-snapshot"}, "The option '-snapshot' needs the image file name after it."},
@@ -480,28 +489,40 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         // A file after an option, or a second file, would not be opened.
         {{"-software", "grid.pzf", "-snapshot", "o.jpg"},
          "'grid.pzf' is not opened: the one PZF or PZFx file comes first, before the options."},
-        {{"grid.pzf", "other.pzf"}, "'other.pzf' is not opened: the one PZF or PZFx file comes first, before the options."},
+        {{"grid.pzf", "other.pzf"},
+         "'other.pzf' is not opened: the one PZF or PZFx file comes first, before the options."},
         // Once the image file is named, what is no sub-option would be dropped without a word.
-        {{"grid.pzf", "-snapshot", "o.jpg", "bcWHITE"}, "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bcWHITE'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "other.jpg"}, "'other.jpg' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "bcWHITE"},
+         "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bcWHITE'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "other.jpg"},
+         "'other.jpg' is no snapshot option, and the image file is already 'o.jpg'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "ep1", "2", "3"},
          "'ep1' is no snapshot option, and the image file is already 'o.jpg'. A point's three numbers are one "
          "argument, in quotes, as \"ep0 0 10\"."},
         // A sub-option is the whole word its pattern reads: a number with text after it is none.
-        {{"grid.pzf", "-snapshot", "o.jpg", "c1.5"}, "'c1.5' is no snapshot option, and the image file is already 'o.jpg'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "s2x"}, "'s2x' is no snapshot option, and the image file is already 'o.jpg'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "w200abc"}, "'w200abc' is no snapshot option, and the image file is already 'o.jpg'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "h3px"}, "'h3px' is no snapshot option, and the image file is already 'o.jpg'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "z1,5"}, "'z1,5' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "c1.5"},
+         "'c1.5' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "s2x"},
+         "'s2x' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "w200abc"},
+         "'w200abc' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "h3px"},
+         "'h3px' is no snapshot option, and the image file is already 'o.jpg'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "z1,5"},
+         "'z1,5' is no snapshot option, and the image file is already 'o.jpg'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "rp1 2 3x"},
          "'rp1 2 3x' is no snapshot option, and the image file is already 'o.jpg'. A point's three numbers are one "
          "argument, in quotes, as \"rp0 0 10\"."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "tc0xFF0000x"}, "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tc0xFF0000x'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "tc0xFF0000x"},
+         "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tc0xFF0000x'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "epinf 0 0"}, "A point's three numbers must be finite: 'epinf 0 0'."},
         // The word after -snapshot is the picture's name: none there is refused, not saved as ".jpg".
-        {{"grid.pzf", "-snapshot", "", "w64"}, "The snapshot's image file name is empty: the option '-snapshot' needs it after it."},
-        {{"grid.pzf", "-snapshot", "  ", "w64"}, "The snapshot's image file name is empty: the option '-snapshot' needs it after it."},
-        {{"grid.pzf", "-snapshot", "pictures/", "w64"}, "The snapshot's image file name 'pictures/' names a folder, not a file."},
+        {{"grid.pzf", "-snapshot", "", "w64"},
+         "The snapshot's image file name is empty: the option '-snapshot' needs it after it."},
+        {{"grid.pzf", "-snapshot", "  ", "w64"},
+         "The snapshot's image file name is empty: the option '-snapshot' needs it after it."},
+        {{"grid.pzf", "-snapshot", "pictures/", "w64"},
+         "The snapshot's image file name 'pictures/' names a folder, not a file."},
         {{"grid.pzf", "-snapshot", "-software", "o.jpg"},
          "The option '-snapshot' needs the image file name after it, not the option '-software'."},
     };
@@ -723,7 +744,8 @@ TEST_F(ViewerProgram, ANodeAtInfinityLeavesTheRestOfTheModelInThePicture)
         nowhere.replace(at, 4, floats({INFINITY}));
     const RunResult refused = shot(nowhere);
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(Contains(refused.err, "No node of geometry 1 has usable coordinates: all are undefined, infinite or not a number"))
+    EXPECT_TRUE(Contains(refused.err,
+                         "No node of geometry 1 has usable coordinates: all are undefined, infinite or not a number"))
         << refused.err;
 }
 

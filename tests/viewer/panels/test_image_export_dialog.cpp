@@ -398,8 +398,8 @@ TEST_F(ImageExportDialog, AllViewsWithAnEmptyViewportGiveItsTileGrey)
             for (int x = 0; x < picture.width(); ++x)
             {
                 const QColor c = picture.pixelColor(x, y);
-                const bool grey = std::abs(c.red() - 128) <= 2 && std::abs(c.green() - 128) <= 2 &&
-                                  std::abs(c.blue() - 128) <= 2;
+                const bool grey =
+                    std::abs(c.red() - 128) <= 2 && std::abs(c.green() - 128) <= 2 && std::abs(c.blue() - 128) <= 2;
                 if (x >= picture.width() / 2 + 8)
                     ++right, greyRight += grey;
                 else if (x < picture.width() / 2 - 8)

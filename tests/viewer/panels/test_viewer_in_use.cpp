@@ -531,7 +531,7 @@ bool ShowCase(LVMainWindow& window, LVAPIViewWidget* widget, int caseID)
         },
         5000);
 }
-} // namespace
+}  // namespace
 
 // With "Keep data in memory" off the clean-up frees the case no view shows, down to its states;
 // shown again, the case loads them again and is drawn in its colours, without a message.
@@ -540,9 +540,10 @@ TEST_F(ViewerInUse, CaseFreedByTheCleanUpIsShownAgain)
     // Two cases of two databases: the second from a copy of the grid, so that the first case's
     // database is the one no shown case uses.
     std::filesystem::copy_file(folder + "/grid.pzf", folder + "/copy.pzf");
-    const std::string path = Export("two", "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
-                                           "result selectcase 1 1 \"5: Time 5 s\"\n"
-                                           "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
+    const std::string path = Export("two",
+                                    "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
+                                    "result selectcase 1 1 \"5: Time 5 s\"\n"
+                                    "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
     LVPreferences().keepData = false;
     // The clean-up comes every 100 ms instead of every 3 s.
     app->setCleanupTimer([this](int) { QTimer::singleShot(100, app.get(), &LVApplication::slotCleanupData); });
@@ -579,9 +580,10 @@ TEST_F(ViewerInUse, CaseFreedByTheCleanUpIsShownAgain)
 TEST_F(ViewerInUse, CaseThatCannotBeReadAgainIsToldOnce)
 {
     std::filesystem::copy_file(folder + "/grid.pzf", folder + "/copy.pzf");
-    const std::string path = Export("two", "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
-                                           "result selectcase 1 1 \"5: Time 5 s\"\n"
-                                           "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
+    const std::string path = Export("two",
+                                    "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
+                                    "result selectcase 1 1 \"5: Time 5 s\"\n"
+                                    "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
     LVPreferences().keepData = false;
     app->setCleanupTimer([this](int) { QTimer::singleShot(100, app.get(), &LVApplication::slotCleanupData); });
     Open(path);
@@ -664,8 +666,9 @@ TEST_F(ViewerInUse, ShortcutsOfDisabledActionsDoNothingAfterClose)
 // animation exported while its third state was the one selected.
 TEST_F(ViewerInUse, SelectionRowsNameTheStateShown)
 {
-    Open(Export("anim", "result selectcase 1 1 \"3: Time 3 s\"\nresult select Nodes SCALARS stress\n"
-                        "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n"));
+    Open(Export("anim",
+                "result selectcase 1 1 \"3: Time 3 s\"\nresult select Nodes SCALARS stress\n"
+                "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n"));
     PZAnimationControl* animation = Widget()->GetView()->GetAnimationControl();
     ASSERT_EQ(animation->GetNumAnimationFrames(), 5);
     window->action("actAnimPause")->trigger();
