@@ -111,17 +111,12 @@ void Register(PZDataResultInfoINPArray PZDatabaseMetaData::*list, const PZDataFE
 }
 
 // The title without its state (the component text of the one-state title): the prefix, the
-// name and the attribute text, on the rules of MakeResultTitle.
+// name and the attribute text, by the rules of MakeResultTitle (the prefixes are plain words).
 PZString StatelessTitle(const char* prefix, const char* defaultTitle, const PZString* name,
                         const PZString* attributeText, const PZString* componentText)
 {
-    if (!name)
-        return PZString(defaultTitle);
-    if (!attributeText && !componentText)
-        return *name;
-    if (attributeText && componentText)
-        return PZString::FromFormat("%s %s %s", prefix, ~*name, ~*attributeText);
-    return PZString(defaultTitle);
+    const PZString format = PZString::FromFormat("%s %%s %%s", prefix);
+    return MakeResultTitle(~format, defaultTitle, name, attributeText, componentText);
 }
 
 ResultTitles Titles(const char* prefix, const char* defaultTitle, const PZString* name, const PZString* attributeText,

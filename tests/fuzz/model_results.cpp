@@ -7,6 +7,7 @@
 // byte for the name's length, the name, two bytes little-endian for the data's length, the data,
 // stored uncompressed). Every load ends in success or an error recorded on the database, never a
 // crash, a hang or a huge allocation.
+#include "tests/fuzz/fuzz_archive.h"
 #include "tests/fuzz/fuzz_input.h"
 
 #include "viewer/lumen/PZAUInterfacePZFTrovik6.h"
@@ -22,31 +23,6 @@
 
 namespace
 {
-
-// The PZFx archive the entries make, written to path; false when none of them could be stored.
-bool WriteArchive(const uint8_t* data, size_t size, const std::string& path)
-{
-    PZZipArchive archive;
-    if (!archive.Open(PZString(path.c_str()), 2))
-        return false;
-    archive.SetCompressionSettings(0, 0, 0, 0);
-    size_t at = 0;
-    int stored = 0;
-    while (at < size)
-    {
-        const size_t nameLength = data[at++];
-        if (at + nameLength + 2 > size)
-            break;
-        const PZString name(std::string(reinterpret_cast<const char*>(data + at), nameLength).c_str());
-        at += nameLength;
-        const size_t length = std::min<size_t>(size_t(data[at]) | size_t(data[at + 1]) << 8, size - at - 2);
-        at += 2;
-        if (PZZipArchive::IsSafeEntryName(name) && archive.WriteDataRaw(name, data + at, int(length), true))
-            ++stored;
-        at += length;
-    }
-    return archive.Close() && stored > 0;
-}
 
 // Every result of the kind, each section the metadata names (or none).
 void AddKeys(const PZDataResultInfoINPArray& infos, PZIntPairArray& keys)
@@ -125,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2:
         {
             const std::string path = std::string(FuzzFolder()) + "/input.pzfx";
-            if (WriteArchive(data + 1, size - 1, path))
+            if (WriteFuzzEntries(data + 1, size - 1, PZString(path.c_str())))
                 FUZZ_CHECK(LoadEveryState(new PZDataPZFxInterface(nullptr), path));
             break;
         }

@@ -7,6 +7,7 @@
 // on the interface, never a crash, hang or huge allocation. Then a small fixed case is appended
 // to the archive: what the exporter reads of it (folder numbers, databases, a database to reuse)
 // ends in a new case or a recorded error, and a new case reads back.
+#include "tests/fuzz/fuzz_archive.h"
 #include "tests/fuzz/fuzz_input.h"
 
 #include "API/algorithms/PZOCutPlane.h"
@@ -50,31 +51,6 @@
 
 namespace
 {
-
-// The archive the entries make; false when none of them could be stored.
-bool BuildArchive(const uint8_t* data, size_t size, PZZipMemFile& memory)
-{
-    PZZipArchive archive;
-    if (!archive.Open(&memory, 2))
-        return false;
-    archive.SetCompressionSettings(0, 0, 0, 0);
-    size_t at = 0;
-    int stored = 0;
-    while (at < size)
-    {
-        const size_t nameLength = data[at++];
-        if (at + nameLength + 2 > size)
-            break;
-        const PZString name(std::string(reinterpret_cast<const char*>(data + at), nameLength).c_str());
-        at += nameLength;
-        const size_t length = std::min<size_t>(size_t(data[at]) | size_t(data[at + 1]) << 8, size - at - 2);
-        at += 2;
-        if (PZZipArchive::IsSafeEntryName(name) && archive.WriteDataRaw(name, data + at, int(length), true))
-            ++stored;
-        at += length;
-    }
-    return archive.Close() && stored > 0;
-}
 
 // The properties of every case; the images they load go to the instance's image manager.
 bool PassCases(PZDataPZFxInterface& reader)
@@ -362,7 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PZSetErrorReporting(false);   // errors are expected; writing each out would slow the run
     auto* memory = new PZZipMemFile;
     memory->AddRef();
-    if (BuildArchive(data, size, *memory))
+    if (WriteFuzzEntries(data, size, memory))
     {
         FUZZ_CHECK(Pass(*memory));
         FUZZ_CHECK(PassAppend(*memory));
