@@ -1,8 +1,9 @@
 // The neighbour search and the face sets of element arrays give the serial result, element for
-// element, on any number of threads and with any chunk size, and a released neighbour table
-// searched anew gives the same answers.
+// element, on any number of threads and with any chunk size, a released neighbour table
+// searched anew gives the same answers, and so does a result's range taken in chunks.
 #include "API/core/PZOGeometricArrays.h"
 #include "API/data/PZODataFEMGeometry.h"
+#include "API/data/PZODataResults.h"
 #include "API/data/PZOGeometryRecords.h"
 #include "API/data/PZOIFSGeometry.h"
 #include "tests/support/QuietErrorsTest.h"
@@ -512,4 +513,44 @@ TEST_F(ParallelElements, AWorkersFailedAllocationFailsTheCallAndLeavesNothing)
         EXPECT_EQ(Values(elements.GetNeighbours()), serial.neighbours);
         elements.FreeNeighbourInformation();
     }
+}
+
+// A result's range taken in chunks on several threads is the one value-by-value pass gives: the
+// same extremes and the first index of each among ties, undefined values passed over, whatever
+// the chunks (ties and an undefined run straddle chunk ends here).
+TEST_F(ParallelElements, AResultRangeOnEveryThreadCountIsTheSerialOne)
+{
+    PZFloatArray values;
+    const int n = 5000;
+    for (int i = 0; i < n; ++i)
+        values.AddGrow(i % 97 == 5 ? PZ_UNDEFINED_FLOAT : float((i * 37) % 1000) - 300.0f);
+    const auto range = [&values] {
+        PZDataPartScalarResult result;
+        result.SetMapping(MAP_ELEMENT);
+        result.CopyValues(values);
+        result.ComputeRanges();
+        return result.GetValueRange();
+    };
+    // Computed apart: the first of the smallest and of the largest defined values.
+    int minIndex = -1, maxIndex = -1;
+    for (int i = 0; i < n; ++i)
+    {
+        if (values[i] > 2.99e38f)
+            continue;
+        if (minIndex < 0 || values[i] < values[minIndex])
+            minIndex = i;
+        if (maxIndex < 0 || values[i] > values[maxIndex])
+            maxIndex = i;
+    }
+    for (int threads : {1, 2, 8})
+        for (int grainLimit : {3, 64, 1 << 30})
+        {
+            SCOPED_TRACE(std::to_string(threads) + " threads, chunks of at most " + std::to_string(grainLimit));
+            ScopedParallel scope(threads, 0, grainLimit);
+            const PZMinMax got = range();
+            EXPECT_EQ(got.min, values[minIndex]);
+            EXPECT_EQ(got.max, values[maxIndex]);
+            EXPECT_EQ(got.minIndex, minIndex);
+            EXPECT_EQ(got.maxIndex, maxIndex);
+        }
 }

@@ -11,8 +11,7 @@
 
 // Writes the entries into an archive opened on target (a path or a memory file); false when none
 // of them could be stored.
-template <class Target>
-bool WriteFuzzEntries(const uint8_t* data, size_t size, Target target)
+template <class Target> bool WriteFuzzEntries(const uint8_t* data, size_t size, Target target)
 {
     PZZipArchive archive;
     if (!archive.Open(target, 2))
