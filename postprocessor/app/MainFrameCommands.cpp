@@ -381,7 +381,7 @@ bool CanDeform(const MainFrame& frame)
 {
     View* view = Active(frame);
     const PZYarroViewAttributes* record = ActiveRecord(frame);
-    return record && record->CanDeform(view->GetDatabaseManager());
+    return record && ::CanDeform(*record, view->GetDatabaseManager());
 }
 
 void ZoomBox(MainFrame& frame)

@@ -290,8 +290,8 @@ int GraphCommands::DrawNodeGraph(const PZString& name, int resultKey, bool add)
         }
         std::map<int, std::unique_ptr<YarroNodeValueReader>> readers;
         for (const auto& [modelId, nodes] : pathNodes)
-            readers[modelId] = std::make_unique<YarroNodeValueReader>(*target.manager, target.viewModelId, modelId,
-                                                                      record.evaluation, &nodes);
+            readers[modelId] = std::make_unique<YarroNodeValueReader>(target.manager->GetLoader(), target.viewModelId,
+                                                                      modelId, record.evaluation, &nodes);
         float length = 0.0f;
         for (int i = 0; i < record.GetNumGraphItems(); ++i)
         {

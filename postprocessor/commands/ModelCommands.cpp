@@ -66,7 +66,7 @@ int ModelCommands::SetDeformed(int id, bool deformed, int first, int last)
     // flagged deformed. The flags are still set and journalled (a later case with displacements
     // shows them, and a command file runs on), and the user is told why nothing moved.
     const bool nothingToDeform =
-        deformed && manager->GetDisplayState().GetActiveModelId(manager) >= 0 && !record->CanDeform(manager);
+        deformed && manager->GetDisplayState().GetActiveModelId(manager) >= 0 && !CanDeform(*record, manager);
     record->SetDeformed(deformed, first - 1, last - 1);
     ReapplyResults(manager);
     RedrawActiveViewport();

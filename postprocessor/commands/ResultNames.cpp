@@ -378,8 +378,9 @@ struct PickLabelSource
         if (found != nodeReaders.end())
             return found->second.get();
         auto nodes = pickedNodes.find(modelId);
-        auto reader = std::make_unique<YarroNodeValueReader>(*manager, viewModelId, modelId, record->evaluation,
-                                                             nodes != pickedNodes.end() ? &nodes->second : nullptr);
+        auto reader =
+            std::make_unique<YarroNodeValueReader>(manager->GetLoader(), viewModelId, modelId, record->evaluation,
+                                                   nodes != pickedNodes.end() ? &nodes->second : nullptr);
         return nodeReaders.emplace(modelId, std::move(reader)).first->second.get();
     }
 };

@@ -300,7 +300,7 @@ bool PZYarroDisplayState::UpdateInfoBox(YarroDisplayedDatabase* manager, PZView*
         add(PZString::FromFormat("Creation date: %s",
                                  manager->GetReader() ? ~manager->GetReader()->GetDateText() : ""));
     box.SetUserModeDateAndTime(flags.showDateTime);
-    const bool canDeform = r.CanDeform(manager);
+    const bool canDeform = CanDeform(r, manager);
     if (flags.showDisplayType)
         add(MakeDisplayTypeLine(r, canDeform, digits));
 

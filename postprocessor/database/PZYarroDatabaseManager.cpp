@@ -1,5 +1,7 @@
-// The manager's finders over its key tables, the extra-model transformation, and the one-line
-// forwards of its public members to the collaborators that do the work.
+// The manager's finders over its key tables, the extra-model transformation, the result of the
+// active viewport (its entry, the way back from an animation, the selection handed to the
+// display state), and the one-line forwards of its public members to the collaborators that do
+// the work.
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/results/PZYarroKeyTable.h"
@@ -7,8 +9,30 @@
 #include "postprocessor/database/YarroScanIndexTexts.h"
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
+#include "postprocessor/database/YarroNodeValueReader.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
+#include "postprocessor/database/PZYarroViewAttributes.h"
+#include "API/view/PZOAPIInstance.h"
+#include "API/view/PZOViewManager.h"
+#include "API/view/PZOView.h"
+#include "API/display/PZOFrameGenerator.h"
+#include "API/display/PZOFrameSet.h"
 
 #include <utility>
+
+namespace
+{
+
+constexpr int kKeep = 2147483647;
+constexpr int kMiscAttribute = 10;
+constexpr int kScanIndexComponent = 60;
+
+}  // namespace
+
+const YarroResultLoader& PZYarroDatabaseManager::GetLoader() const { return *m_resultLoader; }
 
 void PZYarroDatabaseManager::SetExtraModelTransformation(const PZMatrix4& matrix)
 {
@@ -45,22 +69,85 @@ int PZYarroDatabaseManager::GetViewCaseModelId(int viewCaseKey) const
     return GetKeyTable(kViewCases).GetFirst(viewCaseKey);
 }
 
-// --- result loading: the result loader does the work ---
+// --- the result of the active viewport: the manager's own work (its view, frame set and
+// display state); the loader loads the key into the first-level models ---
 
 bool PZYarroDatabaseManager::LoadViewResult(int caseId, int resultKey, const PZYarroEvaluationSettings& settings)
 {
-    return m_resultLoader->LoadViewResult(caseId, resultKey, settings);
+    if (caseId < 0 && resultKey == -1)
+        return true;
+    int keyCase = -1, position = -1, attribute = -1, component = -1;
+    if (resultKey != -1)
+    {
+        UnpackResultKey(resultKey, &keyCase, &position, &attribute, &component);
+        if (caseId < 0 && (component < 0 || component > 92))
+            return true;
+    }
+    PZViewManager* views = PZAPIGetViewManager();
+    PZView* view = views ? views->GetActiveView() : nullptr;
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    if (!frameSet)
+        return false;
+    const int viewport = view->GetViewID();
+    if (frameSet->GetNumFrames() > 1)
+        EndAnimation(viewport);
+    const int modelId = GetViewCaseModelId(frameSet->GetID());
+    PZIntArray firstLevel;
+    if (!GetFirstLevelModels(modelId, &firstLevel))
+        return false;
+    if (!LoadResult(kYarroStaticStateId, modelId, firstLevel, caseId, resultKey, viewport, settings, -1, 1.0f))
+        return false;
+    // A scan's SCANINDEX tells for every item which source case gave the value: it comes along.
+    if (resultKey != -1)
+        if (const PZYarroResultCase* resultCase = GetResultCase(modelId, keyCase);
+            resultCase && resultCase->HasComponent(position, kMiscAttribute, kScanIndexComponent))
+        {
+            const int scanKey = PackResultKey(keyCase, position, kMiscAttribute, kScanIndexComponent);
+            if (!LoadResult(kYarroStaticStateId, modelId, firstLevel, caseId, scanKey, viewport, settings, -1, 1.0f))
+                return false;
+        }
+    return true;
+}
+
+bool PZYarroDatabaseManager::EndAnimation(int viewport)
+{
+    PZViewManager* views = PZAPIGetViewManager();
+    PZView* view = views ? views->GetViewByID(viewport) : nullptr;
+    PZYarroViewAttributes* record = GetViewportRecord(GetDisplayState(), viewport);
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+    PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
+    PZAnimationControl* animation = view ? view->GetAnimationControl() : nullptr;
+    if (!record || !generator || !animation)
+        return false;
+    animation->SetAnimationRunning(false);
+    animation->SetCurrentAnimationFrame(0);
+    PZIntArray states;
+    states.AddGrow(kYarroStaticStateId);
+    generator->SetStateIDs(states);
+    generator->GenerateDisplayModel(nullptr);
+    view->SetupAnimationFrames();
+    SetViewportAnimation(record, 0, 0, 0.0f, 0.0f);
+    SelectResult(kKeep, kKeep, true);
+    return true;
 }
 
 bool PZYarroDatabaseManager::SelectResult(int caseId, int resultKey, bool force)
 {
-    return m_resultLoader->SelectResult(caseId, resultKey, force);
+    return GetDisplayState().ApplyResultSelection(this, caseId, resultKey, force);
 }
 
 void PZYarroDatabaseManager::ReselectCurrentResult()
 {
-    m_resultLoader->ReselectCurrentResult();
+    const PZYarroViewAttributes* record = GetDisplayState().GetActiveRecord();
+    if (!record || !record->showResults || record->resultKey == -1)
+        return;
+    int caseNumber = 0, position = 0, attribute = 0, component = 0;
+    UnpackResultKey(record->resultKey, &caseNumber, &position, &attribute, &component);
+    GetApplicationServices().RunResultSelect(PZString(GetResultNameText(position)), GetAttributeName(attribute),
+                                             GetComponentName(attribute, component));
 }
+
+// --- result loading: the result loader does the work ---
 
 const PZIntArray* PZYarroDatabaseManager::GetViewportSetScopeList(int viewport, int modelId, bool nodes,
                                                                   PZIntArray& list)
@@ -74,11 +161,6 @@ bool PZYarroDatabaseManager::LoadResult(int stateId, int viewModelId, const PZIn
 {
     return m_resultLoader->LoadResult(stateId, viewModelId, firstLevelIds, caseFilter, resultKey, viewport, settings,
                                       referenceKey, factor);
-}
-
-bool PZYarroDatabaseManager::EndAnimation(int viewport)
-{
-    return m_resultLoader->EndAnimation(viewport);
 }
 
 bool PZYarroDatabaseManager::LoadResultPointResult(const ResultLoad& load)
@@ -205,7 +287,12 @@ void PZYarroDatabaseManager::SetBatchElementReads(bool on)
 float PZYarroDatabaseManager::GetNodeValue(int node, int viewModelId, int modelId, int resultKey,
                                            const PZYarroEvaluationSettings& settings, bool averageOverAll)
 {
-    return m_resultLoader->GetNodeValue(node, viewModelId, modelId, resultKey, settings, averageOverAll);
+    if (node < 0)
+        return PZ_UNDEFINED_FLOAT;
+    PZIntArray only;
+    only.AddGrow(node);
+    YarroNodeValueReader reader(*m_resultLoader, viewModelId, modelId, settings, &only);
+    return reader.Value(node, resultKey, averageOverAll);
 }
 
 float PZYarroDatabaseManager::GetElementValue(int element, int viewModelId, int modelId, int resultKey,
@@ -224,7 +311,11 @@ bool PZYarroDatabaseManager::CanAverageAtNode(int node, int stateId, int modelId
                                               int attribute, int component,
                                               const PZYarroEvaluationSettings& settings) const
 {
-    return m_resultLoader->CanAverageAtNode(node, stateId, modelId, resultCase, attribute, component, settings);
+    // A const question; the node value reader only reads through the loader.
+    PZIntArray only;
+    only.AddGrow(node);
+    YarroNodeValueReader one(*m_resultLoader, -1, modelId, settings, &only);
+    return one.CanAverage(node, stateId, resultCase, attribute, component);
 }
 
 PZYarroDatabaseManager::ResultLoader PZYarroDatabaseManager::GetResultLoader(int attribute, int position, int caseId,

@@ -6,15 +6,18 @@
 //
 // It hands the rest to collaborators of this layer, each holding the state only its work uses,
 // and forwards its public members to them (PZYarroDatabaseManager.cpp): the result loader
-// (YarroResultLoader.h: the result loaders, value readers and node averaging), the user case
-// store (YarroUserCaseStore.h: user combinations, scans and the other user-derived cases), the
-// scan readers (YarroScanIndexTexts.h: what a stored scan gives back) and the model tree
-// (YarroModelTree.h: the superelement tree as model records with the id index and the queries
-// over the tree by model id). Model selection (YarroModelSelection.cpp) and the case texts of
-// the active view (YarroCaseTexts.cpp) are its own work. The tree needs nothing of the manager;
-// the store and the scan readers are handed the parts of the open database they read
-// (YarroDatabaseParts.h), the store besides the static geometry's one step it needs; the loader
-// still holds the manager.
+// (YarroResultLoader.h: the result loaders and value readers), the viewports' set scope
+// (YarroViewportSets.h), the user case store (YarroUserCaseStore.h: user combinations, scans and
+// the other user-derived cases), the scan readers (YarroScanIndexTexts.h: what a stored scan
+// gives back) and the model tree (YarroModelTree.h: the superelement tree as model records with
+// the id index and the queries over the tree by model id). Model selection
+// (YarroModelSelection.cpp), the case texts of the active view (YarroCaseTexts.cpp) and the
+// result of the active viewport (its entry, the end of an animation, the selection handed to the
+// display state, a node's value) are its own work. No collaborator holds the manager: the tree
+// needs nothing of it; the loader, the store and the scan readers are handed the parts of the
+// open database they read (YarroDatabaseParts.h: besides the tree, reader and MOD store, the key
+// tables and the set scope), the loader the scan readers and the store the static geometry's one
+// step it needs.
 //
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is
@@ -34,6 +37,7 @@
 #include "postprocessor/database/YarroDatabaseParts.h"
 #include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/database/YarroResultArguments.h"
+#include "postprocessor/database/YarroViewportSets.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOMatrix.h"
 #include "API/core/PZOString.h"
@@ -73,17 +77,9 @@ class YarroModelTree;
 class PZYarroDatabaseManager : public PZYarroModelList, public YarroDisplayedDatabase
 {
 public:
-    // The six key tables, in field order.
-    enum KeyTable : int
-    {
-        kScalarResults = 0,
-        kVectorResults,
-        kDisplacements,
-        kViewCases,
-        kFrameStates,
-        kCaseTransformations,
-        kKeyTableCount
-    };
+    // The six key tables, in field order (YarroDatabaseParts.h).
+    using KeyTable = YarroKeyTables::KeyTable;
+    using enum YarroKeyTables::KeyTable;
 
     PZYarroDatabaseManager();
     PZYarroDatabaseManager(const PZYarroDatabaseManager&) = delete;
@@ -123,6 +119,8 @@ public:
     PZYarroDisplayState& GetDisplayState() const override { return *m_displayState; }
     // The parts of the open database as its collaborators are handed them.
     const YarroDatabaseParts& GetDatabaseParts() const { return m_parts; }
+    // The result loader, for the node value readers of listings, labels and graphs.
+    const YarroResultLoader& GetLoader() const;
     PlotFileData* GetPlotFileData() const { return m_plotFileData.get(); }
 
     int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
@@ -139,7 +137,7 @@ public:
     float GetPrincipalVectorLengthFactor() const override { return m_principalVectorLengthFactor; }
 
     // --- key tables ---
-    PZYarroKeyTable& GetKeyTable(KeyTable table) const { return *m_keyTables[table]; }
+    PZYarroKeyTable& GetKeyTable(KeyTable table) const { return m_keyTables.Get(table); }
     int FindResultId(int resultKey, int viewportId) const override;
     int FindVectorResultId(int resultKey, int viewportId) const override;  // component replaced by 93
     int FindDisplacementResultId(int caseId, int viewportId) const override;
@@ -147,7 +145,7 @@ public:
     int GetViewCaseModelId(int viewCaseKey) const override;
 
     // --- viewports and names ---
-    // Set scope of viewports 1..4: 0 none, 1 current set, 2 its complement.
+    // Set scope of viewports 1..4: 0 none, 1 current set, 2 its complement (YarroViewportSets).
     void SetViewportSetScope(int viewport, int code);
     int GetViewportSetScope(int viewport) const override;
     PZString GetViewportSetScopeText(int viewport) const override;
@@ -156,8 +154,6 @@ public:
     PZString GetComponentName(int attribute, int component) const override;
     // The library FEM model of the model in the static result state; null if none.
     PZDataFEMModel* GetResultFEMModel(int modelId) const;
-    // The shell-thickness values (one per element node) of the FEM model's part 0; null if none.
-    static const float* GetShellThicknessValues(PZDataFEMModel* femModel);
     const float* GetModelShellThicknessValues(int modelId) const;
     // In the current view case of the viewport, the result-point list of the first part
     // attribute that has one; null when the view, its case or every list is missing.
@@ -430,11 +426,11 @@ private:
     PZString m_openFailure;
     std::unique_ptr<PZYarroDisplayState, PZYarroDisplayStateDeleter> m_displayState;
     std::unique_ptr<PZYarroModFile> m_modFile;
-    std::unique_ptr<PZYarroKeyTable> m_keyTables[kKeyTableCount];
+    YarroKeyTables m_keyTables;
     int m_nextUserCaseNumber = 0;
     int m_nextUserSetNumber = 0;
     int m_firstSessionSetNumber = 0;
-    int m_setScope[4] = {0, 0, 0, 0};
+    YarroViewportSets m_viewportSets;
     std::unique_ptr<PlotFileData, PlotFileDataDeleter> m_plotFileData;
     PZMatrix4 m_extraModelTransformation;
     float m_principalVectorLengthFactor = 0.02f;
@@ -444,7 +440,7 @@ private:
     // the state only its work uses and is handed the parts it reads, the tree first.
     std::unique_ptr<YarroModelTree> m_modelTree;
     YarroDatabaseParts m_parts;
+    std::unique_ptr<YarroScanIndexTexts> m_scanIndexTexts;
     std::unique_ptr<YarroResultLoader> m_resultLoader;
     std::unique_ptr<YarroUserCaseStore> m_userCaseStore;
-    std::unique_ptr<YarroScanIndexTexts> m_scanIndexTexts;
 };

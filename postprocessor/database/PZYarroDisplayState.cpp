@@ -6,6 +6,7 @@
 #include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
 #include "API/algorithms/PZOCutPlane.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZOViewManager.h"
@@ -513,7 +514,7 @@ bool PZYarroDisplayState::ApplyPartAttributes(YarroDisplayedDatabase* manager, P
     const PZYarroViewAttributes& r = *record;
     const Key key = Unpack(r.resultKey);
     const bool nodeTexts = HasNodeTexts(*frameSet, view->GetViewID());
-    const bool canDeform = r.CanDeform(manager);
+    const bool canDeform = CanDeform(r, manager);
     const bool fringeResult = r.IsFringeResult();
     const bool itemColors = r.ShowsItemColors();
     const bool vectorResult = r.IsNodalVectorResult() || r.IsPrincipalVectorResult();
@@ -631,7 +632,7 @@ bool PZYarroDisplayState::ApplyScaling(YarroDisplayedDatabase* manager, bool reg
     const int viewport = view->GetViewID();
     const Key key = Unpack(r.resultKey);
     bool changed = false;
-    if (r.GetDeformed(-1) && r.CanDeform(manager))
+    if (r.GetDeformed(-1) && CanDeform(r, manager))
     {
         if (r.automaticDeformationScale)
         {
@@ -767,7 +768,7 @@ void SetDeformationResults(PZFrameGenerator& generator, PZYarroViewAttributes& r
                            int viewport, int shownCase, int modelId)
 {
     const Key current = Unpack(r.resultKey);
-    const bool canDeform = r.CanDeform(manager);
+    const bool canDeform = CanDeform(r, manager);
     const int displacementId = manager && canDeform ? manager->FindDisplacementResultId(shownCase, viewport) : -1;
     generator.SetDisplacementResultID(displacementId);
     if (manager && modelId >= 0 && manager->HasCaseTransformation(modelId, current.caseNumber))
@@ -1024,4 +1025,30 @@ const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState
 bool ReadsBeamExpansions(const PZYarroViewAttributes* record)
 {
     return !record || record->loadElementExpansions;
+}
+
+bool CanDeform(const PZYarroViewAttributes& record, const YarroDisplayedDatabase* manager)
+{
+    if (!manager)
+        return false;
+    const int resultKey = record.resultKey;
+    const PZYarroEvaluationSettings& evaluation = record.evaluation;
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    const int modelId = state.GetActiveModelId(manager);
+    Key k;
+    if (resultKey != -1)
+        UnpackResultKey(resultKey, &k.caseNumber, &k.position, &k.attribute, &k.component);
+    const int caseId = resultKey != -1 ? k.caseNumber : state.GetActiveResultCase();
+    const PZYarroResultCase* resultCase =
+        modelId >= 0 && caseId >= 0 ? manager->GetResultCase(modelId, caseId) : nullptr;
+    if (!resultCase || !resultCase->HasComponent(3, 7, 39))
+        return false;
+    if (!resultCase->IsComplex())
+        return true;
+    int kind = evaluation.nonLinearKind;
+    if (resultKey != -1 && IsVectorResult(k.attribute, k.component))
+        kind = evaluation.vectorKind;
+    else if (resultKey != -1 && IsLinearComponent(k.attribute, k.component))
+        kind = evaluation.linearKind;
+    return kind == 0 || kind == 2 || kind == 3;
 }

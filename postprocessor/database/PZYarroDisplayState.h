@@ -181,5 +181,9 @@ private:
     std::vector<PZYarroResultCase*> m_currentCaseRecords;
 };
 
+// The active viewport's model and the selected case exist, the case has displacements, and it is
+// real or evaluated by phase, real part or imaginary part (the record's evaluation settings).
+bool CanDeform(const PZYarroViewAttributes& record, const YarroDisplayedDatabase* manager);
+
 // The number format of legends, labels and the info box: "%." digits "g".
 PZString MakeNumberFormat(int significantDigits);

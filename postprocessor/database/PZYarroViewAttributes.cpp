@@ -5,8 +5,6 @@
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/access/PZYarroApplicationServices.h"
-#include "postprocessor/database/PZYarroDisplayState.h"
-#include "postprocessor/database/ResultLegends.h"
 #include "API/files/PZOPropertyIDs.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZOViewManager.h"
@@ -263,27 +261,6 @@ bool PZYarroViewAttributes::ShowsFilledFringes() const
 bool PZYarroViewAttributes::AnyLabelsShown() const
 {
     return labels.nodeLabels || labels.elementLabels || labels.materialLabels || (showResults && showValues);
-}
-
-bool PZYarroViewAttributes::CanDeform(const YarroDisplayedDatabase* manager) const
-{
-    if (!manager)
-        return false;
-    PZYarroDisplayState& state = manager->GetDisplayState();
-    const int modelId = state.GetActiveModelId(manager);
-    const KeyParts k = Unpack(resultKey);
-    const int caseId = resultKey != -1 ? k.caseNumber : state.GetActiveResultCase();
-    const PZYarroResultCase* resultCase = modelId >= 0 && caseId >= 0 ? manager->GetResultCase(modelId, caseId) : nullptr;
-    if (!resultCase || !resultCase->HasComponent(3, 7, 39))
-        return false;
-    if (!resultCase->IsComplex())
-        return true;
-    int kind = evaluation.nonLinearKind;
-    if (resultKey != -1 && IsVectorResult(k.attribute, k.component))
-        kind = evaluation.vectorKind;
-    else if (resultKey != -1 && IsLinearComponent(k.attribute, k.component))
-        kind = evaluation.linearKind;
-    return kind == 0 || kind == 2 || kind == 3;
 }
 
 // --- graph items ---
@@ -580,4 +557,10 @@ bool PZYarroViewAttributes::SetBlackAndWhite(bool on, PZView* view)
     RestoreShownColors(*this, scene, parts);
     ResetSavedColors();
     return true;
+}
+
+void MarkLegendChanged(PZColorLegend& legend)
+{
+    legend.SetNeedsUpdate(true);
+    legend.SetFringesOutdated(true);
 }

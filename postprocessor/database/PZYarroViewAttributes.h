@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+class PZColorLegend;
 class PZView;
 class YarroDisplayedDatabase;
 
@@ -240,9 +241,6 @@ public:
     bool IsPrincipalVectorResult() const;
     bool ShowsFilledFringes() const;
     bool AnyLabelsShown() const;
-    // The active viewport's model and the selected case exist, the case has displacements, and
-    // it is real or evaluated by phase, real part or imaginary part.
-    bool CanDeform(const YarroDisplayedDatabase* manager) const;
     // Any item display (element types, thickness, materials) replaces the result colours.
     bool ShowsItemColors() const { return showElementTypes || showThickness || showMaterials; }
 
@@ -317,3 +315,6 @@ private:
     }
     uint8_t DefaultOf(const std::vector<uint8_t>& values) const;
 };
+
+// The legend's colour table and the fringes that use it are rebuilt on the next draw.
+void MarkLegendChanged(PZColorLegend& legend);

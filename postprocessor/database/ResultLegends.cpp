@@ -48,12 +48,6 @@ float StepOfCount(float length, int count) { return length / float(std::max(1, c
 
 }  // namespace
 
-void MarkLegendChanged(PZColorLegend& legend)
-{
-    legend.SetNeedsUpdate(true);
-    legend.SetFringesOutdated(true);
-}
-
 PZFloatRange WidenDegenerateRange(const PZFloatRange& range)
 {
     if (!PZFloatEqual(range.min, range.max))

@@ -51,6 +51,3 @@ struct PZYarroThicknessLevel
 // from the previous boundary to the midpoint towards the next value, the first from -1e30, the
 // last to 1e30.
 std::vector<PZYarroThicknessLevel> PlanThicknessLegend(std::vector<float> values);
-
-// The legend's colour table and the fringes that use it are rebuilt on the next draw.
-void MarkLegendChanged(PZColorLegend& legend);

@@ -11,6 +11,7 @@
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
 #include "postprocessor/database/YarroScanIndexTexts.h"
+#include "postprocessor/database/YarroElementReaders.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
@@ -61,14 +62,14 @@ PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
       m_modelTree(std::make_unique<YarroModelTree>()),
       m_parts(*m_modelTree, m_reader, m_modFile, *m_displayState, *this, m_nextUserCaseNumber,
-              m_principalVectorLengthFactor),
-      m_resultLoader(std::make_unique<YarroResultLoader>(*this, m_parts)),
+              m_principalVectorLengthFactor, m_keyTables, m_viewportSets),
+      m_scanIndexTexts(std::make_unique<YarroScanIndexTexts>(m_parts)),
+      m_resultLoader(std::make_unique<YarroResultLoader>(m_parts, *m_scanIndexTexts)),
       m_userCaseStore(std::make_unique<YarroUserCaseStore>(
-          m_parts, [this](int modelId) { return EnsureStaticStateModel(modelId); })),
-      m_scanIndexTexts(std::make_unique<YarroScanIndexTexts>(m_parts))
+          m_parts, [this](int modelId) { return EnsureStaticStateModel(modelId); }))
 {
     for (int t = 0; t < kKeyTableCount; ++t)
-        m_keyTables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
+        m_keyTables.tables[t] = std::make_unique<PZYarroKeyTable>(t == kDisplacements || t == kCaseTransformations);
     m_extraModelTransformation.SetIdentity();
 }
 
@@ -160,7 +161,7 @@ bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
     Step(progress, "Open file - Getting model hierarchy...", 15);
     RemoveAllModels();
     for (int t = 0; t < kKeyTableCount; ++t)
-        m_keyTables[t]->RemoveAll();
+        m_keyTables.tables[t]->RemoveAll();
     if (!m_reader->ReadHierarchy(*this) || GetModelCount() == 0 || !RebuildModelIndex())
     {
         m_openFailure = "the file holds no model that can be read";
@@ -285,13 +286,12 @@ void PZYarroDatabaseManager::ComputeNextUserNumbers()
 
 void PZYarroDatabaseManager::SetViewportSetScope(int viewport, int code)
 {
-    if (viewport >= 1 && viewport <= 4)
-        m_setScope[viewport - 1] = code;
+    m_viewportSets.SetViewportSetScope(viewport, code);
 }
 
 int PZYarroDatabaseManager::GetViewportSetScope(int viewport) const
 {
-    return viewport >= 1 && viewport <= 4 ? m_setScope[viewport - 1] : 0;
+    return m_viewportSets.GetViewportSetScope(viewport);
 }
 
 PZString PZYarroDatabaseManager::GetViewportSetScopeText(int viewport) const
@@ -307,41 +307,16 @@ PZString PZYarroDatabaseManager::GetViewportSetScopeText(int viewport) const
     }
 }
 
-PZString PZYarroDatabaseManager::GetAttributeName(int attribute) const
-{
-    if (attribute == 15 && m_reader)
-        if (PZString name = m_reader->GetAttributeName(attribute); !name.IsBlank())
-            return name;
-    return PZString(::GetAttributeName(attribute));
-}
+PZString PZYarroDatabaseManager::GetAttributeName(int attribute) const { return m_parts.GetAttributeName(attribute); }
 
 PZString PZYarroDatabaseManager::GetComponentName(int attribute, int component) const
 {
-    if (attribute == 15 && m_reader)
-        if (PZString name = m_reader->GetComponentName(attribute, component); !name.IsBlank())
-            return name;
-    return PZString(::GetComponentName(component));
+    return m_parts.GetComponentName(attribute, component);
 }
 
 PZDataFEMModel* PZYarroDatabaseManager::GetResultFEMModel(int modelId) const
 {
     return GetDatabaseStateObject(kYarroStaticStateId, modelId);
-}
-
-const float* PZYarroDatabaseManager::GetShellThicknessValues(PZDataFEMModel* femModel)
-{
-    if (!femModel)
-        return nullptr;
-    for (int i = 0; i < femModel->GetNumScalarResults(); ++i)
-    {
-        const PZDataScalarResult* result = femModel->GetScalarResult(i);
-        if (!result || result->GetKey().first != kYarroShellThicknessResultId || result->GetNumParts() < 1)
-            continue;
-        const PZDataPartScalarResult* part = result->GetPartResult(0);
-        const PZFloatArray* values = part ? part->GetValues() : nullptr;
-        return values && values->GetCount() > 0 ? values->GetData() : nullptr;
-    }
-    return nullptr;
 }
 
 const float* PZYarroDatabaseManager::GetModelShellThicknessValues(int modelId) const

@@ -1,6 +1,7 @@
-// The element loop of the value readers: element-node, element-average, averaged nodal,
-// result-point and surface-load values of one case, evaluated element by element into the
-// loader's arrays, with principal vectors where asked.
+// The element loops behind the result loader's element readers: element-node, element-average,
+// averaged nodal, result-point and surface-load values of one case, evaluated element by element
+// into the loader's arrays, with principal vectors where asked; the element context and the raw
+// element reads they share. Kept beside the raw reader, whose per-element read they inline.
 #include "postprocessor/database/YarroElementReaders.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
@@ -8,6 +9,7 @@
 #include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroReader.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOBoundingBox.h"
@@ -21,7 +23,6 @@
 #include "API/data/PZODataResults.h"
 #include "postprocessor/results/YarroDerivedResults.h"
 #include "postprocessor/database/YarroNodeAveraging.h"
-#include "postprocessor/database/YarroResultLoader.h"
 
 #include <algorithm>
 #include <new>
@@ -76,6 +77,22 @@ int YarroElementContext::RotationAnglesOf(int element, const PZYarroEvaluationSe
     return int(angles.size());
 }
 
+const float* GetShellThicknessValues(PZDataFEMModel* femModel)
+{
+    if (!femModel)
+        return nullptr;
+    for (int i = 0; i < femModel->GetNumScalarResults(); ++i)
+    {
+        const PZDataScalarResult* result = femModel->GetScalarResult(i);
+        if (!result || result->GetKey().first != kYarroShellThicknessResultId || result->GetNumParts() < 1)
+            continue;
+        const PZDataPartScalarResult* part = result->GetPartResult(0);
+        const PZFloatArray* values = part ? part->GetValues() : nullptr;
+        return values && values->GetCount() > 0 ? values->GetData() : nullptr;
+    }
+    return nullptr;
+}
+
 bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResultRead& read,
                            YarroElementContext& context)
 {
@@ -107,7 +124,7 @@ bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResult
     const PZFloatArray* thicknessValues =
         thickness && thickness->GetNumParts() > 0 ? thickness->GetPartResult(0)->GetValues() : nullptr;
     context.thickness = thicknessValues && thicknessValues->GetCount() >= context.connectCount
-                            ? PZYarroDatabaseManager::GetShellThicknessValues(context.femModel)
+                            ? GetShellThicknessValues(context.femModel)
                             : nullptr;
     context.beams = context.model->GetBeamProperties();
     return true;
@@ -131,8 +148,7 @@ bool IsInScope(const PZIntArray* scope, int element, int* cursor)
     return *cursor < scope->GetCount() && (*scope)[*cursor] == element;
 }
 
-YarroRawElementReader::YarroRawElementReader(const YarroDatabaseParts& database,
-                                             const PZYarroDatabaseManager::ResultRead& read,
+YarroRawElementReader::YarroRawElementReader(const YarroDatabaseParts& database, const YarroResultRead& read,
                                              const YarroElementContext& context, int position, bool batch)
     : m_database(database), m_read(read), m_context(context), m_position(position), m_batch(batch),
       m_stored(read.resultCase->HasStoredValues())
@@ -248,13 +264,7 @@ PZDataElementResult3D* VectorResultOf(PZDataPartElementResult* vectors, int elem
 namespace
 {
 
-enum class LoopKind
-{
-    kElementNodes,
-    kElementAverage,
-    kAveragedNodes,
-    kResultPoints,
-};
+using LoopKind = YarroElementLoop;
 
 // Raises the model's largest layer count to the element's plies (layered shells).
 void NoteLayers(PZYarroModel& model, const PZYarroElementValues& block, int element, int familyType)
@@ -268,11 +278,11 @@ void NoteLayers(PZYarroModel& model, const PZYarroElementValues& block, int elem
 
 // One loop for the four element layouts: which elements are read and how each is evaluated
 // differ, the scope, undefined fill and vectors are the same.
-static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
-                           const PZYarroDatabaseManager::ResultOutput& out, LoopKind kind, bool batch)
+bool RunElementLoop(const YarroDatabaseParts& database, const YarroResultRead& read, const YarroResultOutput& out,
+                    YarroElementLoop kind, bool batch)
 {
     YarroElementContext context;
-    if (!PrepareElementContext(manager.GetDatabaseParts(), read, context))
+    if (!PrepareElementContext(database, read, context))
         return false;
     if (kind == LoopKind::kResultPoints ? !out.points : !out.values)
         return false;
@@ -291,8 +301,7 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
         return false;
     PZDataPartElementResult* const* principal = out.principal;
 
-    YarroRawElementReader raw(manager.GetDatabaseParts(), read, context, position,
-                              batch || kind == LoopKind::kAveragedNodes);
+    YarroRawElementReader raw(database, read, context, position, batch || kind == LoopKind::kAveragedNodes);
     if (!raw.Open())
         return false;
     std::vector<float> averagedThickness;
@@ -391,18 +400,18 @@ static bool RunElementLoop(PZYarroDatabaseManager& manager, const PZYarroDatabas
 // entries instead of element records: the ply's sums are the values, element by element; an
 // element's average is the mean of its defined node sums. Elements out of scope or without sums
 // are undefined, and none gets principal vectors.
-static bool IsShellStressPartSums(const PZYarroDatabaseManager::ResultRead& read)
+bool IsShellStressPartSums(const YarroResultRead& read)
 {
     return read.attribute == kYarroDStress && read.resultCase &&
            read.resultCase->GetDerivationKind() == PZYarroResultCase::kUserSRSSCombination;
 }
 
-static bool ReadShellStressPartSums(PZYarroDatabaseManager& manager, const PZYarroDatabaseManager::ResultRead& read,
-                                    const PZYarroDatabaseManager::ResultOutput& out, bool averages)
+bool ReadShellStressPartSums(const YarroDatabaseParts& database, const YarroResultRead& read,
+                             const YarroResultOutput& out, bool averages)
 {
     YarroElementContext context;
-    PZYarroModFile* mod = manager.GetModFile();
-    if (!mod || !out.values || !PrepareElementContext(manager.GetDatabaseParts(), read, context))
+    PZYarroModFile* mod = database.ModFile();
+    if (!mod || !out.values || !PrepareElementContext(database, read, context))
         return false;
     const int outputCount = out.values->GetCount();
     if (averages && outputCount < context.elementCount)
@@ -443,38 +452,12 @@ static bool ReadShellStressPartSums(PZYarroDatabaseManager& manager, const PZYar
     return true;
 }
 
-bool YarroResultLoader::ReadElementValues(const ResultRead& read, const ResultOutput& out)
-{
-    if (IsShellStressPartSums(read))
-        return ReadShellStressPartSums(m_manager, read, out, false);
-    return RunElementLoop(m_manager, read, out, LoopKind::kElementNodes, m_batchElementReads);
-}
-
-bool YarroResultLoader::ReadElementAverageValues(const ResultRead& read, const ResultOutput& out)
-{
-    if (IsShellStressPartSums(read))
-        return ReadShellStressPartSums(m_manager, read, out, true);
-    return RunElementLoop(m_manager, read, out, LoopKind::kElementAverage, m_batchElementReads);
-}
-
-bool YarroResultLoader::ReadNodalAveragedValues(const ResultRead& read, const ResultOutput& out)
-{
-    return RunElementLoop(m_manager, read, out, LoopKind::kAveragedNodes, true);
-}
-
-bool YarroResultLoader::ReadResultPointValues(const ResultRead& read, const ResultOutput& out)
-{
-    if (read.attribute == kYarroMisc)
-        return m_manager.ReadResultPointScanIndexTexts(read, out);
-    return RunElementLoop(m_manager, read, out, LoopKind::kResultPoints, m_batchElementReads);
-}
-
-bool YarroResultLoader::ReadSurfaceLoadValues(const ResultRead& read, const ResultOutput& out)
+bool ReadSurfaceLoadValues(const YarroDatabaseParts& database, const YarroResultRead& read,
+                           const YarroResultOutput& out)
 {
     YarroElementContext context;
-    PZYarroReader* reader = m_manager.GetReader();
-    if (!PrepareElementContext(m_database, read, context) || !out.values || read.resultCase->HasStoredValues() ||
-        !reader)
+    PZYarroReader* reader = database.Reader();
+    if (!PrepareElementContext(database, read, context) || !out.values || read.resultCase->HasStoredValues() || !reader)
         return false;
     const int outputCount = out.values->GetCount();
     float raw[2 * kMaxElementNodes];
@@ -494,8 +477,8 @@ bool YarroResultLoader::ReadSurfaceLoadValues(const ResultRead& read, const Resu
         std::fill(target, target + slots, PZ_UNDEFINED_FLOAT);
         if (!inScope || !oneFace || slots > kMaxElementNodes ||
             !IsResultOfElementType(t, 2, read.attribute, read.component) ||
-            !reader->ReadSurfaceLoads(read.attribute, read.component, &m_manager, read.resultCase, e, t, read.factor,
-                                      raw, slots))
+            !reader->ReadSurfaceLoads(read.attribute, read.component, &database.modelList, read.resultCase, e, t,
+                                      read.factor, raw, slots))
             continue;
         for (int k = 0; k < slots; ++k)
         {

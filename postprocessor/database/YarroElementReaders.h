@@ -3,8 +3,8 @@
 // the shell thicknesses; the raw element reads (whole model in one pass, or element by element)
 // from the reader or the MOD store; and the undefined fill of an element's output.
 //
-// The readers themselves are members of the result loader (YarroResultLoader.h; defined in
-// YarroElementReaders.cpp, the MISC and single-value files use these helpers too).
+// The element loops of the result loader's readers are here too (YarroResultLoader.h names
+// the readers; the scan readers and the node value reader use the helpers as well).
 // Memory: one raw block of the elements read (the whole model in one pass, one element at a
 // time otherwise) beside the output; nine ints per element of block bookkeeping.
 #pragma once
@@ -90,6 +90,35 @@ private:
     int m_lastElement = -1;
     int m_lastSingle = -1;
 };
+
+// The shell-thickness values (one per element node) of the FEM model's part 0; null if none.
+const float* GetShellThicknessValues(PZDataFEMModel* femModel);
+
+// The four element layouts of the element loop.
+enum class YarroElementLoop
+{
+    kElementNodes,
+    kElementAverage,
+    kAveragedNodes,
+    kResultPoints,
+};
+
+// The element loop: per element node, per element or per result point (kind), all elements in
+// one pass when batch (else element by element). Elements out of scope, of a type without the
+// result or whose read fails are undefined with empty vectors; false when the case, model, FEM
+// model, elements or output is missing, the MOD store refuses the read, or R-STRESS has no
+// thicknesses.
+bool RunElementLoop(const YarroDatabaseParts& database, const YarroResultRead& read, const YarroResultOutput& out,
+                    YarroElementLoop kind, bool batch);
+// Whether the read is of an SRSS combination's shell stress part sums, which the MOD store keeps
+// per (ply, component) over the element-node entries; ReadShellStressPartSums reads them per
+// element node, or as element averages.
+bool IsShellStressPartSums(const YarroResultRead& read);
+bool ReadShellStressPartSums(const YarroDatabaseParts& database, const YarroResultRead& read,
+                             const YarroResultOutput& out, bool averages);
+// Surface loads per element node (database cases only).
+bool ReadSurfaceLoadValues(const YarroDatabaseParts& database, const YarroResultRead& read,
+                           const YarroResultOutput& out);
 
 // Undefined values for the element's slots and empty principal vectors.
 void SetElementUndefined(float* values, int count, PZDataPartElementResult* const principal[3], int element);

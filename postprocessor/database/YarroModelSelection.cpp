@@ -1,7 +1,8 @@
 // The manager's model selection: the static result state of the library database, the view case
 // that shows a model in a viewport (one per model and view, named by key table 4), the
-// extra-model transformation, and the element and node scope of a viewport's sets. It is the
-// manager's own work: it builds the static state's geometry and ends an animation on the way.
+// extra-model transformation (the element and node scope of a viewport's sets is
+// YarroViewportSets'). It is the manager's own work: it builds the static state's geometry and
+// ends an animation on the way.
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -32,12 +33,6 @@ namespace
 {
 
 constexpr float kUndefinedReference = 3.4028235e38f;
-
-PZDataFEMPart* PartZero(const PZDataFEMModel* model)
-{
-    PZDataFEMGeometry* geometry = model ? model->GetGeometry() : nullptr;
-    return geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
-}
 
 // The position of the first frame set of the manager's list with the ID; -1 if none.
 int FindFrameSet(const PZFrameSetManager& frameSets, int id)
@@ -209,71 +204,10 @@ const PZIntArray* PZYarroDatabaseManager::GetResultPointFilter(int viewportId) c
 
 int PZYarroDatabaseManager::GetViewportSetElements(int viewId, int modelId, PZIntArray* out) const
 {
-    if (!out)
-        return 0;
-    out->SetCount(0);
-    const PZViewManager* views = PZAPIGetViewManager();
-    const PZView* view = views ? views->GetViewByID(viewId) : nullptr;
-    const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
-    const PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
-    if (!generator || generator->GetVisibleSetIDs().GetCount() == 0 || generator->GetSetMode() == 0)
-        return 0;
-    const int mode = generator->GetSetMode();
-    const PZDataSetManager* sets = GetDatabaseSets();
-    if (!sets || !sets->GetPartItemIndices(modelId, modelId, generator->GetVisibleSetIDs(), *out))
-        return 0;
-    const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
-    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
-    if (!elements)
-        return 0;
-    const int count = elements->GetNumElements();
-    PZIntArray sorted;
-    for (int i = 0; i < out->GetCount(); ++i)
-        if ((*out)[i] >= 0 && (*out)[i] < count)
-            sorted.InsertSortedUnique((*out)[i]);
-    if (sorted.GetCount() == count)
-    {
-        out->SetCount(0);
-        return mode == 1 ? 0 : 2;
-    }
-    if (sorted.GetCount() == 0)
-    {
-        out->SetCount(0);
-        return mode == 1 ? 1 : 0;
-    }
-    if (mode == 1)
-    {
-        *out = sorted;
-        return 1;
-    }
-    out->SetCount(0);
-    for (int e = 0, s = 0; e < count; ++e)
-    {
-        if (s < sorted.GetCount() && sorted[s] == e)
-            ++s;
-        else
-            out->AddGrow(e);
-    }
-    return 2;
+    return m_viewportSets.GetViewportSetElements(viewId, modelId, out);
 }
 
 int PZYarroDatabaseManager::GetViewportSetNodes(int viewId, int modelId, PZIntArray* out) const
 {
-    if (!out)
-        return 0;
-    PZIntArray elementList;
-    const int code = GetViewportSetElements(viewId, modelId, &elementList);
-    out->SetCount(0);
-    const PZDataFEMPart* part = PartZero(GetResultFEMModel(modelId));
-    const PZDataFEMElements* elements = part ? part->GetElements() : nullptr;
-    if (code == 0 || !elements)
-        return 0;
-    for (int i = 0; i < elementList.GetCount(); ++i)
-    {
-        const int e = elementList[i];
-        const int* nodes = elements->GetElementNodes(e);
-        for (int k = 0; k < elements->GetNumElementNodes(e); ++k)
-            out->InsertSortedUnique(nodes[k]);
-    }
-    return code;
+    return m_viewportSets.GetViewportSetNodes(viewId, modelId, out);
 }

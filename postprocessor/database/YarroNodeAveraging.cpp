@@ -1,11 +1,9 @@
 #include "postprocessor/database/YarroNodeAveraging.h"
-#include "postprocessor/database/YarroNodeValueReader.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/PZYarroReader.h"
 #include "postprocessor/access/RigidBodyMotion.h"
-#include "postprocessor/database/YarroResultLoader.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
@@ -396,15 +394,4 @@ bool AverageElementNodeValues(PZYarroModel& model, const PZDataFEMElements& elem
     else
         averageNodes(0, 0, nodeCount);
     return true;
-}
-
-bool YarroResultLoader::CanAverageAtNode(int node, int stateId, int modelId, PZYarroResultCase* resultCase,
-                                         int attribute, int component,
-                                         const PZYarroEvaluationSettings& settings) const
-{
-    // A const question of the manager; the reader only reads through it.
-    PZIntArray only;
-    only.AddGrow(node);
-    YarroNodeValueReader one(m_manager, -1, modelId, settings, &only);
-    return one.CanAverage(node, stateId, resultCase, attribute, component);
 }

@@ -17,7 +17,7 @@
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"
 #include "API/data/PZODataResults.h"
-#include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroResultLoader.h"
 #include "postprocessor/database/YarroElementReaders.h"
 #include "postprocessor/database/YarroNodeAveraging.h"
 #include "postprocessor/results/YarroDerivedResults.h"
@@ -26,8 +26,6 @@
 
 namespace
 {
-
-using Manager = PZYarroDatabaseManager;
 
 // The attributes a node's value is evaluated from its elements' raw tensors for: those the
 // fringe at the nodes shows from the averaged element values, membrane principal stresses too.
@@ -54,7 +52,7 @@ bool IsNodalVectorAttribute(int attribute)
 // The shell thickness of the FEM model when it covers every connectivity entry.
 const float* CheckedShellThickness(PZDataFEMModel* femModel, int connectCount)
 {
-    const float* values = PZYarroDatabaseManager::GetShellThicknessValues(femModel);
+    const float* values = GetShellThicknessValues(femModel);
     if (!values)
         return nullptr;
     for (int i = 0; i < femModel->GetNumScalarResults(); ++i)
@@ -70,10 +68,10 @@ const float* CheckedShellThickness(PZDataFEMModel* femModel, int connectCount)
 }
 
 // The read of one key of the static result state with factor 1.
-Manager::ResultRead MakeRead(PZYarroResultCase* resultCase, int viewModelId, int modelId,
-                             const PZYarroEvaluationSettings& settings, int position, int attribute, int component)
+YarroResultRead MakeRead(PZYarroResultCase* resultCase, int viewModelId, int modelId,
+                         const PZYarroEvaluationSettings& settings, int position, int attribute, int component)
 {
-    Manager::ResultRead read;
+    YarroResultRead read;
     read.resultCase = resultCase;
     read.stateId = kYarroStaticStateId;
     read.viewModelId = viewModelId;
@@ -97,7 +95,7 @@ struct YarroNodeValueReader::TensorRead
     int position = 2;
     int attribute = 0;
     bool shear = false;
-    Manager::ResultRead read;
+    YarroResultRead read;
     YarroElementContext context;
     std::unique_ptr<YarroRawElementReader> raw;
     PZYarroElementValues* block = nullptr;   // null: the read failed
@@ -138,9 +136,9 @@ struct YarroNodeValueReader::GenericRead
     bool hasContext = false;
 };
 
-YarroNodeValueReader::YarroNodeValueReader(PZYarroDatabaseManager& manager, int viewModelId, int modelId,
+YarroNodeValueReader::YarroNodeValueReader(const YarroResultLoader& loader, int viewModelId, int modelId,
                                            const PZYarroEvaluationSettings& settings, const PZIntArray* nodes)
-    : m_manager(manager), m_viewModelId(viewModelId), m_modelId(modelId), m_settings(settings), m_allNodes(!nodes)
+    : m_loader(loader), m_viewModelId(viewModelId), m_modelId(modelId), m_settings(settings), m_allNodes(!nodes)
 {
     if (nodes)
         m_nodes.assign(nodes->GetData(), nodes->GetData() + nodes->GetCount());
@@ -156,7 +154,7 @@ const PZIntArray* YarroNodeValueReader::ElementScope()
     if (m_scopeMade)
         return &m_scope;
     m_scopeMade = true;
-    PZYarroModel* model = m_manager.GetModel(m_modelId);
+    PZYarroModel* model = m_loader.GetDatabaseParts().models.GetModel(m_modelId);
     std::vector<int> elements;
     for (int node : m_nodes)
     {
@@ -188,13 +186,13 @@ YarroNodeValueReader::TensorRead* YarroNodeValueReader::Tensor(int position, int
     t->position = readPosition;
     t->attribute = attribute;
     t->shear = shear;
-    Manager::ResultRead& read = t->read;
+    YarroResultRead& read = t->read;
     read = MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, readPosition, attribute, component);
-    if (PrepareElementContext(m_manager.GetDatabaseParts(), read, t->context))
+    if (PrepareElementContext(m_loader.GetDatabaseParts(), read, t->context))
     {
         read.scope = ElementScope();
-        t->raw = std::make_unique<YarroRawElementReader>(m_manager.GetDatabaseParts(), t->read, t->context,
-                                                         readPosition, true);
+        t->raw = std::make_unique<YarroRawElementReader>(m_loader.GetDatabaseParts(), t->read, t->context, readPosition,
+                                                         true);
         if (t->raw->Open())
             t->block = t->raw->WholeBlock();
     }
@@ -210,7 +208,7 @@ float YarroNodeValueReader::TensorValue(TensorRead& tensor, int node, int compon
 {
     const YarroElementContext& context = tensor.context;
     PZYarroElementValues* block = tensor.block;
-    const Manager::ResultRead& read = tensor.read;
+    const YarroResultRead& read = tensor.read;
     if (!block)
         return PZ_UNDEFINED_FLOAT;
     if (read.attribute == kYarroRStress && !context.thickness)
@@ -319,7 +317,7 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
 {
     int caseId = -1, position = 0, attribute = 0, component = 0;
     UnpackResultKey(resultKey, &caseId, &position, &attribute, &component);
-    PZYarroModel* model = m_manager.GetModel(m_modelId);
+    PZYarroModel* model = m_loader.GetDatabaseParts().models.GetModel(m_modelId);
     PZYarroResultCase* resultCase = model ? model->FindResultCase(caseId) : nullptr;
     PZDataFEMModel* femModel = GetDatabaseStateObject(kYarroStaticStateId, m_modelId);
     if (!resultCase || node < 0 || !femModel)
@@ -358,12 +356,12 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
                 if (scoped)
                     std::copy(sorted.begin(), sorted.end(), asked.GetData());
             }
-            Manager::ResultRead read =
+            YarroResultRead read =
                 MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, position, attribute, component);
             read.scope = scoped ? &asked : nullptr;
-            Manager::ResultOutput out;
+            YarroResultOutput out;
             out.values = &r->values;
-            r->ok = nodeCount > 0 && r->values.Resize(nodeCount, -1, true) && m_manager.ReadNodalVectorValues(read, out);
+            r->ok = nodeCount > 0 && r->values.Resize(nodeCount, -1, true) && m_loader.ReadNodalVectorValues(read, out);
             m_nodal.push_back(std::move(r));
             nodal = m_nodal.back().get();
         }
@@ -373,7 +371,7 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
         return PZ_UNDEFINED_FLOAT;
     // GENERIC at a node: the node's value at position 3; at position 2 the mean of the defined
     // values of the node's elements (class 1 the element's value, class 3 its entry for the node).
-    PZYarroReader* reader = m_manager.GetReader();
+    PZYarroReader* reader = m_loader.GetDatabaseParts().Reader();
     if (!reader || resultCase->HasStoredValues() || (position != 2 && position != 3))
         return PZ_UNDEFINED_FLOAT;
     GenericRead* generic = nullptr;
@@ -388,12 +386,13 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
         r->position = position;
         r->attribute = attribute;
         r->component = component;
-        r->ok = reader->ReadGeneralResults(position, attribute, component, &m_manager, resultCase, 1.0f, r->raw);
+        r->ok = reader->ReadGeneralResults(position, attribute, component, &m_loader.GetDatabaseParts().modelList,
+                                           resultCase, 1.0f, r->raw);
         if (r->ok && position == 2)
         {
-            const Manager::ResultRead read =
+            const YarroResultRead read =
                 MakeRead(resultCase, m_viewModelId, m_modelId, m_settings, position, attribute, component);
-            r->hasContext = PrepareElementContext(m_manager.GetDatabaseParts(), read, r->context);
+            r->hasContext = PrepareElementContext(m_loader.GetDatabaseParts(), read, r->context);
             r->resultClass = reader->GetResultClass(position, attribute, component);
         }
         m_generic.push_back(std::move(r));
@@ -431,7 +430,7 @@ float YarroNodeValueReader::Value(int node, int resultKey, bool averageOverAll)
 bool YarroNodeValueReader::CanAverage(int node, int stateId, PZYarroResultCase* resultCase, int attribute,
                                       int component)
 {
-    PZYarroModel* model = m_manager.GetModel(m_modelId);
+    PZYarroModel* model = m_loader.GetDatabaseParts().models.GetModel(m_modelId);
     PZDataFEMModel* femModel = model ? GetDatabaseStateObject(stateId, m_modelId) : nullptr;
     PZDataFEMGeometry* geometry = femModel ? femModel->GetGeometry() : nullptr;
     PZDataFEMPart* part = geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
@@ -461,8 +460,8 @@ bool YarroNodeValueReader::CanAverage(int node, int stateId, PZYarroResultCase* 
         r->attribute = attribute;
         r->shear = shear;
         const PZIntArray* scope = ElementScope();
-        PZYarroModFile* mod = m_manager.GetModFile();
-        PZYarroReader* reader = m_manager.GetReader();
+        PZYarroModFile* mod = m_loader.GetDatabaseParts().ModFile();
+        PZYarroReader* reader = m_loader.GetDatabaseParts().Reader();
         // A user case's store keeps the attribute the values derive from (G-STRESS for PM-STRESS).
         if (resultCase->HasStoredValues() && mod)
             r->ok = mod->ReadElementSlots(3, GetStoredReadAttribute(*resultCase, 3, attribute), resultCase, m_modelId,
@@ -471,8 +470,8 @@ bool YarroNodeValueReader::CanAverage(int node, int stateId, PZYarroResultCase* 
         {
             PZIntArray familyTypes;
             r->ok = familyTypes.SetValues(elements->GetUserPropertyData(0), elements->GetNumElements()) &&
-                    reader->ReadElementResults(2, GetSourceAttribute(attribute), &m_manager, resultCase, familyTypes,
-                                               1.0f, r->block, shear, scope);
+                    reader->ReadElementResults(2, GetSourceAttribute(attribute), &m_loader.GetDatabaseParts().modelList,
+                                               resultCase, familyTypes, 1.0f, r->block, shear, scope);
         }
         m_averages.push_back(std::move(r));
         average = m_averages.back().get();

@@ -8,6 +8,9 @@
 // answered from an old read.
 // Memory: one raw block of the elements at the nodes asked (the whole model when no nodes are
 // named) per read kept, and one value per node of each nodal vector read.
+//
+// It reads through the result loader it is handed (the loader's database parts and nodal vector
+// reads); the manager gives its loader to the listings, labels and graphs that make one.
 #pragma once
 
 #include "API/core/PZOArray.h"
@@ -15,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-class PZYarroDatabaseManager;
+class YarroResultLoader;
 class PZYarroResultCase;
 struct PZYarroEvaluationSettings;
 
@@ -23,7 +26,7 @@ class YarroNodeValueReader
 {
 public:
     // nodes: the node indices that will be asked (any order; null: any node of the model).
-    YarroNodeValueReader(PZYarroDatabaseManager& manager, int viewModelId, int modelId,
+    YarroNodeValueReader(const YarroResultLoader& loader, int viewModelId, int modelId,
                          const PZYarroEvaluationSettings& settings, const PZIntArray* nodes);
     ~YarroNodeValueReader();
     YarroNodeValueReader(const YarroNodeValueReader&) = delete;
@@ -48,7 +51,7 @@ private:
     TensorRead* Tensor(int position, int attribute, int component, PZYarroResultCase* resultCase);
     float TensorValue(TensorRead& tensor, int node, int component, bool averageOverAll);
 
-    PZYarroDatabaseManager& m_manager;
+    const YarroResultLoader& m_loader;
     int m_viewModelId;
     int m_modelId;
     const PZYarroEvaluationSettings& m_settings;

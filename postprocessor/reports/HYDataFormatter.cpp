@@ -705,7 +705,7 @@ bool HYNodeAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
     std::unique_ptr<YarroNodeValueReader> reader;
     if (manager)
     {
-        reader = std::make_unique<YarroNodeValueReader>(*manager, modelID, model.modelId, settings,
+        reader = std::make_unique<YarroNodeValueReader>(manager->GetLoader(), modelID, model.modelId, settings,
                                                         m_nodeFilterApplies ? &nodeFilter : nullptr);
         load.nodeReader = reader.get();
     }

@@ -327,7 +327,7 @@ TEST_F(DisplayStateTest, AutomaticDeformationScaleTakenOnce)
     record->automaticDeformationScale = true;
     record->automaticScaleFraction = 0.1f;
     ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
-    ASSERT_TRUE(record->CanDeform(manager.get()));
+    ASSERT_TRUE(CanDeform(*record, manager.get()));
     EXPECT_FALSE(record->automaticDeformationScale);
     // Largest box edge 1, largest displacement 0.5: 0.1 x 1 / 0.5.
     EXPECT_NEAR(record->deformationScale, 0.2f, 1e-5f);

@@ -295,7 +295,7 @@ TEST_F(ResultReaders, NodeValueReaderOfManyNodesGivesEachNodesOwnValue)
             asked.AddGrow(n);
         for (const PZIntArray* scope : {static_cast<const PZIntArray*>(&asked), static_cast<const PZIntArray*>(nullptr)})
         {
-            YarroNodeValueReader reader(*manager, 2, 2, settings, scope);
+            YarroNodeValueReader reader(manager->GetLoader(), 2, 2, settings, scope);
             for (int n = nodes - 1; n >= 0; --n)
                 EXPECT_EQ(reader.Value(n, key, true), alone[size_t(n)]) << n;
             EXPECT_EQ(reader.Value(double_->SharedNode(), key, true), alone[size_t(double_->SharedNode())]);

@@ -5,6 +5,7 @@
 #include "postprocessor/database/InfoBoxText.h"
 #include "postprocessor/database/ResultLegends.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
+#include "postprocessor/database/PZYarroDisplayState.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST(ViewAttributes, ResultQueries)
     EXPECT_FALSE(record.AnyLabelsShown());
     record.labels.materialLabels = true;
     EXPECT_TRUE(record.AnyLabelsShown());
-    EXPECT_FALSE(record.CanDeform(nullptr));
+    EXPECT_FALSE(CanDeform(record, nullptr));
 }
 
 TEST(ResultLegends, Plans)
