@@ -175,8 +175,15 @@ class ProgramEnd : public testing::Environment
 public:
     void TearDown() override
     {
-        if (g_program && g_program->started)
+        if (!g_program)
+            return;
+        if (g_program->started)
             g_program->app.ExitInstance();
+        // The program object stays (its application is not taken down twice), but its folder goes:
+        // one is made for every test this binary runs.
+        std::error_code ignored;
+        if (chdir("/") == 0 && !g_program->env.Root().empty())
+            std::filesystem::remove_all(g_program->env.Root(), ignored);
     }
 };
 const testing::Environment* const g_programEnd = testing::AddGlobalTestEnvironment(new ProgramEnd);
