@@ -66,8 +66,11 @@ PZYarroDatabaseManager* Doc::RenewDatabaseManager()
     // No command reaches the old manager while it closes its database.
     if (m_session)
         m_session->SetDatabaseManager(nullptr);
+    // Sets of this database that cannot be stored are told now and fail a batch run at its end.
+    const PZString storeFailure = hadManager ? m_manager->CloseUserDataStoreTellingTheUser() : PZString();
     delete m_manager;
     m_manager = new PZYarroDatabaseManager;
+    m_manager->TakeOnEarlierStoreFailure(storeFailure);
     m_manager->GetDisplayState().SetViewportArrangement(arrangement);
     if (hadManager && m_settings)
         m_settings->ApplyTo(&m_manager->GetDisplayState());

@@ -99,8 +99,14 @@ public:
     bool ScanModFile();
     // Writes the user sets to the MOD store now and lets the store go, as closing the database
     // does; what could not be stored, naming the file and the reason, or "" when all was. For
-    // an end whose caller reports the failure itself (a batch run's exit).
+    // an end whose caller reports the failure itself (a batch run's exit). A failure told in a
+    // box when an earlier database of the session closed is given again, so the run fails too.
     PZString CloseUserDataStore();
+    // The same for a database the user closes: a failure is told in a box. Gives the first
+    // failure told so in this session ("" when none), for the manager that follows.
+    const PZString& CloseUserDataStoreTellingTheUser();
+    // A failure an earlier manager of the session told, which this one gives again at its end.
+    void TakeOnEarlierStoreFailure(const PZString& failure);
     // Next user case number: the largest case ID + 100; next set number: the largest model or
     // library set number + 100.
     void ComputeNextUserNumbers();
@@ -416,7 +422,8 @@ private:
     // Writes the library's set definitions to the MOD store; the text of what could not be
     // stored (index full, a write the system refused), "" when all was.
     PZString SaveSetDefinitions();
-    // SaveSetDefinitions with its failure in a box: the user is closing the database.
+    // SaveSetDefinitions with its failure in a box: the user is closing the database. The first
+    // failure is kept for the end of the session (CloseUserDataStore).
     void SaveSetDefinitionsOnClose();
 
     PZYarroAccessFactory m_accessFactory;
@@ -426,6 +433,7 @@ private:
     PZString m_openFailure;
     std::unique_ptr<PZYarroDisplayState, PZYarroDisplayStateDeleter> m_displayState;
     std::unique_ptr<PZYarroModFile> m_modFile;
+    PZString m_earlierStoreFailure;
     YarroKeyTables m_keyTables;
     int m_nextUserCaseNumber = 0;
     int m_nextUserSetNumber = 0;

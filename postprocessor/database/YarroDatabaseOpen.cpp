@@ -75,11 +75,7 @@ PZYarroDatabaseManager::PZYarroDatabaseManager()
 
 PZYarroDatabaseManager::~PZYarroDatabaseManager()
 {
-    if (m_modFile)
-    {
-        SaveSetDefinitionsOnClose();
-        m_modFile.reset();
-    }
+    CloseUserDataStoreTellingTheUser();
     RemoveAllModels();
     m_reader.reset();
     m_userCaseStore->GetCombinationRecords().SetSize(0);
@@ -109,14 +105,38 @@ void PZYarroDatabaseManager::SaveSetDefinitionsOnClose()
 {
     // A box, not a line: the window that would show the line may be closing with the database.
     if (const PZString failure = SaveSetDefinitions(); !failure.IsEmpty())
+    {
+        if (m_earlierStoreFailure.IsEmpty())
+            m_earlierStoreFailure = failure;
         GetApplicationServices().ShowMessageBox(failure);
+    }
+}
+
+const PZString& PZYarroDatabaseManager::CloseUserDataStoreTellingTheUser()
+{
+    if (m_modFile)
+    {
+        SaveSetDefinitionsOnClose();
+        m_modFile.reset();
+    }
+    return m_earlierStoreFailure;
+}
+
+void PZYarroDatabaseManager::TakeOnEarlierStoreFailure(const PZString& failure)
+{
+    if (m_earlierStoreFailure.IsEmpty())
+        m_earlierStoreFailure = failure;
 }
 
 PZString PZYarroDatabaseManager::CloseUserDataStore()
 {
     const PZString failure = SaveSetDefinitions();
     m_modFile.reset();
-    return failure;
+    if (m_earlierStoreFailure.IsEmpty())
+        return failure;
+    if (failure.IsEmpty())
+        return m_earlierStoreFailure;
+    return m_earlierStoreFailure + PZString("; ") + failure;
 }
 
 bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
@@ -124,11 +144,7 @@ bool PZYarroDatabaseManager::Open(const PZStringArray& files, int kind)
     HYProgress progress;
     // A second database in one document: the user sets of the first reach its MOD store now,
     // before the library database that holds them is deleted.
-    if (m_modFile)
-    {
-        SaveSetDefinitionsOnClose();
-        m_modFile.reset();
-    }
+    CloseUserDataStoreTellingTheUser();
     RemoveLibraryData();
     m_ownsLibraryData = true;
     m_reader.reset(new (std::nothrow) PZYarroReader(m_accessFactory));

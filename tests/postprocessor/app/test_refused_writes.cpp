@@ -254,6 +254,16 @@ TEST_F(RefusedWrites, UserSetsThatCannotBeStoredFailTheRun)
     const ProgramRunResult quiet = run("");
     EXPECT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");
+
+    // The sets of a first database that cannot be stored when a second one is opened in the same
+    // run fail the run as well, though the second database's sets are stored.
+    const ProgramRunResult second = run(std::string(kNewSet) + "open pzf grid.pzf\n");
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_NE(second.err.find(
+                  "exit: User sets could not be stored: " + std::string(std::filesystem::canonical(readOnly.Folder())) +
+                  "/Yarro-grid.pzf.mod cannot be written: Read-only file system\n"),
+              std::string::npos)
+        << second.err;
 }
 
 }  // namespace
