@@ -226,4 +226,6 @@ protected:
     PZReplaceFile m_outputReplacement;   // a new output file until it is complete
     int64_t m_appendLength = -1;
     bool m_outputFailed = false;
+    int m_outputErrno = 0;  // the system's reason of the first failed write, 0 if none
+    void NoteOutputFailure();
 };

@@ -117,8 +117,15 @@ void PZFParser::WriteLine(const char* text, int length)
     if (length >= 0 && (length == 0 || std::fwrite(text, 1, size_t(length), m_output) == size_t(length)) &&
         std::fputc('\n', m_output) != EOF)
         return;
-    m_outputFailed = true;
+    NoteOutputFailure();
     SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing to %s", ~m_outputFileName);
+}
+
+void PZFParser::NoteOutputFailure()
+{
+    if (!m_outputFailed || m_outputErrno == 0)
+        m_outputErrno = errno;
+    m_outputFailed = true;
 }
 
 void PZFParser::WriteLineF(const char* format, ...)
@@ -150,7 +157,7 @@ void PZFParser::WriteText(const PZString& text)
     const int length = text.GetLength();
     if (length > 0 && std::fwrite(~text, 1, size_t(length), m_output) != size_t(length))
     {
-        m_outputFailed = true;
+        NoteOutputFailure();
         SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing to %s", ~m_outputFileName);
     }
 }
@@ -400,7 +407,7 @@ bool PZFParser::WriteRaw(const void* bytes, int length)
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "No output file");
     if (std::fwrite(bytes, 1, size_t(length), m_output) != size_t(length))
     {
-        m_outputFailed = true;
+        NoteOutputFailure();
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing to %s", ~m_outputFileName);
     }
     return true;
@@ -598,6 +605,7 @@ bool PZFParser::CreateOutputFile(bool binary, bool compressed)
                         ~m_outputFileName, binary ? "wb" : "w");
     m_appendLength = -1;
     m_outputFailed = false;
+    m_outputErrno = 0;
     if (WriteFileHeader() && !HasError())
         return true;
     // A file whose header could not be written is given up, so no later close keeps it.
@@ -697,6 +705,7 @@ bool PZFParser::AppendFile(const PZString& fileName)
     }
     m_outputFileName = fileName;
     m_outputFailed = false;
+    m_outputErrno = 0;
     if (needsLineEnd)
         WriteText("\n");
     return !m_outputFailed;
@@ -706,10 +715,18 @@ bool PZFParser::CloseOutputFile()
 {
     if (!m_output)
         return false;
+    const bool failedBefore = m_outputFailed;
+    const int reasonBefore = m_outputErrno;
+    errno = 0;
     if (FinishOutput(true))
         return true;
-    return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing %s; the file was left as it was",
-                    ~m_outputFileName);
+    // The reason of the first write that failed, else the one of the flush, close or rename.
+    const int reason = failedBefore && reasonBefore != 0 ? reasonBefore : errno;
+    if (reason == 0)
+        return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing %s; the file was left as it was",
+                        ~m_outputFileName);
+    return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Error writing %s: %s; the file was left as it was",
+                    ~m_outputFileName, std::strerror(reason));
 }
 
 bool PZFParser::FinishOutput(bool keep)
@@ -745,5 +762,6 @@ bool PZFParser::FinishOutput(bool keep)
     }
     m_appendLength = -1;
     m_outputFailed = false;
+    m_outputErrno = 0;
     return done;
 }

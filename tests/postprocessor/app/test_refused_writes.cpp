@@ -164,8 +164,8 @@ TEST_F(SignalledWrites, PastTheFileSizeLimitThePictureIsRefusedAndTheRunGoesOn)
     EXPECT_EQ(ReadWholeFile(folder + "/r.txt"), listing);
 }
 
-// The tools that write files say so too: the grid writer's file is not written, and no half
-// file is left under its name.
+// The tools that write files say so too, with the system's reason: the grid writer's file is not
+// written, and no half file is left under its name.
 TEST_F(SignalledWrites, PastTheFileSizeLimitTheGridWriterSaysSo)
 {
     ProgramRunOptions limited;
@@ -174,6 +174,8 @@ TEST_F(SignalledWrites, PastTheFileSizeLimitTheGridWriterSaysSo)
         RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "10", "-s", "3", "big.pzf"}, limited);
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("pzfgrid: big.pzf: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Error writing big.pzf: File too large; the file was left as it was"), std::string::npos)
+        << run.err;
     EXPECT_EQ(NamesStartingWith("big.pzf"), std::vector<std::string>{});
 }
 
