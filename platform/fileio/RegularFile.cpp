@@ -1,5 +1,7 @@
 #include "platform/fileio/RegularFile.h"
 
+#include "platform/fileio/FilesInUse.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -59,6 +61,8 @@ std::string OpenFailureText(int code)
 {
     if (code == EISDIR) return "is a folder";
     if (code == kNotRegularFile) return "is not a regular file";
+    if (code == kFileInUse)
+        return "is a file this program has open";
     return std::strerror(code);
 }
 

@@ -25,7 +25,8 @@ enum class LinkRule { kFollow, kRefuse };
 FILE* OpenRegularFile(const std::string& path, const char* mode = "rb", LinkRule links = LinkRule::kFollow);
 // The size of the file under stream (fstat); -1 when unknown.
 int64_t StreamSize(FILE* stream);
-// For messages: "is a folder", "is not a regular file", or the system's text for code.
+// For messages: "is a folder", "is not a regular file", "is a file this program has open"
+// (FilesInUse.h), or the system's text for code.
 std::string OpenFailureText(int code);
 // The same for a side file opened with LinkRule::kRefuse: ELOOP is "is a symbolic link".
 std::string SideFileFailureText(int code);

@@ -1,5 +1,6 @@
 #include "platform/fileio/WholeFileWriter.h"
 
+#include "platform/fileio/FilesInUse.h"
 #include "platform/fileio/WriteFailure.h"
 
 #include <cerrno>
@@ -116,6 +117,11 @@ FILE* WholeFileWriter::Open(const std::string& path, int mode, Access access)
             return nullptr;
         }
         if (!S_ISREG(status.st_mode)) return OpenInPlace(mode, access);
+    }
+    if (IsFileInUse(m_target))
+    {
+        Fail(kFileInUse);
+        return nullptr;
     }
     return OpenTemporary(mode);
 }

@@ -9,7 +9,7 @@
 //   the close have succeeded; its permissions (and owner, where allowed) are kept;
 // - an existing target that is not a regular file (a device, a FIFO, a socket) is written in place
 //   with no rename: its node stays, and every failed write or close is reported;
-// - a folder is refused (EISDIR).
+// - a folder is refused (EISDIR), and so is a file the program has in use (FilesInUse.h).
 // Every write of the stream reaches the file through the writer, so the first failure's cause is
 // known however the caller writes and wherever it gives up: it is Error(), and the note of
 // fileio/WriteFailure.h for the message that reports the refused write.

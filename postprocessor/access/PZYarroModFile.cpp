@@ -210,6 +210,10 @@ void PZYarroModFile::SetPaths(const PZString& modPath, const PZString& indexPath
 {
     m_modPath = modPath;
     m_indexPath = indexPath;
+    // No listing or picture a user names may take the pair's place while this store holds it.
+    m_inUse.Clear();
+    m_inUse.Add(~modPath);
+    m_inUse.Add(~indexPath);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,7 +512,9 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     if (!manager)
         return -9;
     m_manager = manager;
-    BuildPaths(manager->GetDatabaseName(), m_modPath, m_indexPath);
+    PZString modPath, indexPath;
+    BuildPaths(manager->GetDatabaseName(), modPath, indexPath);
+    SetPaths(modPath, indexPath);
     m_refusal = "";
     const int names = CheckPairNames();
     const int result = names == 1 ? Scan() : names;

@@ -32,6 +32,7 @@
 #include "API/core/PZOArray.h"
 #include "API/core/PZOError.h"
 #include "API/core/PZOString.h"
+#include "platform/fileio/FilesInUse.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -285,6 +286,7 @@ private:
     PZString m_modPath;
     PZYarroModelList* m_manager = nullptr;
     PZString m_indexPath;
+    hesko::fileio::FilesInUse m_inUse;  // the pair, while this store has it
     FILE* m_mod = nullptr;
     bool m_lastWasRead = true;
     bool m_writable = false;

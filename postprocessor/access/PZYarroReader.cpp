@@ -224,6 +224,11 @@ bool PZYarroReader::Open(const PZStringArray& files, int kind)
 {
     m_second.reset();
     m_first.reset();
+    // The results files are read for as long as the database is open: no file the user writes
+    // may take their place meanwhile.
+    m_inUse.Clear();
+    for (int i = 0; i < files.GetCount(); ++i)
+        m_inUse.Add(~files[i]);
     if (kind < kKindHiftool || kind > kKindPZFWithScratch || files.GetCount() < 1)
         return false;
     m_fileName = files[0];

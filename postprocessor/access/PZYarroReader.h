@@ -19,6 +19,7 @@
 #pragma once
 
 #include "API/core/PZOString.h"
+#include "platform/fileio/FilesInUse.h"
 
 #include <functional>
 #include <memory>
@@ -135,4 +136,5 @@ private:
     PZString m_fileName;
     std::unique_ptr<PZYarroDBAccess> m_first;
     std::unique_ptr<PZYarroDBAccess> m_second;
+    hesko::fileio::FilesInUse m_inUse;  // the files opened
 };

@@ -146,15 +146,18 @@ class Programs:
         self.scratch = tempfile.mkdtemp(prefix="hesko-program-listings-")
         self.runs = 0
 
-    def run(self, commands):
-        """A fresh folder with the interface file (a user case store of its own), the command
-        file run by the program; returns (folder, status, output)."""
-        self.runs += 1
-        folder = os.path.join(self.scratch, f"run{self.runs}")
-        os.makedirs(os.path.join(folder, "lists"))
-        with open(os.path.join(folder, "model.txt"), "w") as f:
-            f.write(self.text)
-        subprocess.run([self.hifmake, "model.txt", "model.hin"], cwd=folder, check=True)
+    def run(self, commands, again=None):
+        """A fresh folder with the interface file (a user case store of its own), or the folder
+        of an earlier run (again), the command file run by the program; returns (folder, status,
+        output)."""
+        folder = again
+        if not folder:
+            self.runs += 1
+            folder = os.path.join(self.scratch, f"run{self.runs}")
+            os.makedirs(os.path.join(folder, "lists"))
+            with open(os.path.join(folder, "model.txt"), "w") as f:
+                f.write(self.text)
+            subprocess.run([self.hifmake, "model.txt", "model.hin"], cwd=folder, check=True)
         with open(os.path.join(folder, "commands.jnl"), "w") as f:
             f.write("open hin model.hin\nmodel select R100\n" + "".join(line + "\n" for line in commands))
         env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, ".config"),
@@ -325,16 +328,21 @@ def check_scan_index(programs, fail):
 
 
 def check_failed_case_selection(programs, fail):
-    """A user case whose values cannot be read (its store overwritten by a listing saved under
-    the store's name) is selected without a result: the case before it is neither shown nor
+    """A user case whose values cannot be read (its stored values cut off the store's end by
+    another program) is selected without a result: the case before it is neither shown nor
     listed under its name."""
     tag = "listing of a case that cannot be loaded"
+    folder, status, output = programs.run(["combine LCE Elements G-STRESS 1 1 1 2.0 1 2 1 -0.5"])
+    store = os.path.join(folder, "Yarro-model.hin.mod")
+    if status != 0 or not os.path.exists(store):
+        fail(tag, f"status {status}: the combination was not stored", output[-2000:])
+        return
+    os.truncate(store, os.path.getsize(store) - 64)
     folder, status, output = programs.run([
-        "combine LCE Elements G-STRESS 1 1 1 2.0 1 2 1 -0.5",
         "result selectcase 1 2 1", "result select Elements G-STRESS SIGXX",
-        "result save Yarro-model.hin.mod", "result selectcase User LCE 1", "result save lists/after.txt"])
-    if "result G-STRESS SIGXX of case" not in output or "could not be loaded" not in output:
-        fail(tag, "the load did not fail as the check means it to", output[-2000:])
+        "result selectcase User LCE 1", "result save lists/after.txt"], again=folder)
+    if "Run User, Result case LCE, 1 selected" not in output:
+        fail(tag, "the case was not selected", output[-2000:])
     if os.path.exists(os.path.join(folder, "lists", "after.txt")):
         head, _ = read_listing(os.path.join(folder, "lists", "after.txt"))
         fail(tag, f"a listing headed {head!r} was written", "")

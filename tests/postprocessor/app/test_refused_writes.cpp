@@ -190,6 +190,36 @@ TEST_F(SignalledWrites, APictureIntoAPipeWhoseReaderLeavesIsRefused)
     EXPECT_EQ(NamesStartingWith("p.bmp"), std::vector<std::string>{"p.bmp"});
 }
 
+// No writer puts its file in the place of the results the program reads or of the side file that
+// stores the user's sets, whichever way the name is spelt: each is refused, and the sets made in
+// the same run are stored.
+TEST_F(RefusedWrites, NoWriterReplacesTheOpenDatabaseOrItsSideFiles)
+{
+    const std::string results = ReadWholeFile(folder + "/grid.pzf");
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    for (const char* target : {"grid.pzf", "./out/../Yarro-grid.pzf.mod", "Yarro-grid.pzf.idx"})
+        for (const RefusedWrite& writer : kWriters)
+        {
+            const std::string named = std::string("out/") + writer.file;
+            const std::string commands = replaced(writer.commands, named, target);
+            SCOPED_TRACE(commands);
+            const ProgramRunResult run = Yarro("set new S\nset addelement GRID 1\n" + commands);
+            EXPECT_EQ(run.status, 1);
+            // The film is refused before its first frame, which its writer says in its own words.
+            const std::string message = std::string(writer.file) == "f.avi" ? "Error creating AVI file"
+                                                                            : replaced(writer.message, named, target);
+            EXPECT_NE(run.err.find(message + ": is a file this program has open\n"), std::string::npos) << run.err;
+            EXPECT_EQ(ReadWholeFile(folder + "/grid.pzf"), results);
+        }
+    const ProgramRunResult later = Yarro("set select \"1: S\"");
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_NE(later.out.find("Set \"1: S\" set active."), std::string::npos) << later.out << later.err;
+}
+
 // User sets are stored beside the results file when the run ends: with the results on a full or
 // read-only disk the run fails naming the side file and the reason, and the sets stored before
 // are there again once the disk takes writes. A run that makes no set writes nothing and says
