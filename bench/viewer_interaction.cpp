@@ -294,18 +294,22 @@ void BM_LayoutSwitch(benchmark::State& state)
     int paints = 0;
     // New widgets get their sizes and their first paint from the event loop; a widget the loop
     // did not paint is painted once more.
+    // The counting lasts for one call: widgets serve several layouts.
     auto paintAll = [&viewports, &paints] {
         std::vector<int> painted(size_t(viewports.GetNumViewWidgets()), 0);
+        std::vector<QMetaObject::Connection> counting;
         for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
             if (auto* widget = qobject_cast<LVAPIViewWidget*>(viewports.GetViewWidget(i)))
-                QObject::connect(widget, &LVAPIViewWidget::signalPainted, [&paints, &painted, i] {
+                counting.push_back(QObject::connect(widget, &LVAPIViewWidget::signalPainted, [&paints, &painted, i] {
                     ++paints;
                     ++painted[size_t(i)];
-                });
+                }));
         QCoreApplication::processEvents();
         for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
             if (painted[size_t(i)] == 0)
                 viewports.GetViewWidget(i)->repaint();
+        for (const QMetaObject::Connection& connection : counting)
+            QObject::disconnect(connection);
     };
     paintAll();
     paints = 0;

@@ -54,6 +54,7 @@ bool PZQAPIViewWidget::CreateRenderContext(bool software)
     if (m_renderContext && m_renderContext->IsValid())
         return true;
     DestroyRenderContext();
+    m_softwareContext = software;
     PZWindowHandle window;
     if (!MakeWindowHandle(this, window))
         return CreatePBufferContext();
