@@ -365,8 +365,9 @@ TEST_F(ViewportsWithCases, ActiveViewTellsItsCase)
 
 // On a real X11 window, through one view, four, two and four again: after each layout change
 // every viewport shows on the screen the picture its view draws afresh off screen, with the
-// model in it. The widgets move between the layouts' splitters with their windows and contexts;
-// a stale surface (the size of the layout before) or a lost window shows here. Run in a program
+// model in it, and so does each after being made smaller. The widgets move between the layouts'
+// splitters with their windows and contexts; a stale surface (a picture in a buffer of the size
+// before) or a lost window shows here. Run in a program
 // of its own on the virtual display (the library keeps one EGL device per X display and process).
 TEST(ViewerLayoutWindow, EachViewportShowsItsViewAfterLayoutChanges)
 {
@@ -429,6 +430,18 @@ TEST(ViewerLayoutWindow, EachViewportShowsItsViewAfterLayoutChanges)
                             }
                     EXPECT_GT(model, fresh.rgb.size() / 3 / 20);
                 }
+            }
+            // A widget made smaller (as a splitter handle's drag does) shows its new picture after
+            // one paint, read back before any other event could paint it again.
+            for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
+            {
+                SCOPED_TRACE("resized viewport " + std::to_string(i));
+                LVAPIViewWidget* widget = viewports.viewWidget(i);
+                widget->resize(widget->width() - 37, widget->height() - 23);
+                widget->repaint();
+                const reference_image::Picture shown =
+                    reference_image::PictureOf(widget->screen()->grabWindow(widget->winId()).toImage());
+                EXPECT_TRUE(reference_image::Compare(ViewPicture(*widget), shown));
             }
         }
         app.setMainWindow(nullptr);
