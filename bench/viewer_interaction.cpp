@@ -10,10 +10,10 @@
 // hide-part clicks share, then the point), 1 the automatic rotation point (five picks around the
 // centre), 2 a node selection click.
 // BM_LayoutSwitch: LVViewports at 1920 x 1080 with the case in four views; switching 4 -> 1 -> 4
-// (widgets and contexts made anew, views attached and painted) beside drawing the same views in
-// the same iteration; ratio = switch / draw (goal <= 1.5), regenerated = frame sets whose frames
-// changed (0 expected), make_s = the part of the switch before the first paints (widgets, contexts,
-// views attached).
+// (splitters and frames made anew, the widgets with their contexts serving the next layout, views
+// attached and painted) beside drawing the same views in the same iteration; ratio = switch / draw
+// (goal <= 1.5), regenerated = frame sets whose frames changed (0 expected), make_s = the part of
+// the switch before the first paints (splitters, frames, widgets moved, views attached).
 // BM_InfoPageAgainstDraw/k: the selection panel's page of a picked item with details beside one
 // draw of the view, ratio = page / draw (goal <= 0.5 each), with ten scalar results on the model
 // (the file's node scalar and results added in memory, five per node and five per element): k = 0 the
@@ -294,18 +294,22 @@ void BM_LayoutSwitch(benchmark::State& state)
     int paints = 0;
     // New widgets get their sizes and their first paint from the event loop; a widget the loop
     // did not paint is painted once more.
+    // The counting lasts for one call: widgets serve several layouts.
     auto paintAll = [&viewports, &paints] {
         std::vector<int> painted(size_t(viewports.GetNumViewWidgets()), 0);
+        std::vector<QMetaObject::Connection> counting;
         for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
             if (auto* widget = qobject_cast<LVAPIViewWidget*>(viewports.GetViewWidget(i)))
-                QObject::connect(widget, &LVAPIViewWidget::signalPainted, [&paints, &painted, i] {
+                counting.push_back(QObject::connect(widget, &LVAPIViewWidget::signalPainted, [&paints, &painted, i] {
                     ++paints;
                     ++painted[size_t(i)];
-                });
+                }));
         QCoreApplication::processEvents();
         for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
             if (painted[size_t(i)] == 0)
                 viewports.GetViewWidget(i)->repaint();
+        for (const QMetaObject::Connection& connection : counting)
+            QObject::disconnect(connection);
     };
     paintAll();
     paints = 0;

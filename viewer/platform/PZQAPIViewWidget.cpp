@@ -54,6 +54,7 @@ bool PZQAPIViewWidget::CreateRenderContext(bool software)
     if (m_renderContext && m_renderContext->IsValid())
         return true;
     DestroyRenderContext();
+    m_softwareContext = software;
     PZWindowHandle window;
     if (!MakeWindowHandle(this, window))
         return CreatePBufferContext();
@@ -216,12 +217,17 @@ bool PZQAPIViewWidget::DrawView()
     if (!view)
         return false;
     const QSize size = DeviceSize();
+    // A window surface takes the window's size only from a buffer swap on: the first picture at
+    // a new size would land in a buffer of the old one. A surface that has shown a picture swaps
+    // that one once more (a copy, no drawing), so the new picture gets a buffer of the window's
+    // size; a new surface has no picture to swap yet, so its first picture is drawn twice (its
+    // context may have been made current long before the window got its size, as for a view
+    // filled while its page was hidden).
+    const bool resized = !m_pBuffer && size != m_drawnSize;
+    if (resized && m_drawnSize.isValid() && m_renderContext->MakeCurrent())
+        m_renderContext->SwapBuffers(false);
     bool drawn = view->Draw(false, false);
-    // A window surface learns the window's size when it is first made current after a buffer
-    // swap, which may be long before the window got its size (a view filled while its page was
-    // hidden): the first picture at a new size can land in a buffer of the old one, so it is
-    // drawn once more, into a buffer that now has the window's size.
-    if (drawn && !m_pBuffer && size != m_drawnSize)
+    if (drawn && resized && !m_drawnSize.isValid())
         drawn = view->Draw(false, false);
     if (drawn)
         m_drawnSize = size;

@@ -49,6 +49,8 @@ public:
     // The attached view; null once the view manager has deleted it.
     PZView* GetView() const { return m_viewLifetime.expired() ? nullptr : m_view; }
     PZRenderContextWin* GetRenderContext() const { return m_renderContext; }
+    // Whether the render context was asked for with the software pixel format.
+    bool IsSoftwareContext() const { return m_softwareContext; }
     const PZString& GetCaption() const { return m_caption; }
     void SetCaption(const PZString& caption);
     bool IsNavigationEnabled() const { return m_navigationEnabled; }
@@ -100,6 +102,7 @@ private:
     bool m_navigationEnabled = true;
     bool m_cubePressed = false;
     bool m_pBuffer = false;
+    bool m_softwareContext = false;
     QSize m_pBufferSize;
     QSize m_drawnSize;
 };

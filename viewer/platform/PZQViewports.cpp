@@ -166,9 +166,20 @@ void PZQViewports::SetupViewports(bool split, int orientation, bool sub1, bool s
 
 void PZQViewports::DeleteLayout()
 {
+    // The widgets leave the splitters and frames before these go; the frame holds them hidden.
+    for (int i = 0; i < 4; ++i)
+    {
+        PZQAPIViewWidget* widget = m_viewWidgets[i];
+        if (!widget)
+            continue;
+        if (m_keptWidgets[i] && m_keptWidgets[i] != widget)
+            delete m_keptWidgets[i];
+        widget->setParent(this);
+        m_keptWidgets[i] = widget;
+    }
     QWidget* top = m_splitterMain ? static_cast<QWidget*>(m_splitterMain)
                    : m_containers[0] ? static_cast<QWidget*>(m_containers[0])
-                                     : static_cast<QWidget*>(m_viewWidgets[0]);
+                                     : nullptr;
     delete top;
     delete m_boxLayout;
     m_boxLayout = nullptr;
@@ -176,6 +187,36 @@ void PZQViewports::DeleteLayout()
     std::fill(std::begin(m_viewWidgets), std::end(m_viewWidgets), nullptr);
     std::fill(std::begin(m_containers), std::end(m_containers), nullptr);
     m_layout = 0;
+}
+
+bool PZQViewports::KeepsViewWidget(const PZQAPIViewWidget& widget) const
+{
+    return widget.GetRenderContext() && widget.GetRenderContext()->IsValid();
+}
+
+void PZQViewports::ReleaseKeptViews()
+{
+    // A view stays attached to one widget only: the views of the waiting widgets go back to the
+    // manager's care before the new layout's widgets take them.
+    for (PZQAPIViewWidget* widget : m_keptWidgets)
+        if (widget)
+            widget->SetView(nullptr);
+}
+
+PZQAPIViewWidget* PZQViewports::TakeViewWidget(QWidget* parent, int index)
+{
+    PZQAPIViewWidget* widget = m_keptWidgets[index];
+    m_keptWidgets[index] = nullptr;
+    if (widget && !KeepsViewWidget(*widget))
+    {
+        delete widget;
+        widget = nullptr;
+    }
+    if (!widget)
+        return CreateViewWidget(parent, index);
+    widget->setParent(parent);
+    widget->show();
+    return widget;
 }
 
 void PZQViewports::AddViewWidget(QSplitter* splitter, int index)
@@ -188,7 +229,7 @@ void PZQViewports::AddViewWidget(QSplitter* splitter, int index)
         splitter->addWidget(m_containers[index]);
         parent = m_containers[index];
     }
-    m_viewWidgets[index] = CreateViewWidget(parent, index);
+    m_viewWidgets[index] = TakeViewWidget(parent, index);
     m_viewWidgets[index]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (m_useFrames)
         m_viewWidgets[index]->ensurePolished(); // the container takes it into its layout now
@@ -206,9 +247,10 @@ int PZQViewports::CreateLayout(bool split, int orientation, bool sub1, bool sub2
 
     if (!split)
     {
-        m_viewWidgets[0] = CreateViewWidget(this, 0);
+        m_viewWidgets[0] = TakeViewWidget(this, 0);
         m_viewWidgets[0]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_boxLayout->addWidget(m_viewWidgets[0]);
+        ReleaseKeptViews();
         m_layout = ComputeLayoutCode(false, orientation, sub1, sub2);
         return 1;
     }
@@ -261,7 +303,8 @@ int PZQViewports::CreateLayout(bool split, int orientation, bool sub1, bool sub2
         for (PZQAPIViewWidget* widget : m_viewWidgets)
             if (widget)
                 connect(widget, &PZQAPIViewWidget::signalActiveViewChanged, this,
-                        &PZQViewports::slotRefreshActiveViewStateFromAPI);
+                        &PZQViewports::slotRefreshActiveViewStateFromAPI, Qt::UniqueConnection);
+    ReleaseKeptViews();
     m_layout = ComputeLayoutCode(true, orientation, sub1, sub2);
     return GetNumViewWidgets();
 }
@@ -305,12 +348,18 @@ void PZQViewports::AssignViews(PZViewManager* viewManager, const std::vector<int
                 final.push_back(id);
     }
 
-    for (int i = 0; i < n; ++i)
-        if (m_viewWidgets[i])
-            m_viewWidgets[i]->SetView(nullptr);
+    // A widget that shows its view already keeps it: detaching and attaching it again would only
+    // release the view's OpenGL objects and make them anew. The others let go of their views
+    // before any is attached, so that a view moving between widgets ends up in one only.
+    std::vector<PZView*> target(size_t(std::max(n, 0)), nullptr);
     for (int i = 0; i < n && i < int(final.size()); ++i)
-        if (PZView* view = viewManager->GetViewByID(final[i]); view && m_viewWidgets[i])
-            m_viewWidgets[i]->SetView(view);
+        target[size_t(i)] = viewManager->GetViewByID(final[i]);
+    for (int i = 0; i < n; ++i)
+        if (m_viewWidgets[i] && m_viewWidgets[i]->GetView() != target[size_t(i)])
+            m_viewWidgets[i]->SetView(nullptr);
+    for (int i = 0; i < n; ++i)
+        if (m_viewWidgets[i] && target[size_t(i)] && m_viewWidgets[i]->GetView() != target[size_t(i)])
+            m_viewWidgets[i]->SetView(target[size_t(i)]);
 }
 
 void PZQViewports::RefreshActiveViewFrames()

@@ -8,8 +8,13 @@
 //   1 one view; 2 0 above 1; 3 0 left of 1; 4 0 above a row 1, 2; 5 a row 0, 1 above 2;
 //   6 0 left of a column 1 over 2; 7 a column 0 over 2 left of 1; 8 rows 0, 1 and 2, 3;
 //   9 columns 0 over 2 and 1 over 3.
-// Every layout change rebuilds all widgets and their render contexts; the views survive in the
-// view manager and are attached again.
+// A layout change rebuilds the splitters and frames but keeps the view widgets, each with its
+// render context, for the same index of the next layout: a new OpenGL context costs the driver
+// its whole set-up again (a software renderer compiles its shaders anew, which doubles the
+// first picture's time). A widget of an index the new layout has not waits hidden, without a
+// view, for a later layout; one that the subclass does not keep (KeepsViewWidget) is made anew.
+// The views survive in the view manager and are attached again.
+// Cost: up to four widgets with their contexts and surfaces, whatever the layout shown.
 #pragma once
 
 #include <QFrame>
@@ -63,9 +68,17 @@ protected:
     virtual int CreateLayout(bool split, int orientation, bool sub1, bool sub2);
     virtual PZQAPIViewWidget* CreateViewWidget(QWidget* parent, int index);
     virtual PZQVPWidgetContainer* CreateWidgetContainer(QWidget* parent, int index);
+    // Whether a widget of the previous layout serves again at its index: true while its render
+    // context is usable.
+    virtual bool KeepsViewWidget(const PZQAPIViewWidget& widget) const;
 
 private:
+    // Deletes the splitters and frames; the widgets go to the kept ones, hidden in the frame.
     void DeleteLayout();
+    // The kept widget of this index moved under parent, or a new one.
+    PZQAPIViewWidget* TakeViewWidget(QWidget* parent, int index);
+    // Detaches the views of the widgets the new layout left waiting.
+    void ReleaseKeptViews();
     // A widget at this index in the splitter, inside its container when frames are on.
     void AddViewWidget(QSplitter* splitter, int index);
 
@@ -73,6 +86,8 @@ private:
     bool m_useFrames = true;
     PZQAPIViewWidget* m_viewWidgets[4] = {};
     PZQVPWidgetContainer* m_containers[4] = {};
+    // Widgets of earlier layouts waiting for their index, children of the frame, without views.
+    PZQAPIViewWidget* m_keptWidgets[4] = {};
     QSplitter* m_splitterMain = nullptr;
     QSplitter* m_splitterSub1 = nullptr;
     QSplitter* m_splitterSub2 = nullptr;

@@ -77,6 +77,11 @@ PZQAPIViewWidget* LVViewports::CreateViewWidget(QWidget* parent, int index)
     return widget;
 }
 
+bool LVViewports::KeepsViewWidget(const PZQAPIViewWidget& widget) const
+{
+    return PZQViewports::KeepsViewWidget(widget) && widget.IsSoftwareContext() == LVPreferences().useSoftwareOpenGL;
+}
+
 void LVViewports::setLayout(int code, bool force)
 {
     if (code == 0 || (!force && code == GetLayout()))

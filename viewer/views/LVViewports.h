@@ -62,6 +62,8 @@ public slots:
 
 protected:
     PZQAPIViewWidget* CreateViewWidget(QWidget* parent, int index) override;
+    // A widget serves the next layout only with the kind of context the preference names now.
+    bool KeepsViewWidget(const PZQAPIViewWidget& widget) const override;
 
 private:
     void armSpinTimer(int milliseconds);

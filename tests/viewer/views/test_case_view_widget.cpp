@@ -6,6 +6,7 @@
 #include "tests/viewer/case_fixtures.h"
 #include "tests/support/QtPicture.h"
 #include "tests/support/ReferenceImage.h"
+#include "tests/viewer/view_picture.h"
 
 #include "viewer/app/LVPreferences.h"
 #include "viewer/views/LVAPIViewWidget.h"
@@ -103,18 +104,6 @@ void ReadNextMenu(std::map<QString, std::vector<std::pair<QString, bool>>>& entr
     VisitNextMenu([&entries](const QString& submenu, QAction* entry) {
         entries[submenu].push_back({entry->text(), entry->isEnabled()});
     });
-}
-// The picture of the view, bottom row first.
-reference_image::Picture ViewPicture(LVAPIViewWidget& w)
-{
-    reference_image::Picture picture;
-    PZRGBImage image;
-    if (!w.grabViewImage(&image) || !image.GetData())
-        return picture;
-    picture.width = image.GetSize().first;
-    picture.height = image.GetSize().second;
-    picture.rgb.assign(image.GetData(), image.GetData() + image.GetDataSize());
-    return picture;
 }
 } // namespace
 

@@ -1,7 +1,10 @@
 // The viewer's viewports with real cases: the file's viewport configuration, layouts that keep
-// their views, the follow-up of special mouse actions and spinning.
+// their views, the follow-up of special mouse actions and spinning, and the pictures on an X11
+// window after layout changes.
 #include "tests/viewer/application_support.h"
 #include "tests/viewer/case_fixtures.h"
+#include "tests/viewer/view_picture.h"
+#include "tests/support/QtPicture.h"
 
 #include "viewer/app/LVPreferences.h"
 #include "viewer/views/LVAPIViewWidget.h"
@@ -14,8 +17,11 @@
 #include "API/pzfx/PZOPZFxAccess.h"
 #include "API/view/PZONavigationHandler.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <filesystem>
 
 namespace
 {
@@ -355,4 +361,92 @@ TEST_F(ViewportsWithCases, ActiveViewTellsItsCase)
     emit viewports->viewWidget(2)->signalActiveViewChanged();
     ASSERT_EQ(active.count(), 1);
     EXPECT_EQ(active[0][0].toInt(), 3);
+}
+
+// On a real X11 window, through one view, four, two and four again: after each layout change
+// every viewport shows on the screen the picture its view draws afresh off screen, with the
+// model in it, and so does each after being made smaller. The widgets move between the layouts'
+// splitters with their windows and contexts; a stale surface (a picture in a buffer of the size
+// before) or a lost window shows here. Run in a program
+// of its own on the virtual display (the library keeps one EGL device per X display and process).
+TEST(ViewerLayoutWindow, EachViewportShowsItsViewAfterLayoutChanges)
+{
+    if (!DisplayRequired())
+        GTEST_SKIP() << "runs on the virtual X server run of its own";
+    if (!UseX11Platform())
+        FAIL() << "no X display";
+    char pattern[] = "/tmp/lvlayoutXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    TestArguments arguments;
+    ScriptedInteraction script;
+    LVInteraction::install(&script);
+    {
+        LVApplication app(arguments.argc, arguments.argv);
+        app.setViewManagerFactory([](PZDisplayManager* display) { return new LVViewManager(display); });
+        ASSERT_TRUE(app.initialize());
+        LVMainWindow window;
+        app.setMainWindow(&window);
+        const std::string path = folder + "/grid.pzf";
+        ASSERT_TRUE(WriteGrid(path, true));
+        PZFxViewportConfiguration none;
+        int8_t sync = 0, multi = 0;
+        ASSERT_TRUE(app.openFile(PZString(path.c_str()), none, sync, multi));
+        const LVCaseInfo& info = app.caseInfos().begin()->second;
+        {
+            LVViewports viewports;
+            viewports.resize(640, 480);
+            viewports.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewports));
+            viewports.applyViewportConfiguration(none);
+            for (int code : {1, 8, 2, 8})
+            {
+                SCOPED_TRACE("layout " + std::to_string(code));
+                viewports.setLayout(code, false);
+                ASSERT_EQ(viewports.GetLayout(), code);
+                for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
+                    if (!viewports.view(i))
+                        viewports.viewWidget(i)->assignCase(info.caseID, info.databaseID, false);
+                ProcessEventsFor(300);
+                for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
+                {
+                    SCOPED_TRACE("viewport " + std::to_string(i));
+                    LVAPIViewWidget* widget = viewports.viewWidget(i);
+                    ASSERT_NE(widget->GetView(), nullptr);
+                    const reference_image::Picture shown = reference_image::PictureOf(
+                        widget->screen()->grabWindow(widget->winId()).toImage());
+                    const reference_image::Picture fresh = ViewPicture(*widget);
+                    ASSERT_EQ(shown.width, widget->width());
+                    ASSERT_EQ(shown.height, widget->height());
+                    EXPECT_TRUE(reference_image::Compare(fresh, shown));
+                    // The model: a good part of the picture differs from its corner's background.
+                    size_t model = 0;
+                    for (size_t p = 0; p + 2 < fresh.rgb.size(); p += 3)
+                        for (size_t c = 0; c < 3; ++c)
+                            if (std::abs(int(fresh.rgb[p + c]) - int(fresh.rgb[c])) > 40)
+                            {
+                                ++model;
+                                break;
+                            }
+                    EXPECT_GT(model, fresh.rgb.size() / 3 / 20);
+                }
+            }
+            // A widget made smaller (as a splitter handle's drag does) shows its new picture after
+            // one paint, read back before any other event could paint it again.
+            for (int i = 0; i < viewports.GetNumViewWidgets(); ++i)
+            {
+                SCOPED_TRACE("resized viewport " + std::to_string(i));
+                LVAPIViewWidget* widget = viewports.viewWidget(i);
+                widget->resize(widget->width() - 37, widget->height() - 23);
+                widget->repaint();
+                const reference_image::Picture shown =
+                    reference_image::PictureOf(widget->screen()->grabWindow(widget->winId()).toImage());
+                EXPECT_TRUE(reference_image::Compare(ViewPicture(*widget), shown));
+            }
+        }
+        app.setMainWindow(nullptr);
+        app.ExitAPI();
+    }
+    LVInteraction::install(nullptr);
+    std::filesystem::remove_all(folder);
 }
