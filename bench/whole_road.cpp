@@ -226,10 +226,10 @@ bool WritePng(const PZRGBImage& picture, const char* path)
 int RunChild(const char* pzfPath, const char* pngPath)
 {
     using Clock = BenchClock;
-    // The read's processor time in the kernel on this thread (the file is read here; the worker
-    // threads' time, which includes their waiting, is left out): fresh pages first touched and the
+    // The read's processor time in the kernel on this thread: fresh pages first touched and the
     // file's bytes copied from the page cache, the part of a read into owned memory no code of
-    // ours can shed.
+    // ours can shed. Large sections are read on the worker threads too; their time is left out
+    // (it includes their waiting), so the read less this time overstates the read's own part.
     const auto systemSeconds = [] {
         rusage usage{};
         getrusage(RUSAGE_THREAD, &usage);

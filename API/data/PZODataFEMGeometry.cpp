@@ -154,7 +154,7 @@ bool SameSurfaceNodes(const GatheredSurface& p, const GatheredSurface& q)
 // One bucket (latest addition first): each still unmatched surface p takes as partner every later
 // unmatched surface q of another element with the same nodes; p ends referring to the last
 // partner, every partner to p's element. A surface lies in one bucket only, so whether it is
-// matched is known from the bucket alone; only matches are written (the rest stay -1).
+// matched is known from the bucket alone; every surface's entry is written (-1 without a partner).
 // partner: scratch of at least `length` entries.
 template <class Starts> void MatchBucket(const PZDataFEMElements& elements, const SurfaceItem* items, int length,
                                          int* partner, int* neighbours, const Starts& starts)
@@ -192,8 +192,52 @@ template <class Starts> void MatchBucket(const PZDataFEMElements& elements, cons
         }
     }
     for (int c = 0; c < length; ++c)
-        if (partner[c] >= 0)
-            neighbours[starts[ChainElement(items[c].entry)] + ChainLocalSurface(items[c].entry)] = partner[c];
+        neighbours[starts[ChainElement(items[c].entry)] + ChainLocalSurface(items[c].entry)] = partner[c];
+}
+
+// The slots of MatchExactKeys' table for `length` surfaces: a power of two, at least twice as many.
+size_t ExactKeySlots(int length)
+{
+    size_t slots = 16;
+    while (slots < 2 * size_t(length))
+        slots *= 2;
+    return slots;
+}
+
+// The same answers as MatchBucket gives, for surfaces whose keys are all exact (equal lowest
+// node and key: the same nodes), found through a table of the keys instead of buckets sorted
+// and searched pair by pair. In MatchBucket's order (each bucket's latest addition first, so
+// here from the last surface down) the first surface of a node set takes every later one of
+// another element and keeps the last of them; a later one of the first's own element stays
+// unmatched (every other surface of the set is matched to the first or of that element too).
+// answer[k]: the partner element of surface k, or -1. slots: scratch of ExactKeySlots(length)
+// entries.
+void MatchExactKeys(const SurfaceItem* items, int length, int* slots, int* answer)
+{
+    const size_t count = ExactKeySlots(length);
+    const size_t mask = count - 1;
+    std::memset(slots, 0xFF, sizeof(int) * count);
+    for (int k = length - 1; k >= 0; --k)
+    {
+        const SurfaceItem& q = items[k];
+        const uint64_t mixed = (q.key ^ (uint64_t(uint32_t(q.lowest)) * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+        size_t slot = size_t(mixed >> 40) & mask;
+        int first;
+        while ((first = slots[slot]) >= 0 && (items[first].key != q.key || items[first].lowest != q.lowest))
+            slot = (slot + 1) & mask;
+        answer[k] = -1;
+        if (first < 0)
+        {
+            slots[slot] = k;
+            continue;
+        }
+        const int firstElement = ChainElement(items[first].entry), element = ChainElement(q.entry);
+        if (element != firstElement)
+        {
+            answer[k] = firstElement;
+            answer[first] = element;
+        }
+    }
 }
 
 // Elements per chunk of the parallel loops over elements.
@@ -1279,13 +1323,15 @@ bool GatherByPartition(const PZDataFEMElements& elements, int count, const Surfa
     });
 }
 
-// Third pass, per partition of a batch: its surfaces keyed and sorted into buckets, each placed
-// from its bucket's end downwards (latest addition first, as a chained hash lists them), the
-// parked entries reset to -1 (the answer of every surface that finds no partner) and every
-// bucket matched. A partition's surfaces have their lowest nodes in one short range of nodes, so
-// the elements whose nodes make the keys lie close together. A partition writes the entries of
-// its own surfaces only, so partitions run side by side without locks, and the result does not
-// depend on how many threads there are.
+// Third pass, per partition of a batch: its surfaces keyed. When every key is exact the
+// surfaces are matched through a table of their keys (MatchExactKeys); otherwise they are sorted
+// into buckets (the bucket found again from the key's lowest node), each placed from its
+// bucket's end downwards (latest addition first, as a chained hash lists them), and every bucket
+// matched. Either way each surface's answer is written over its parked entry. A partition's
+// surfaces have their lowest nodes in one short range of nodes, so the elements whose nodes make
+// the keys lie close together. A partition writes the entries of its own surfaces only, so
+// partitions run side by side without locks, and the result does not depend on how many threads
+// there are.
 bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
                      const SurfaceStarts& starts, int* neighbours, const uint32_t* chains)
 {
@@ -1293,23 +1339,28 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
     // block, allocated once (allocations per task would map and unmap memory in every thread).
     // How partitions are grouped into tasks does not change the result.
     const int partitions = batch.end - batch.first, shift = layout.shift, buckets = layout.buckets;
+    const BucketOfNode bucketOfNode(layout);
     const int* partitionStart = layout.partitionStart.get() + batch.first;
     const int tasks = std::min({partitions, 64, 4 * PZAPIGetNumThreads()});
     const int partitionGrain = (partitions + tasks - 1) / tasks;
     const size_t bucketsPerPartition = size_t(1) << shift;
-    // Per task: the partition's keyed surfaces in gathered and in bucket order, the bucket of
-    // each, the bucket ends and a partner per surface.
+    // Per task: the partition's keyed surfaces in bucket order (or the key table of
+    // MatchExactKeys in their place) and in gathered order, the bucket of each, the bucket ends
+    // and a partner per surface.
     const size_t longest = size_t(layout.longest);
+    const size_t sortedBytes =
+        (std::max(sizeof(SurfaceItem) * longest, sizeof(int) * ExactKeySlots(int(longest))) + 63) / 64 * 64;
     // Each task's block starts on a cache line, so its keyed surfaces are aligned and no two
     // tasks write one line.
     const size_t workPerTask =
-        (2 * sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 2 * longest) + 63) / 64 * 64;
+        (sortedBytes + sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 2 * longest) + 63) /
+        64 * 64;
     const size_t workTasks = size_t(PZChunkCount(partitions, partitionGrain));
     char* work = static_cast<char*>(AllocateTable(workPerTask * workTasks));
     const auto matchTask = [&](int task, int firstPartition, int endPartition) {
         char* own = work + size_t(task) * workPerTask;
         auto* sorted = reinterpret_cast<SurfaceItem*>(own);
-        SurfaceItem* keyed = sorted + longest;
+        auto* keyed = reinterpret_cast<SurfaceItem*>(own + sortedBytes);
         int* bucketEnd = reinterpret_cast<int*>(keyed + longest);
         int* partner = bucketEnd + bucketsPerPartition + 1;
         int* bucketOf = partner + longest;
@@ -1321,24 +1372,38 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
             const int lo = partitionStart[size_t(p)], length = partitionStart[size_t(p) + 1] - lo;
             const int firstBucket = (batch.first + p) << shift;
             const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
-            std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
             // One pass over the partition's surfaces in element order (their elements' nodes
-            // and entries read once), then the keyed surfaces into their buckets.
+            // read once).
             const uint32_t* gathered = chains + (lo - batch.base);
+            bool allExact = true;
             for (int k = 0; k < length; ++k)
             {
                 const uint32_t entry = gathered[k];
-                int& parked = entryOf(entry);
-                const int b = ParkedBucket(parked) - firstBucket;
-                parked = -1;
-                ++bucketEnd[size_t(b)];
-                bucketOf[k] = b;
                 SurfaceItem& item = keyed[k];
                 const int element = ChainElement(entry);
                 item.key =
                     SurfaceKey(elements.GetElementNodes(element),
                                Info(elements.GetElementType(element)).surfaces[ChainLocalSurface(entry)], item.lowest);
                 item.entry = entry;
+                allExact &= item.key != kInexactKey;
+            }
+            if (allExact)
+            {
+                // The scratch of the bucket order holds the key table instead (it needs at most
+                // four bytes per slot and two slots per surface).
+                MatchExactKeys(keyed, length, reinterpret_cast<int*>(sorted), partner);
+                for (int k = 0; k < length; ++k)
+                    entryOf(keyed[k].entry) = partner[k];
+                continue;
+            }
+            // Keys compared node by node: the keyed surfaces into their buckets, each bucket
+            // matched.
+            std::memset(bucketEnd, 0, sizeof(int) * (size_t(localBuckets) + 1));
+            for (int k = 0; k < length; ++k)
+            {
+                const int b = bucketOfNode(keyed[k].lowest) - firstBucket;
+                ++bucketEnd[size_t(b)];
+                bucketOf[k] = b;
             }
             for (int b = 1; b < localBuckets; ++b)
                 bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
@@ -1351,6 +1416,8 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
                 const int bucketLength = bucketEnd[size_t(b) + 1] - bucketEnd[size_t(b)];
                 if (bucketLength > 1)
                     MatchBucket(elements, sorted + bucketEnd[size_t(b)], bucketLength, partner, neighbours, starts);
+                else if (bucketLength == 1)
+                    entryOf(sorted[bucketEnd[size_t(b)]].entry) = -1;
             }
         }
         return true;

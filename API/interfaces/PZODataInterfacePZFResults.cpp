@@ -149,6 +149,53 @@ bool FillPartSlot(Result& result, int p, const PZDataFEMPart& part, PZFResultBlo
     return true;
 }
 
+// Whether every item of the part takes the block's value of its own position (the part's nodes
+// are the block's node block in order, or its elements are the block's), so that the block's
+// values are the slot's whole content as they stand.
+bool TakesValuesInOrder(const PZDataFEMPart& part, PZFResultBlock& block, int mapping, int n)
+{
+    if (block.HasIDs() || n != block.GetNumResults() || (mapping != PZF_PER_NODE && mapping != PZF_PER_ELEMENT))
+        return false;
+    const PZIntArray* sources = mapping == PZF_PER_NODE && part.GetNodes() ? part.GetNodes()->GetSourceIndices() : nullptr;
+    if (!sources)
+        return true;
+    if (sources->GetCount() < n)
+        return false;
+    const int* source = sources->GetData();
+    for (int i = 0; i < n; ++i)
+        if (source[i] != i)
+            return false;
+    return true;
+}
+
+// One part whose items take the block's values in order: the block's array becomes the slot's
+// values (no fresh array filled and copied into); the block reads its values again when asked
+// (it is freed after use anyway). False when the part does not qualify or nothing was taken.
+bool TakeScalarValues(PZDataScalarResult& result, int p, const PZDataFEMPart& part, PZFResultBlock& block, int mapping)
+{
+    PZFloatArray& values = block.Get1DResults();
+    const int n = ItemsOf(part, mapping);
+    if (block.GetDimension() != 1 || n <= 0 || values.GetCount() != n || values.IsShared() ||
+        !TakesValuesInOrder(part, block, mapping, n))
+        return false;
+    PZDataPartScalarResult* target = result.GetPartResult(p);
+    if (!target)
+    {
+        target = new (std::nothrow) PZDataPartScalarResult;
+        if (!target || !result.SetPartResult(p, target))
+        {
+            PZRefCountClass::Release(target);
+            return false;
+        }
+    }
+    if (!target->GetValues())
+        return false;
+    target->SetMapping(PZDataPZFInterface::ToDataResultMapping(mapping));
+    target->GetValues()->SetDataPtr(values.DetachDataPtr(), n);
+    block.FreeBlock();
+    return true;
+}
+
 }   // namespace
 
 // ---- scalars and vectors ----
@@ -241,6 +288,8 @@ bool PZDataPZFInterface::ApplyScalarResultBlock(const PZDataFEMGeometry& geometr
     if (byPosition && block.HasIDs())
         return SetError(PZ_LOCATION, 1007, "ID mapped results not supported for %s mapping (*RESULTS block %d)",
                         MappingName(mapping), block.GetID());
+    if (parts.size() == 1 && TakeScalarValues(result, parts[0], *geometry.GetPart(parts[0]), block, mapping))
+        return true;
     for (int p : parts)
     {
         const PZDataFEMPart& part = *geometry.GetPart(p);

@@ -2,17 +2,19 @@
 
 #include "API/data/PZOGeometryRecords.h"
 
+#include <cstring>
 #include <new>
 
 bool PZNodeCompaction::Mark(const int* refs, int count, int numNodes, int* badPosition)
 {
     m_sources.Free();
+    m_newNumber.Free();
     m_identity = false;
-    if (!m_newNumber.Alloc(numNodes, -1, true))
+    if (!m_used.Alloc(numNodes, -1, true))
         return false;
-    int* marks = m_newNumber.GetData();
-    for (int i = 0; i < numNodes; ++i)
-        marks[i] = -1;
+    PZubyte* used = m_used.GetData();
+    if (numNodes > 0)
+        std::memset(used, 0, size_t(numNodes));
     for (int r = 0; r < count; ++r)
     {
         const unsigned node = unsigned(refs[r]);
@@ -22,29 +24,41 @@ bool PZNodeCompaction::Mark(const int* refs, int count, int numNodes, int* badPo
                 *badPosition = r;
             return false;
         }
-        marks[node] = 0;
+        used[node] = 1;
     }
     return true;
 }
 
 bool PZNodeCompaction::Number()
 {
-    const int numNodes = m_newNumber.GetCount();
-    int* marks = m_newNumber.GetData();
-    int used = 0;
+    const int numNodes = m_used.GetCount();
+    const PZubyte* used = m_used.GetData();
+    int usedCount = 0;
     for (int i = 0; i < numNodes; ++i)
-        used += marks[i] == 0;
-    if (!m_sources.Alloc(used, -1, true))
+        usedCount += used[i];
+    m_identity = usedCount == numNodes;
+    // Every node used (a part of a whole node block): the numbers stay, and no table of them is
+    // made.
+    if (!m_sources.Alloc(usedCount, -1, true) || (!m_identity && !m_newNumber.Alloc(numNodes, -1, true)))
         return false;
     int* sources = m_sources.GetData();
-    int next = 0;
-    for (int i = 0; i < numNodes; ++i)
-        if (marks[i] == 0)
+    if (m_identity)
+    {
+        for (int i = 0; i < numNodes; ++i)
+            sources[i] = i;
+    }
+    else
+    {
+        int* numbers = m_newNumber.GetData();
+        int next = 0;
+        for (int i = 0; i < numNodes; ++i)
         {
-            sources[next] = i;
-            marks[i] = next++;
+            numbers[i] = used[i] ? next : -1;
+            if (used[i])
+                sources[next++] = i;
         }
-    m_identity = used == numNodes;
+    }
+    m_used.Free();
     return true;
 }
 

@@ -7,7 +7,8 @@
 // Renumber rewrites the references, MakeNodes builds the part's node set. When every node is used
 // the numbering is the identity: Renumber leaves the references alone, and MakeNodes may take
 // over the block's arrays instead of copying them. Cost: one pass over the references, one over
-// the nodes; 8 bytes per source node while compacting (new numbers and the kept sources).
+// the nodes; while compacting a byte per source node (its mark) and the kept sources, and 4
+// bytes more per source node for the new numbers unless the numbering is the identity.
 #pragma once
 
 #include "API/core/PZOArray.h"
@@ -34,7 +35,8 @@ public:
     PZNodes* MakeNodes(PZVectorArray& coordinates, PZIntArray* ids, bool take);
 
 private:
-    PZIntArray m_newNumber;   // per source node: its new number, -1 when unused
+    PZUbyteArray m_used;      // per source node: 1 when a reference uses it (until numbered)
+    PZIntArray m_newNumber;   // per source node: its new number, -1 when unused (none for the identity)
     PZIntArray m_sources;     // per new node: its source index
     bool m_identity = false;
 };

@@ -183,6 +183,7 @@ protected:
     // Raw reads and writes of the input/output or the active buffer.
     enum class ReadResult { kOk, kEnd, kFailed };
     ReadResult ReadRaw(void* destination, int length);
+    bool ReadLargeSection(void* destination, int length);
     // One 4-byte value, swapped when needed; false at the end (flag set) or on an error.
     bool ReadValue(void* value, bool* endOfFile, const char* what);
     // The first block of the file; error 1204 when there is none.

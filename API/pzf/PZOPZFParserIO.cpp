@@ -3,12 +3,14 @@
 #include "API/pzf/PZOPZFParser.h"
 
 #include "API/core/PZOCNumberScope.h"
+#include "API/core/PZOParallel.h"
 #include "API/files/PZOCompression.h"
 #include "API/files/PZOSafeWrite.h"
 #include "API/pzf/PZOPZFText.h"
 #include "platform/fileio/LogFile.h"
 #include "platform/fileio/RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -212,6 +214,48 @@ bool PZFParser::FitsInInput(int64_t count)
 // ---------------------------------------------------------------------------------------------
 // Binary reads
 
+namespace
+{
+// A data section read straight into its array spends most of its time copying out of the page
+// cache and first touching the array's fresh pages, both in the kernel on the reading thread.
+// Sections this large are read in slices side by side (positioned reads of the same file), so
+// that both costs spread over the library's threads.
+constexpr int kSliceBytes = 2 << 20;
+constexpr int kSlicedReadBytes = 4 * kSliceBytes;
+
+// length bytes of the file under fd from at on into destination, in slices on several threads;
+// false when a slice came short or failed (the destination then holds some of it).
+bool ReadInSlices(int fd, int64_t at, char* destination, int length)
+{
+    std::atomic<bool> whole{true};
+    const bool ran = PZParallelChunks(length, kSliceBytes, [&](int, int begin, int end) {
+        for (int done = begin; done < end && whole.load(std::memory_order_relaxed);)
+        {
+            const ssize_t got = pread(fd, destination + done, size_t(end - done), off_t(at + done));
+            if (got > 0)
+                done += int(got);
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                whole.store(false, std::memory_order_relaxed);
+        }
+        return whole.load(std::memory_order_relaxed);
+    }, length / 256);
+    return ran && whole.load();
+}
+}  // namespace
+
+// The stream's next length bytes read in slices, and the stream moved past them. False when
+// they could not be (a stream without a position, a short slice): the stream is where it was,
+// and the caller reads them as usual.
+bool PZFParser::ReadLargeSection(void* destination, int length)
+{
+    const off_t at = ftello(m_input);
+    if (at < 0 || !ReadInSlices(fileno(m_input), at, static_cast<char*>(destination), length))
+        return false;
+    return fseeko(m_input, at + off_t(length), SEEK_SET) == 0;
+}
+
 PZFParser::ReadResult PZFParser::ReadRaw(void* destination, int length)
 {
     if (length <= 0)
@@ -227,7 +271,8 @@ PZFParser::ReadResult PZFParser::ReadRaw(void* destination, int length)
         }
         if (m_bufferMode == kReadBuffer)
             std::memcpy(destination, m_buffer.GetData() + m_bufferPosition, size_t(length));
-        else if (fread_unlocked(destination, 1, size_t(length), m_input) != size_t(length))
+        else if (!(length >= kSlicedReadBytes && ReadLargeSection(destination, length)) &&
+                 fread_unlocked(destination, 1, size_t(length), m_input) != size_t(length))
             return ReadResult::kFailed;   // the file changed under us: the caller names the read
         m_bufferPosition += length;
         return ReadResult::kOk;

@@ -4,6 +4,7 @@
 #include "API/pzf/PZOPZFParser.h"
 #include "API/pzf/PZOPZFText.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -179,13 +180,36 @@ PZubyte PZFWrittenMapping(const PZFSurfaceHeader& header, const PZubyte* keptMap
     return PZFResolveMapping(header.mapping, PZFFindNodeBlock(parser, header.nodeBlockID));
 }
 
-int PZFMakeNodePositions(int* values, int count, PZubyte mapping, int nodeCount)
+// The first pass is vector code: g++ at -O2 leaves loops with a remainder scalar unless asked
+// (clang has no such attribute; its loop vectoriser is on at the levels the build uses).
+#if defined(__clang__)
+#define PZF_VECTORISED
+#else
+#define PZF_VECTORISED __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
+#endif
+
+PZF_VECTORISED int PZFMakeNodePositions(int* values, int count, PZubyte mapping, int nodeCount)
 {
     if (mapping != PZF_MAP_NODE_INDICES)
         return -1;
+    // File values are 1-based: 1 .. nodeCount. One pass without a branch per reference, noting
+    // whether any lies outside.
+    const unsigned limit = unsigned(std::max(nodeCount, 0));
+    unsigned outside = 0;
     for (int i = 0; i < count; ++i)
     {
-        // File values are 1-based: 1 .. nodeCount.
+        const unsigned position = unsigned(values[i]) - 1u;
+        outside |= unsigned(position >= limit);
+        values[i] = int(position);
+    }
+    if (!outside)
+        return -1;
+    // A reference outside: the file values back, and the first one outside found as a pass that
+    // stops there leaves the references.
+    for (int i = 0; i < count; ++i)
+        values[i] = int(unsigned(values[i]) + 1u);
+    for (int i = 0; i < count; ++i)
+    {
         if (values[i] < 1 || values[i] > nodeCount)
             return i;
         values[i] -= 1;

@@ -68,6 +68,42 @@ TEST_F(PZFInterfaceResultsTest, ScalarApplierTable)
     scalar->Release();
 }
 
+// A part that uses every node of its block in order takes a full block's values as they stand;
+// asked again, the reader reads the block anew and gives the same values.
+TEST_F(PZFInterfaceResultsTest, ValuesOfAWholeBlockInOrderComeAgainWhenAskedAgain)
+{
+    const float u = PZ_UNDEFINED_FLOAT;
+    const struct Case
+    {
+        const char* name;
+        const char* values;   // the *RESULTS block after its ID line
+        std::vector<float> expected;
+    } cases[] = {
+        {"every node", "%PER_NODE #1\n0.5\n1.5\n2.5\n3.5\n", {0.5f, 1.5f, 2.5f, 3.5f}},
+        {"every element", "%PER_ELEMENT #2\n7\n8\n", {7, 8}},
+        {"a block short of the last node", "%PER_NODE #1\n0.5\n1.5\n2.5\n", {0.5f, 1.5f, 2.5f, u}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto reader = OpenFile(WriteModel("w.pzf", std::string("*NODES 1\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+                                                               "*ELEMENTS 2\n%NODES #1\n%TRIANGLES\n1 2 3\n1 3 4\n"
+                                                               "*TROVIKGEOMETRY 1\n%ELEMENTS\n2\n*RESULTS 10\n") +
+                                                       c.values + "*TROVIKSCALAR 20\n10\n"));
+        Held<PZDataFEMGeometry> geometry{LoadGeometry(*reader, 1)};
+        ASSERT_TRUE(geometry) << ErrorText(*reader);
+        EXPECT_EQ(Ints(geometry->GetPart(0)->GetNodes()->GetSourceIndices()), (std::vector<int>{0, 1, 2, 3}));
+        for (int load = 0; load < 2; ++load)
+        {
+            Held<PZDataScalarResult> scalar{new PZDataScalarResult};
+            scalar->AddRef();
+            ASSERT_TRUE(reader->GetScalar(ResultSpec(1, 20, geometry.object), *scalar, nullptr)) << ErrorText(*reader);
+            ASSERT_EQ(scalar->GetNumParts(), 1);
+            EXPECT_EQ(Values(scalar->GetPartValues(0)), c.expected) << "load " << load;
+        }
+    }
+}
+
 TEST_F(PZFInterfaceResultsTest, SectionsStepsAndMissingBlocks)
 {
     auto reader = OpenFile(Model("*RESULTS 10\n%PER_ELEMENT #2\n1\n1\n*RESULTS 11\n%PER_ELEMENT #2\n2\n2\n"

@@ -7,6 +7,7 @@
 #include "API/pzf/PZOPZFElementBlock.h"
 #include "API/pzf/PZOPZFResultBlock.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -361,6 +362,11 @@ TEST_F(ElementBlockTest, BinaryCountsAreCheckedAgainstTheDataSection)
         {"negative count", block(1, Words({20, 3, -1, -1, -1})), "Illegal element count -1"},
         {"group header size", block(1, Words({8, 3, 1, -1, -1, 1, 2, 3})), "Illegal element group header size 8"},
         {"reference past nodes", block(1, Words({20, 3, 1, -1, -1, 1, 2, 4})), "refers to node 4, outside 1..3"},
+        // The first reference outside is named with its value in the file, whatever follows.
+        {"reference 0 before one past nodes", block(1, Words({20, 3, 1, -1, -1, 1, 0, 9})),
+         "Element 1 refers to node 0, outside 1..3"},
+        {"most negative reference", block(1, Words({20, 3, 1, -1, -1, 2, INT_MIN, 1})),
+         "refers to node -2147483648, outside 1..3"},
     };
     for (const auto& c : cases)
     {

@@ -1,7 +1,12 @@
 // The *NODES block in every form.
 #include "tests/pzf/pzf_test_support.h"
 
+#include "API/core/PZOLibrarySwitches.h"
+
 #include <cmath>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace
 {
@@ -92,6 +97,61 @@ TEST_F(NodeBlockTest, RoundTripsInEveryForm)
             EXPECT_EQ(ReadFileBytes(File("again.pzf")), ReadFileBytes(path));
         }
     }
+}
+
+// A data section of many megabytes is read in slices on the library's threads: every value
+// comes back bit for bit at every thread count, and so does the block after it; a file cut short
+// inside the section after it was parsed is an error, not a block of stale values.
+TEST_F(NodeBlockTest, ALargeSectionReadInSlicesComesBackWhole)
+{
+    constexpr int kCount = 800000;   // 9.6 MB of coordinates
+    const std::string path = File("large.pzf");
+    {
+        PZFParser writer(nullptr, "");
+        writer.SetOutputFileName(path.c_str());
+        ASSERT_TRUE(writer.CreateOutputFile(true, false));
+        PZVectorArray nodes;
+        ASSERT_TRUE(nodes.Alloc(kCount, -1, true));
+        for (int i = 0; i < kCount; ++i)
+            nodes[i] = Node(i);
+        PZFNodeBlock large(&writer, 1), small(&writer, 2);
+        ASSERT_TRUE(large.SetNodes(nodes, nullptr));
+        nodes.SetCount(3);
+        ASSERT_TRUE(small.SetNodes(nodes, nullptr));
+        ASSERT_TRUE(large.WriteBlock() && small.WriteBlock());
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    const int threads = PZAPIGetNumThreads();
+    for (int count : {1, 2, 5})
+    {
+        SCOPED_TRACE(count);
+        PZAPISetNumThreads(count);
+        PZFParser parser(&instance, path.c_str());
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+        auto* large = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
+        auto* small = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 2));
+        ASSERT_TRUE(large && small && large->ReadBlock() && small->ReadBlock());
+        ASSERT_EQ(large->GetNumItems(), kCount);
+        int differing = 0;
+        for (int i = 0; i < kCount; ++i)
+        {
+            const PZVector expected = Node(i);
+            differing += std::memcmp(&large->GetNodes()[i], &expected, sizeof(PZVector)) != 0;
+        }
+        EXPECT_EQ(differing, 0);
+        ASSERT_EQ(small->GetNumItems(), 3);
+        const PZVector last = Node(2);
+        EXPECT_EQ(std::memcmp(&small->GetNodes()[2], &last, sizeof(PZVector)), 0);
+    }
+    PZAPISetNumThreads(threads);
+
+    PZFParser parser(&instance, path.c_str());
+    ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+    ASSERT_EQ(truncate(path.c_str(), 5 << 20), 0);
+    auto* large = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
+    ASSERT_NE(large, nullptr);
+    EXPECT_FALSE(large->ReadBlock());
+    EXPECT_FALSE(ErrorText(*large).empty());
 }
 
 TEST_F(NodeBlockTest, EmptyBlocksAndDirectives)
