@@ -76,7 +76,7 @@ TEST_F(PZFInterfaceResultsTest, ValuesOfAWholeBlockInOrderComeAgainWhenAskedAgai
     const struct Case
     {
         const char* name;
-        const char* values;   // the *RESULTS block after its ID line
+        const char* values;  // the *RESULTS block after its ID line
         std::vector<float> expected;
     } cases[] = {
         {"every node", "%PER_NODE #1\n0.5\n1.5\n2.5\n3.5\n", {0.5f, 1.5f, 2.5f, 3.5f}},

@@ -104,7 +104,7 @@ TEST_F(NodeBlockTest, RoundTripsInEveryForm)
 // inside the section after it was parsed is an error, not a block of stale values.
 TEST_F(NodeBlockTest, ALargeSectionReadInSlicesComesBackWhole)
 {
-    constexpr int kCount = 800000;   // 9.6 MB of coordinates
+    constexpr int kCount = 800000;  // 9.6 MB of coordinates
     const std::string path = File("large.pzf");
     {
         PZFParser writer(nullptr, "");

@@ -4,6 +4,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/postprocessor/access/pzf_access_support.h"
 
+#include "API/core/PZOLibrarySwitches.h"
 #include "API/data/PZOElementExpansion.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
@@ -619,6 +620,75 @@ TEST_F(PZFAccessTest, ElementReferencingAnAbsentNodeFails)
     EXPECT_FALSE(access.ReadElements(2, 2, &nodeIndices, &first, &numbers, &types, &materials, nullptr, nullptr,
                                      nullptr, nullptr, nullptr));
     EXPECT_TRUE(HasMessage("Element 8 of element block 1 refers node 999")) << Messages();
+}
+
+// A block of many elements is read in chunks on the library's threads: every element's node
+// slots, starts and numbers are those of a serial read, by index and by node ID, and of two node
+// IDs the file lacks, in different chunks, the first in the file is the one reported.
+TEST_F(PZFAccessTest, ManyElementsReadOnThreadsAsOneAtATime)
+{
+    constexpr int kQuads = 50000;  // several chunks of the read
+    const int threadsBefore = PZAPIGetNumThreads();
+    // (A reference by index outside the node block is refused as the file is opened.)
+    const struct
+    {
+        bool ids;
+        int badAt;
+    } cases[] = {{false, -1}, {true, -1}, {true, 20000}};
+    for (const auto& [ids, badAt] : cases)
+    {
+        SCOPED_TRACE(std::string(ids ? "by ID" : "by index") + (badAt >= 0 ? ", two bad references" : ""));
+        // A strip of quads over two rows of nodes: quad e is (e, e + 1, n + e + 1, n + e).
+        const int row = kQuads + 1;
+        std::vector<int> references;
+        for (int e = 0; e < kQuads; ++e)
+            for (const int node : {e, e + 1, row + e + 1, row + e})
+                references.push_back(ids ? 10 * node + 1 : node);
+        if (badAt >= 0)
+        {
+            references[size_t(4 * 45000 + 2)] = 7;
+            references[size_t(4 * badAt + 1)] = 9;
+        }
+        const std::string path = Path("strip.pzf");
+        {
+            PZFTestWriter w(path, true);
+            w.Nodes(1, 2 * row, ids);
+            w.Elements(1, 1, "", {{kQuad, references}}, ids);
+            w.Geometry(1, {1});
+            ASSERT_TRUE(w.Close());
+        }
+        for (const int threads : {1, 4})
+        {
+            SCOPED_TRACE(threads);
+            ASSERT_TRUE(PZAPISetNumThreads(threads));
+            HYPZFAccess access;
+            ASSERT_TRUE(Open(access, path)) << Messages();
+            PZIntArray nodeIndices, first, numbers, types, materials;
+            const bool read = access.ReadElements(2, kQuads, &nodeIndices, &first, &numbers, &types, &materials,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr);
+            if (badAt >= 0)
+            {
+                EXPECT_FALSE(read);
+                EXPECT_TRUE(HasMessage(
+                    PZString::FromFormat("Element %d of element block 1 refers node %d", badAt + 1, 9).GetBuffer()))
+                    << Messages();
+                continue;
+            }
+            ASSERT_TRUE(read) << Messages();
+            ASSERT_EQ(nodeIndices.GetCount(), 4 * kQuads);
+            ASSERT_EQ(first.GetCount(), kQuads);
+            int wrong = 0;
+            for (int e = 0; e < kQuads; ++e)
+            {
+                const int expected[] = {e, e + 1, row + e + 1, row + e};
+                wrong += first[e] != 4 * e || numbers[e] != e + 1;
+                for (int q = 0; q < 4; ++q)
+                    wrong += nodeIndices[4 * e + q] != expected[q];
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    PZAPISetNumThreads(threadsBefore);
 }
 
 TEST_F(PZFAccessTest, BeamSectionsBecomeExpansions)

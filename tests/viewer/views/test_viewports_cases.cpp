@@ -413,8 +413,8 @@ TEST(ViewerLayoutWindow, EachViewportShowsItsViewAfterLayoutChanges)
                     SCOPED_TRACE("viewport " + std::to_string(i));
                     LVAPIViewWidget* widget = viewports.viewWidget(i);
                     ASSERT_NE(widget->GetView(), nullptr);
-                    const reference_image::Picture shown = reference_image::PictureOf(
-                        widget->screen()->grabWindow(widget->winId()).toImage());
+                    const reference_image::Picture shown =
+                        reference_image::PictureOf(widget->screen()->grabWindow(widget->winId()).toImage());
                     const reference_image::Picture fresh = ViewPicture(*widget);
                     ASSERT_EQ(shown.width, widget->width());
                     ASSERT_EQ(shown.height, widget->height());
