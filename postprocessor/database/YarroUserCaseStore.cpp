@@ -49,12 +49,16 @@
 namespace
 {
 
-// The kept record of every element of a combination or scan, packed one after another into
-// large chunks. A record per element with its own buffers cost a million allocations (and
-// their headers) on a million-element model and a free and malloc per element and source;
-// here an element costs a pointer, an index into a small table of the distinct layouts, its
-// values and the scan's per-location source and phase. Sources are added straight from the
-// reader's block.
+// The kept record of every element of a combination or scan. A record per element with its own
+// buffers cost a million allocations (and their headers) on a million-element model and a free
+// and malloc per element and source. Records are packed one after another into large chunks,
+// each led by an index into a small table of the distinct layouts and found through a pointer
+// per element. A sum whose elements share one layout (the usual model) keeps its records in one
+// array instead, element e at e times the record size, with a bit per element that says whether
+// it has one: an element costs its values only, so the sum holds no more than one accumulator.
+// The first element of another layout turns the array into packed records. (A scan stays
+// packed: in one array its measured peak was higher, the array placed before the source
+// blocks it outlives.) Sources are added straight from the reader's block.
 class PackedElementRecords
 {
 public:
@@ -71,16 +75,24 @@ public:
         bool operator==(const Layout&) const = default;
     };
 
-    // Phases are kept beside the scan's sources only when a source is complex.
-    PackedElementRecords(int elementCount, bool withPhases)
-        : m_at(size_t(std::max(elementCount, 0)), nullptr), m_withPhases(withPhases)
-    {}
+    // Phases are kept beside the scan's sources only when a source is complex; oneArray: the
+    // records of one layout in one array.
+    PackedElementRecords(int elementCount, bool withPhases, bool oneArray)
+        : m_count(std::max(elementCount, 0)), m_made(size_t(m_count), false), m_withPhases(withPhases),
+          m_uniform(oneArray)
+    {
+        if (!m_uniform)
+            m_at.assign(size_t(m_count), nullptr);
+    }
 
-    int Count() const { return int(m_at.size()); }
-    bool Has(int e) const { return m_at[size_t(e)] != nullptr; }
-    void Forget(int e) { m_at[size_t(e)] = nullptr; }  // the bytes stay until the end
-    const Layout& LayoutOf(int e) const { return m_layouts[size_t(*reinterpret_cast<const int*>(m_at[size_t(e)]))]; }
-    float* Values(int e) { return reinterpret_cast<float*>(m_at[size_t(e)] + sizeof(int)); }
+    int Count() const { return m_count; }
+    bool Has(int e) const { return m_made[size_t(e)]; }
+    void Forget(int e) { m_made[size_t(e)] = false; }  // the bytes stay until the end
+    const Layout& LayoutOf(int e) const
+    {
+        return m_layouts[m_uniform ? 0 : size_t(*reinterpret_cast<const int*>(m_at[size_t(e)]))];
+    }
+    float* Values(int e) { return reinterpret_cast<float*>(Body(e)); }
     int* PointsPerPly(int e) { return reinterpret_cast<int*>(Values(e) + LayoutOf(e).valueCount); }
     PZVector* Points(int e) { return reinterpret_cast<PZVector*>(PointsPerPly(e) + LayoutOf(e).plyCount); }
     PZVector* Systems(int e) { return Points(e) + LayoutOf(e).pointCount; }
@@ -92,6 +104,24 @@ public:
     // Makes element e's record of the layout, contents unset; false when memory fails.
     bool Make(int e, const Layout& layout)
     {
+        if (m_uniform && m_layouts.empty())
+        {
+            // The first record: the whole array for the model, its pages taken as they are written.
+            m_layouts.push_back(layout);
+            m_layoutIds.emplace(layout, 0);
+            m_lastLayout = 0;
+            m_bodyBytes = BodyBytes(layout);
+            m_dense.reset(new (std::nothrow) char[std::max(m_bodyBytes * size_t(m_count), size_t(1))]);
+            if (!m_dense)
+                return false;
+        }
+        if (m_uniform && !(m_layouts[0] == layout) && !Unpack())
+            return false;
+        if (m_uniform)
+        {
+            m_made[size_t(e)] = true;
+            return true;
+        }
         int id = m_lastLayout;
         if (id < 0 || !(m_layouts[size_t(id)] == layout))
         {
@@ -102,15 +132,12 @@ public:
             id = it->second;
             m_lastLayout = id;
         }
-        const size_t bytes =
-            sizeof(int) + sizeof(float) * size_t(layout.valueCount) + sizeof(int) * size_t(layout.plyCount) +
-            sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
-            (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) * size_t(layout.locations);
-        char* at = Allocate(bytes);
+        char* at = Allocate(sizeof(int) + BodyBytes(layout));
         if (!at)
             return false;
         *reinterpret_cast<int*>(at) = id;
         m_at[size_t(e)] = at;
+        m_made[size_t(e)] = true;
         return true;
     }
 
@@ -158,6 +185,48 @@ private:
             std::memcpy(to, from, sizeof(T) * size_t(count));
     }
 
+    // A record's bytes after its layout index, rounded so that the next record stays aligned.
+    size_t BodyBytes(const Layout& layout) const
+    {
+        const size_t bytes =
+            sizeof(float) * size_t(layout.valueCount) + sizeof(int) * size_t(layout.plyCount) +
+            sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
+            (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) * size_t(layout.locations);
+        return (bytes + 3) & ~size_t(3);
+    }
+
+    char* Body(int e)
+    {
+        return m_uniform ? m_dense.get() + size_t(e) * m_bodyBytes : m_at[size_t(e)] + sizeof(int);
+    }
+
+    // From one array to packed records: each kept record is copied behind its layout index.
+    bool Unpack()
+    {
+        try
+        {
+            m_at.assign(size_t(m_count), nullptr);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        for (int e = 0; e < m_count; ++e)
+        {
+            if (!m_made[size_t(e)])
+                continue;
+            char* at = Allocate(sizeof(int) + m_bodyBytes);
+            if (!at)
+                return false;
+            *reinterpret_cast<int*>(at) = 0;
+            std::memcpy(at + sizeof(int), m_dense.get() + size_t(e) * m_bodyBytes, m_bodyBytes);
+            m_at[size_t(e)] = at;
+        }
+        m_dense.reset();
+        m_uniform = false;
+        return true;
+    }
+
     char* Allocate(size_t bytes)
     {
         bytes = (bytes + 7) & ~size_t(7);
@@ -177,8 +246,13 @@ private:
     }
 
     static constexpr size_t kChunkBytes = size_t(16) << 20;
-    std::vector<char*> m_at;
+    int m_count;
+    std::vector<bool> m_made;
     bool m_withPhases;
+    bool m_uniform;
+    size_t m_bodyBytes = 0;
+    std::unique_ptr<char[]> m_dense;
+    std::vector<char*> m_at;
     struct LayoutHash
     {
         size_t operator()(const Layout& l) const
@@ -887,7 +961,7 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
             return false;
         const YarroElementContext& context = elements.Context();
         if (!sums)
-            sums = std::make_unique<PackedElementRecords>(context.elementCount, false);
+            sums = std::make_unique<PackedElementRecords>(context.elementCount, false, true);
         if (sums->Count() != context.elementCount)
             return false;
         const float factor = rc->GetSourceFactor(i);
@@ -1178,7 +1252,7 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
         const YarroElementContext& context = elements.Context();
         if (!kept)
         {
-            kept = std::make_unique<PackedElementRecords>(context.elementCount, anyComplex);
+            kept = std::make_unique<PackedElementRecords>(context.elementCount, anyComplex, false);
             tooMany.assign(size_t(context.elementCount), false);
         }
         if (kept->Count() != context.elementCount)
