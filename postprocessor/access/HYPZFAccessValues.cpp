@@ -567,11 +567,7 @@ bool HYPZFAccess::CopyResults(PZFResultBlock* block, const PZIntArray* numbers, 
         return false;
     }
     float* out = values.GetData();
-    // Slots the loop below may leave alone start at 0; a block in part order fills every slot,
-    // and a fresh array is then written once, not twice.
-    const bool everySlotWritten = !mapped && (stride == 1 || (vector && stride == 3));
-    if (!everySlotWritten)
-        std::fill(out, out + stride * partCount, 0.0f);
+    std::fill(out, out + stride * partCount, 0.0f);
     const float* scalars = vector ? nullptr : block->Get1DResults().GetData();
     const PZVector* vectors = vector ? block->Get3DResults().GetData() : nullptr;
     for (int i = 0; i < partCount; ++i)
