@@ -324,7 +324,12 @@ public:
 
 private:
     struct SeveralMatrices;
-    enum : uint8_t { kNone, kOne, kSeveral };
+    enum : uint8_t
+    {
+        kNone,
+        kOne,
+        kSeveral
+    };
     PZMatrix4* At(int i);
 
     uint8_t m_kind = kNone;

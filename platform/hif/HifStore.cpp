@@ -251,7 +251,8 @@ int64_t HifStore::Find(int32_t model, const std::array<char, 8>& name, int keyCo
     auto m = m_models.find(model);
     if (m == m_models.end() || keyCount < 0 || keyCount > 3) return -1;
     auto n = m->second.byName.find(NameBits(name));
-    if (n == m->second.byName.end()) return -1;
+    if (n == m->second.byName.end())
+        return -1;
     const NameRecords& named = n->second;
     // The record after the last one found, when it is the first of exactly these keys.
     const uint32_t next = named.cursor.load(std::memory_order_relaxed);
@@ -260,7 +261,8 @@ int64_t HifStore::Find(int32_t model, const std::array<char, 8>& name, int keyCo
         const uint32_t record = named.records[next];
         const HifRecordInfo& info = m_records[record];
         bool same = (m_namePlace[record] & kFirstOfKeys) != 0 && info.keyCount == keyCount;
-        for (int i = 0; same && i < keyCount; ++i) same = info.keys[size_t(i)] == keys[i];
+        for (int i = 0; same && i < keyCount; ++i)
+            same = info.keys[size_t(i)] == keys[i];
         if (same)
         {
             named.cursor.store(next + 1, std::memory_order_relaxed);
@@ -268,7 +270,8 @@ int64_t HifStore::Find(int32_t model, const std::array<char, 8>& name, int keyCo
         }
     }
     auto it = m->second.byKeys.find(MakeTuple(name, keyCount, keys));
-    if (it == m->second.byKeys.end()) return -1;
+    if (it == m->second.byKeys.end())
+        return -1;
     const uint32_t record = it->second.first;
     named.cursor.store((m_namePlace[record] & ~kFirstOfKeys) + 1, std::memory_order_relaxed);
     return int64_t(record);

@@ -195,10 +195,7 @@ private:
         return (bytes + 3) & ~size_t(3);
     }
 
-    char* Body(int e)
-    {
-        return m_uniform ? m_dense.get() + size_t(e) * m_bodyBytes : m_at[size_t(e)] + sizeof(int);
-    }
+    char* Body(int e) { return m_uniform ? m_dense.get() + size_t(e) * m_bodyBytes : m_at[size_t(e)] + sizeof(int); }
 
     // From one array to packed records: each kept record is copied behind its layout index.
     bool Unpack()

@@ -137,12 +137,13 @@ TEST(HifStoreFind, FirstRecordOfItsKeysInAnyOrderOfQuestions)
         std::vector<int32_t> keys;
         int64_t record;
     } questions[] = {
-        {1, {1, 1}, 0}, {1, {1, 2}, 2}, {1, {1, 3}, 4}, {1, {1, 2}, 2}, {1, {1, 2}, 2},
+        {1, {1, 1}, 0}, {1, {1, 2}, 2},  {1, {1, 3}, 4}, {1, {1, 2}, 2}, {1, {1, 2}, 2},
         {1, {2, 1}, 6}, {1, {1, 4}, -1}, {2, {1, 4}, 5}, {1, {1}, -1},   {1, {1, 1}, 0},
     };
     for (const auto& q : questions)
         EXPECT_EQ(store.Find(q.model, name, int(q.keys.size()), q.keys.data()), q.record)
-            << "model " << q.model << ", keys " << q.keys[0] << (q.keys.size() > 1 ? " " + std::to_string(q.keys[1]) : "");
+            << "model " << q.model << ", keys " << q.keys[0]
+            << (q.keys.size() > 1 ? " " + std::to_string(q.keys[1]) : "");
     EXPECT_EQ(store.Next(2), 3);
     EXPECT_EQ(store.Find(1, HifRecordName("GNODE"), 1, std::vector<int32_t>{1}.data()), 1);
 }
