@@ -51,14 +51,18 @@ namespace
 
 // The kept record of every element of a combination or scan. A record per element with its own
 // buffers cost a million allocations (and their headers) on a million-element model and a free
-// and malloc per element and source. Records are packed one after another into large chunks,
-// each led by an index into a small table of the distinct layouts and found through a pointer
-// per element. A sum whose elements share one layout (the usual model) keeps its records in one
-// array instead, element e at e times the record size, with a bit per element that says whether
-// it has one: an element costs its values only, so the sum holds no more than one accumulator.
-// The first element of another layout turns the array into packed records. (A scan stays
-// packed: in one array its measured peak was higher, the array placed before the source
-// blocks it outlives.) Sources are added straight from the reader's block.
+// and malloc per element and source. While every element has one layout (the usual model) the
+// records lie in one array, element e at e times the record size, with a bit per element that
+// says whether it has one: an element costs its values and the scan's per-location source and
+// value only. The array is taken in slices as records are made: a sum takes the whole model's
+// at once, a scan slices of kScanSliceElements (measured on a million hexahedra beside the
+// source blocks: the sum's peak stays at one accumulator with one array, the scan's is lower
+// and it runs faster in slices). The first element of another layout turns the array into
+// records packed one after another into large chunks, each led by an index into a small table
+// of the distinct layouts and found through a pointer per element. Sources are added straight
+// from the reader's block.
+constexpr int kScanSliceElements = 1 << 16;
+
 class PackedElementRecords
 {
 public:
@@ -75,15 +79,12 @@ public:
         bool operator==(const Layout&) const = default;
     };
 
-    // Phases are kept beside the scan's sources only when a source is complex; oneArray: the
-    // records of one layout in one array.
-    PackedElementRecords(int elementCount, bool withPhases, bool oneArray)
+    // Phases are kept beside the scan's sources only when a source is complex. The array of one
+    // layout is taken in slices of sliceElements elements, each when its first record is made.
+    PackedElementRecords(int elementCount, bool withPhases, int sliceElements)
         : m_count(std::max(elementCount, 0)), m_made(size_t(m_count), false), m_withPhases(withPhases),
-          m_uniform(oneArray)
-    {
-        if (!m_uniform)
-            m_at.assign(size_t(m_count), nullptr);
-    }
+          m_sliceElements(size_t(std::max(sliceElements, 1)))
+    {}
 
     int Count() const { return m_count; }
     bool Has(int e) const { return m_made[size_t(e)]; }
@@ -111,14 +112,18 @@ public:
             m_layoutIds.emplace(layout, 0);
             m_lastLayout = 0;
             m_bodyBytes = BodyBytes(layout);
-            m_dense.reset(new (std::nothrow) char[std::max(m_bodyBytes * size_t(m_count), size_t(1))]);
-            if (!m_dense)
-                return false;
+            m_dense.resize((size_t(m_count) + m_sliceElements - 1) / m_sliceElements);
         }
         if (m_uniform && !(m_layouts[0] == layout) && !Unpack())
             return false;
         if (m_uniform)
         {
+            // The array in slices of elements, each taken when its first record is made.
+            std::unique_ptr<char[]>& slice = m_dense[size_t(e) / m_sliceElements];
+            if (!slice)
+                slice.reset(new (std::nothrow) char[m_bodyBytes * m_sliceElements]);
+            if (!slice)
+                return false;
             m_made[size_t(e)] = true;
             return true;
         }
@@ -195,7 +200,11 @@ private:
         return (bytes + 3) & ~size_t(3);
     }
 
-    char* Body(int e) { return m_uniform ? m_dense.get() + size_t(e) * m_bodyBytes : m_at[size_t(e)] + sizeof(int); }
+    char* Body(int e)
+    {
+        return m_uniform ? m_dense[size_t(e) / m_sliceElements].get() + size_t(e) % m_sliceElements * m_bodyBytes
+                         : m_at[size_t(e)] + sizeof(int);
+    }
 
     // From one array to packed records: each kept record is copied behind its layout index.
     bool Unpack()
@@ -216,10 +225,10 @@ private:
             if (!at)
                 return false;
             *reinterpret_cast<int*>(at) = 0;
-            std::memcpy(at + sizeof(int), m_dense.get() + size_t(e) * m_bodyBytes, m_bodyBytes);
+            std::memcpy(at + sizeof(int), Body(e), m_bodyBytes);
             m_at[size_t(e)] = at;
         }
-        m_dense.reset();
+        m_dense.clear();
         m_uniform = false;
         return true;
     }
@@ -246,9 +255,10 @@ private:
     int m_count;
     std::vector<bool> m_made;
     bool m_withPhases;
-    bool m_uniform;
+    size_t m_sliceElements;
+    bool m_uniform = true;
     size_t m_bodyBytes = 0;
-    std::unique_ptr<char[]> m_dense;
+    std::vector<std::unique_ptr<char[]>> m_dense;  // the slices of the array of one layout
     std::vector<char*> m_at;
     struct LayoutHash
     {
@@ -958,7 +968,7 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
             return false;
         const YarroElementContext& context = elements.Context();
         if (!sums)
-            sums = std::make_unique<PackedElementRecords>(context.elementCount, false, true);
+            sums = std::make_unique<PackedElementRecords>(context.elementCount, false, context.elementCount);
         if (sums->Count() != context.elementCount)
             return false;
         const float factor = rc->GetSourceFactor(i);
@@ -1249,7 +1259,7 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
         const YarroElementContext& context = elements.Context();
         if (!kept)
         {
-            kept = std::make_unique<PackedElementRecords>(context.elementCount, anyComplex, false);
+            kept = std::make_unique<PackedElementRecords>(context.elementCount, anyComplex, kScanSliceElements);
             tooMany.assign(size_t(context.elementCount), false);
         }
         if (kept->Count() != context.elementCount)
