@@ -116,6 +116,7 @@ public:
     int GetNumUserProperties() const;
     bool AddUserPropertyArray(const PZIntArray& values);
     PZIntArray* GetUserPropertyArray(int k) { return m_properties[k]; }
+    const PZIntArray* GetUserPropertyArray(int k) const { return m_properties[k]; }
     const int* GetUserPropertyData(int k) const { return m_properties[k] ? m_properties[k]->GetData() : nullptr; }
     int GetUserProperty(int k, int i) const { return (*m_properties[k])[i]; }
     void SetUserProperty(int k, int i, int value) { (*m_properties[k])[i] = value; }

@@ -1246,33 +1246,75 @@ bool PZDataDisplacements::CreateParts(const PZNodes& positions, const PZDataFEMG
 // ================================================================================================
 // Transformations and visibility
 
+struct PZDataTransformations::SeveralMatrices
+{
+    std::vector<PZMatrix4> matrices;
+};
+
+// The layout the header promises (the Itanium ABI places the first members in the base's tail
+// padding).
+static_assert(sizeof(PZDataTransformations) <= 104, "one transformation matrix within a 112-byte heap chunk");
+
 PZDataTransformations::PZDataTransformations() { SetClassName("PZDataTransformations"); }
 
-PZDataTransformations::~PZDataTransformations() { PZFree(m_more); }
+PZDataTransformations::~PZDataTransformations()
+{
+    if (m_kind == kSeveral)
+        delete m_several;
+}
+
+int PZDataTransformations::GetNumMatrices() const
+{
+    return m_kind == kSeveral ? int(m_several->matrices.size()) : m_kind == kOne ? 1 : 0;
+}
 
 bool PZDataTransformations::SetNumMatrices(int n)
 {
     n = std::max(n, 0);
-    if (n == m_count)
+    if (n == GetNumMatrices())
         return true;
-    PZMatrix4* more = nullptr;
-    if (n > 1 && !(more = static_cast<PZMatrix4*>(PZCalloc(size_t(n - 1), sizeof(PZMatrix4)))))
-        return false;
-    PZFree(m_more);
-    m_more = more;
-    m_first = PZMatrix4();
-    m_count = n;
+    SeveralMatrices* several = nullptr;
+    if (n > 1)
+    {
+        several = new (std::nothrow) SeveralMatrices;
+        try
+        {
+            if (several)
+                several->matrices.resize(size_t(n));
+        }
+        catch (const std::bad_alloc&)
+        {
+            delete several;
+            several = nullptr;
+        }
+        if (!several)
+            return false;
+    }
+    if (m_kind == kSeveral)
+        delete m_several;
+    if (several)
+    {
+        m_several = several;
+        m_kind = kSeveral;
+    }
+    else
+    {
+        m_one = PZMatrix4();
+        m_kind = n == 1 ? kOne : kNone;
+    }
     return true;
 }
 
+PZMatrix4* PZDataTransformations::At(int i) { return m_kind == kSeveral ? &m_several->matrices[size_t(i)] : &m_one; }
+
 const PZMatrix4* PZDataTransformations::GetMatrix(int i) const
 {
-    return i >= 0 && i < m_count ? const_cast<PZDataTransformations*>(this)->At(i) : nullptr;
+    return i >= 0 && i < GetNumMatrices() ? const_cast<PZDataTransformations*>(this)->At(i) : nullptr;
 }
 
 bool PZDataTransformations::SetMatrix(int i, const float* values)
 {
-    if (i < 0 || i >= m_count || !values)
+    if (i < 0 || i >= GetNumMatrices() || !values)
         return false;
     std::copy(values, values + 16, At(i)->m);
     return true;

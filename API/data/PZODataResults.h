@@ -20,6 +20,8 @@
 #include "API/core/PZOObject.h"
 #include "API/core/PZOValueTypes.h"
 
+#include <cstdint>
+
 struct PZBoundingBox;
 class PZDataFEMElements;
 class PZDataFEMGeometry;
@@ -301,7 +303,9 @@ private:
 // ---- transformations and visibility ----
 
 // Most transformation results hold one matrix (one per model of a tree, millions with thousands
-// of superelements): it is kept in the object itself, further ones in one separate block.
+// of superelements): it is kept in the object itself, several in one separate block. The kind
+// and the ID sit in the tail padding of the base, so one matrix costs the object 104 bytes, a
+// heap chunk of 112.
 class PZDataTransformations : public PZRefCountClass
 {
 public:
@@ -311,7 +315,7 @@ public:
     PZDataTransformations& operator=(const PZDataTransformations&) = delete;
     int GetID() const { return m_id; }
     void SetID(int id) { m_id = id; }
-    int GetNumMatrices() const { return m_count; }
+    int GetNumMatrices() const;
     // A changed count leaves every matrix zero; the same count keeps them.
     bool SetNumMatrices(int n);
     // Null for an index outside the matrices.
@@ -319,12 +323,22 @@ public:
     bool SetMatrix(int i, const float* values);
 
 private:
-    PZMatrix4* At(int i) { return i == 0 ? &m_first : m_more + (i - 1); }
+    struct SeveralMatrices;
+    enum : uint8_t
+    {
+        kNone,
+        kOne,
+        kSeveral
+    };
+    PZMatrix4* At(int i);
 
+    uint8_t m_kind = kNone;
     int m_id = -1;
-    int m_count = 0;
-    PZMatrix4 m_first;
-    PZMatrix4* m_more = nullptr;   // matrices 1 .. count - 1
+    union
+    {
+        PZMatrix4 m_one = PZMatrix4();
+        SeveralMatrices* m_several;
+    };
 };
 
 class PZDataPartVisibilityResult : public PZRefCountClass

@@ -21,6 +21,8 @@ constexpr char kMagic[4] = {'Y', 'H', 'I', 'F'};
 constexpr uint32_t kVersion = 1;
 constexpr size_t kModelHeaderBytes = 8;
 constexpr size_t kRecordHeaderBytes = 36;
+// The flag in a record's name place that marks the first record of its name and keys.
+constexpr uint32_t kFirstOfKeys = 0x80000000u;
 
 uint64_t NameBits(const std::array<char, 8>& name)
 {
@@ -223,7 +225,9 @@ void HifStore::Add(const HifRecordInfo& info, const uint32_t* words)
     auto [it, isNew] = m_models.try_emplace(info.model);
     if (isNew) m_modelOrder.push_back(info.model);
     ModelIndex& model = it->second;
-    model.byName[NameBits(info.name)].push_back(index);
+    std::vector<uint32_t>& named = model.byName[NameBits(info.name)].records;
+    const uint32_t place = uint32_t(named.size());
+    named.push_back(index);
     auto [chain, first] = model.byKeys.try_emplace(MakeTuple(info.name, info.keyCount, info.keys.data()),
                                                    std::pair<uint32_t, uint32_t>{index, index});
     if (!first)
@@ -231,6 +235,7 @@ void HifStore::Add(const HifRecordInfo& info, const uint32_t* words)
         m_nextSame[chain->second.second] = index;
         chain->second.second = index;
     }
+    m_namePlace.push_back(place | (first ? kFirstOfKeys : 0u));
 }
 
 const std::vector<uint32_t>* HifStore::RecordsNamed(int32_t model, const std::array<char, 8>& name) const
@@ -238,15 +243,38 @@ const std::vector<uint32_t>* HifStore::RecordsNamed(int32_t model, const std::ar
     auto m = m_models.find(model);
     if (m == m_models.end()) return nullptr;
     auto n = m->second.byName.find(NameBits(name));
-    return n == m->second.byName.end() ? nullptr : &n->second;
+    return n == m->second.byName.end() ? nullptr : &n->second.records;
 }
 
 int64_t HifStore::Find(int32_t model, const std::array<char, 8>& name, int keyCount, const int32_t* keys) const
 {
     auto m = m_models.find(model);
     if (m == m_models.end() || keyCount < 0 || keyCount > 3) return -1;
+    auto n = m->second.byName.find(NameBits(name));
+    if (n == m->second.byName.end())
+        return -1;
+    const NameRecords& named = n->second;
+    // The record after the last one found, when it is the first of exactly these keys.
+    const uint32_t next = named.cursor.load(std::memory_order_relaxed);
+    if (next < named.records.size())
+    {
+        const uint32_t record = named.records[next];
+        const HifRecordInfo& info = m_records[record];
+        bool same = (m_namePlace[record] & kFirstOfKeys) != 0 && info.keyCount == keyCount;
+        for (int i = 0; same && i < keyCount; ++i)
+            same = info.keys[size_t(i)] == keys[i];
+        if (same)
+        {
+            named.cursor.store(next + 1, std::memory_order_relaxed);
+            return int64_t(record);
+        }
+    }
     auto it = m->second.byKeys.find(MakeTuple(name, keyCount, keys));
-    return it == m->second.byKeys.end() ? -1 : int64_t(it->second.first);
+    if (it == m->second.byKeys.end())
+        return -1;
+    const uint32_t record = it->second.first;
+    named.cursor.store((m_namePlace[record] & ~kFirstOfKeys) + 1, std::memory_order_relaxed);
+    return int64_t(record);
 }
 
 std::vector<uint32_t> HifStore::RecordsOfModel(int32_t model) const

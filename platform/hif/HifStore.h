@@ -35,10 +35,14 @@
 // Every count read is checked against the bytes that remain before anything is allocated, so a
 // damaged file costs at most its own size in memory. Records are found through an index built
 // while reading (one hash entry per model, name and key tuple, records of equal keys chained),
-// so reading every record of a model one by one costs time linear in its size.
+// so reading every record of a model one by one costs time linear in its size. Each name also
+// remembers where its last record was found: a read that asks for a name's records in the order
+// they are stored (element after element) takes the next one without a hash look-up, which on a
+// large model is a cache miss each.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,9 +115,16 @@ private:
         bool operator==(const KeyTuple& o) const;
     };
     struct KeyTupleHash { size_t operator()(const KeyTuple& k) const; };
+    // The records of one name in the order added, and the place after the last one Find gave
+    // (a hint only, checked before use; atomic so that readers of one store may share it).
+    struct NameRecords
+    {
+        std::vector<uint32_t> records;
+        mutable std::atomic<uint32_t> cursor{0};
+    };
     struct ModelIndex
     {
-        std::unordered_map<uint64_t, std::vector<uint32_t>> byName;
+        std::unordered_map<uint64_t, NameRecords> byName;
         std::unordered_map<KeyTuple, std::pair<uint32_t, uint32_t>, KeyTupleHash> byKeys;  // first, last
     };
     static KeyTuple MakeTuple(const std::array<char, 8>& name, int keyCount, const int32_t* keys);
@@ -123,6 +134,9 @@ private:
     std::vector<uint32_t> m_words;
     std::vector<HifRecordInfo> m_records;
     std::vector<int64_t> m_nextSame;
+    // Per record: its place among the records of its name, the top bit set when it is the first
+    // of its name and keys (the one Find answers).
+    std::vector<uint32_t> m_namePlace;
     std::unordered_map<int32_t, ModelIndex> m_models;
     std::vector<int32_t> m_modelOrder;
 };

@@ -166,13 +166,19 @@ bool YarroRawElementReader::Open()
                                             m_read.factor, m_block, m_read.scope) == 1;
     }
     m_attribute = GetSourceAttribute(m_read.attribute);
-    if (!m_familyTypes.SetValues(m_context.familyTypes, m_context.elementCount))
-        return false;
+    // The elements' own family types when they are exactly one per element, else a copy of them.
+    const PZIntArray* types = m_context.elements ? m_context.elements->GetUserPropertyArray(0) : nullptr;
+    if (!types || types->GetData() != m_context.familyTypes || types->GetCount() != m_context.elementCount)
+    {
+        if (!m_familyTypes.SetValues(m_context.familyTypes, m_context.elementCount))
+            return false;
+        types = &m_familyTypes;
+    }
     PZYarroReader* reader = m_database.Reader();
     if (!reader)
         return false;
     if (!m_batch || !reader->ReadElementResults(
-                        m_position, m_attribute, &m_database.modelList, m_read.resultCase, m_familyTypes, m_read.factor,
+                        m_position, m_attribute, &m_database.modelList, m_read.resultCase, *types, m_read.factor,
                         m_block, IsTransverseShearComponent(m_read.attribute, m_read.component), m_read.scope))
     {
         // Element by element: a block of the model's element count that keeps one element's values.

@@ -84,7 +84,7 @@ private:
     bool m_batch;
     bool m_stored;
     int m_attribute = 0;
-    PZIntArray m_familyTypes;
+    PZIntArray m_familyTypes;  // a copy only when the elements' own array does not fit
     PZYarroElementValues m_block;
     PZYarroElementValues m_single;   // per-element reads and layered R-STRESS
     int m_lastElement = -1;

@@ -101,7 +101,8 @@ struct YarroNodeValueReader::TensorRead
     PZYarroElementValues* block = nullptr;   // null: the read failed
 };
 
-// The raw element values the averaging check compares.
+// The raw element values the averaging check compares: the tensor read's block when that read is
+// the same one (strains and stresses of the static state), else a read of its own.
 struct YarroNodeValueReader::AverageRead
 {
     int stateId = 0;
@@ -109,6 +110,7 @@ struct YarroNodeValueReader::AverageRead
     int attribute = 0;
     bool shear = false;
     bool ok = false;
+    const PZYarroElementValues* shared = nullptr;
     PZYarroElementValues block;
 };
 
@@ -462,8 +464,16 @@ bool YarroNodeValueReader::CanAverage(int node, int stateId, PZYarroResultCase* 
         const PZIntArray* scope = ElementScope();
         PZYarroModFile* mod = m_loader.GetDatabaseParts().ModFile();
         PZYarroReader* reader = m_loader.GetDatabaseParts().Reader();
+        // The node values of strains and stresses read the same raw block (position 3 of a user
+        // case's store, else the database's element-node values): one read serves both.
+        const TensorRead* tensor = stateId == kYarroStaticStateId && IsTensorAttribute(attribute)
+                                       ? Tensor(3, attribute, component, resultCase)
+                                       : nullptr;
+        r->shared = tensor ? tensor->block : nullptr;
+        if (r->shared)
+            r->ok = true;
         // A user case's store keeps the attribute the values derive from (G-STRESS for PM-STRESS).
-        if (resultCase->HasStoredValues() && mod)
+        else if (resultCase->HasStoredValues() && mod)
             r->ok = mod->ReadElementSlots(3, GetStoredReadAttribute(*resultCase, 3, attribute), resultCase, m_modelId,
                                           -1, 1.0f, r->block, scope) == 1;
         else if (reader)
@@ -478,7 +488,7 @@ bool YarroNodeValueReader::CanAverage(int node, int stateId, PZYarroResultCase* 
     }
     if (!average->ok)
         return false;
-    const PZYarroElementValues& block = average->block;
+    const PZYarroElementValues& block = average->shared ? *average->shared : average->block;
 
     const int* types = elements->GetUserPropertyData(0);
     const int* materials = elements->GetUserPropertyData(1);

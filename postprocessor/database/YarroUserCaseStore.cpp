@@ -49,12 +49,20 @@
 namespace
 {
 
-// The kept record of every element of a combination or scan, packed one after another into
-// large chunks. A record per element with its own buffers cost a million allocations (and
-// their headers) on a million-element model and a free and malloc per element and source;
-// here an element costs a pointer, an index into a small table of the distinct layouts, its
-// values and the scan's per-location source and phase. Sources are added straight from the
-// reader's block.
+// The kept record of every element of a combination or scan. A record per element with its own
+// buffers cost a million allocations (and their headers) on a million-element model and a free
+// and malloc per element and source. While every element has one layout (the usual model) the
+// records lie in one array, element e at e times the record size, with a bit per element that
+// says whether it has one: an element costs its values and the scan's per-location source and
+// value only. The array is taken in slices as records are made: a sum takes the whole model's
+// at once, a scan slices of kScanSliceElements (measured on a million hexahedra beside the
+// source blocks: the sum's peak stays at one accumulator with one array, the scan's is lower
+// and it runs faster in slices). The first element of another layout turns the array into
+// records packed one after another into large chunks, each led by an index into a small table
+// of the distinct layouts and found through a pointer per element. Sources are added straight
+// from the reader's block.
+constexpr int kScanSliceElements = 1 << 16;
+
 class PackedElementRecords
 {
 public:
@@ -71,16 +79,21 @@ public:
         bool operator==(const Layout&) const = default;
     };
 
-    // Phases are kept beside the scan's sources only when a source is complex.
-    PackedElementRecords(int elementCount, bool withPhases)
-        : m_at(size_t(std::max(elementCount, 0)), nullptr), m_withPhases(withPhases)
+    // Phases are kept beside the scan's sources only when a source is complex. The array of one
+    // layout is taken in slices of sliceElements elements, each when its first record is made.
+    PackedElementRecords(int elementCount, bool withPhases, int sliceElements)
+        : m_count(std::max(elementCount, 0)), m_made(size_t(m_count), false), m_withPhases(withPhases),
+          m_sliceElements(size_t(std::max(sliceElements, 1)))
     {}
 
-    int Count() const { return int(m_at.size()); }
-    bool Has(int e) const { return m_at[size_t(e)] != nullptr; }
-    void Forget(int e) { m_at[size_t(e)] = nullptr; }  // the bytes stay until the end
-    const Layout& LayoutOf(int e) const { return m_layouts[size_t(*reinterpret_cast<const int*>(m_at[size_t(e)]))]; }
-    float* Values(int e) { return reinterpret_cast<float*>(m_at[size_t(e)] + sizeof(int)); }
+    int Count() const { return m_count; }
+    bool Has(int e) const { return m_made[size_t(e)]; }
+    void Forget(int e) { m_made[size_t(e)] = false; }  // the bytes stay until the end
+    const Layout& LayoutOf(int e) const
+    {
+        return m_layouts[m_uniform ? 0 : size_t(*reinterpret_cast<const int*>(m_at[size_t(e)]))];
+    }
+    float* Values(int e) { return reinterpret_cast<float*>(Body(e)); }
     int* PointsPerPly(int e) { return reinterpret_cast<int*>(Values(e) + LayoutOf(e).valueCount); }
     PZVector* Points(int e) { return reinterpret_cast<PZVector*>(PointsPerPly(e) + LayoutOf(e).plyCount); }
     PZVector* Systems(int e) { return Points(e) + LayoutOf(e).pointCount; }
@@ -92,6 +105,28 @@ public:
     // Makes element e's record of the layout, contents unset; false when memory fails.
     bool Make(int e, const Layout& layout)
     {
+        if (m_uniform && m_layouts.empty())
+        {
+            // The first record: the whole array for the model, its pages taken as they are written.
+            m_layouts.push_back(layout);
+            m_layoutIds.emplace(layout, 0);
+            m_lastLayout = 0;
+            m_bodyBytes = BodyBytes(layout);
+            m_dense.resize((size_t(m_count) + m_sliceElements - 1) / m_sliceElements);
+        }
+        if (m_uniform && !(m_layouts[0] == layout) && !Unpack())
+            return false;
+        if (m_uniform)
+        {
+            // The array in slices of elements, each taken when its first record is made.
+            std::unique_ptr<char[]>& slice = m_dense[size_t(e) / m_sliceElements];
+            if (!slice)
+                slice.reset(new (std::nothrow) char[m_bodyBytes * m_sliceElements]);
+            if (!slice)
+                return false;
+            m_made[size_t(e)] = true;
+            return true;
+        }
         int id = m_lastLayout;
         if (id < 0 || !(m_layouts[size_t(id)] == layout))
         {
@@ -102,15 +137,12 @@ public:
             id = it->second;
             m_lastLayout = id;
         }
-        const size_t bytes =
-            sizeof(int) + sizeof(float) * size_t(layout.valueCount) + sizeof(int) * size_t(layout.plyCount) +
-            sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
-            (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) * size_t(layout.locations);
-        char* at = Allocate(bytes);
+        char* at = Allocate(sizeof(int) + BodyBytes(layout));
         if (!at)
             return false;
         *reinterpret_cast<int*>(at) = id;
         m_at[size_t(e)] = at;
+        m_made[size_t(e)] = true;
         return true;
     }
 
@@ -158,6 +190,49 @@ private:
             std::memcpy(to, from, sizeof(T) * size_t(count));
     }
 
+    // A record's bytes after its layout index, rounded so that the next record stays aligned.
+    size_t BodyBytes(const Layout& layout) const
+    {
+        const size_t bytes =
+            sizeof(float) * size_t(layout.valueCount) + sizeof(int) * size_t(layout.plyCount) +
+            sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
+            (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) * size_t(layout.locations);
+        return (bytes + 3) & ~size_t(3);
+    }
+
+    char* Body(int e)
+    {
+        return m_uniform ? m_dense[size_t(e) / m_sliceElements].get() + size_t(e) % m_sliceElements * m_bodyBytes
+                         : m_at[size_t(e)] + sizeof(int);
+    }
+
+    // From one array to packed records: each kept record is copied behind its layout index.
+    bool Unpack()
+    {
+        try
+        {
+            m_at.assign(size_t(m_count), nullptr);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        for (int e = 0; e < m_count; ++e)
+        {
+            if (!m_made[size_t(e)])
+                continue;
+            char* at = Allocate(sizeof(int) + m_bodyBytes);
+            if (!at)
+                return false;
+            *reinterpret_cast<int*>(at) = 0;
+            std::memcpy(at + sizeof(int), Body(e), m_bodyBytes);
+            m_at[size_t(e)] = at;
+        }
+        m_dense.clear();
+        m_uniform = false;
+        return true;
+    }
+
     char* Allocate(size_t bytes)
     {
         bytes = (bytes + 7) & ~size_t(7);
@@ -177,8 +252,14 @@ private:
     }
 
     static constexpr size_t kChunkBytes = size_t(16) << 20;
-    std::vector<char*> m_at;
+    int m_count;
+    std::vector<bool> m_made;
     bool m_withPhases;
+    size_t m_sliceElements;
+    bool m_uniform = true;
+    size_t m_bodyBytes = 0;
+    std::vector<std::unique_ptr<char[]>> m_dense;  // the slices of the array of one layout
+    std::vector<char*> m_at;
     struct LayoutHash
     {
         size_t operator()(const Layout& l) const
@@ -887,7 +968,7 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
             return false;
         const YarroElementContext& context = elements.Context();
         if (!sums)
-            sums = std::make_unique<PackedElementRecords>(context.elementCount, false);
+            sums = std::make_unique<PackedElementRecords>(context.elementCount, false, context.elementCount);
         if (sums->Count() != context.elementCount)
             return false;
         const float factor = rc->GetSourceFactor(i);
@@ -1178,7 +1259,7 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
         const YarroElementContext& context = elements.Context();
         if (!kept)
         {
-            kept = std::make_unique<PackedElementRecords>(context.elementCount, anyComplex);
+            kept = std::make_unique<PackedElementRecords>(context.elementCount, anyComplex, kScanSliceElements);
             tooMany.assign(size_t(context.elementCount), false);
         }
         if (kept->Count() != context.elementCount)

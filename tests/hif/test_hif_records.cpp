@@ -116,6 +116,38 @@ TEST_F(HifRecords, RecordsSharingKeysAreReadInSequence)
     EXPECT_EQ(status, kHifNoNextRecord);
 }
 
+// A look-up gives the first record of exactly its name and keys whatever was asked before: in
+// the stored order (taken after the last one found), out of order, and when the record after
+// the last one found repeats its keys (the first of them is still the answer).
+TEST(HifStoreFind, FirstRecordOfItsKeysInAnyOrderOfQuestions)
+{
+    HifWriter w(HifContent::Results, HifFormat::Database);
+    w.Add(1, "RVSTRESS", {1, 1}, {0});  // record 0
+    w.Add(1, "GNODE", {1}, {0});        // 1
+    w.Add(1, "RVSTRESS", {1, 2}, {0});  // 2
+    w.Add(1, "RVSTRESS", {1, 2}, {0});  // 3, the same keys again
+    w.Add(1, "RVSTRESS", {1, 3}, {0});  // 4
+    w.Add(2, "RVSTRESS", {1, 4}, {0});  // 5, another model
+    w.Add(1, "RVSTRESS", {2, 1}, {0});  // 6
+    const HifStore& store = w.Store();
+    const auto name = HifRecordName("RVSTRESS");
+    const struct
+    {
+        int model;
+        std::vector<int32_t> keys;
+        int64_t record;
+    } questions[] = {
+        {1, {1, 1}, 0}, {1, {1, 2}, 2},  {1, {1, 3}, 4}, {1, {1, 2}, 2}, {1, {1, 2}, 2},
+        {1, {2, 1}, 6}, {1, {1, 4}, -1}, {2, {1, 4}, 5}, {1, {1}, -1},   {1, {1, 1}, 0},
+    };
+    for (const auto& q : questions)
+        EXPECT_EQ(store.Find(q.model, name, int(q.keys.size()), q.keys.data()), q.record)
+            << "model " << q.model << ", keys " << q.keys[0]
+            << (q.keys.size() > 1 ? " " + std::to_string(q.keys[1]) : "");
+    EXPECT_EQ(store.Next(2), 3);
+    EXPECT_EQ(store.Find(1, HifRecordName("GNODE"), 1, std::vector<int32_t>{1}.data()), 1);
+}
+
 TEST_F(HifRecords, RecordLongerThanTheCallersBufferIsAnError)
 {
     ASSERT_EQ(Select(2), 0);
