@@ -516,8 +516,16 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     BuildPaths(manager->GetDatabaseName(), modPath, indexPath);
     SetPaths(modPath, indexPath);
     m_refusal = "";
+    m_toldDamage.clear();
+    m_resultDamage.clear();
+    ClearError();
     const int names = CheckPairNames();
     const int result = names == 1 ? Scan() : names;
+    // A pair that is there but cannot be read at all is told (a missing one is no fault, and a
+    // refused or locked one is told by its own message).
+    const PZError* error = GetErrorRecord();
+    if ((result == -1 || result == -2 || result == -4 || result == -5) && error && error->IsError())
+        ReportDamage(error->GetMessage() + "; its stored sets and cases are not read");
     m_storedSets = StoredSetsFingerprint();
     return result;
 }
@@ -561,11 +569,25 @@ int PZYarroModFile::Scan()
         result = ReadIndexEntries(entries, header->count);
         for (int i = 0; result == 1 && i < entries.GetCount(); ++i)
         {
-            if (entries[i].type != kModSetBlock || !Seek(entries[i].offset))
+            const PZYarroModIndexEntry& entry = entries[i];
+            if (entry.type != kModSetBlock)
                 continue;
-            std::unique_ptr<PZYarroBlockHeader> set(ReadBlockHeader());
-            if (set && set->blockType == kModSetBlock && set->blockID == entries[i].id)
-                ReadSetDefinition(set.get());
+            // A damaged set is told and left out; the others are still registered.
+            const PZString label = PZString::FromFormat("set definition (block %d)", entry.id);
+            std::unique_ptr<PZYarroBlockHeader> set;
+            PZString what;
+            if (ReadIndexedBlock(entry, set, what) != 1)
+            {
+                ReportDamage(DamageText(entry.offset, label + ": " + what));
+                continue;
+            }
+            ClearError();
+            if (!Seek(entry.offset + 8 + GetHeaderSize(kModSetBlock)) || ReadSetDefinition(set.get()) == -1)
+            {
+                const PZError* error = GetErrorRecord();
+                ReportDamage(error && error->IsError() ? error->GetMessage()
+                                                       : DamageText(entry.offset, label + ": its items cannot be read"));
+            }
         }
         break;
     }
@@ -809,30 +831,7 @@ PZYarroBlockHeader* PZYarroModFile::ReadBlockHeader()
     }
     if (type < 1000)
         return nullptr;
-    std::unique_ptr<PZYarroBlockHeader> header;
-    switch (type)
-    {
-    case kModCaseBlock:
-        header = std::make_unique<PZYarroBlock1002Header>();
-        break;
-    case kModElementValueBlock:
-        header = std::make_unique<PZYarroBlock1003Header>();
-        break;
-    case kModItemValueBlock:
-        header = std::make_unique<PZYarroBlock1004Header>();
-        break;
-    case kModScanIndexBlock:
-        header = std::make_unique<PZYarroBlock1005Header>();
-        break;
-    case kModUserVectorBlock:
-        header = std::make_unique<PZYarroBlock1006Header>();
-        break;
-    default:
-        header = std::make_unique<PZYarroBlockHeader>();
-        break;
-    }
-    header->blockType = type;
-    header->blockID = id;
+    std::unique_ptr<PZYarroBlockHeader> header = MakeBlockHeader(type, id);
     if (header->Read(this) != 1)
     {
         MOD_FAIL(PZ_ERROR_FILE_READ, position, "%s, position %lld: block %d is cut short", ~m_modPath,
@@ -940,7 +939,12 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
     }
     FILE* index = OpenIndex("rb");
     if (!index)
+    {
+        const int code = errno;
+        MOD_FAIL(PZ_ERROR_FILE_OPEN, 0, "%s, position 0: the index of %d entries cannot be opened: %s", ~m_indexPath,
+                 n, std::strerror(code));
         return -2;
+    }
     int32_t head[2];
     int result = 1;
     const int entrySize = m_version == 3 ? 12 : 16;

@@ -26,6 +26,7 @@ namespace
 constexpr float kUndefined = FLT_MAX;
 constexpr float kUndefinedLimit = 2.99e38f;
 constexpr int kSubHeaderSize = PZYarroBlock2003Header::kSize;
+constexpr int64_t kElementHeaderEnd = 8 + 32;   // type, ID and the 1003 header
 
 // Undefined values stay undefined: a factor below 1 would otherwise make them huge defined ones.
 void Scale(float* values, int n, float factor)
@@ -501,6 +502,9 @@ int PZYarroModFile::OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHea
     if (CheckHeader() != 1 || !Seek(offset))
         return -8;
     std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+    if (header && header->blockType != type)
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: %s where %s were looked for", ~m_modPath,
+                 (long long)offset, ~BlockKindName(header->blockType), ~BlockKindName(type));
     if (!header || header->blockType != type)
         return -8;
     *out = header.release();
@@ -515,7 +519,11 @@ int PZYarroModFile::ReadItemValueBlock(int64_t offset, PZFloatArray& values)
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     const auto* h = static_cast<const PZYarroBlock1004Header*>(raw);
     if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: item values: %d values in %d bytes", ~m_modPath,
+                 (long long)offset, h->valueCount, h->payloadSize);
         result = -1;
+    }
     const int n = result == 1 ? h->valueCount : 0;
     if (result == 1 && !SizeArray(values, n))
         result = -7;
@@ -531,7 +539,8 @@ int PZYarroModFile::ReadNodalValues(int attribute, int modelID, const PZYarroRes
     int result = FindValueBlock(rc, 3, attribute, modelID, &offset);
     if (result != 1)
         return result;
-    result = ReadItemValueBlock(offset, values);
+    ClearError();
+    result = NoteValueReadFailure(ReadItemValueBlock(offset, values), offset, rc, modelID, 3, attribute);
     const int n = values.GetCount();
     if (result == 1)
     {
@@ -563,7 +572,8 @@ int PZYarroModFile::ReadRecordValues(int position, int attribute, int component,
     int result = FindValueRecordBlock(rc, position, attribute, component, sourceCase, modelID, &offset);
     if (result != 1)
         return result;
-    result = ReadItemValueBlock(offset, values);
+    ClearError();
+    result = NoteValueReadFailure(ReadItemValueBlock(offset, values), offset, rc, modelID, position, attribute);
     const int n = values.GetCount();
     if (result == 1)
         Scale(values.GetData(), n, factor);
@@ -578,16 +588,24 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
     int result = FindValueBlock(rc, position, 60, modelID, &offset);
     if (result != 1)
         return result;
+    ClearError();
     PZYarroBlockHeader* raw = nullptr;
     result = OpenValueBlock(offset, kModScanIndexBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     const auto* h = static_cast<const PZYarroBlock1005Header*>(raw);
-    if (result == 1 && h->position != position)
+    // Another position's scan index, or none stored in the block, is not there (no damage).
+    bool notThere = result == 1 && h->position != position;
+    if (notThere)
         result = -8;
     const int64_t words = result == 1 ? h->payloadSize / 4 : 0;
     int32_t ni = 0, nf = 0;
-    if (result == 1 && (ReadInts(&ni, 1) != 1 || ni <= 0))
+    if (result == 1 && ReadInts(&ni, 1) != 1)
+        result = -1;
+    if (result == 1 && ni <= 0)
+    {
+        notThere = ni == 0;
         result = -8;
+    }
     if (result == 1 && 2 + int64_t(ni) > words)
         result = -1;   // more integers than the block holds
     if (result == 1 && !SizeArray(integers, ni))
@@ -608,7 +626,7 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
     if (result == 1 && attribute)
         *attribute = h->attribute;
     Close();
-    return result;
+    return notThere ? result : NoteValueReadFailure(result, offset, rc, modelID, position, 10);
 }
 
 int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZVectorArray& vectors, float factor,
@@ -618,11 +636,15 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
     int result = FindValueBlock(rc, -1, 14, modelID, &offset);
     if (result != 1)
         return result;
+    ClearError();
     PZYarroBlockHeader* raw = nullptr;
     result = OpenValueBlock(offset, kModUserVectorBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     int32_t n = 0;
-    if (result == 1 && (ReadInts(&n, 1) != 1 || n <= 0))
+    if (result == 1 && ReadInts(&n, 1) != 1)
+        result = -1;
+    const bool none = result == 1 && n == 0;   // no vectors stored: not there, no damage
+    if (result == 1 && n <= 0)
         result = -8;
     if (result == 1 && 4 + 12LL * n > raw->payloadSize)
         result = -1;
@@ -645,7 +667,7 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
         }
     }
     Close();
-    return result;
+    return none ? result : NoteValueReadFailure(result, offset, rc, modelID, 3, 14);
 }
 
 // --- element values ---
@@ -657,13 +679,14 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
     int result = FindValueBlock(rc, position, attribute, modelID, &offset);
     if (result != 1)
         return result;
+    ClearError();
     PZYarroBlockHeader* raw = nullptr;
     result = OpenValueBlock(offset, kModElementValueBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     if (result != 1)
     {
         Close();
-        return result;
+        return NoteValueReadFailure(result, offset, rc, modelID, position, attribute);
     }
     *out = static_cast<const PZYarroBlock1003Header&>(*raw);
     const int64_t width = m_version == 4 ? 8 : 4;
@@ -673,9 +696,9 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element block of %d slots in %d bytes", ~m_modPath,
                  (long long)offset, out->slotCount, out->payloadSize);
         Close();
-        return -8;
+        return NoteValueReadFailure(-8, offset, rc, modelID, position, attribute);
     }
-    *tableStart = offset + 8 + 32;
+    *tableStart = offset + kElementHeaderEnd;
     m_streamTableEnd = *tableStart + width * out->slotCount;
     m_streamBlockEnd = *tableStart + out->payloadSize;
     return 1;
@@ -814,7 +837,7 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
     if (result == 1)
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     Close();
-    return result;
+    return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
 
 int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, const PZYarroResultCase* rc, int slot,
@@ -826,8 +849,11 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
     if (result != 1)
         return result;
     if (slot < -1 || slot >= h.slotCount)
-        result = -8;
-    else if (slot >= 0)
+    {
+        Close();
+        return -8;   // no such slot: looked for, not damaged
+    }
+    if (slot >= 0)
     {
         const int64_t width = m_version == 4 ? 8 : 4;
         int64_t offset = -1;
@@ -839,7 +865,7 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
             Scale(element.GetValues(), element.GetValueCount(), factor);
     }
     Close();
-    return result;
+    return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
 
 int PZYarroModFile::BeginReadElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* rc,

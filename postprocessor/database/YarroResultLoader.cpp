@@ -66,10 +66,11 @@ bool YarroResultLoader::LoadResult(int stateId, int viewModelId, const PZIntArra
     // A loader's failure no longer passes for success: it is shown per model, the other models
     // are still loaded, and the caller learns of it.
     bool loaded = true;
-    auto report = [&](int modelId, const PZString& what) {
+    auto report = [&](int modelId, const PZString& what, const PZString& why) {
         const PZYarroModel* model = m_database.models.GetModel(modelId);
         const PZString name = model ? model->GetName() : PZString::FromFormat("%d", modelId);
-        ShowErrorMessage(PZString::FromFormat("Model %s: %s could not be loaded", ~name, ~what));
+        ShowErrorMessage(PZString::FromFormat("Model %s: %s could not be loaded%s%s", ~name, ~what,
+                                              why.IsEmpty() ? "" : ": ", ~why));
         loaded = false;
     };
     for (int i = 0; i < firstLevelIds.GetCount(); ++i)
@@ -80,19 +81,30 @@ bool YarroResultLoader::LoadResult(int stateId, int viewModelId, const PZIntArra
         if (model && caseId >= 0 && !model->FindResultCase(caseId))
             continue;
         if (attribute >= 0)
-            if (Loader loader = GetResultLoader(attribute, position, caseId, load.modelId))
+        {
+            // Why a result of a stored case cannot be read, when its stored values are damaged.
+            const PZYarroResultCase* stored = model ? model->FindResultCase(keyCase) : nullptr;
+            auto storeDamage = [&] {
+                const PZYarroModFile* mod = m_database.ModFile();
+                return mod && stored ? mod->GetResultDamage(load.modelId, stored->GetCaseNumber(), position, attribute)
+                                     : PZString();
+            };
+            const PZString what =
+                PZString::FromFormat("result %s %s of case %d", ~m_database.GetAttributeName(attribute),
+                                     ~m_database.GetComponentName(attribute, component), keyCase);
+            // A result left out of its case because its values are damaged fails, and says why.
+            if (stored && !stored->HasComponent(position, attribute, component) && !storeDamage().IsEmpty())
+                report(load.modelId, what, storeDamage());
+            else if (Loader loader = GetResultLoader(attribute, position, caseId, load.modelId))
                 if (!(this->*loader)(load))
-                {
-                    report(load.modelId,
-                           PZString::FromFormat("result %s %s of case %d", ~m_database.GetAttributeName(attribute),
-                                                ~m_database.GetComponentName(attribute, component), keyCase));
-                }
+                    report(load.modelId, what, storeDamage());
+        }
         if (caseFilter >= 0)
         {
             if (!LoadDisplacementVectors(load, caseFilter))
-                report(load.modelId, PZString::FromFormat("the displacements of case %d", caseFilter));
+                report(load.modelId, PZString::FromFormat("the displacements of case %d", caseFilter), PZString());
             if (!LoadCaseTransformation(load, caseFilter))
-                report(load.modelId, PZString::FromFormat("the transformation of case %d", caseFilter));
+                report(load.modelId, PZString::FromFormat("the transformation of case %d", caseFilter), PZString());
         }
     }
     return loaded;
