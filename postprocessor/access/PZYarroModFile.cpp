@@ -1134,7 +1134,45 @@ int PZYarroModFile::GetNewBlockPlace(int32_t* id, int64_t* offset)
     if (result != 1)
         return result;
     *offset = SeekEnd();
-    return *offset >= 8 ? 1 : -1;
+    if (*offset < 8)
+        return -1;
+    return EndsInsideLastBlock(*offset) ? -1 : 1;
+}
+
+bool PZYarroModFile::EndsInsideLastBlock(int64_t length)
+{
+    PZYarroModIndexEntries entries;
+    if (ReadAllEntries(entries) != 1)
+        return false;
+    // The block that starts last inside the file (an entry pointing past the end is not met by
+    // what is appended: the block there would have to start with its type and ID).
+    const PZYarroModIndexEntry* last = nullptr;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        if (entries[i].offset < length && (!last || entries[i].offset > last->offset))
+            last = &entries[i];
+    if (!last)
+        return false;
+    int64_t end = last->offset + 8;
+    int32_t type = 0, id = 0;
+    if (end <= length && Seek(last->offset) && ReadBlockStart(&type, &id) == 1 && type == last->type &&
+        id == last->id)
+    {
+        std::unique_ptr<PZYarroBlockHeader> header = MakeBlockHeader(type, id);
+        // A header the file ends inside of counts as cut; one of another size tells nothing.
+        end = header->Read(this) == 1 ? (header->headerSize == GetHeaderSize(type)
+                                             ? last->offset + 8 + header->headerSize + int64_t(header->payloadSize)
+                                             : 0)
+                                      : length + 1;
+    }
+    if (end <= length)
+        return false;
+    // A block put after it would be read as the missing end of that block.
+    if (m_writeFailure.IsEmpty())
+        m_writeFailure = PZString::FromFormat("%s cannot be written: it ends inside its last block (position %lld, "
+                                              "which ends at %lld, the file at %lld)",
+                                              ~m_modPath, (long long)last->offset, (long long)end, (long long)length);
+    SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~m_writeFailure);
+    return true;
 }
 
 int PZYarroModFile::CutBackFailedAppend(int result, int64_t place)

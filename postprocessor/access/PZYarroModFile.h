@@ -289,6 +289,10 @@ private:
     // against the case, and its result is not offered.
     bool IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id, const PZYarroBlock1002Header& owner,
                            int position, int attribute, std::unique_ptr<PZYarroBlockHeader>& header);
+    // The file (of that length) ends inside the block the index places last: the file was cut
+    // short, and a block appended now would be read as the missing end of that block. Keeps the
+    // write failure.
+    bool EndsInsideLastBlock(int64_t length);
     int ReadIndexBlock(PZYarroBlockHeader** header);
     int ReadAllEntries(PZYarroModIndexEntries& entries);
     int RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t count);

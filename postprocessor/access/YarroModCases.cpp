@@ -216,6 +216,12 @@ int PZYarroModFile::SaveSetDefinitions()
         Close();
         return 0;
     }
+    // A pair that can take no new block keeps the definitions it has.
+    if (CheckHeader() == 1 && EndsInsideLastBlock(SeekEnd()))
+    {
+        Close();
+        return -1;
+    }
     // Stale definitions that cannot be removed would win over new ones on the next load.
     result = RemoveSetDefinitionEntries();
     for (int i = 0; result == 1 && i < sets->GetNumSets(); ++i)
