@@ -1136,10 +1136,10 @@ int PZYarroModFile::GetNewBlockPlace(int32_t* id, int64_t* offset)
     *offset = SeekEnd();
     if (*offset < 8)
         return -1;
-    return EndsInsideLastBlock(*offset) ? -1 : 1;
+    return EndsInsideLastBlock(*offset, true) ? -1 : 1;
 }
 
-bool PZYarroModFile::EndsInsideLastBlock(int64_t length)
+bool PZYarroModFile::EndsInsideLastBlock(int64_t length, bool tell)
 {
     PZYarroModIndexEntries entries;
     if (ReadAllEntries(entries) != 1)
@@ -1167,11 +1167,15 @@ bool PZYarroModFile::EndsInsideLastBlock(int64_t length)
     if (end <= length)
         return false;
     // A block put after it would be read as the missing end of that block.
+    const PZString refusal = PZString::FromFormat("%s cannot be written: it ends inside its last block (position "
+                                                  "%lld, which ends at %lld, the file at %lld)",
+                                                  ~m_modPath, (long long)last->offset, (long long)end,
+                                                  (long long)length);
     if (m_writeFailure.IsEmpty())
-        m_writeFailure = PZString::FromFormat("%s cannot be written: it ends inside its last block (position %lld, "
-                                              "which ends at %lld, the file at %lld)",
-                                              ~m_modPath, (long long)last->offset, (long long)end, (long long)length);
-    SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~m_writeFailure);
+        m_writeFailure = refusal;
+    SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~refusal);
+    if (tell)
+        ReportDamage(refusal);
     return true;
 }
 

@@ -291,8 +291,8 @@ private:
                            int position, int attribute, std::unique_ptr<PZYarroBlockHeader>& header);
     // The file (of that length) ends inside the block the index places last: the file was cut
     // short, and a block appended now would be read as the missing end of that block. Keeps the
-    // write failure.
-    bool EndsInsideLastBlock(int64_t length);
+    // write failure, and tells it once per open when asked.
+    bool EndsInsideLastBlock(int64_t length, bool tell);
     int ReadIndexBlock(PZYarroBlockHeader** header);
     int ReadAllEntries(PZYarroModIndexEntries& entries);
     int RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t count);

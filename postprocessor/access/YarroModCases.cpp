@@ -217,7 +217,7 @@ int PZYarroModFile::SaveSetDefinitions()
         return 0;
     }
     // A pair that can take no new block keeps the definitions it has.
-    if (CheckHeader() == 1 && EndsInsideLastBlock(SeekEnd()))
+    if (CheckHeader() == 1 && EndsInsideLastBlock(SeekEnd(), false))
     {
         Close();
         return -1;

@@ -273,7 +273,30 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
             break;
         }
         EXPECT_EQ(std::filesystem::exists(folder + "/cut.txt"), d.kind == kCaseWhole);
+        // Nothing is put after a block the file ends inside of (the runs' ends store no set).
+        if (d.length >= 0)
+            EXPECT_EQ(ReadWholeFile(modPath), m);
     }
+}
+
+// A new block after CUT's values, cut short, would be read as their missing end: a new case and
+// a new set are refused, each saying why, and the pair stays as it is.
+TEST_F(DamagedUserData, APairCutShortTakesNothingNew)
+{
+    const std::string m = mod.substr(0, size_t(cutValuesEnd - 4));
+    WriteBytes(modPath, m);
+    const std::string refusal = modPath + " cannot be written: it ends inside its last block (position " +
+                                std::to_string(values[1]) + ", which ends at " + std::to_string(cutValuesEnd) +
+                                ", the file at " + std::to_string(cutValuesEnd - 4) + ")";
+    const ProgramRunResult combination = Yarro(std::string(kOpen) + "combine NEW Elements G-STRESS 1 5 1 3.0\n");
+    EXPECT_EQ(combination.status, 1);
+    EXPECT_EQ(Count(combination.err, refusal), 1u) << combination.err;
+    EXPECT_NE(combination.err.find("Error creating result case combination \"NEW\""), std::string::npos);
+    const ProgramRunResult sets = Yarro(std::string(kOpen) + "set new PLATE2\nset addelement SEL21.IND1 1\n");
+    EXPECT_EQ(sets.status, 1);
+    EXPECT_EQ(Count(sets.err, "User sets could not be stored: " + refusal), 1u) << sets.err;
+    EXPECT_EQ(ReadWholeFile(modPath), m);
+    EXPECT_EQ(ReadWholeFile(indexPath), index);
 }
 
 }  // namespace
