@@ -279,6 +279,23 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
     }
 }
 
+// The first case's block damaged: it is told and left out, and the case after it is still read.
+TEST_F(DamagedUserData, ACaseAfterADamagedOneIsStillRead)
+{
+    std::string m = mod;
+    SetI32(m, size_t(cases[0]) + 8 + 4, 7);   // KEPT's payload size, where the version's 100000 belongs
+    WriteBytes(modPath, m);
+    const ProgramRunResult run = Yarro(std::string(kOpen) +
+                                       "result selectcase User CUT 1\nresult select Elements G-STRESS SIGXX\n"
+                                       "result save cut.txt\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Count(run.err, At(cases[0]) + "user case \"KEPT\" (case 101, model 2): 1 terms and 1 values in a case "
+                                             "block of 7 bytes; the case is left out"),
+              1u)
+        << run.err;
+    ExpectListed(ReadWholeFile(folder + "/cut.txt"), {1, 2}, -50.0);
+}
+
 // A new block after CUT's values, cut short, would be read as their missing end: a new case and
 // a new set are refused, each saying why, and the pair stays as it is.
 TEST_F(DamagedUserData, APairCutShortTakesNothingNew)
