@@ -941,8 +941,8 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
     if (!index)
     {
         const int code = errno;
-        MOD_FAIL(PZ_ERROR_FILE_OPEN, 0, "%s, position 0: the index of %d entries cannot be opened: %s", ~m_indexPath,
-                 n, std::strerror(code));
+        MOD_FAIL(PZ_ERROR_FILE_OPEN, 0, "%s, the index of %d entries, cannot be opened: %s", ~m_indexPath, n,
+                 std::strerror(code));
         return -2;
     }
     int32_t head[2];

@@ -237,12 +237,17 @@ int PZYarroModFile::NoteValueReadFailure(int result, int64_t offset, const PZYar
 {
     if (result == 1 || result == 0 || result == -6 || result == -7 || !rc)
         return result;
-    // The readers' own messages name the file and the position already.
+    // The readers tell damage in their own messages, which name the file and the position; -8
+    // without one is a block of another kind or position, not there for the request.
     const PZError* error = GetErrorRecord();
     PZString text = error && error->IsError() ? error->GetMessage() : PZString();
     if (text.IsEmpty() || std::strncmp(~text, ~m_modPath, size_t(m_modPath.GetLength())) != 0)
+    {
+        if (result == -8)
+            return result;
         text = DamageText(offset, PZString::FromFormat("the values of user case %d of model %d cannot be read",
                                                         rc->GetCaseNumber(), modelID));
+    }
     ReportDamage(text);
     NoteResultDamage(modelID, rc->GetCaseNumber(), position, attribute, text);
     return result;

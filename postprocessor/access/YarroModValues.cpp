@@ -501,10 +501,9 @@ int PZYarroModFile::OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHea
         return -6;
     if (CheckHeader() != 1 || !Seek(offset))
         return -8;
+    // Another type is a block found for the attribute alone (scan indices, user vectors): not
+    // the kind looked for, no damage.
     std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
-    if (header && header->blockType != type)
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: %s where %s were looked for", ~m_modPath,
-                 (long long)offset, ~BlockKindName(header->blockType), ~BlockKindName(type));
     if (!header || header->blockType != type)
         return -8;
     *out = header.release();
@@ -593,17 +592,17 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
     result = OpenValueBlock(offset, kModScanIndexBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     const auto* h = static_cast<const PZYarroBlock1005Header*>(raw);
-    // Another position's scan index, or none stored in the block, is not there (no damage).
-    bool notThere = result == 1 && h->position != position;
-    if (notThere)
-        result = -8;
+    if (result == 1 && h->position != position)
+        result = -8;   // another position's scan index: not there, no damage
     const int64_t words = result == 1 ? h->payloadSize / 4 : 0;
     int32_t ni = 0, nf = 0;
     if (result == 1 && ReadInts(&ni, 1) != 1)
         result = -1;
     if (result == 1 && ni <= 0)
     {
-        notThere = ni == 0;
+        if (ni < 0)
+            MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index of %d items", ~m_modPath,
+                     (long long)offset, ni);
         result = -8;
     }
     if (result == 1 && 2 + int64_t(ni) > words)
@@ -614,8 +613,15 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
         result = -1;
     if (result == 1 && ni + 1 < words)
     {
-        if (ReadInts(&nf, 1) != 1 || nf <= 0)
+        if (ReadInts(&nf, 1) != 1)
+            result = -1;
+        else if (nf <= 0)
+        {
+            if (nf < 0)
+                MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index with %d phases", ~m_modPath,
+                         (long long)offset, nf);
             result = -8;
+        }
         else if (2 + int64_t(ni) + nf > words)
             result = -1;
         else if (!SizeArray(floats, nf))
@@ -626,7 +632,7 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
     if (result == 1 && attribute)
         *attribute = h->attribute;
     Close();
-    return notThere ? result : NoteValueReadFailure(result, offset, rc, modelID, position, 10);
+    return NoteValueReadFailure(result, offset, rc, modelID, position, 10);
 }
 
 int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZVectorArray& vectors, float factor,
@@ -643,7 +649,8 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
     int32_t n = 0;
     if (result == 1 && ReadInts(&n, 1) != 1)
         result = -1;
-    const bool none = result == 1 && n == 0;   // no vectors stored: not there, no damage
+    if (result == 1 && n < 0)
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: %d user vectors", ~m_modPath, (long long)offset, n);
     if (result == 1 && n <= 0)
         result = -8;
     if (result == 1 && 4 + 12LL * n > raw->payloadSize)
@@ -667,7 +674,7 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
         }
     }
     Close();
-    return none ? result : NoteValueReadFailure(result, offset, rc, modelID, 3, 14);
+    return NoteValueReadFailure(result, offset, rc, modelID, 3, 14);
 }
 
 // --- element values ---

@@ -296,6 +296,39 @@ TEST_F(DamagedUserData, ACaseAfterADamagedOneIsStillRead)
     ExpectListed(ReadWholeFile(folder + "/cut.txt"), {1, 2}, -50.0);
 }
 
+// A pair whose header or index cannot be read at all: told once, and the model opens without it.
+TEST_F(DamagedUserData, APairThatCannotBeReadIsToldAndTheModelOpens)
+{
+    const std::string indexReal = std::filesystem::canonical(indexPath).string();
+    const struct
+    {
+        const char* what;
+        bool removeIndex;
+        int32_t version;
+        std::string told;
+    } rows[] = {
+        {"a newer version", false, 9, At(4) + "version 9 is not supported; its stored sets and cases are not read"},
+        {"the index file gone", true, 4,
+         indexReal + ", the index of 5 entries, cannot be opened: No such file or directory; its stored sets and "
+                     "cases are not read"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::string m = mod;
+        SetI32(m, 4, row.version);
+        WriteBytes(modPath, m);
+        if (row.removeIndex)
+            std::filesystem::remove(indexPath);
+        else
+            WriteBytes(indexPath, index);
+        const ProgramRunResult run = Yarro(kOpen);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("Model \"R100\" selected."), std::string::npos) << run.out;
+        EXPECT_EQ(Count(run.err, row.told), 1u) << run.err;
+    }
+}
+
 // A new block after CUT's values, cut short, would be read as their missing end: a new case and
 // a new set are refused, each saying why, and the pair stays as it is.
 TEST_F(DamagedUserData, APairCutShortTakesNothingNew)
