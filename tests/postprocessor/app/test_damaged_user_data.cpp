@@ -169,11 +169,13 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
         return At(valuesAt) + kCutValues + ": the block is cut short: it ends at " + std::to_string(cutValuesEnd) +
                ", the file at " + std::to_string(length);
     };
-    const int64_t inCase = cutAt + 5000;   // inside CUT's case block
+    const int64_t inCase = size - 5000, deepInCase = size - 50000;   // both inside CUT's case block
+    ASSERT_GT(deepInCase, cutAt + 128);
+    ASSERT_LT(inCase, valuesAt);
     const int64_t shellValuesAt = int64_t(uint32_t(GetI32(mod, size_t(valuesAt) + 40 + 8)));
     ASSERT_GT(shellValuesAt, valuesAt + 40 + 16);
     const std::vector<Damage> damages = {
-        {"the set cut by 4 bytes", size - 4, 0, 0, 0,
+        {"the pair cut by 4 bytes (into the set)", size - 4, 0, 0, 0,
          {At(set) + "set definition (block 5): the block is cut short: it ends at " + std::to_string(size) +
           ", the file at " + std::to_string(size - 4)},
          kCaseWhole, false},
@@ -183,15 +185,15 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
          {valuesCut(cutValuesEnd - 64), setGone(cutValuesEnd - 64)}, kResultLeftOut, false},
         {"CUT's values cut inside their header", valuesAt + 20, 0, 0, 0,
          {At(valuesAt) + kCutValues + ": the file ends inside the block's header"}, kResultLeftOut, false},
-        {"CUT's case cut 5000 bytes into it", inCase, 0, 0, 0,
+        {"the pair cut by 5000 bytes (into CUT's case)", inCase, 0, 0, 0,
          {At(cutAt) + kCut + ": the block is cut short: it ends at " + std::to_string(valuesAt) + ", the file at " +
               std::to_string(inCase) + "; the case is left out",
           At(valuesAt) + "element values (block 4): the index points past the end of the file (" +
               std::to_string(inCase) + " bytes)"},
          kCaseLeftOut, false},
-        {"the data file cut 50000 bytes into CUT's case", cutAt + 50000, 0, 0, 0,
+        {"the pair cut by 50000 bytes (into CUT's case)", deepInCase, 0, 0, 0,
          {At(cutAt) + kCut + ": the block is cut short: it ends at " + std::to_string(valuesAt) + ", the file at " +
-          std::to_string(cutAt + 50000) + "; the case is left out"},
+          std::to_string(deepInCase) + "; the case is left out"},
          kCaseLeftOut, false},
         {"CUT's values with the block type of item values", -1, size_t(valuesAt), 0, 1004,
          {At(valuesAt) + kCutValues + ": the block there has type 1004 and ID 4, where the index names type 1003 "
