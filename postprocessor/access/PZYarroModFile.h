@@ -178,9 +178,8 @@ public:
     int RemoveIndexEntries(const PZIntArray& sortedIDs);
 
     // --- damage found in the pair ---
-    // Why a result of a stored case cannot be read (its value block is damaged), as shown when it
-    // was found; empty when nothing is known against it. A damaged block whose result could not
-    // be told answers for every result the case lacks.
+    // Why a result (position, attribute) of a stored case cannot be read (its value block is
+    // damaged), as shown when it was found; empty when nothing is known against it.
     PZString GetResultDamage(int modelID, int caseNumber, int position, int attribute) const;
 
     // --- set definitions ---
@@ -278,8 +277,7 @@ private:
     PZString DamageText(int64_t position, const PZString& what) const;
     // Shows the text through the program's error output, once per open.
     void ReportDamage(const PZString& text);
-    // Keeps text as the reason the result (position, attribute; -1, -1 when unknown) of a stored
-    // case cannot be read.
+    // Keeps text as the reason the result (position, attribute) of a stored case cannot be read.
     void NoteResultDamage(int modelID, int caseNumber, int position, int attribute, const PZString& text);
     // After a value block at offset was found for a result of the case: a read that failed on
     // what the file holds is told once and kept for the loader. Returns result.

@@ -189,17 +189,11 @@ void PZYarroModFile::NoteResultDamage(int modelID, int caseNumber, int position,
 
 PZString PZYarroModFile::GetResultDamage(int modelID, int caseNumber, int position, int attribute) const
 {
-    const ResultDamage* unknown = nullptr;
     for (const ResultDamage& known : m_resultDamage)
-    {
-        if (known.modelID != modelID || known.caseNumber != caseNumber)
-            continue;
-        if (known.position == position && known.attribute == attribute)
+        if (known.modelID == modelID && known.caseNumber == caseNumber && known.position == position &&
+            known.attribute == attribute)
             return known.text;
-        if (known.position < 0 && !unknown)
-            unknown = &known;
-    }
-    return unknown ? unknown->text : PZString();
+    return PZString();
 }
 
 bool PZYarroModFile::IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id,
@@ -226,8 +220,8 @@ bool PZYarroModFile::IsValueBlockWhole(const PZYarroModIndexEntries& entries, in
         position = 3, attribute = 14;
     const PZString text = DamageText(entry->offset, BlockKindName(entry->type) + " of " + CaseLabel(owner) + ": " + what);
     ReportDamage(text);
-    NoteResultDamage(owner.modelID, owner.caseNumber, IsValidPair(position, attribute) ? position : -1,
-                     IsValidPair(position, attribute) ? attribute : -1, text);
+    if (IsValidPair(position, attribute))
+        NoteResultDamage(owner.modelID, owner.caseNumber, position, attribute, text);
     header.reset();
     return false;
 }

@@ -81,24 +81,19 @@ bool YarroResultLoader::LoadResult(int stateId, int viewModelId, const PZIntArra
         if (model && caseId >= 0 && !model->FindResultCase(caseId))
             continue;
         if (attribute >= 0)
-        {
-            // Why a result of a stored case cannot be read, when its stored values are damaged.
-            const PZYarroResultCase* stored = model ? model->FindResultCase(keyCase) : nullptr;
-            auto storeDamage = [&] {
-                const PZYarroModFile* mod = m_database.ModFile();
-                return mod && stored ? mod->GetResultDamage(load.modelId, stored->GetCaseNumber(), position, attribute)
-                                     : PZString();
-            };
-            const PZString what =
-                PZString::FromFormat("result %s %s of case %d", ~m_database.GetAttributeName(attribute),
-                                     ~m_database.GetComponentName(attribute, component), keyCase);
-            // A result left out of its case because its values are damaged fails, and says why.
-            if (stored && !stored->HasComponent(position, attribute, component) && !storeDamage().IsEmpty())
-                report(load.modelId, what, storeDamage());
-            else if (Loader loader = GetResultLoader(attribute, position, caseId, load.modelId))
+            if (Loader loader = GetResultLoader(attribute, position, caseId, load.modelId))
                 if (!(this->*loader)(load))
-                    report(load.modelId, what, storeDamage());
-        }
+                {
+                    // A stored case's values found damaged as they were read: the reason goes with it.
+                    const PZYarroResultCase* stored = model ? model->FindResultCase(keyCase) : nullptr;
+                    const PZYarroModFile* mod = m_database.ModFile();
+                    report(load.modelId,
+                           PZString::FromFormat("result %s %s of case %d", ~m_database.GetAttributeName(attribute),
+                                                ~m_database.GetComponentName(attribute, component), keyCase),
+                           mod && stored ? mod->GetResultDamage(load.modelId, stored->GetCaseNumber(), position,
+                                                                attribute)
+                                         : PZString());
+                }
         if (caseFilter >= 0)
         {
             if (!LoadDisplacementVectors(load, caseFilter))
