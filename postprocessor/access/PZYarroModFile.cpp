@@ -516,8 +516,16 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     BuildPaths(manager->GetDatabaseName(), modPath, indexPath);
     SetPaths(modPath, indexPath);
     m_refusal = "";
+    m_toldDamage.clear();
+    m_resultDamage.clear();
+    ClearError();
     const int names = CheckPairNames();
     const int result = names == 1 ? Scan() : names;
+    // A pair that is there but cannot be read at all is told (a missing one is no fault, and a
+    // refused or locked one is told by its own message).
+    const PZError* error = GetErrorRecord();
+    if ((result == -1 || result == -2 || result == -4 || result == -5) && error && error->IsError())
+        ReportDamage(error->GetMessage() + "; its stored sets and cases are not read");
     m_storedSets = StoredSetsFingerprint();
     return result;
 }
@@ -561,11 +569,25 @@ int PZYarroModFile::Scan()
         result = ReadIndexEntries(entries, header->count);
         for (int i = 0; result == 1 && i < entries.GetCount(); ++i)
         {
-            if (entries[i].type != kModSetBlock || !Seek(entries[i].offset))
+            const PZYarroModIndexEntry& entry = entries[i];
+            if (entry.type != kModSetBlock)
                 continue;
-            std::unique_ptr<PZYarroBlockHeader> set(ReadBlockHeader());
-            if (set && set->blockType == kModSetBlock && set->blockID == entries[i].id)
-                ReadSetDefinition(set.get());
+            // A damaged set is told and left out; the others are still registered.
+            const PZString label = PZString::FromFormat("set definition (block %d)", entry.id);
+            std::unique_ptr<PZYarroBlockHeader> set;
+            PZString what;
+            if (ReadIndexedBlock(entry, set, what) != 1)
+            {
+                ReportDamage(DamageText(entry.offset, label + ": " + what));
+                continue;
+            }
+            ClearError();
+            if (!Seek(entry.offset + 8 + GetHeaderSize(kModSetBlock)) || ReadSetDefinition(set.get()) == -1)
+            {
+                const PZError* error = GetErrorRecord();
+                ReportDamage(error && error->IsError() ? error->GetMessage()
+                                                       : DamageText(entry.offset, label + ": its items cannot be read"));
+            }
         }
         break;
     }
@@ -809,30 +831,7 @@ PZYarroBlockHeader* PZYarroModFile::ReadBlockHeader()
     }
     if (type < 1000)
         return nullptr;
-    std::unique_ptr<PZYarroBlockHeader> header;
-    switch (type)
-    {
-    case kModCaseBlock:
-        header = std::make_unique<PZYarroBlock1002Header>();
-        break;
-    case kModElementValueBlock:
-        header = std::make_unique<PZYarroBlock1003Header>();
-        break;
-    case kModItemValueBlock:
-        header = std::make_unique<PZYarroBlock1004Header>();
-        break;
-    case kModScanIndexBlock:
-        header = std::make_unique<PZYarroBlock1005Header>();
-        break;
-    case kModUserVectorBlock:
-        header = std::make_unique<PZYarroBlock1006Header>();
-        break;
-    default:
-        header = std::make_unique<PZYarroBlockHeader>();
-        break;
-    }
-    header->blockType = type;
-    header->blockID = id;
+    std::unique_ptr<PZYarroBlockHeader> header = MakeBlockHeader(type, id);
     if (header->Read(this) != 1)
     {
         MOD_FAIL(PZ_ERROR_FILE_READ, position, "%s, position %lld: block %d is cut short", ~m_modPath,
@@ -940,7 +939,12 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
     }
     FILE* index = OpenIndex("rb");
     if (!index)
+    {
+        const int code = errno;
+        MOD_FAIL(PZ_ERROR_FILE_OPEN, 0, "%s, the index of %d entries, cannot be opened: %s", ~m_indexPath, n,
+                 std::strerror(code));
         return -2;
+    }
     int32_t head[2];
     int result = 1;
     const int entrySize = m_version == 3 ? 12 : 16;
@@ -1130,7 +1134,49 @@ int PZYarroModFile::GetNewBlockPlace(int32_t* id, int64_t* offset)
     if (result != 1)
         return result;
     *offset = SeekEnd();
-    return *offset >= 8 ? 1 : -1;
+    if (*offset < 8)
+        return -1;
+    return EndsInsideLastBlock(*offset, true) ? -1 : 1;
+}
+
+bool PZYarroModFile::EndsInsideLastBlock(int64_t length, bool tell)
+{
+    PZYarroModIndexEntries entries;
+    if (ReadAllEntries(entries) != 1)
+        return false;
+    // The block that starts last inside the file (an entry pointing past the end is not met by
+    // what is appended: the block there would have to start with its type and ID).
+    const PZYarroModIndexEntry* last = nullptr;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        if (entries[i].offset < length && (!last || entries[i].offset > last->offset))
+            last = &entries[i];
+    if (!last)
+        return false;
+    int64_t end = last->offset + 8;
+    int32_t type = 0, id = 0;
+    if (end <= length && Seek(last->offset) && ReadBlockStart(&type, &id) == 1 && type == last->type &&
+        id == last->id)
+    {
+        std::unique_ptr<PZYarroBlockHeader> header = MakeBlockHeader(type, id);
+        // A header the file ends inside of counts as cut; one of another size tells nothing.
+        end = header->Read(this) == 1 ? (header->headerSize == GetHeaderSize(type)
+                                             ? last->offset + 8 + header->headerSize + int64_t(header->payloadSize)
+                                             : 0)
+                                      : length + 1;
+    }
+    if (end <= length)
+        return false;
+    // A block put after it would be read as the missing end of that block.
+    const PZString refusal = PZString::FromFormat("%s cannot be written: it ends inside its last block (position "
+                                                  "%lld, which ends at %lld, the file at %lld)",
+                                                  ~m_modPath, (long long)last->offset, (long long)end,
+                                                  (long long)length);
+    if (m_writeFailure.IsEmpty())
+        m_writeFailure = refusal;
+    SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~refusal);
+    if (tell)
+        ReportDamage(refusal);
+    return true;
 }
 
 int PZYarroModFile::CutBackFailedAppend(int result, int64_t place)

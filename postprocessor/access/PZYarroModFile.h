@@ -23,6 +23,13 @@
 // without its stored sets and cases. A pair cut short while it was made (the program stopped
 // half-way) holds nothing of the user's: Scan recognises it and makes it again.
 //
+// A pair damaged afterwards (cut short by a full disk or another program, bytes overwritten) is
+// told block by block, never silently passed over: every block the index names is checked at the
+// open against its entry and the file, and each one that cannot be read is shown once per open
+// ("<data file>, position N: <what>", naming the case it belongs to); what is whole is still used.
+// A case whose own block is damaged is not offered; one whose value block is damaged is offered
+// without that result, and GetResultDamage gives the loader the reason to report.
+//
 // Return codes: 1 done; 0 nothing done; -1 wrong structure or short read; -2 cannot open;
 // -3 cannot create or short write; -4 wrong magic; -5 newer version; -6 not open or locked;
 // -7 out of memory; -8 not found or wrong type; -9 bad argument; -10 no room.
@@ -36,7 +43,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class PZDataSet;
 class PZDataSetManager;
@@ -156,8 +166,21 @@ public:
     // the file does not grow with each. Returns result.
     int CutBackFailedAppend(int result, int64_t place);
     int64_t FindBlockOffset(const PZYarroModIndexEntries& entries, int32_t id) const;
+    // The first entry with the ID; null when none has it.
+    static const PZYarroModIndexEntry* FindEntry(const PZYarroModIndexEntries& entries, int32_t id);
+    // The header of the block an entry names, checked against the entry (type, ID), the file
+    // (the whole block inside it) and what its type allows (sizes of case blocks, value tables,
+    // counts against payloads): 1 whole; -1 damaged, with what says why (the header is kept when
+    // its fields were read, so that a block cut short still tells which result it held).
+    int ReadIndexedBlock(const PZYarroModIndexEntry& entry, std::unique_ptr<PZYarroBlockHeader>& header,
+                         PZString& what);
     int RemoveSetDefinitionEntries();
     int RemoveIndexEntries(const PZIntArray& sortedIDs);
+
+    // --- damage found in the pair ---
+    // Why a result (position, attribute) of a stored case cannot be read (its value block is
+    // damaged), as shown when it was found; empty when nothing is known against it.
+    PZString GetResultDamage(int modelID, int caseNumber, int position, int attribute) const;
 
     // --- set definitions ---
     int ReadSetDefinition(const PZYarroBlockHeader* header);
@@ -248,6 +271,26 @@ private:
     std::string StoredSetsFingerprint() const;
     // Keeps "<path> cannot be written: <reason of code>" unless a failure is kept already.
     void NoteWriteFailure(const PZString& path, int code);
+    // What the block's type allows its sizes to be; empty when they fit.
+    PZString CheckBlockSizes(const PZYarroBlockHeader& header, int64_t offset);
+    // "<data file>, position N: <what>", the form of every damage message.
+    PZString DamageText(int64_t position, const PZString& what) const;
+    // Shows the text through the program's error output, once per open.
+    void ReportDamage(const PZString& text);
+    // Keeps text as the reason the result (position, attribute) of a stored case cannot be read.
+    void NoteResultDamage(int modelID, int caseNumber, int position, int attribute, const PZString& text);
+    // After a value block at offset was found for a result of the case: a read that failed on
+    // what the file holds is told once and kept for the loader. Returns result.
+    int NoteValueReadFailure(int result, int64_t offset, const PZYarroResultCase* resultCase, int modelID,
+                             int position, int attribute);
+    // The value blocks a whole case block lists are checked; a damaged one is told and kept
+    // against the case, and its result is not offered.
+    bool IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id, const PZYarroBlock1002Header& owner,
+                           int position, int attribute, std::unique_ptr<PZYarroBlockHeader>& header);
+    // The file (of that length) ends inside the block the index places last: the file was cut
+    // short, and a block appended now would be read as the missing end of that block. Keeps the
+    // write failure, and tells it once per open when asked.
+    bool EndsInsideLastBlock(int64_t length, bool tell);
     int ReadIndexBlock(PZYarroBlockHeader** header);
     int ReadAllEntries(PZYarroModIndexEntries& entries);
     int RewriteIndexHeader(const PZYarroBlockHeader& index, int32_t count);
@@ -308,4 +351,12 @@ private:
     PZString m_refusal;
     PZString m_writeFailure;
     std::string m_storedSets;  // StoredSetsFingerprint as the pair holds them
+    // Damage shown since the open (each text once) and kept against results of stored cases.
+    struct ResultDamage
+    {
+        int modelID, caseNumber, position, attribute;
+        PZString text;
+    };
+    std::set<std::string> m_toldDamage;
+    std::vector<ResultDamage> m_resultDamage;
 };

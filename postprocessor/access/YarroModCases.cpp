@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
 
 using namespace yarro_mod;
@@ -215,6 +216,12 @@ int PZYarroModFile::SaveSetDefinitions()
         Close();
         return 0;
     }
+    // A pair that can take no new block keeps the definitions it has.
+    if (CheckHeader() == 1 && EndsInsideLastBlock(SeekEnd(), false))
+    {
+        Close();
+        return -1;
+    }
     // Stale definitions that cannot be removed would win over new ones on the next load.
     result = RemoveSetDefinitionEntries();
     for (int i = 0; result == 1 && i < sets->GetNumSets(); ++i)
@@ -301,17 +308,56 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
     if (result == 1 && (!modelIDs.Alloc(n > 0 ? n : 1) || !caseNumbers.Alloc(n > 0 ? n : 1) ||
                         !offsets.Alloc(n > 0 ? n : 1)))
         result = -7;
+    // Every block the index names is checked here, once per open: a damaged case block is told
+    // and its case not listed; a damaged value block is told under the case that lists it.
+    std::map<int32_t, PZString> owners;   // value block ID -> the case listing it
+    std::unique_ptr<PZYarroBlockHeader> header;
+    PZString what;
     for (int i = 0; result == 1 && i < n; ++i)
     {
         if (progress && n > 0)
-            progress->SetProgress(int(100LL * i / n));
-        int32_t type = 0, id = 0, fields[2];
-        if (entries[i].type != kModCaseBlock || !Seek(entries[i].offset) || ReadBlockStart(&type, &id) != 1 ||
-            type != kModCaseBlock || id != entries[i].id || !Skip(8) || ReadInts(fields, 2) != 2)
+            progress->SetProgress(int(50LL * i / n));
+        const PZYarroModIndexEntry& entry = entries[i];
+        if (entry.type != kModCaseBlock)
             continue;
-        modelIDs.AddGrow(fields[1]);
-        caseNumbers.AddGrow(fields[0]);
-        offsets.AddGrow(entries[i].offset);
+        if (ReadIndexedBlock(entry, header, what) != 1)
+        {
+            const PZString label = header ? CaseLabel(static_cast<const PZYarroBlock1002Header&>(*header))
+                                          : PZString::FromFormat("user case (block %d)", entry.id);
+            ReportDamage(DamageText(entry.offset, label + ": " + what + "; the case is left out"));
+            continue;
+        }
+        const auto& h = static_cast<const PZYarroBlock1002Header&>(*header);
+        if (h.derivationKind != PZYarroResultCase::kUserScale)
+        {
+            PZIntArray values;
+            bool records = false;
+            if (ReadCaseValueList(h, entry.offset, values, &records) != 1)
+            {
+                ReportDamage(DamageText(entry.offset, CaseLabel(h) + ": its list of values cannot be read; the "
+                                                                     "case is left out"));
+                continue;
+            }
+            for (int v = 0; v < values.GetCount(); v += records ? 5 : 1)
+                owners.emplace(values[v], CaseLabel(h));
+        }
+        modelIDs.AddGrow(h.modelID);
+        caseNumbers.AddGrow(h.caseNumber);
+        offsets.AddGrow(entry.offset);
+    }
+    for (int i = 0; result == 1 && i < n; ++i)
+    {
+        if (progress && n > 0)
+            progress->SetProgress(50 + int(50LL * i / n));
+        const PZYarroModIndexEntry& entry = entries[i];
+        if (entry.type == kModIndexBlock || entry.type == kModSetBlock || entry.type == kModCaseBlock ||
+            ReadIndexedBlock(entry, header, what) == 1)
+            continue;
+        const auto owner = owners.find(entry.id);
+        const PZString label = owner != owners.end() ? BlockKindName(entry.type) + " of " + owner->second
+                                                     : BlockKindName(entry.type) +
+                                                           PZString::FromFormat(" (block %d)", entry.id);
+        ReportDamage(DamageText(entry.offset, label + ": " + what));
     }
     Close();
     return result;
@@ -367,13 +413,24 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
         }
     } closer{this, opened};
 
-    if (!Seek(offset))
+    // The block as its index entry names it (an offset the index does not hold is read as it is).
+    PZYarroModIndexEntry entry{-1, kModCaseBlock, offset};
+    for (int i = 0; i < entries.GetCount() && entry.id < 0; ++i)
+        if (entries[i].offset == offset && entries[i].type == kModCaseBlock)
+            entry.id = entries[i].id;
+    if (entry.id < 0 && (!Seek(offset) || ReadBlockStart(nullptr, &entry.id) != 1))
         return nullptr;
-    std::unique_ptr<PZYarroBlockHeader> raw(ReadBlockHeader());
-    if (!raw || raw->blockType != kModCaseBlock)
+    std::unique_ptr<PZYarroBlockHeader> raw;
+    PZString what;
+    if (ReadIndexedBlock(entry, raw, what) != 1)
+    {
+        const PZString label = raw ? CaseLabel(static_cast<const PZYarroBlock1002Header&>(*raw))
+                                   : PZString::FromFormat("user case (block %d)", entry.id);
+        ReportDamage(DamageText(offset, label + ": " + what + "; the case is left out"));
         return nullptr;
+    }
     const auto& header = static_cast<const PZYarroBlock1002Header&>(*raw);
-    if (CheckCaseHeader(header, offset) != 1)
+    if (!Seek(offset + kCaseDataOffset))
         return nullptr;
     const int64_t capacity = GetCaseBlockCapacity();
 
@@ -419,11 +476,23 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
     PZIntArray values;
     bool records = false;
     if (ReadCaseValueList(header, offset, values, &records) != 1)
+    {
+        ReportDamage(DamageText(offset, CaseLabel(header) + ": its list of values cannot be read; the case is "
+                                                            "left out"));
         return nullptr;
+    }
+    std::unique_ptr<PZYarroBlockHeader> block;
     if (records)
     {
+        // A record whose block is damaged is told, and its result not offered.
         for (int r = 0; r < header.valueCount; ++r)
-            rc->SetAvailable(values[5 * r + 1], values[5 * r + 2], values[5 * r + 3], true);
+        {
+            const int32_t* record = values.GetPtr(5 * r);
+            if (FindEntry(entries, record[0]) &&
+                !IsValueBlockWhole(entries, record[0], header, record[1], record[2], block))
+                continue;
+            rc->SetAvailable(record[1], record[2], record[3], true);
+        }
         rc->SetExtendable(false);
         return rc.release();
     }
@@ -441,11 +510,10 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
     int lastPosition = -1;
     for (int v = 0; v < values.GetCount(); ++v)
     {
-        const int64_t at = FindBlockOffset(entries, values[v]);
-        if (at < 0 || !Seek(at))
-            continue;
-        std::unique_ptr<PZYarroBlockHeader> block(ReadBlockHeader());
-        if (!block || block->blockID != values[v])
+        // IDs without an entry are passed over; a damaged block is told and its result not offered.
+        const PZYarroModIndexEntry* valueEntry = FindEntry(entries, values[v]);
+        const bool scanIndex = valueEntry && valueEntry->type == kModScanIndexBlock;
+        if (!IsValueBlockWhole(entries, values[v], header, scanIndex ? lastPosition : -1, scanIndex ? 10 : -1, block))
             continue;
         if (block->blockType == kModElementValueBlock || block->blockType == kModItemValueBlock)
         {
@@ -482,6 +550,12 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
             if (IsValidPair(pairs[p], pairs[p + 1]))
                 rc->SetAttributeAvailable(pairs[p], pairs[p + 1], true);
         rc->SetExtendable(false);
+        // The pairs name results whose values were stored: one whose block is damaged is not
+        // offered (the scan index and the user vectors are parts of attributes 10 and 14 only).
+        for (const ResultDamage& damage : m_resultDamage)
+            if (damage.modelID == header.modelID && damage.caseNumber == header.caseNumber &&
+                IsValidPair(damage.position, damage.attribute) && damage.attribute != 10 && damage.attribute != 14)
+                rc->SetAttributeAvailable(damage.position, damage.attribute, false);
     }
     return rc.release();
 }

@@ -8,6 +8,7 @@
 #include "postprocessor/access/YarroComponentRanges.h"
 
 #include <cstring>
+#include <memory>
 
 namespace yarro_mod
 {
@@ -45,6 +46,42 @@ bool SizeArray(Array& array, int n)
     }
     return array.GetCapacity() >= n ? (array.SetCount(n), true) : array.Resize(n, -1, true);
 }
+
+// A header object of the type's class (the base header for types without one of their own),
+// with type and ID set.
+inline std::unique_ptr<PZYarroBlockHeader> MakeBlockHeader(int32_t type, int32_t id)
+{
+    std::unique_ptr<PZYarroBlockHeader> header;
+    switch (type)
+    {
+    case kModCaseBlock:
+        header = std::make_unique<PZYarroBlock1002Header>();
+        break;
+    case kModElementValueBlock:
+        header = std::make_unique<PZYarroBlock1003Header>();
+        break;
+    case kModItemValueBlock:
+        header = std::make_unique<PZYarroBlock1004Header>();
+        break;
+    case kModScanIndexBlock:
+        header = std::make_unique<PZYarroBlock1005Header>();
+        break;
+    case kModUserVectorBlock:
+        header = std::make_unique<PZYarroBlock1006Header>();
+        break;
+    default:
+        header = std::make_unique<PZYarroBlockHeader>();
+        break;
+    }
+    header->blockType = type;
+    header->blockID = id;
+    return header;
+}
+
+// How messages name a stored case: user case "LCE" (case 102, model 2).
+PZString CaseLabel(const PZYarroBlock1002Header& header);
+// How messages name what a block holds: "element values", "user case" and so on.
+PZString BlockKindName(int32_t type);
 
 inline bool IsValidPair(int position, int attribute)
 {

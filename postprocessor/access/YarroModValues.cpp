@@ -26,6 +26,7 @@ namespace
 constexpr float kUndefined = FLT_MAX;
 constexpr float kUndefinedLimit = 2.99e38f;
 constexpr int kSubHeaderSize = PZYarroBlock2003Header::kSize;
+constexpr int64_t kElementHeaderEnd = 8 + 32;   // type, ID and the 1003 header
 
 // Undefined values stay undefined: a factor below 1 would otherwise make them huge defined ones.
 void Scale(float* values, int n, float factor)
@@ -500,6 +501,8 @@ int PZYarroModFile::OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHea
         return -6;
     if (CheckHeader() != 1 || !Seek(offset))
         return -8;
+    // Another type is a block found for the attribute alone (scan indices, user vectors): not
+    // the kind looked for, no damage.
     std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
     if (!header || header->blockType != type)
         return -8;
@@ -515,7 +518,11 @@ int PZYarroModFile::ReadItemValueBlock(int64_t offset, PZFloatArray& values)
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     const auto* h = static_cast<const PZYarroBlock1004Header*>(raw);
     if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: item values: %d values in %d bytes", ~m_modPath,
+                 (long long)offset, h->valueCount, h->payloadSize);
         result = -1;
+    }
     const int n = result == 1 ? h->valueCount : 0;
     if (result == 1 && !SizeArray(values, n))
         result = -7;
@@ -531,7 +538,8 @@ int PZYarroModFile::ReadNodalValues(int attribute, int modelID, const PZYarroRes
     int result = FindValueBlock(rc, 3, attribute, modelID, &offset);
     if (result != 1)
         return result;
-    result = ReadItemValueBlock(offset, values);
+    ClearError();
+    result = NoteValueReadFailure(ReadItemValueBlock(offset, values), offset, rc, modelID, 3, attribute);
     const int n = values.GetCount();
     if (result == 1)
     {
@@ -563,7 +571,8 @@ int PZYarroModFile::ReadRecordValues(int position, int attribute, int component,
     int result = FindValueRecordBlock(rc, position, attribute, component, sourceCase, modelID, &offset);
     if (result != 1)
         return result;
-    result = ReadItemValueBlock(offset, values);
+    ClearError();
+    result = NoteValueReadFailure(ReadItemValueBlock(offset, values), offset, rc, modelID, position, attribute);
     const int n = values.GetCount();
     if (result == 1)
         Scale(values.GetData(), n, factor);
@@ -578,16 +587,24 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
     int result = FindValueBlock(rc, position, 60, modelID, &offset);
     if (result != 1)
         return result;
+    ClearError();
     PZYarroBlockHeader* raw = nullptr;
     result = OpenValueBlock(offset, kModScanIndexBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     const auto* h = static_cast<const PZYarroBlock1005Header*>(raw);
     if (result == 1 && h->position != position)
-        result = -8;
+        result = -8;   // another position's scan index: not there, no damage
     const int64_t words = result == 1 ? h->payloadSize / 4 : 0;
     int32_t ni = 0, nf = 0;
-    if (result == 1 && (ReadInts(&ni, 1) != 1 || ni <= 0))
+    if (result == 1 && ReadInts(&ni, 1) != 1)
+        result = -1;
+    if (result == 1 && ni <= 0)
+    {
+        if (ni < 0)
+            MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index of %d items", ~m_modPath,
+                     (long long)offset, ni);
         result = -8;
+    }
     if (result == 1 && 2 + int64_t(ni) > words)
         result = -1;   // more integers than the block holds
     if (result == 1 && !SizeArray(integers, ni))
@@ -596,8 +613,15 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
         result = -1;
     if (result == 1 && ni + 1 < words)
     {
-        if (ReadInts(&nf, 1) != 1 || nf <= 0)
+        if (ReadInts(&nf, 1) != 1)
+            result = -1;
+        else if (nf <= 0)
+        {
+            if (nf < 0)
+                MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index with %d phases", ~m_modPath,
+                         (long long)offset, nf);
             result = -8;
+        }
         else if (2 + int64_t(ni) + nf > words)
             result = -1;
         else if (!SizeArray(floats, nf))
@@ -608,7 +632,7 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
     if (result == 1 && attribute)
         *attribute = h->attribute;
     Close();
-    return result;
+    return NoteValueReadFailure(result, offset, rc, modelID, position, 10);
 }
 
 int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZVectorArray& vectors, float factor,
@@ -618,11 +642,16 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
     int result = FindValueBlock(rc, -1, 14, modelID, &offset);
     if (result != 1)
         return result;
+    ClearError();
     PZYarroBlockHeader* raw = nullptr;
     result = OpenValueBlock(offset, kModUserVectorBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     int32_t n = 0;
-    if (result == 1 && (ReadInts(&n, 1) != 1 || n <= 0))
+    if (result == 1 && ReadInts(&n, 1) != 1)
+        result = -1;
+    if (result == 1 && n < 0)
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: %d user vectors", ~m_modPath, (long long)offset, n);
+    if (result == 1 && n <= 0)
         result = -8;
     if (result == 1 && 4 + 12LL * n > raw->payloadSize)
         result = -1;
@@ -645,7 +674,7 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
         }
     }
     Close();
-    return result;
+    return NoteValueReadFailure(result, offset, rc, modelID, 3, 14);
 }
 
 // --- element values ---
@@ -657,13 +686,14 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
     int result = FindValueBlock(rc, position, attribute, modelID, &offset);
     if (result != 1)
         return result;
+    ClearError();
     PZYarroBlockHeader* raw = nullptr;
     result = OpenValueBlock(offset, kModElementValueBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     if (result != 1)
     {
         Close();
-        return result;
+        return NoteValueReadFailure(result, offset, rc, modelID, position, attribute);
     }
     *out = static_cast<const PZYarroBlock1003Header&>(*raw);
     const int64_t width = m_version == 4 ? 8 : 4;
@@ -673,9 +703,9 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element block of %d slots in %d bytes", ~m_modPath,
                  (long long)offset, out->slotCount, out->payloadSize);
         Close();
-        return -8;
+        return NoteValueReadFailure(-8, offset, rc, modelID, position, attribute);
     }
-    *tableStart = offset + 8 + 32;
+    *tableStart = offset + kElementHeaderEnd;
     m_streamTableEnd = *tableStart + width * out->slotCount;
     m_streamBlockEnd = *tableStart + out->payloadSize;
     return 1;
@@ -814,7 +844,7 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
     if (result == 1)
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     Close();
-    return result;
+    return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
 
 int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, const PZYarroResultCase* rc, int slot,
@@ -826,8 +856,11 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
     if (result != 1)
         return result;
     if (slot < -1 || slot >= h.slotCount)
-        result = -8;
-    else if (slot >= 0)
+    {
+        Close();
+        return -8;   // no such slot: looked for, not damaged
+    }
+    if (slot >= 0)
     {
         const int64_t width = m_version == 4 ? 8 : 4;
         int64_t offset = -1;
@@ -839,7 +872,7 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
             Scale(element.GetValues(), element.GetValueCount(), factor);
     }
     Close();
-    return result;
+    return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
 
 int PZYarroModFile::BeginReadElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* rc,

@@ -66,10 +66,11 @@ bool YarroResultLoader::LoadResult(int stateId, int viewModelId, const PZIntArra
     // A loader's failure no longer passes for success: it is shown per model, the other models
     // are still loaded, and the caller learns of it.
     bool loaded = true;
-    auto report = [&](int modelId, const PZString& what) {
+    auto report = [&](int modelId, const PZString& what, const PZString& why) {
         const PZYarroModel* model = m_database.models.GetModel(modelId);
         const PZString name = model ? model->GetName() : PZString::FromFormat("%d", modelId);
-        ShowErrorMessage(PZString::FromFormat("Model %s: %s could not be loaded", ~name, ~what));
+        ShowErrorMessage(PZString::FromFormat("Model %s: %s could not be loaded%s%s", ~name, ~what,
+                                              why.IsEmpty() ? "" : ": ", ~why));
         loaded = false;
     };
     for (int i = 0; i < firstLevelIds.GetCount(); ++i)
@@ -83,16 +84,22 @@ bool YarroResultLoader::LoadResult(int stateId, int viewModelId, const PZIntArra
             if (Loader loader = GetResultLoader(attribute, position, caseId, load.modelId))
                 if (!(this->*loader)(load))
                 {
+                    // A stored case's values found damaged as they were read: the reason goes with it.
+                    const PZYarroResultCase* stored = model ? model->FindResultCase(keyCase) : nullptr;
+                    const PZYarroModFile* mod = m_database.ModFile();
                     report(load.modelId,
                            PZString::FromFormat("result %s %s of case %d", ~m_database.GetAttributeName(attribute),
-                                                ~m_database.GetComponentName(attribute, component), keyCase));
+                                                ~m_database.GetComponentName(attribute, component), keyCase),
+                           mod && stored ? mod->GetResultDamage(load.modelId, stored->GetCaseNumber(), position,
+                                                                attribute)
+                                         : PZString());
                 }
         if (caseFilter >= 0)
         {
             if (!LoadDisplacementVectors(load, caseFilter))
-                report(load.modelId, PZString::FromFormat("the displacements of case %d", caseFilter));
+                report(load.modelId, PZString::FromFormat("the displacements of case %d", caseFilter), PZString());
             if (!LoadCaseTransformation(load, caseFilter))
-                report(load.modelId, PZString::FromFormat("the transformation of case %d", caseFilter));
+                report(load.modelId, PZString::FromFormat("the transformation of case %d", caseFilter), PZString());
         }
     }
     return loaded;

@@ -16,6 +16,7 @@ coordinate 1 and -1) and through their membrane parts.
 """
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 
@@ -329,18 +330,29 @@ def check_scan_index(programs, fail):
 
 def check_failed_case_selection(programs, fail):
     """A user case whose values cannot be read (its stored values cut off the store's end by
-    another program) is selected without a result: the case before it is neither shown nor
-    listed under its name."""
+    another program) is told at the open, naming the store, the block's position, the damage and
+    the case, and is selected without a result: the case before it is neither shown nor listed
+    under its name."""
     tag = "listing of a case that cannot be loaded"
     folder, status, output = programs.run(["combine LCE Elements G-STRESS 1 1 1 2.0 1 2 1 -0.5"])
     store = os.path.join(folder, "Yarro-model.hin.mod")
     if status != 0 or not os.path.exists(store):
         fail(tag, f"status {status}: the combination was not stored", output[-2000:])
         return
-    os.truncate(store, os.path.getsize(store) - 64)
+    # The case's one value block is the last block of the store: its index entry (the second of
+    # the index file, 16 bytes each after the 8-byte head) gives its position.
+    with open(os.path.join(folder, "Yarro-model.hin.idx"), "rb") as f:
+        index = f.read()
+    block_type, _, position = struct.unpack_from("<iiq", index, 8 + 16)
+    size = os.path.getsize(store)
+    os.truncate(store, size - 64)
     folder, status, output = programs.run([
         "result selectcase 1 2 1", "result select Elements G-STRESS SIGXX",
         "result selectcase User LCE 1", "result save lists/after.txt"], again=folder)
+    told = (f"{os.path.realpath(store)}, position {position}: element values of user case \"LCE\" (case 102, model 2): the block "
+            f"is cut short: it ends at {size}, the file at {size - 64}")
+    if block_type != 1003 or output.count(told) != 1:
+        fail(tag, f"the damage is not told once as {told!r}", output[-2000:])
     if "Run User, Result case LCE, 1 selected" not in output:
         fail(tag, "the case was not selected", output[-2000:])
     if os.path.exists(os.path.join(folder, "lists", "after.txt")):

@@ -314,6 +314,45 @@ TEST_F(ModFile, DeletingACaseWithRecordValuesDropsOnlyItsBlocks)
     EXPECT_EQ(store.DeleteUserCase(1, 41), -8);
 }
 
+// An SRSS case lists its values by records: a record whose block is damaged is told once, naming
+// the case, and its component alone is not offered; the store keeps the reason for the loader.
+TEST_F(ModFile, ADamagedRecordBlockLeavesOutItsComponentOnly)
+{
+    PZYarroModFile writer;
+    OpenStore(writer);
+    std::unique_ptr<PZYarroResultCase> srss(NewCase(41, PZYarroResultCase::kUserSRSSCombination));
+    const float values[2] = {1, 2};
+    ASSERT_EQ(writer.WriteRecordValues(2, 1, 6, 5, 1, srss.get(), values, 2), 1);
+    ASSERT_EQ(writer.WriteRecordValues(2, 1, 7, 5, 1, srss.get(), values, 2), 1);
+    PZIntArray models, numbers;
+    PZTypedArray<int64_t> offsets;
+    PZYarroModIndexEntries entries;
+    ASSERT_EQ(writer.ListUserCases(models, numbers, offsets, entries, nullptr), 1);
+    int64_t first = -1;   // the block of component 6, written first
+    for (int i = 0; i < entries.GetCount() && first < 0; ++i)
+        if (entries[i].type == 1004)
+            first = entries[i].offset;
+    ASSERT_GT(first, 0);
+    Bytes bytes = ReadPairFileBytes(Mod());
+    SetI32(bytes, size_t(first) + 8 + 24, 3);   // a value count its 8 bytes of payload do not hold
+    WritePairFileBytes(Mod(), bytes);
+
+    services.errors.clear();
+    PZYarroModFile store;
+    OpenStore(store);
+    ASSERT_EQ(store.ListUserCases(models, numbers, offsets, entries, nullptr), 1);
+    ASSERT_EQ(offsets.GetCount(), 1);
+    std::unique_ptr<PZYarroResultCase> read(store.ReadUserCase(offsets[0], entries));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->HasComponent(2, 1, 6));
+    EXPECT_TRUE(read->HasComponent(2, 1, 7));
+    const std::string told = Mod() + ", position " + std::to_string(first) +
+                             ": item values of user case \"combination\" (case 41, model 1): 3 values in 8 bytes";
+    EXPECT_EQ(services.errors, std::vector<std::string>{told});
+    EXPECT_EQ(~store.GetResultDamage(1, 41, 2, 1), told);
+    EXPECT_TRUE(store.GetResultDamage(1, 41, 3, 1).IsEmpty());
+}
+
 // A refused file is never written, whatever the writer.
 TEST_F(ModFile, RefusedFilesAreNeverWritten)
 {

@@ -1,0 +1,248 @@
+// Damage in the user-data store (PZYarroModFile.h): what every block the index names must be
+// to be read, and how the damage found is told (once per open, through the program's error
+// output) and kept against the results of stored cases for the loader's report.
+#include "postprocessor/access/PZYarroModFile.h"
+
+#include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/access/YarroModShared.h"
+
+#include <cstring>
+
+using namespace yarro_mod;
+
+PZString yarro_mod::CaseLabel(const PZYarroBlock1002Header& header)
+{
+    const PZString name = FromTextField(header.name, true);
+    if (name.IsEmpty())
+        return PZString::FromFormat("user case %d of model %d", header.caseNumber, header.modelID);
+    return PZString::FromFormat("user case \"%s\" (case %d, model %d)", ~name, header.caseNumber, header.modelID);
+}
+
+PZString yarro_mod::BlockKindName(int32_t type)
+{
+    switch (type)
+    {
+    case kModSetBlock:
+        return "set definition";
+    case kModCaseBlock:
+        return "user case";
+    case kModElementValueBlock:
+        return "element values";
+    case kModItemValueBlock:
+        return "item values";
+    case kModScanIndexBlock:
+        return "scan index";
+    case kModUserVectorBlock:
+        return "user vectors";
+    default:
+        return PZString::FromFormat("block of type %d", type);
+    }
+}
+
+const PZYarroModIndexEntry* PZYarroModFile::FindEntry(const PZYarroModIndexEntries& entries, int32_t id)
+{
+    for (int i = 0; i < entries.GetCount(); ++i)
+        if (entries[i].id == id)
+            return &entries[i];
+    return nullptr;
+}
+
+int PZYarroModFile::ReadIndexedBlock(const PZYarroModIndexEntry& entry, std::unique_ptr<PZYarroBlockHeader>& header,
+                                     PZString& what)
+{
+    header.reset();
+    what = "";
+    const int64_t length = GetLength();
+    if (entry.offset < 8)
+    {
+        what = "the index points into the file's head";
+        return -1;
+    }
+    if (entry.offset + 8 > length)
+    {
+        what = PZString::FromFormat("the index points past the end of the file (%lld bytes)", (long long)length);
+        return -1;
+    }
+    int32_t type = 0, id = 0;
+    if (!Seek(entry.offset) || ReadBlockStart(&type, &id) != 1)
+    {
+        what = "the block cannot be read";
+        return -1;
+    }
+    if (type != entry.type || id != entry.id)
+    {
+        what = PZString::FromFormat("the block there has type %d and ID %d, where the index names type %d and ID %d",
+                                    type, id, entry.type, entry.id);
+        return -1;
+    }
+    header = MakeBlockHeader(type, id);
+    if (header->Read(this) != 1)
+    {
+        header.reset();
+        what = "the file ends inside the block's header";
+        return -1;
+    }
+    const int expected = GetHeaderSize(type);
+    if (header->headerSize != expected || header->payloadSize < 0)
+    {
+        what = PZString::FromFormat("header size %d and payload size %d, where the type has a header of %d bytes",
+                                    header->headerSize, header->payloadSize, expected);
+        header.reset();   // fields read at the wrong size tell nothing
+        return -1;
+    }
+    const int64_t end = entry.offset + 8 + expected + int64_t(header->payloadSize);
+    if (end > length)
+    {
+        what = PZString::FromFormat("the block is cut short: it ends at %lld, the file at %lld", (long long)end,
+                                    (long long)length);
+        return -1;
+    }
+    what = CheckBlockSizes(*header, entry.offset);
+    return what.IsEmpty() ? 1 : -1;
+}
+
+PZString PZYarroModFile::CheckBlockSizes(const PZYarroBlockHeader& header, int64_t offset)
+{
+    const int64_t payload = header.payloadSize;
+    const int64_t payloadStart = offset + 8 + GetHeaderSize(header.blockType);
+    switch (header.blockType)
+    {
+    case kModSetBlock:
+        if (payload < 172 || header.count < 0)
+            return PZString::FromFormat("a set definition of %lld bytes for %d items", (long long)payload,
+                                        header.count);
+        break;
+    case kModCaseBlock:
+    {
+        const auto& h = static_cast<const PZYarroBlock1002Header&>(header);
+        const int64_t capacity = GetCaseBlockCapacity();
+        if (payload != capacity || h.termCount < 0 || h.valueCount < 0 ||
+            16LL * h.termCount + 4LL * h.valueCount + 4 > capacity)
+            return PZString::FromFormat("%d terms and %d values in a case block of %lld bytes", h.termCount,
+                                        h.valueCount, (long long)payload);
+        break;
+    }
+    case kModElementValueBlock:
+    {
+        const auto& h = static_cast<const PZYarroBlock1003Header&>(header);
+        const int64_t width = m_version == 4 ? 8 : 4;
+        if (h.subBlockType != kModElementSubBlock || h.slotCount < 0 || width * h.slotCount > payload)
+            return PZString::FromFormat("a table of %d slots (of sub-blocks of type %d) in %lld bytes", h.slotCount,
+                                        h.subBlockType, (long long)payload);
+        break;
+    }
+    case kModItemValueBlock:
+    {
+        const auto& h = static_cast<const PZYarroBlock1004Header&>(header);
+        if (h.valueCount < 0 || 4LL * h.valueCount != payload)
+            return PZString::FromFormat("%d values in %lld bytes", h.valueCount, (long long)payload);
+        break;
+    }
+    case kModScanIndexBlock:
+    {
+        // The integer count first, then (when the payload has room for it) the float count.
+        const int64_t words = payload / 4;
+        int32_t integers = -1, floats = 0;
+        if (payload % 4 != 0 || words < 2 || !Seek(payloadStart) || ReadInts(&integers, 1) != 1 || integers < 0 ||
+            2 + int64_t(integers) > words)
+            return PZString::FromFormat("%d scan indices in %lld bytes", integers, (long long)payload);
+        if (int64_t(integers) + 1 < words &&
+            (!Seek(payloadStart + 4 + 4LL * integers) || ReadInts(&floats, 1) != 1 || floats < 0 ||
+             2 + int64_t(integers) + floats > words))
+            return PZString::FromFormat("%d scan indices and %d phases in %lld bytes", integers, floats,
+                                        (long long)payload);
+        break;
+    }
+    case kModUserVectorBlock:
+    {
+        int32_t n = -1;
+        if (payload < 4 || !Seek(payloadStart) || ReadInts(&n, 1) != 1 || n < 0 || 4 + 12LL * n > payload)
+            return PZString::FromFormat("%d vectors in %lld bytes", n, (long long)payload);
+        break;
+    }
+    default:
+        break;
+    }
+    return PZString();
+}
+
+PZString PZYarroModFile::DamageText(int64_t position, const PZString& what) const
+{
+    return PZString::FromFormat("%s, position %lld: %s", ~m_modPath, (long long)position, ~what);
+}
+
+void PZYarroModFile::ReportDamage(const PZString& text)
+{
+    if (m_toldDamage.insert(~text).second)
+        ShowErrorMessage(text);
+}
+
+void PZYarroModFile::NoteResultDamage(int modelID, int caseNumber, int position, int attribute, const PZString& text)
+{
+    for (const ResultDamage& known : m_resultDamage)
+        if (known.modelID == modelID && known.caseNumber == caseNumber && known.position == position &&
+            known.attribute == attribute)
+            return;
+    m_resultDamage.push_back({modelID, caseNumber, position, attribute, text});
+}
+
+PZString PZYarroModFile::GetResultDamage(int modelID, int caseNumber, int position, int attribute) const
+{
+    for (const ResultDamage& known : m_resultDamage)
+        if (known.modelID == modelID && known.caseNumber == caseNumber && known.position == position &&
+            known.attribute == attribute)
+            return known.text;
+    return PZString();
+}
+
+bool PZYarroModFile::IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id,
+                                       const PZYarroBlock1002Header& owner, int position, int attribute,
+                                       std::unique_ptr<PZYarroBlockHeader>& header)
+{
+    header.reset();
+    const PZYarroModIndexEntry* entry = FindEntry(entries, id);
+    if (!entry)
+        return false;   // not indexed: passed over, as the block cannot be found
+    PZString what;
+    if (ReadIndexedBlock(*entry, header, what) == 1)
+        return true;
+    // The result the block held, from its header when that was read, else from the caller.
+    if (header && (header->blockType == kModElementValueBlock || header->blockType == kModItemValueBlock))
+    {
+        const bool element = header->blockType == kModElementValueBlock;
+        position = element ? static_cast<const PZYarroBlock1003Header&>(*header).position
+                           : static_cast<const PZYarroBlock1004Header&>(*header).position;
+        attribute = element ? static_cast<const PZYarroBlock1003Header&>(*header).attribute
+                            : static_cast<const PZYarroBlock1004Header&>(*header).attribute;
+    }
+    else if (entry->type == kModUserVectorBlock)
+        position = 3, attribute = 14;
+    const PZString text = DamageText(entry->offset, BlockKindName(entry->type) + " of " + CaseLabel(owner) + ": " + what);
+    ReportDamage(text);
+    if (IsValidPair(position, attribute))
+        NoteResultDamage(owner.modelID, owner.caseNumber, position, attribute, text);
+    header.reset();
+    return false;
+}
+
+int PZYarroModFile::NoteValueReadFailure(int result, int64_t offset, const PZYarroResultCase* rc, int modelID,
+                                         int position, int attribute)
+{
+    if (result == 1 || result == 0 || result == -6 || result == -7 || !rc)
+        return result;
+    // The readers tell damage in their own messages, which name the file and the position; -8
+    // without one is a block of another kind or position, not there for the request.
+    const PZError* error = GetErrorRecord();
+    PZString text = error && error->IsError() ? error->GetMessage() : PZString();
+    if (text.IsEmpty() || std::strncmp(~text, ~m_modPath, size_t(m_modPath.GetLength())) != 0)
+    {
+        if (result == -8)
+            return result;
+        text = DamageText(offset, PZString::FromFormat("the values of user case %d of model %d cannot be read",
+                                                        rc->GetCaseNumber(), modelID));
+    }
+    ReportDamage(text);
+    NoteResultDamage(modelID, rc->GetCaseNumber(), position, attribute, text);
+    return result;
+}
