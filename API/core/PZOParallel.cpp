@@ -115,11 +115,16 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long w
 #endif
     try
     {
+        // Isolated: a thread waiting for this loop's chunks runs no chunk of a loop around it, so
+        // a loop started under a lock (a list rebuilt on first use by a reader inside another
+        // loop) never meets that lock again on its own thread.
         Arena(threads).execute([&] {
-            tbb::parallel_for(tbb::blocked_range<int>(0, chunks, 1), [&](const tbb::blocked_range<int>& range) {
-                for (int c = range.begin(); c != range.end() && ok.load(std::memory_order_relaxed); ++c)
-                    if (!run(c))
-                        ok.store(false, std::memory_order_relaxed);
+            tbb::this_task_arena::isolate([&] {
+                tbb::parallel_for(tbb::blocked_range<int>(0, chunks, 1), [&](const tbb::blocked_range<int>& range) {
+                    for (int c = range.begin(); c != range.end() && ok.load(std::memory_order_relaxed); ++c)
+                        if (!run(c))
+                            ok.store(false, std::memory_order_relaxed);
+                });
             });
         });
     }
