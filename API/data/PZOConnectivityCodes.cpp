@@ -265,7 +265,8 @@ bool PZConnectivityCodes::Decode(const int* starts, int numElements, int* out) c
         int(m_chunks.size()) != PZChunkCount(numElements, kElementGrain))
         return false;
     auto* list = reinterpret_cast<uint32_t*>(out);
-    return PZParallelChunks(numElements, kElementGrain, [&](int c, int first, int last) {
+    // Isolated: the caller may decode under a lock that readers in a loop around it wait on.
+    return PZParallelChunksIsolated(numElements, kElementGrain, [&](int c, int first, int last) {
         const Chunk& chunk = m_chunks[size_t(c)];
         if (chunk.firstElement != first)
             return false;

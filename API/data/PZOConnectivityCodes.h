@@ -5,8 +5,8 @@
 // are zig-zag varints. Meshes numbered row by row (grids, extrusions, most generated meshes)
 // then take a byte or two per element instead of four bytes per node, any other mesh about one
 // or two bytes per node. Coding and decoding are linear passes, chunk by chunk in parallel
-// (PZOParallel.h); each chunk starts against an element of no nodes, so the codes do not depend
-// on the thread count.
+// (PZOParallel.h; decoding in an isolated loop, so that it may run under a lock); each chunk
+// starts against an element of no nodes, so the codes do not depend on the thread count.
 // The element starts are not copied: the caller keeps them unchanged while the codes stand and
 // hands the same starts to Decode, which checks them against a hash of each chunk's starts.
 #pragma once
