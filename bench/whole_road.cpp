@@ -20,9 +20,10 @@
 // The library road's peak net of the one-hexahedron road's, split by what holds it (the
 // resident size at the end of each step, in the run with the lowest peak, less the same on the
 // one-hexahedron road): ours_model_arrays_MiB (what the read leaves: the model's arrays),
-// ours_surface_held_MiB (what the outer surface, the fringe and the legend add and keep) and
-// ours_render_share_MiB (what the render adds on top, the software renderer's copy of the
-// drawn polygons among it); one table of them closes the run.
+// ours_surface_held_MiB (what the surface step leaves beside them: the outer surface, the
+// fringe and the legend it keeps, less the element node list it packs away, so below zero when
+// the list outweighs the surface) and ours_render_share_MiB (what the render adds on top, the
+// software renderer's binned polygons among it); one table of them closes the run.
 // The first PNG is checked once with netpbm's pngtopnm (its size, and the model standing out from
 // the background), untimed.
 // load_1min is the machine's load average when the comparison started: other work on the machine
@@ -599,7 +600,7 @@ void PrintTable()
                     cell(r.vsLibrary).c_str(), cell(r.peakMiB).c_str(), cell(r.netPeakMiB).c_str());
     std::printf("\nThe library road's peak net of the one-hexahedron road, by what holds it (MiB, and bytes per\n"
                 "hexahedron; the run with the lowest peak; goal: the whole net <= 59 bytes per hexahedron)\n");
-    std::printf("%5s %16s %16s %16s\n", "cores", "model arrays", "surface kept", "render's share");
+    std::printf("%5s %16s %16s %16s\n", "cores", "model arrays", "surface step", "render's share");
     const double perHexahedron = 1048576.0 / (double(kSide) * kSide * kSide);
     auto part = [&](double mib) {
         char text[32];
