@@ -90,7 +90,7 @@ public:
     int GetElementNode(int i, int k) const { return Connects()[m_starts[i] + k]; }
     void SetElementNode(int i, int k, int node) { Connects()[m_starts[i] + k] = node; }
     void SetElementNodes(int i, const int* nodes);
-    void SetElementNodeStart(int i, int start) { UnpackConnects(), m_starts[i] = start; }
+    void SetElementNodeStart(int i, int start) { Unpacked(), m_starts[i] = start; }
     void SetElementTypeRaw(int i, PZElementType type) { m_types[i] = type; }
     // Adopts a PZMalloc'd buffer of capacity entries.
     void SetElementTypeArrayPtr(int* buffer);
@@ -98,11 +98,15 @@ public:
     void SetCommonElementType(PZElementType type) { m_commonType = type; }
     PZElementType GetCommonElementType() const { return m_commonType; }
     void SetElementSourceIndex(int i, int index) { (*m_sourceIndices)[i] = index; }
-    void SetConnectsSharedPtr(int count, int* buffer) { DropPackedConnects(), m_connects.SetSharedDataPtr(buffer, count); }
+    void SetConnectsSharedPtr(int count, int* buffer)
+    {
+        DropPackedConnects();
+        m_connects.SetSharedDataPtr(buffer, count);
+    }
     PZIntArray& GetConnects() { return Connects(); }
     const PZIntArray& GetConnects() const { return Connects(); }
     // Writable starts: the packed node list is rebuilt first, since it is split by them.
-    PZIntArray& GetElementStarts() { return UnpackConnects(), m_starts; }
+    PZIntArray& GetElementStarts() { return Unpacked(), m_starts; }
     const PZIntArray& GetElementStarts() const { return m_starts; }
     const PZIntArray* GetUserIDs() const { return m_userIDs; }
     PZIntArray* GetUserIDs() { return m_userIDs; }
@@ -112,9 +116,10 @@ public:
     // ---- packed node list ----
     // Replaces the node list by its compact copy when the list is the object's own (not a
     // shared buffer) and the copy is smaller; the list comes back, the same, with the first
-    // call that reads or changes it (any thread; concurrent first calls wait for one rebuild).
-    // True when packed. For a list that stays unread for a while, as it does once the outer
-    // surface is built and only that is drawn.
+    // call that reads or changes it (from any thread: concurrent first calls wait for one
+    // rebuild). True when packed. For a list that stays unread for a while, as it does once the
+    // outer surface is built and only that is drawn. Not while another thread uses the
+    // elements, and pointers into the list (GetElementNodes) do not outlive the packing.
     bool PackConnects();
     bool IsConnectsPacked() const { return m_packedConnects.load(std::memory_order_acquire) != nullptr; }
     size_t GetPackedConnectsBytes() const;
@@ -224,19 +229,14 @@ private:
     // The held table or its compact form, searched anew when neither is held.
     bool EnsureNeighbourEntries() const;
 
-    // The node list, rebuilt first when it is packed.
-    PZIntArray& Connects()
+    // The node list, rebuilt first when it is packed (one test of a flag when it is not).
+    void Unpacked() const
     {
-        if (m_packedConnects.load(std::memory_order_acquire))
+        if (IsConnectsPacked())
             UnpackConnects();
-        return m_connects;
     }
-    const PZIntArray& Connects() const
-    {
-        if (m_packedConnects.load(std::memory_order_acquire))
-            UnpackConnects();
-        return m_connects;
-    }
+    PZIntArray& Connects() { return Unpacked(), m_connects; }
+    const PZIntArray& Connects() const { return Unpacked(), m_connects; }
     void DropPackedConnects();
     // The node list's length, without rebuilding a packed list.
     int ConnectCount() const;
