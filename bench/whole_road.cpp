@@ -17,6 +17,13 @@
 // Counters: ours_*_s and ref_*_s per step, ours_peak_MiB, ref_peak_MiB and the ratios against
 // the goals: read (goal <= 0.5), surface (<= 0.5; ours includes the fringe and the legend),
 // render_png (<= 0.5), whole wall time (<= 0.35) and peak memory (<= 0.35).
+// The library road's peak net of the one-hexahedron road's, split by what holds it (the
+// resident size at the end of each step, in the run with the lowest peak, less the same on the
+// one-hexahedron road): ours_model_arrays_MiB (what the read leaves: the model's arrays),
+// ours_surface_held_MiB (what the surface step leaves beside them: the outer surface, the
+// fringe and the legend it keeps, less the element node list it packs away, so below zero when
+// the list outweighs the surface) and ours_render_share_MiB (what the render adds on top, the
+// software renderer's binned polygons among it); one table of them closes the run.
 // The first PNG is checked once with netpbm's pngtopnm (its size, and the model standing out from
 // the background), untimed.
 // load_1min is the machine's load average when the comparison started: other work on the machine
@@ -557,6 +564,8 @@ struct TableRow
     double load = -1;
     double read = -1, surface = -1, renderPng = -1, wall = -1, peak = -1;
     double netPeakMiB = -1, peakMiB = -1;  // the library road's own peak, whole and net of the fixed base
+    // The net peak's parts (library row): the model's arrays, the surface kept, the render's share.
+    double arraysMiB = -1, surfaceMiB = -1, renderMiB = -1;
     double vsLibrary = -1;   // the whole wall time over the library road's (yarro's row)
 };
 
@@ -589,6 +598,19 @@ void PrintTable()
                     r.cores > 0 ? std::to_string(r.cores).c_str() : "all", r.load, cell(r.read).c_str(),
                     cell(r.surface).c_str(), cell(r.renderPng).c_str(), cell(r.wall).c_str(), cell(r.peak).c_str(),
                     cell(r.vsLibrary).c_str(), cell(r.peakMiB).c_str(), cell(r.netPeakMiB).c_str());
+    std::printf("\nThe library road's peak net of the one-hexahedron road, by what holds it (MiB, and bytes per\n"
+                "hexahedron; the run with the lowest peak; goal: the whole net <= 59 bytes per hexahedron)\n");
+    std::printf("%5s %16s %16s %16s\n", "cores", "model arrays", "surface step", "render's share");
+    const double perHexahedron = 1048576.0 / (double(kSide) * kSide * kSide);
+    auto part = [&](double mib) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%7.1f (%5.1f)", mib, mib * perHexahedron);
+        return std::string(text);
+    };
+    for (const TableRow& r : Table())
+        if (r.arraysMiB >= 0)
+            std::printf("%5s %16s %16s %16s\n", r.cores > 0 ? std::to_string(r.cores).c_str() : "all",
+                        part(r.arraysMiB).c_str(), part(r.surfaceMiB).c_str(), part(r.renderMiB).c_str());
     std::fflush(stdout);
 }
 
@@ -647,6 +669,11 @@ void BM_WholeRoad(benchmark::State& state)
     viewerRoad.insert(viewerRoad.end(), camera.begin(), camera.end());
 
     Steps ours, ref, yarro, viewer;
+    // The net peak's parts, of the run whose peak is the lowest (the peak reported).
+    struct PeakParts
+    {
+        double peak = -1, arrays = -1, surface = -1, render = -1;
+    } parts;
     bool checked = false;
     for (auto _ : state)
     {
@@ -671,6 +698,17 @@ void BM_WholeRoad(benchmark::State& state)
             if (!tiny.ok)
                 return state.SkipWithError("our side failed on the one-hexahedron grid");
             Best(ours, "fixed_peak_MiB", tiny.peakMiB);
+            {
+                // Each step's resident size at its end, less the one-hexahedron road's.
+                Steps big = ParseSteps(o.out), small = ParseSteps(tiny.out);
+                const double read = big["held_after_read_MiB"] - small["held_after_read_MiB"];
+                const double surface = (big["held_before_render_MiB"] - big["held_after_read_MiB"]) -
+                                       (small["held_before_render_MiB"] - small["held_after_read_MiB"]);
+                const double render =
+                    (o.peakMiB - big["held_before_render_MiB"]) - (tiny.peakMiB - small["held_before_render_MiB"]);
+                if (parts.peak < 0 || o.peakMiB < parts.peak)
+                    parts = {o.peakMiB, read, surface, render};
+            }
             std::remove(yarroBmp.c_str());
             const Outcome y = SpawnYarro(yarroRoad, Folder().File("yarro.txt"));
             if (!y.ok || access(yarroBmp.c_str(), R_OK) != 0)
@@ -722,6 +760,9 @@ void BM_WholeRoad(benchmark::State& state)
     const double netPeak = ours["peak_MiB"] - ours["fixed_peak_MiB"];
     const double bytesPerHexahedron = netPeak * 1048576.0 / (double(kSide) * kSide * kSide);
     state.counters["ours_net_peak_MiB"] = netPeak;
+    state.counters["ours_model_arrays_MiB"] = parts.arrays;
+    state.counters["ours_surface_held_MiB"] = parts.surface;
+    state.counters["ours_render_share_MiB"] = parts.render;
     state.counters["ours_model_bytes_per_hexahedron"] = bytesPerHexahedron;
     // One goal line per goal and core count: the runs at both counts each keep their own.
     const std::string coresText = ", " + std::to_string(pinned.Cores()) + " cores";
@@ -780,6 +821,9 @@ void BM_WholeRoad(benchmark::State& state)
     library.peak = over(ours, "peak_MiB", "peak_MiB");
     library.peakMiB = ours["peak_MiB"];
     library.netPeakMiB = netPeak;
+    library.arraysMiB = parts.arrays;
+    library.surfaceMiB = parts.surface;
+    library.renderMiB = parts.render;
     TableRow yarroRow{"yarro", pinned.Cores(), load};
     yarroRow.wall = over(yarro, "wall_s", "wall_s");
     yarroRow.peak = over(yarro, "peak_MiB", "peak_MiB");

@@ -61,7 +61,9 @@ bool PZChunksRunInParallel(int count, int grain, long long weight)
     return PZChunkCount(count, grain) > 1 && PZRunsInParallel(weight < 0 ? count : weight);
 }
 
-bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long weight)
+namespace
+{
+bool RunChunks(int count, int grain, const PZChunkBody& body, long long weight, bool isolated)
 {
     const int chunks = PZChunkCount(count, grain);
     grain = Grain(grain);
@@ -115,12 +117,18 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long w
 #endif
     try
     {
-        Arena(threads).execute([&] {
+        const auto loop = [&] {
             tbb::parallel_for(tbb::blocked_range<int>(0, chunks, 1), [&](const tbb::blocked_range<int>& range) {
                 for (int c = range.begin(); c != range.end() && ok.load(std::memory_order_relaxed); ++c)
                     if (!run(c))
                         ok.store(false, std::memory_order_relaxed);
             });
+        };
+        Arena(threads).execute([&] {
+            if (isolated)
+                tbb::this_task_arena::isolate(loop);
+            else
+                loop();
         });
     }
     catch (const std::bad_alloc&)
@@ -128,4 +136,15 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long w
         return false;
     }
     return ok.load();
+}
+} // namespace
+
+bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long weight)
+{
+    return RunChunks(count, grain, body, weight, false);
+}
+
+bool PZParallelChunksIsolated(int count, int grain, const PZChunkBody& body, long long weight)
+{
+    return RunChunks(count, grain, body, weight, true);
 }

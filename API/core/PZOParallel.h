@@ -20,6 +20,11 @@
 using PZChunkBody = std::function<bool(int chunk, int begin, int end)>;
 bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long weight = -1);
 
+// The same for a loop run under a lock that the loops around it may also take (a list rebuilt
+// on its first use, by whichever reader meets it first): a thread waiting for these chunks runs
+// no chunk of another loop meanwhile, so it never meets the lock it holds. Other loops are not
+// isolated: their waiting threads help where they can.
+bool PZParallelChunksIsolated(int count, int grain, const PZChunkBody& body, long long weight = -1);
 // The number of chunks PZParallelChunks cuts count items into (0 for none).
 int PZChunkCount(int count, int grain);
 

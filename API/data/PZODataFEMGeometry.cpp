@@ -1,5 +1,7 @@
 #include "API/data/PZODataFEMGeometry.h"
 
+#include "API/data/PZOConnectivityCodes.h"
+
 #include "API/core/PZOBoundingBox.h"
 #include "API/core/PZOError.h"
 #include "API/core/PZOGeometricArrays.h"
@@ -388,6 +390,7 @@ PZDataFEMElements::~PZDataFEMElements()
 
 void PZDataFEMElements::Free()
 {
+    DropPackedConnects();
     m_connects.Free();
     m_starts.Free();
     delete m_userIDs;
@@ -465,7 +468,8 @@ bool PZDataFEMElements::Copy(const PZDataFEMElements& other)
         mine = new (std::nothrow) PZIntArray(*theirs);
         return mine && mine->GetCount() == theirs->GetCount();
     };
-    bool ok = (other.m_connects.GetCount() == 0 || m_connects.SetValues(other.m_connects)) &&
+    const PZIntArray& theirConnects = other.Connects();
+    bool ok = (theirConnects.GetCount() == 0 || m_connects.SetValues(theirConnects)) &&
               (other.m_starts.GetCapacity() == 0 || m_starts.Alloc(other.m_starts.GetCapacity()));
     if (ok)
         m_starts.SetValues(other.m_starts);
@@ -495,6 +499,9 @@ bool PZDataFEMElements::ReallocNumElementSizeArrays(int capacity)
     static const char* kFunction = "PZDataFEMElements::ReallocNumElementSizeArrays()";
     if (capacity == GetCapacity())
         return true;
+    // The packed list is split by the starts, which may lose entries here.
+    if (!UnpackConnects())
+        return false;
     const auto fail = [this]() {
         Free();
         return PZ_FEM_ALLOC_ERROR(kFunction);
@@ -527,7 +534,8 @@ bool PZDataFEMElements::SetNumElements(int n)
         Free();
         return true;
     }
-    if (!ReallocNumElementSizeArrays(n))
+    // New elements start at the list's end: the list is back first.
+    if (!UnpackConnects() || !ReallocNumElementSizeArrays(n))
         return false;
     const auto setCount = [&](PZIntArray* array, int fill) {
         if (!array)
@@ -548,7 +556,8 @@ bool PZDataFEMElements::SetNumElements(int n)
 bool PZDataFEMElements::CheckElements(int numNodes, int* badElement, PZString* reason) const
 {
     const int count = GetNumElements();
-    const int length = m_connects.GetCount();
+    const PZIntArray& connectsAt = Connects();
+    const int length = connectsAt.GetCount();
     // The first fault in [begin, end), reported (reason and all) only when asked to.
     const auto check = [&](int begin, int end, bool report) {
         const auto bad = [&](int i, const char* format, int a, int b) {
@@ -582,7 +591,7 @@ bool PZDataFEMElements::CheckElements(int numNodes, int* badElement, PZString* r
                 continue;
             for (int k = 0; k < n; ++k)
             {
-                const int node = m_connects[start + k];
+                const int node = connectsAt[start + k];
                 if (node < 0 || node >= numNodes)
                     return bad(i, "Element %d: node index %d is not 0 to %d.", node, numNodes - 1);
             }
@@ -615,9 +624,10 @@ bool PZDataFEMElements::ElementFits(int i, int numNodes) const
         return false;
     const int start = m_starts[i];
     const int n = Info(type).numNodes;
-    if (start < 0 || (long long)start + n > m_connects.GetCount())
+    const PZIntArray& connects = Connects();
+    if (start < 0 || (long long)start + n > connects.GetCount())
         return false;
-    const int* nodes = m_connects.GetData() + start;
+    const int* nodes = connects.GetData() + start;
     for (int k = 0; k < n; ++k)
         if (nodes[k] < 0 || nodes[k] >= numNodes)
             return false;
@@ -707,7 +717,7 @@ bool PZDataFEMElements::AddElement(const PZElement* records, int n)
         const PZElement& record = records[r];
         const int i = oldCount + r;
         // A failed growth keeps the elements added so far, every array at their count.
-        if (!m_connects.AddGrow(*record.GetNodeList()))
+        if (!Connects().AddGrow(*record.GetNodeList()))
             return PZ_FEM_ALLOC_ERROR(kFunction);
         store(&m_starts, i, m_connects.GetCount() - record.GetNodeList()->GetCount());
         store(m_userIDs, i, record.GetUserID());
@@ -730,7 +740,7 @@ bool PZDataFEMElements::SetElement(int i, const PZElement& record)
     const int start = m_starts[i];
     const int oldCount = GetNumElementNodes(i);
     const int diff = nodes->GetCount() - oldCount;
-    m_connects.Remove(start, oldCount);
+    Connects().Remove(start, oldCount);
     if (!m_connects.Insert(start, *nodes))
         return PZ_FEM_ALLOC_ERROR(kFunction);
     if (diff != 0)
@@ -781,7 +791,7 @@ bool PZDataFEMElements::RemoveElement(int i)
     if (i < 0 || i >= count)
         return false;
     const int n = GetNumElementNodes(i);
-    m_connects.Remove(m_starts[i], n);
+    Connects().Remove(m_starts[i], n);
     m_starts.Remove(i, 1);
     for (int k = i; k < count - 1; ++k)
         m_starts[k] -= n;
@@ -815,12 +825,68 @@ void PZDataFEMElements::SetElementTypeArrayPtr(int* buffer)
     m_types = buffer;
 }
 
+// ================================================================ packed node list
+
+bool PZDataFEMElements::PackConnects()
+{
+    if (IsConnectsPacked())
+        return true;
+    const int count = m_connects.GetCount();
+    if (count < 1 || m_connects.IsShared())
+        return false;
+    std::unique_ptr<PZConnectivityCodes> codes(new (std::nothrow) PZConnectivityCodes);
+    if (!codes || !codes->Encode(m_connects.GetData(), count, m_starts.GetData(), GetNumElements()) ||
+        codes->GetBytes() >= sizeof(int) * size_t(count))
+        return false;
+    m_connects.Free();
+    m_packedConnects.store(codes.release(), std::memory_order_release);
+    return true;
+}
+
+bool PZDataFEMElements::UnpackConnects() const
+{
+    if (!IsConnectsPacked())
+        return true;
+    const std::lock_guard<std::mutex> lock(m_unpackMutex);
+    PZConnectivityCodes* codes = m_packedConnects.load(std::memory_order_acquire);
+    if (!codes)
+        return true;   // rebuilt by the call that held the lock before
+    // The list is this object's own state, packed or not: rebuilding it changes no answer.
+    auto& connects = const_cast<PZIntArray&>(m_connects);
+    if (!connects.AllocLarge(codes->GetCount(), true) ||
+        !codes->Decode(m_starts.GetData(), GetNumElements(), connects.GetData()))
+    {
+        connects.Free();
+        return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::UnpackConnects()");
+    }
+    m_packedConnects.store(nullptr, std::memory_order_release);
+    delete codes;
+    return true;
+}
+
+void PZDataFEMElements::DropPackedConnects()
+{
+    delete m_packedConnects.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+int PZDataFEMElements::ConnectCount() const
+{
+    const PZConnectivityCodes* codes = m_packedConnects.load(std::memory_order_acquire);
+    return codes ? codes->GetCount() : m_connects.GetCount();
+}
+
+size_t PZDataFEMElements::GetPackedConnectsBytes() const
+{
+    const PZConnectivityCodes* codes = m_packedConnects.load(std::memory_order_acquire);
+    return codes ? codes->GetBytes() : 0;
+}
+
 // ================================================================ counts
 
 int PZDataFEMElements::GetNumElementNodes(int i) const
 {
     if (i < 0)
-        return m_connects.GetCount();
+        return ConnectCount();
     const PZElementType type = GetElementType(i);
     return PZIsValidElementType(type) ? Info(type).numNodes : 0;
 }
@@ -836,7 +902,7 @@ int PZDataFEMElements::GetNumConnects(int first, int last) const
         last = count - 1;
     if (first > last)
         return 0;
-    const int end = last == count - 1 ? m_connects.GetCount() : m_starts[last + 1];
+    const int end = last == count - 1 ? ConnectCount() : m_starts[last + 1];
     return end - m_starts[first];
 }
 
@@ -1501,7 +1567,7 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
 
     int lowestNode = 0, highestNode = 0;
     SurfacePartitions layout;
-    if (!NodeRange(m_connects, lowestNode, highestNode) || !layout.Allocate(surfaces, count, lowestNode, highestNode))
+    if (!NodeRange(Connects(), lowestNode, highestNode) || !layout.Allocate(surfaces, count, lowestNode, highestNode))
         return PZ_FEM_ALLOC_ERROR(kFunction);
     timer.PrintLap("Done creating array", true);
     if (!BucketSurfaces(*this, count, layout, starts, neighbours))

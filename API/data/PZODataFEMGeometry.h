@@ -10,6 +10,9 @@
 // Cost at scale (E elements, C node-list entries, S element surfaces):
 //  - storage 4 (C + E) bytes, plus 4 E per optional array; neighbours add 4 (S + E), of which
 //    the table's 4 S may be released (the frame generator does once the outer surface is built);
+//    the node list's 4 C may be packed (PackConnects, PZOConnectivityCodes.h: a byte or two per
+//    element on a mesh numbered row by row) and is rebuilt by the first call that reads or
+//    changes it;
 //  - ComputeNeighbourInformation: O(C + S) time; hashed surfaces gathered by partitions of
 //    buckets (a surface's lowest node; a node range far wider than the surfaces is hashed), each
 //    partition keyed and sorted into its buckets and matched on its own, in parallel
@@ -31,11 +34,15 @@
 #include "API/data/PZOElementTypes.h"
 #include "API/data/PZONeighbourCodes.h"
 
+#include <atomic>
+#include <mutex>
+
 struct PZBoundingBox;
 struct PZMatrix4;
 class PZElement;
 class PZElementExpansionManager;
 class PZNodes;
+class PZConnectivityCodes;
 class PZPartIFS;
 class PZVectorArray;
 
@@ -78,12 +85,12 @@ public:
 
     // ---- raw access (no checks) ----
     PZElementType GetElementType(int i) const { return m_types ? m_types[i] : m_commonType; }
-    int* GetElementNodes(int i) { return m_connects.GetData() + m_starts[i]; }
-    const int* GetElementNodes(int i) const { return m_connects.GetData() + m_starts[i]; }
-    int GetElementNode(int i, int k) const { return m_connects[m_starts[i] + k]; }
-    void SetElementNode(int i, int k, int node) { m_connects[m_starts[i] + k] = node; }
+    int* GetElementNodes(int i) { return Connects().GetData() + m_starts[i]; }
+    const int* GetElementNodes(int i) const { return Connects().GetData() + m_starts[i]; }
+    int GetElementNode(int i, int k) const { return Connects()[m_starts[i] + k]; }
+    void SetElementNode(int i, int k, int node) { Connects()[m_starts[i] + k] = node; }
     void SetElementNodes(int i, const int* nodes);
-    void SetElementNodeStart(int i, int start) { m_starts[i] = start; }
+    void SetElementNodeStart(int i, int start) { Unpacked(), m_starts[i] = start; }
     void SetElementTypeRaw(int i, PZElementType type) { m_types[i] = type; }
     // Adopts a PZMalloc'd buffer of capacity entries.
     void SetElementTypeArrayPtr(int* buffer);
@@ -91,15 +98,34 @@ public:
     void SetCommonElementType(PZElementType type) { m_commonType = type; }
     PZElementType GetCommonElementType() const { return m_commonType; }
     void SetElementSourceIndex(int i, int index) { (*m_sourceIndices)[i] = index; }
-    void SetConnectsSharedPtr(int count, int* buffer) { m_connects.SetSharedDataPtr(buffer, count); }
-    PZIntArray& GetConnects() { return m_connects; }
-    const PZIntArray& GetConnects() const { return m_connects; }
-    PZIntArray& GetElementStarts() { return m_starts; }
+    void SetConnectsSharedPtr(int count, int* buffer)
+    {
+        DropPackedConnects();
+        m_connects.SetSharedDataPtr(buffer, count);
+    }
+    PZIntArray& GetConnects() { return Connects(); }
+    const PZIntArray& GetConnects() const { return Connects(); }
+    // Writable starts: the packed node list is rebuilt first, since it is split by them.
+    PZIntArray& GetElementStarts() { return Unpacked(), m_starts; }
     const PZIntArray& GetElementStarts() const { return m_starts; }
     const PZIntArray* GetUserIDs() const { return m_userIDs; }
     PZIntArray* GetUserIDs() { return m_userIDs; }
     const PZIntArray* GetSourceIndices() const { return m_sourceIndices; }
     PZIntArray* GetSourceIndices() { return m_sourceIndices; }
+
+    // ---- packed node list ----
+    // Replaces the node list by its compact copy when the list is the object's own (not a
+    // shared buffer) and the copy is smaller; the list comes back, the same, with the first
+    // call that reads or changes it (from any thread: concurrent first calls wait for one
+    // rebuild). True when packed. For a list that stays unread for a while, as it does once the
+    // outer surface is built and only that is drawn. Not while another thread uses the
+    // elements, and pointers into the list (GetElementNodes) do not outlive the packing.
+    bool PackConnects();
+    bool IsConnectsPacked() const { return m_packedConnects.load(std::memory_order_acquire) != nullptr; }
+    size_t GetPackedConnectsBytes() const;
+    // Rebuilds a packed node list; false (the list left empty and the copy kept, the failure
+    // reported) when memory for it fails. True when nothing was packed.
+    bool UnpackConnects() const;
 
     // ---- counts ----
     int GetNumElementNodes(int i) const;
@@ -203,7 +229,22 @@ private:
     // The held table or its compact form, searched anew when neither is held.
     bool EnsureNeighbourEntries() const;
 
+    // The node list, rebuilt first when it is packed (one test of a flag when it is not).
+    void Unpacked() const
+    {
+        if (IsConnectsPacked())
+            UnpackConnects();
+    }
+    PZIntArray& Connects() { return Unpacked(), m_connects; }
+    const PZIntArray& Connects() const { return Unpacked(), m_connects; }
+    void DropPackedConnects();
+    // The node list's length, without rebuilding a packed list.
+    int ConnectCount() const;
+
     PZIntArray m_connects;
+    // Set while the node list is packed (m_connects then empty); the mutex orders its rebuild.
+    mutable std::atomic<PZConnectivityCodes*> m_packedConnects{nullptr};
+    mutable std::mutex m_unpackMutex;
     PZIntArray m_starts;
     PZIntArray* m_userIDs = nullptr;
     PZIntArray* m_sourceIndices = nullptr;

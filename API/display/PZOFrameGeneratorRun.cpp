@@ -925,6 +925,10 @@ bool PZFrameGenerator::BuildFaceSet(PZPart& part, PZDataFEMPart& data, const PZD
     // numbering of normals and surface results) stays, and a later question about neighbours
     // searches them anew.
     elements->ReleaseNeighbourTable();
+    // The node list is not read again to draw the surface (the face set holds its own), and on
+    // a solid model it is most of the model's memory: it waits packed until a cut, a label, a
+    // result or a new face set asks for it.
+    elements->PackConnects();
     Debug("Part %4d: New IFS generated. #elt: %6d, #polys: %6d", data.GetID(), data.GetNumElements(),
           ifs->GetNumPolygons());
     return true;

@@ -1,6 +1,8 @@
 // The neighbour search and the face sets of element arrays give the serial result, element for
 // element, on any number of threads and with any chunk size, a released neighbour table
-// searched anew gives the same answers, and so does a result's range taken in chunks.
+// searched anew gives the same answers, and so does a result's range taken in chunks. A packed
+// node list answers every question as the list itself, comes back the same for reads and edits
+// and once for readers on several threads, and a shared list is never packed.
 #include "API/core/PZOGeometricArrays.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataResults.h"
@@ -12,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
@@ -150,7 +155,9 @@ struct Result
 // while the compact form cannot be made, so that every answer comes from a table searched anew.
 enum class Table { Held, Compact, SearchedAnew };
 
-Result Compute(const Mesh& mesh, Table table = Table::Held)
+// packed: the node list is packed before each question (and before the table goes), so that
+// every answer starts from the packed list.
+Result Compute(const Mesh& mesh, Table table = Table::Held, bool packed = false)
 {
     const bool release = table != Table::Held;
     Result r;
@@ -163,8 +170,16 @@ Result Compute(const Mesh& mesh, Table table = Table::Held)
         filter[size_t(i)] = PZubyte(i % 5 == 0 ? 0 : 4);
         visibility[size_t(i)] = PZubyte(i % 3 != 0);
     }
+    if (packed && elements.GetNumConnects() > 0)
+    {
+        EXPECT_TRUE(elements.PackConnects());
+    }
     EXPECT_TRUE(elements.ComputeNeighbourInformation());
     const auto released = [&] {
+        if (packed && elements.GetNumConnects() > 0)
+        {
+            EXPECT_TRUE(elements.PackConnects());
+        }
         if (table == Table::Compact)
             elements.ReleaseNeighbourTable();
         if (table == Table::SearchedAnew)
@@ -366,6 +381,122 @@ TEST_F(ParallelElements, ACompactTableOfFewOffsetsTakesHalfAByteASurface)
         const int surfaces = 5 + 6 * kHexahedra;
         EXPECT_EQ(elements.GetCompactNeighbourBytes(), size_t(surfaces + 1) / 2);
     }
+}
+
+TEST_F(ParallelElements, APackedNodeListAnswersAsTheListItself)
+{
+    for (int threads : {1, 8})
+    {
+        ScopedParallel scope(threads, 0, 64);
+        for (const Mesh& mesh : kMeshes)
+        {
+            SCOPED_TRACE(std::string(mesh.name) + ", " + std::to_string(threads) + " threads");
+            EXPECT_TRUE(Compute(mesh, Table::Held, true) == Compute(mesh, Table::Held));
+            EXPECT_TRUE(Compute(mesh, Table::Compact, true) == Compute(mesh, Table::Compact));
+            // Counts come from the packed form; the list comes back the same.
+            PZDataFEMElements elements, plain;
+            mesh.build(elements);
+            mesh.build(plain);
+            if (plain.GetNumConnects() == 0)
+            {
+                EXPECT_FALSE(elements.PackConnects()) << "nothing to pack";
+                continue;
+            }
+            ASSERT_TRUE(elements.PackConnects());
+            EXPECT_LT(elements.GetPackedConnectsBytes(), sizeof(int) * size_t(plain.GetNumConnects()));
+            EXPECT_EQ(elements.GetNumConnects(), plain.GetNumConnects());
+            EXPECT_EQ(elements.GetNumConnects(1, 3), plain.GetNumConnects(1, 3));
+            EXPECT_EQ(elements.GetNumElementNodes(-1), plain.GetNumElementNodes(-1));
+            EXPECT_TRUE(elements.IsConnectsPacked()) << "counting needs no list";
+            EXPECT_EQ(Values(&std::as_const(elements).GetConnects()), Values(&plain.GetConnects()));
+            EXPECT_FALSE(elements.IsConnectsPacked());
+        }
+    }
+}
+
+// Every edit of a packed list first brings the list back, so the edit lands as on the list
+// itself; so do a copy and a clone of a packed list.
+TEST_F(ParallelElements, EditsAndCopiesOfAPackedListAreThoseOfTheList)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(PZDataFEMElements&)> edit;
+    } edits[] = {
+        {"an element added", [](PZDataFEMElements& e) { Add(e, 9, {1, 2, 3, 4, 5, 6, 7, 8}); }},
+        {"an element replaced by one of another type",
+         [](PZDataFEMElements& e) {
+             PZElement wedge;
+             const int nodes[6] = {9, 8, 7, 6, 5, 4};
+             wedge.Set(11, nodes, 6, -1);
+             EXPECT_TRUE(e.SetElement(30, wedge));
+         }},
+        {"an element removed", [](PZDataFEMElements& e) { EXPECT_TRUE(e.RemoveElement(17)); }},
+        {"a node written", [](PZDataFEMElements& e) { e.SetElementNode(40, 2, 123456); }},
+        {"a start moved through the raw setter",
+         [](PZDataFEMElements& e) { e.SetElementNodeStart(50, e.GetElementStarts()[50] + 1); }},
+        {"fewer elements", [](PZDataFEMElements& e) { EXPECT_TRUE(e.SetNumElements(60)); }},
+        {"a copy", [](PZDataFEMElements& e) {
+             PZDataFEMElements copy;
+             EXPECT_TRUE(copy.Copy(e));
+             EXPECT_TRUE(e.Copy(copy));
+         }},
+    };
+    ScopedParallel scope(3, 0, 16);
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE(edit.what);
+        PZDataFEMElements packed, plain;
+        MixedVolumes(packed, 4);
+        MixedVolumes(plain, 4);
+        ASSERT_TRUE(packed.PackConnects());
+        edit.edit(packed);
+        edit.edit(plain);
+        EXPECT_EQ(Values(&packed.GetElementStarts()), Values(&plain.GetElementStarts()));
+        EXPECT_EQ(Values(&packed.GetConnects()), Values(&plain.GetConnects()));
+        EXPECT_EQ(packed.GetNumElements(), plain.GetNumElements());
+    }
+    PZDataFEMElements packed;
+    MixedVolumes(packed, 4);
+    const std::vector<int> list = Values(&packed.GetConnects());
+    ASSERT_TRUE(packed.PackConnects());
+    std::unique_ptr<PZDataFEMElements> clone(packed.Clone());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(Values(&clone->GetConnects()), list);
+}
+
+// Readers on several threads that meet a packed list at once: one rebuilds it, all read it.
+TEST_F(ParallelElements, ReadersOnSeveralThreadsMeetAPackedListOnce)
+{
+    ScopedParallel scope(8, 0, 1);
+    PZDataFEMElements packed, plain;
+    Hexahedra(packed, 12);
+    Hexahedra(plain, 12);
+    for (int round = 0; round < 20; ++round)
+    {
+        ASSERT_TRUE(packed.PackConnects());
+        const PZDataFEMElements& reader = packed;
+        std::atomic<int> wrong{0};
+        ASSERT_TRUE(PZParallelChunks(reader.GetNumElements(), 1, [&](int, int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                for (int k = 0; k < 8; ++k)
+                    wrong += reader.GetElementNodes(i)[k] != plain.GetElementNode(i, k);
+            return true;
+        }));
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_FALSE(packed.IsConnectsPacked());
+    }
+}
+
+// A node list that lives in the giver's buffer stays there: it is not packed.
+TEST_F(ParallelElements, ASharedNodeListIsNotPacked)
+{
+    PZDataFEMElements elements;
+    Hexahedra(elements, 2);
+    std::vector<int> buffer = Values(&elements.GetConnects());
+    elements.SetConnectsSharedPtr(int(buffer.size()), buffer.data());
+    EXPECT_FALSE(elements.PackConnects());
+    EXPECT_EQ(elements.GetConnects().GetData(), buffer.data());
 }
 
 // The element check runs in chunks side by side: whatever the faults and wherever the chunks

@@ -13,6 +13,7 @@
 #include "API/data/PZODataState.h"
 #include "API/data/PZODatabase.h"
 #include "API/data/PZOGeometryRecords.h"
+#include "API/display/PZODataFEMPartIntersection.h"
 #include "API/display/PZOFrame.h"
 #include "API/display/PZOFrameGenerator.h"
 #include "API/display/PZOFrameSet.h"
@@ -43,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -424,6 +426,55 @@ TEST_F(GeneratorFixture, RebuildTestDecidesWhichFaceSetsAreBuilt)
     EXPECT_EQ(PartOf(0, 0)->GetNumPolygons(), 10);
     ASSERT_NE(PartOf(0, 0)->GetComplementIFS(), nullptr);
     EXPECT_EQ(PartOf(0, 0)->GetComplementIFS()->GetNumPolygons(), 0);
+}
+
+// Once the outer surface is built the part's node list waits packed; a cut, a new face set and
+// a reader of the list see it as it was.
+TEST_F(GeneratorFixture, AfterTheOuterSurfaceTheNodeListWaitsPackedAndCutsStillSeeIt)
+{
+    PZDataFEMPart* hexahedra = geometry->GetPart(0);
+    PZDataFEMElements* elements = hexahedra->GetElements();
+    const auto listOf = [](const PZDataFEMElements& e) {
+        const PZIntArray& list = e.GetConnects();
+        return std::vector<int>(list.GetData(), list.GetData() + list.GetCount());
+    };
+    const std::vector<int> list = listOf(*elements);
+    // A section across both hexahedra, as its polygons' corner positions in order.
+    const auto cut = [&] {
+        PZCutPlaneSettings plane;
+        plane.SetPosition(PZVector(0.5f, 0.5f, 0.7f));
+        plane.SetNormal(PZVector(0.3f, 0.1f, 1.0f));
+        std::unique_ptr<PZPart> section(PZComputeCutPlaneSurface(*hexahedra, plane, MAP_NODE, hexahedra->GetNodes(),
+                                                                  nullptr, nullptr, nullptr, MAP_NODE, nullptr));
+        std::vector<float> corners;
+        if (!section)
+            return corners;
+        const PZIFS& ifs = *section->GetPartIFS()->GetIFS();
+        const PZVectorArray& points = PZGetNodes(section->GetDisplayNodes())->GetCoordinates();
+        for (int k = 0; k < ifs.GetNumConnects(); ++k)
+        {
+            const PZVector& p = points[ifs.GetConnects()[k]];
+            corners.insert(corners.end(), {p.x, p.y, p.z});
+        }
+        return corners;
+    };
+    const std::vector<float> section = cut();
+    ASSERT_FALSE(section.empty());
+
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(elements->IsConnectsPacked());
+    EXPECT_EQ(PartOf(0, 0)->GetNumPolygons(), 10) << "two hexahedra sharing a face";
+    EXPECT_EQ(cut(), section);
+    EXPECT_FALSE(elements->IsConnectsPacked()) << "the cut read the list";
+
+    // A face set made anew from the packed list is the one shown.
+    ASSERT_TRUE(elements->PackConnects());
+    PZPartIFS again;
+    ASSERT_TRUE(elements->CreateIFS(&again, nullptr, 0, 0, nullptr, true, false));
+    const PZIntArray& shown = PartOf(0, 0)->GetPartIFS()->GetConnects();
+    EXPECT_EQ(std::vector<int>(again.GetConnects().GetData(), again.GetConnects().GetData() + again.GetNumConnects()),
+              std::vector<int>(shown.GetData(), shown.GetData() + shown.GetCount()));
+    EXPECT_EQ(listOf(*elements), list);
 }
 
 TEST_F(GeneratorFixture, GeneratedPartsDrawByTheRecordOfTheirSlot)
