@@ -598,8 +598,9 @@ void PrintTable()
                     r.cores > 0 ? std::to_string(r.cores).c_str() : "all", r.load, cell(r.read).c_str(),
                     cell(r.surface).c_str(), cell(r.renderPng).c_str(), cell(r.wall).c_str(), cell(r.peak).c_str(),
                     cell(r.vsLibrary).c_str(), cell(r.peakMiB).c_str(), cell(r.netPeakMiB).c_str());
-    std::printf("\nThe library road's peak net of the one-hexahedron road, by what holds it (MiB, and bytes per\n"
-                "hexahedron; the run with the lowest peak; goal: the whole net <= 59 bytes per hexahedron)\n");
+    std::printf(
+        "\nThe library road's peak net of the one-hexahedron road, by what holds it (MiB, and bytes per\n"
+        "hexahedron; the run with the lowest peak; goal: the whole net <= 59 bytes per hexahedron)\n");
     std::printf("%5s %16s %16s %16s\n", "cores", "model arrays", "surface step", "render's share");
     const double perHexahedron = 1048576.0 / (double(kSide) * kSide * kSide);
     auto part = [&](double mib) {
@@ -756,6 +757,7 @@ void BM_WholeRoad(benchmark::State& state)
     for (const auto& [name, value] : viewer)
         state.counters["viewer_" + name] = value;
     state.counters["yarro_vs_library_wall"] = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;
+    state.counters["yarro_vs_library_peak"] = ours["peak_MiB"] > 0 ? yarro["peak_MiB"] / ours["peak_MiB"] : -1;
     // The model's share of the peak: the peak less the one-hexahedron road's, per hexahedron.
     const double netPeak = ours["peak_MiB"] - ours["fixed_peak_MiB"];
     const double bytesPerHexahedron = netPeak * 1048576.0 / (double(kSide) * kSide * kSide);
@@ -768,6 +770,9 @@ void BM_WholeRoad(benchmark::State& state)
     const std::string coresText = ", " + std::to_string(pinned.Cores()) + " cores";
     if (ours["wall_s"] > 0)
         GoalAtMost(("whole road yarro_vs_library_wall" + coresText).c_str(), yarro["wall_s"] / ours["wall_s"], 1.2);
+    if (ours["peak_MiB"] > 0 && yarro["peak_MiB"] > 0)
+        GoalAtMost(("whole road yarro_vs_library_peak" + coresText).c_str(), yarro["peak_MiB"] / ours["peak_MiB"],
+                   1.25);
     GoalAtMost(("whole road model's share of the peak, bytes per hexahedron" + coresText).c_str(), bytesPerHexahedron,
                59);
     if (reference)

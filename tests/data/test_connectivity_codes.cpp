@@ -48,19 +48,22 @@ struct Case
 };
 
 const Case kCases[] = {
-    {"one element", [] {
+    {"one element",
+     [] {
          List l;
          l.Add({7, 3, 9});
          return l;
      }},
     {"hexahedra row by row, across several chunks", [] { return Grid(30); }},
-    {"quadrilaterals of one size", [] {
+    {"quadrilaterals of one size",
+     [] {
          List l;
          for (int q = 0; q < 40000; ++q)
              l.Add({q, q + 1, q + 202, q + 201});
          return l;
      }},
-    {"sizes that change, elements of no node among them", [] {
+    {"sizes that change, elements of no node among them",
+     [] {
          List l;
          for (int e = 0; e < 50000; ++e)
          {
@@ -71,22 +74,25 @@ const Case kCases[] = {
          }
          return l;
      }},
-    {"random node numbers", [] {
+    {"random node numbers",
+     [] {
          List l;
          std::mt19937 random(7);
          std::uniform_int_distribution<int> node(0, 5000000);
          for (int e = 0; e < 30000; ++e)
-             l.Add({node(random), node(random), node(random), node(random), node(random), node(random),
-                    node(random), node(random)});
+             l.Add({node(random), node(random), node(random), node(random), node(random), node(random), node(random),
+                    node(random)});
          return l;
      }},
-    {"the ends of int and negative numbers", [] {
+    {"the ends of int and negative numbers",
+     [] {
          List l;
          for (int e = 0; e < 20000; ++e)
              l.Add({INT_MIN + e, INT_MAX - e, -1, 0, e % 2 ? INT_MAX : INT_MIN, -e, e, INT_MIN});
          return l;
      }},
-    {"an element larger than any element type", [] {
+    {"an element larger than any element type",
+     [] {
          List l;
          std::vector<int> big;
          for (int k = 0; k < 100; ++k)
@@ -110,7 +116,7 @@ std::vector<int> RoundTrip(const List& list, size_t* bytes = nullptr)
     EXPECT_TRUE(codes.Decode(list.starts.data(), int(list.starts.size()), out.data()));
     return out;
 }
-} // namespace
+}  // namespace
 
 TEST(ConnectivityCodes, GiveTheListBackAtEveryThreadCount)
 {
@@ -168,14 +174,15 @@ TEST(ConnectivityCodes, DecodingWithOtherStartsFails)
     ASSERT_TRUE(codes.Encode(grid.nodes.data(), int(grid.nodes.size()), grid.starts.data(), int(grid.starts.size())));
     std::vector<int> out(grid.nodes.size());
     std::vector<int> moved = grid.starts;
-    moved[100] -= 1;   // element 99 one node shorter, element 100 one longer
+    moved[100] -= 1;  // element 99 one node shorter, element 100 one longer
     EXPECT_FALSE(codes.Decode(moved.data(), int(moved.size()), out.data()));
     EXPECT_FALSE(codes.Decode(grid.starts.data(), int(grid.starts.size()) - 1, out.data())) << "fewer elements";
     // Varying sizes: the starts decide where each element's numbers end.
     List mixed;
     for (int e = 0; e < 300; ++e)
         mixed.Add(std::vector<int>(size_t(1 + e % 4), e));
-    ASSERT_TRUE(codes.Encode(mixed.nodes.data(), int(mixed.nodes.size()), mixed.starts.data(), int(mixed.starts.size())));
+    ASSERT_TRUE(
+        codes.Encode(mixed.nodes.data(), int(mixed.nodes.size()), mixed.starts.data(), int(mixed.starts.size())));
     out.assign(mixed.nodes.size(), 0);
     moved = mixed.starts;
     moved[150] += 1;

@@ -423,7 +423,10 @@ TEST_F(ParallelElements, EditsAndCopiesOfAPackedListAreThoseOfTheList)
         const char* what;
         std::function<void(PZDataFEMElements&)> edit;
     } edits[] = {
-        {"an element added", [](PZDataFEMElements& e) { Add(e, 9, {1, 2, 3, 4, 5, 6, 7, 8}); }},
+        {"an element added",
+         [](PZDataFEMElements& e) {
+             Add(e, 9, {1, 2, 3, 4, 5, 6, 7, 8});
+         }},
         {"an element replaced by one of another type",
          [](PZDataFEMElements& e) {
              PZElement wedge;
@@ -436,7 +439,8 @@ TEST_F(ParallelElements, EditsAndCopiesOfAPackedListAreThoseOfTheList)
         {"a start moved through the raw setter",
          [](PZDataFEMElements& e) { e.SetElementNodeStart(50, e.GetElementStarts()[50] + 1); }},
         {"fewer elements", [](PZDataFEMElements& e) { EXPECT_TRUE(e.SetNumElements(60)); }},
-        {"a copy", [](PZDataFEMElements& e) {
+        {"a copy",
+         [](PZDataFEMElements& e) {
              PZDataFEMElements copy;
              EXPECT_TRUE(copy.Copy(e));
              EXPECT_TRUE(e.Copy(copy));

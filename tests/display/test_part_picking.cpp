@@ -178,7 +178,9 @@ TEST(PartPicking, LinesAndPointsWithinThePickTolerance)
         const bool hit = setup.part->Pick(Ray({c.x, c.y, 10}, {0, 0, -1}, c.radius), result);
         EXPECT_EQ(hit, c.polygon >= 0) << c.radius << " " << c.x << " " << c.y;
         if (hit && c.polygon >= 0)
+        {
             EXPECT_EQ(result.GetFirstItem()->m_polygon, c.polygon);
+        }
     }
 }
 

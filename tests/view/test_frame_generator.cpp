@@ -445,7 +445,7 @@ TEST_F(GeneratorFixture, AfterTheOuterSurfaceTheNodeListWaitsPackedAndCutsStillS
         plane.SetPosition(PZVector(0.5f, 0.5f, 0.7f));
         plane.SetNormal(PZVector(0.3f, 0.1f, 1.0f));
         std::unique_ptr<PZPart> section(PZComputeCutPlaneSurface(*hexahedra, plane, MAP_NODE, hexahedra->GetNodes(),
-                                                                  nullptr, nullptr, nullptr, MAP_NODE, nullptr));
+                                                                 nullptr, nullptr, nullptr, MAP_NODE, nullptr));
         std::vector<float> corners;
         if (!section)
             return corners;

@@ -86,8 +86,8 @@ protected:
     {
         folder = env.Root() + "/results";
         std::filesystem::create_directories(folder);
-        ASSERT_EQ(RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/solid_and_shell_stresses.txt",
-                                              "stresses.hin"})
+        ASSERT_EQ(RunProgramInFolder(
+                      folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/solid_and_shell_stresses.txt", "stresses.hin"})
                       .status,
                   0);
         // Two combinations, KEPT (twice case 5) and then CUT (half of it, negated), and a user set,
@@ -115,7 +115,7 @@ protected:
         }
         ASSERT_EQ(cases.size(), 2u);
         ASSERT_EQ(values.size(), 2u);
-        ASSERT_GT(set, values[1]);   // the blocks in the order written: KEPT's, CUT's, the set
+        ASSERT_GT(set, values[1]);  // the blocks in the order written: KEPT's, CUT's, the set
         // Each block's end: its start, type and ID, its header and its payload.
         setEnd = set + 8 + 16 + GetI32(mod, size_t(set) + 12);
         cutValuesEnd = values[1] + 8 + 32 + GetI32(mod, size_t(values[1]) + 12);
@@ -124,15 +124,15 @@ protected:
     ProgramRunResult Yarro(const std::string& commands)
     {
         WriteBytes(folder + "/commands.jnl", commands);
-        return RunProgramInFolder(folder, {"/usr/bin/timeout", "60", YARRO_PROGRAM, "-command-file=commands.jnl",
-                                           "-forced-exit"});
+        return RunProgramInFolder(
+            folder, {"/usr/bin/timeout", "60", YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
     }
     // "<data file>, position N: "
     std::string At(int64_t position) const { return modPath + ", position " + std::to_string(position) + ": "; }
 
     TempEnvironment env;
     std::string folder, modPath, indexPath, mod, index;
-    std::vector<int64_t> cases, values;   // KEPT's, then CUT's
+    std::vector<int64_t> cases, values;  // KEPT's, then CUT's
     int64_t set = -1, setEnd = -1, cutValuesEnd = -1;
 };
 
@@ -154,10 +154,10 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
     struct Damage
     {
         const char* what;
-        int64_t length;                  // the data file cut to this length; -1 whole
-        size_t modAt, indexAt;           // an int32 overwritten there (0: none)
+        int64_t length;         // the data file cut to this length; -1 whole
+        size_t modAt, indexAt;  // an int32 overwritten there (0: none)
         int32_t value;
-        std::vector<std::string> told;   // each told exactly once at the open
+        std::vector<std::string> told;  // each told exactly once at the open
         Kind kind;
         bool setWhole;
     };
@@ -169,48 +169,102 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
         return At(valuesAt) + kCutValues + ": the block is cut short: it ends at " + std::to_string(cutValuesEnd) +
                ", the file at " + std::to_string(length);
     };
-    const int64_t inCase = size - 5000, deepInCase = size - 50000;   // both inside CUT's case block
+    const int64_t inCase = size - 5000, deepInCase = size - 50000;  // both inside CUT's case block
     ASSERT_GT(deepInCase, cutAt + 128);
     ASSERT_LT(inCase, valuesAt);
     const int64_t shellValuesAt = int64_t(uint32_t(GetI32(mod, size_t(valuesAt) + 40 + 8)));
     ASSERT_GT(shellValuesAt, valuesAt + 40 + 16);
     const std::vector<Damage> damages = {
-        {"the pair cut by 4 bytes (into the set)", size - 4, 0, 0, 0,
+        {"the pair cut by 4 bytes (into the set)",
+         size - 4,
+         0,
+         0,
+         0,
          {At(set) + "set definition (block 5): the block is cut short: it ends at " + std::to_string(size) +
           ", the file at " + std::to_string(size - 4)},
-         kCaseWhole, false},
-        {"CUT's values cut by 4 bytes", cutValuesEnd - 4, 0, 0, 0,
-         {valuesCut(cutValuesEnd - 4), setGone(cutValuesEnd - 4)}, kResultLeftOut, false},
-        {"CUT's values cut by 64 bytes", cutValuesEnd - 64, 0, 0, 0,
-         {valuesCut(cutValuesEnd - 64), setGone(cutValuesEnd - 64)}, kResultLeftOut, false},
-        {"CUT's values cut inside their header", valuesAt + 20, 0, 0, 0,
-         {At(valuesAt) + kCutValues + ": the file ends inside the block's header"}, kResultLeftOut, false},
-        {"the pair cut by 5000 bytes (into CUT's case)", inCase, 0, 0, 0,
+         kCaseWhole,
+         false},
+        {"CUT's values cut by 4 bytes",
+         cutValuesEnd - 4,
+         0,
+         0,
+         0,
+         {valuesCut(cutValuesEnd - 4), setGone(cutValuesEnd - 4)},
+         kResultLeftOut,
+         false},
+        {"CUT's values cut by 64 bytes",
+         cutValuesEnd - 64,
+         0,
+         0,
+         0,
+         {valuesCut(cutValuesEnd - 64), setGone(cutValuesEnd - 64)},
+         kResultLeftOut,
+         false},
+        {"CUT's values cut inside their header",
+         valuesAt + 20,
+         0,
+         0,
+         0,
+         {At(valuesAt) + kCutValues + ": the file ends inside the block's header"},
+         kResultLeftOut,
+         false},
+        {"the pair cut by 5000 bytes (into CUT's case)",
+         inCase,
+         0,
+         0,
+         0,
          {At(cutAt) + kCut + ": the block is cut short: it ends at " + std::to_string(valuesAt) + ", the file at " +
               std::to_string(inCase) + "; the case is left out",
           At(valuesAt) + "element values (block 4): the index points past the end of the file (" +
               std::to_string(inCase) + " bytes)"},
-         kCaseLeftOut, false},
-        {"the pair cut by 50000 bytes (into CUT's case)", deepInCase, 0, 0, 0,
+         kCaseLeftOut,
+         false},
+        {"the pair cut by 50000 bytes (into CUT's case)",
+         deepInCase,
+         0,
+         0,
+         0,
          {At(cutAt) + kCut + ": the block is cut short: it ends at " + std::to_string(valuesAt) + ", the file at " +
           std::to_string(deepInCase) + "; the case is left out"},
-         kCaseLeftOut, false},
-        {"CUT's values with the block type of item values", -1, size_t(valuesAt), 0, 1004,
-         {At(valuesAt) + kCutValues + ": the block there has type 1004 and ID 4, where the index names type 1003 "
-                                      "and ID 4"},
-         kResultLeftOut, true},
-        {"CUT's case block with another type", -1, size_t(cutAt), 0, 1006,
+         kCaseLeftOut,
+         false},
+        {"CUT's values with the block type of item values",
+         -1,
+         size_t(valuesAt),
+         0,
+         1004,
+         {At(valuesAt) + kCutValues +
+          ": the block there has type 1004 and ID 4, where the index names type 1003 "
+          "and ID 4"},
+         kResultLeftOut,
+         true},
+        {"CUT's case block with another type",
+         -1,
+         size_t(cutAt),
+         0,
+         1006,
          {At(cutAt) + "user case (block 3): the block there has type 1006 and ID 3, where the index names type 1002 "
                       "and ID 3; the case is left out"},
-         kCaseLeftOut, true},
+         kCaseLeftOut,
+         true},
         // The high word of the offset in the fourth entry (KEPT, its values, CUT, its values, the
         // set); each run's end stores the set again, so the file's length is not told here.
-        {"the index entry of CUT's values past the end", -1, 0, 8 + 3 * 16 + 12, 1,
+        {"the index entry of CUT's values past the end",
+         -1,
+         0,
+         8 + 3 * 16 + 12,
+         1,
          {At(valuesAt + (int64_t(1) << 32)) + kCutValues + ": the index points past the end of the file ("},
-         kResultLeftOut, true},
-        {"CUT's slot table larger than its block", -1, size_t(valuesAt) + 8 + 24, 0, 1000000,
+         kResultLeftOut,
+         true},
+        {"CUT's slot table larger than its block",
+         -1,
+         size_t(valuesAt) + 8 + 24,
+         0,
+         1000000,
          {At(valuesAt) + kCutValues + ": a table of 1000000 slots (of sub-blocks of type 2003) in 880 bytes"},
-         kResultLeftOut, true},
+         kResultLeftOut,
+         true},
         // The value count of the shell's values (its sub-block found through the block's table
         // of 8-byte offsets, after type, ID and the 32-byte header).
         {"CUT's element values overwritten", -1, size_t(shellValuesAt) + 28, 0, 100000, {}, kValuesUnreadable, true},
@@ -254,25 +308,26 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
         const std::string notLoaded = "Model SEL21.IND1: result G-STRESS SIGXX of case 102 could not be loaded";
         switch (d.kind)
         {
-        case kCaseWhole:
-            EXPECT_EQ(damaged.status, 0) << damaged.err;
-            ExpectListed(ReadWholeFile(folder + "/cut.txt"), {1, 2}, -50.0);
-            break;
-        case kCaseLeftOut:
-            EXPECT_EQ(damaged.status, 1);
-            EXPECT_NE(damaged.err.find("Error selecting User CUT 1"), std::string::npos) << damaged.err;
-            break;
-        case kResultLeftOut:
-            EXPECT_EQ(damaged.status, 1);
-            EXPECT_NE(damaged.err.find("Error selecting Elements G-STRESS SIGXX"), std::string::npos) << damaged.err;
-            EXPECT_EQ(Count(damaged.err, "could not be loaded"), 0u) << damaged.err;
-            break;
-        case kValuesUnreadable:
-            // Told once as found, and again as the reason in the loader's report.
-            EXPECT_EQ(damaged.status, 1);
-            EXPECT_EQ(Count(damaged.err, overwritten), 2u) << damaged.err;
-            EXPECT_EQ(Count(damaged.err, notLoaded + ": " + overwritten), 1u) << damaged.err;
-            break;
+            case kCaseWhole:
+                EXPECT_EQ(damaged.status, 0) << damaged.err;
+                ExpectListed(ReadWholeFile(folder + "/cut.txt"), {1, 2}, -50.0);
+                break;
+            case kCaseLeftOut:
+                EXPECT_EQ(damaged.status, 1);
+                EXPECT_NE(damaged.err.find("Error selecting User CUT 1"), std::string::npos) << damaged.err;
+                break;
+            case kResultLeftOut:
+                EXPECT_EQ(damaged.status, 1);
+                EXPECT_NE(damaged.err.find("Error selecting Elements G-STRESS SIGXX"), std::string::npos)
+                    << damaged.err;
+                EXPECT_EQ(Count(damaged.err, "could not be loaded"), 0u) << damaged.err;
+                break;
+            case kValuesUnreadable:
+                // Told once as found, and again as the reason in the loader's report.
+                EXPECT_EQ(damaged.status, 1);
+                EXPECT_EQ(Count(damaged.err, overwritten), 2u) << damaged.err;
+                EXPECT_EQ(Count(damaged.err, notLoaded + ": " + overwritten), 1u) << damaged.err;
+                break;
         }
         EXPECT_EQ(std::filesystem::exists(folder + "/cut.txt"), d.kind == kCaseWhole);
         // Nothing is put after a block the file ends inside of (the runs' ends store no set).
@@ -285,14 +340,14 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
 TEST_F(DamagedUserData, ACaseAfterADamagedOneIsStillRead)
 {
     std::string m = mod;
-    SetI32(m, size_t(cases[0]) + 8 + 4, 7);   // KEPT's payload size, where the version's 100000 belongs
+    SetI32(m, size_t(cases[0]) + 8 + 4, 7);  // KEPT's payload size, where the version's 100000 belongs
     WriteBytes(modPath, m);
     const ProgramRunResult run = Yarro(std::string(kOpen) +
                                        "result selectcase User CUT 1\nresult select Elements G-STRESS SIGXX\n"
                                        "result save cut.txt\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Count(run.err, At(cases[0]) + "user case \"KEPT\" (case 101, model 2): 1 terms and 1 values in a case "
-                                             "block of 7 bytes; the case is left out"),
+                                            "block of 7 bytes; the case is left out"),
               1u)
         << run.err;
     ExpectListed(ReadWholeFile(folder + "/cut.txt"), {1, 2}, -50.0);

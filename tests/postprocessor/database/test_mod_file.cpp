@@ -328,13 +328,13 @@ TEST_F(ModFile, ADamagedRecordBlockLeavesOutItsComponentOnly)
     PZTypedArray<int64_t> offsets;
     PZYarroModIndexEntries entries;
     ASSERT_EQ(writer.ListUserCases(models, numbers, offsets, entries, nullptr), 1);
-    int64_t first = -1;   // the block of component 6, written first
+    int64_t first = -1;  // the block of component 6, written first
     for (int i = 0; i < entries.GetCount() && first < 0; ++i)
         if (entries[i].type == 1004)
             first = entries[i].offset;
     ASSERT_GT(first, 0);
     Bytes bytes = ReadPairFileBytes(Mod());
-    SetI32(bytes, size_t(first) + 8 + 24, 3);   // a value count its 8 bytes of payload do not hold
+    SetI32(bytes, size_t(first) + 8 + 24, 3);  // a value count its 8 bytes of payload do not hold
     WritePairFileBytes(Mod(), bytes);
 
     services.errors.clear();
