@@ -137,7 +137,7 @@ bool RunChunks(int count, int grain, const PZChunkBody& body, long long weight, 
     }
     return ok.load();
 }
-} // namespace
+}  // namespace
 
 bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long weight)
 {

@@ -12,10 +12,10 @@ constexpr int kElementGrain = 16384;
 
 enum Tag : uint8_t
 {
-    kSameSteps = 0,   // every node moved by the step it moved by in the previous element
-    kOneStep = 1,     // every node moved by one step, stored once
-    kOwnSteps = 2,    // each node's step from the previous element's node, stored in turn
-    kFresh = 3,       // node count differs from the previous element's: each node against the one before
+    kSameSteps = 0,  // every node moved by the step it moved by in the previous element
+    kOneStep = 1,    // every node moved by one step, stored once
+    kOwnSteps = 2,   // each node's step from the previous element's node, stored in turn
+    kFresh = 3,      // node count differs from the previous element's: each node against the one before
 };
 
 // Steps are differences modulo 2^32: exact for any two node indices, and at most five bytes.
@@ -51,16 +51,16 @@ bool GetVarint(const uint8_t*& at, const uint8_t* end, uint32_t& u)
 struct Previous
 {
     int begin = 0;
-    int count = 0;        // its node count; 0 at a chunk's start (an element of no nodes)
-    int stepsFrom = -1;   // where the element before it begins, -1 when its steps are zero
+    int count = 0;       // its node count; 0 at a chunk's start (an element of no nodes)
+    int stepsFrom = -1;  // where the element before it begins, -1 when its steps are zero
 };
 
 // Elements first..last of the list into out (grown as needed, cut to size at the end). Fixed:
 // the node count of every element when the caller knows it is one for all (the loops then have
 // a known length), else 0.
-template <int Fixed>
-void EncodeChunk(const uint32_t* const nodes, const int* const starts, const int numElements, const int count,
-                 const int first, const int last, std::vector<uint8_t>& out, uint32_t& startsHash)
+template <int Fixed> void EncodeChunk(const uint32_t* const nodes, const int* const starts, const int numElements,
+                                      const int count, const int first, const int last, std::vector<uint8_t>& out,
+                                      uint32_t& startsHash)
 {
     uint32_t hash = 0;
     Previous previous;
@@ -136,9 +136,9 @@ void EncodeChunk(const uint32_t* const nodes, const int* const starts, const int
 
 // The chunk's elements back into out; false when the bytes do not fit the starts. Fixed as for
 // EncodeChunk.
-template <int Fixed>
-bool DecodeChunk(const uint8_t* at, const uint8_t* const end, const int* const starts, const int numElements,
-                 const int count, const int first, const int last, uint32_t* const out, const uint32_t startsHash)
+template <int Fixed> bool DecodeChunk(const uint8_t* at, const uint8_t* const end, const int* const starts,
+                                      const int numElements, const int count, const int first, const int last,
+                                      uint32_t* const out, const uint32_t startsHash)
 {
     Previous previous;
     uint32_t hash = 0;
@@ -201,7 +201,7 @@ bool DecodeChunk(const uint8_t* at, const uint8_t* const end, const int* const s
     // Other starts than those coded would split the numbers elsewhere.
     return at == end && hash == startsHash;
 }
-} // namespace
+}  // namespace
 
 bool PZConnectivityCodes::Encode(const int* nodes, int count, const int* starts, int numElements)
 {

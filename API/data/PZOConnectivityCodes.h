@@ -33,11 +33,11 @@ private:
     struct Chunk
     {
         int firstElement = 0;
-        uint32_t startsHash = 0;   // of the chunk's starts, which the decoding must meet
+        uint32_t startsHash = 0;  // of the chunk's starts, which the decoding must meet
         std::vector<uint8_t> bytes;
     };
     std::vector<Chunk> m_chunks;
     int m_count = -1;
     int m_numElements = 0;
-    int m_fixed = 0;   // the one node count of every element the coding used, or 0
+    int m_fixed = 0;  // the one node count of every element the coding used, or 0
 };

@@ -850,7 +850,7 @@ bool PZDataFEMElements::UnpackConnects() const
     const std::lock_guard<std::mutex> lock(m_unpackMutex);
     PZConnectivityCodes* codes = m_packedConnects.load(std::memory_order_acquire);
     if (!codes)
-        return true;   // rebuilt by the call that held the lock before
+        return true;  // rebuilt by the call that held the lock before
     // The list is this object's own state, packed or not: rebuilding it changes no answer.
     auto& connects = const_cast<PZIntArray&>(m_connects);
     if (!connects.AllocLarge(codes->GetCount(), true) ||
@@ -864,10 +864,7 @@ bool PZDataFEMElements::UnpackConnects() const
     return true;
 }
 
-void PZDataFEMElements::DropPackedConnects()
-{
-    delete m_packedConnects.exchange(nullptr, std::memory_order_acq_rel);
-}
+void PZDataFEMElements::DropPackedConnects() { delete m_packedConnects.exchange(nullptr, std::memory_order_acq_rel); }
 
 int PZDataFEMElements::ConnectCount() const
 {

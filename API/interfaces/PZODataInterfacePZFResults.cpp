@@ -156,7 +156,8 @@ bool TakesValuesInOrder(const PZDataFEMPart& part, PZFResultBlock& block, int ma
 {
     if (block.HasIDs() || n != block.GetNumResults() || (mapping != PZF_PER_NODE && mapping != PZF_PER_ELEMENT))
         return false;
-    const PZIntArray* sources = mapping == PZF_PER_NODE && part.GetNodes() ? part.GetNodes()->GetSourceIndices() : nullptr;
+    const PZIntArray* sources =
+        mapping == PZF_PER_NODE && part.GetNodes() ? part.GetNodes()->GetSourceIndices() : nullptr;
     if (!sources)
         return true;
     if (sources->GetCount() < n)

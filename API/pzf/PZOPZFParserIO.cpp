@@ -228,19 +228,22 @@ constexpr int kSlicedReadBytes = 4 * kSliceBytes;
 bool ReadInSlices(int fd, int64_t at, char* destination, int length)
 {
     std::atomic<bool> whole{true};
-    const bool ran = PZParallelChunks(length, kSliceBytes, [&](int, int begin, int end) {
-        for (int done = begin; done < end && whole.load(std::memory_order_relaxed);)
-        {
-            const ssize_t got = pread(fd, destination + done, size_t(end - done), off_t(at + done));
-            if (got > 0)
-                done += int(got);
-            else if (got < 0 && errno == EINTR)
-                continue;
-            else
-                whole.store(false, std::memory_order_relaxed);
-        }
-        return whole.load(std::memory_order_relaxed);
-    }, length / 256);
+    const bool ran = PZParallelChunks(
+        length, kSliceBytes,
+        [&](int, int begin, int end) {
+            for (int done = begin; done < end && whole.load(std::memory_order_relaxed);)
+            {
+                const ssize_t got = pread(fd, destination + done, size_t(end - done), off_t(at + done));
+                if (got > 0)
+                    done += int(got);
+                else if (got < 0 && errno == EINTR)
+                    continue;
+                else
+                    whole.store(false, std::memory_order_relaxed);
+            }
+            return whole.load(std::memory_order_relaxed);
+        },
+        length / 256);
     return ran && whole.load();
 }
 }  // namespace

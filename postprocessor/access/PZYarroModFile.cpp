@@ -585,8 +585,9 @@ int PZYarroModFile::Scan()
             if (!Seek(entry.offset + 8 + GetHeaderSize(kModSetBlock)) || ReadSetDefinition(set.get()) == -1)
             {
                 const PZError* error = GetErrorRecord();
-                ReportDamage(error && error->IsError() ? error->GetMessage()
-                                                       : DamageText(entry.offset, label + ": its items cannot be read"));
+                ReportDamage(error && error->IsError()
+                                 ? error->GetMessage()
+                                 : DamageText(entry.offset, label + ": its items cannot be read"));
             }
         }
         break;
@@ -1154,8 +1155,7 @@ bool PZYarroModFile::EndsInsideLastBlock(int64_t length, bool tell)
         return false;
     int64_t end = last->offset + 8;
     int32_t type = 0, id = 0;
-    if (end <= length && Seek(last->offset) && ReadBlockStart(&type, &id) == 1 && type == last->type &&
-        id == last->id)
+    if (end <= length && Seek(last->offset) && ReadBlockStart(&type, &id) == 1 && type == last->type && id == last->id)
     {
         std::unique_ptr<PZYarroBlockHeader> header = MakeBlockHeader(type, id);
         // A header the file ends inside of counts as cut; one of another size tells nothing.
@@ -1167,10 +1167,10 @@ bool PZYarroModFile::EndsInsideLastBlock(int64_t length, bool tell)
     if (end <= length)
         return false;
     // A block put after it would be read as the missing end of that block.
-    const PZString refusal = PZString::FromFormat("%s cannot be written: it ends inside its last block (position "
-                                                  "%lld, which ends at %lld, the file at %lld)",
-                                                  ~m_modPath, (long long)last->offset, (long long)end,
-                                                  (long long)length);
+    const PZString refusal = PZString::FromFormat(
+        "%s cannot be written: it ends inside its last block (position "
+        "%lld, which ends at %lld, the file at %lld)",
+        ~m_modPath, (long long)last->offset, (long long)end, (long long)length);
     if (m_writeFailure.IsEmpty())
         m_writeFailure = refusal;
     SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~refusal);

@@ -281,8 +281,8 @@ private:
     void NoteResultDamage(int modelID, int caseNumber, int position, int attribute, const PZString& text);
     // After a value block at offset was found for a result of the case: a read that failed on
     // what the file holds is told once and kept for the loader. Returns result.
-    int NoteValueReadFailure(int result, int64_t offset, const PZYarroResultCase* resultCase, int modelID,
-                             int position, int attribute);
+    int NoteValueReadFailure(int result, int64_t offset, const PZYarroResultCase* resultCase, int modelID, int position,
+                             int attribute);
     // The value blocks a whole case block lists are checked; a damaged one is told and kept
     // against the case, and its result is not offered.
     bool IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id, const PZYarroBlock1002Header& owner,

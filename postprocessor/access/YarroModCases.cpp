@@ -310,7 +310,7 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
         result = -7;
     // Every block the index names is checked here, once per open: a damaged case block is told
     // and its case not listed; a damaged value block is told under the case that lists it.
-    std::map<int32_t, PZString> owners;   // value block ID -> the case listing it
+    std::map<int32_t, PZString> owners;  // value block ID -> the case listing it
     std::unique_ptr<PZYarroBlockHeader> header;
     PZString what;
     for (int i = 0; result == 1 && i < n; ++i)
@@ -354,9 +354,9 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
             ReadIndexedBlock(entry, header, what) == 1)
             continue;
         const auto owner = owners.find(entry.id);
-        const PZString label = owner != owners.end() ? BlockKindName(entry.type) + " of " + owner->second
-                                                     : BlockKindName(entry.type) +
-                                                           PZString::FromFormat(" (block %d)", entry.id);
+        const PZString label = owner != owners.end()
+                                   ? BlockKindName(entry.type) + " of " + owner->second
+                                   : BlockKindName(entry.type) + PZString::FromFormat(" (block %d)", entry.id);
         ReportDamage(DamageText(entry.offset, label + ": " + what));
     }
     Close();

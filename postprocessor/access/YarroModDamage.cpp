@@ -23,20 +23,13 @@ PZString yarro_mod::BlockKindName(int32_t type)
 {
     switch (type)
     {
-    case kModSetBlock:
-        return "set definition";
-    case kModCaseBlock:
-        return "user case";
-    case kModElementValueBlock:
-        return "element values";
-    case kModItemValueBlock:
-        return "item values";
-    case kModScanIndexBlock:
-        return "scan index";
-    case kModUserVectorBlock:
-        return "user vectors";
-    default:
-        return PZString::FromFormat("block of type %d", type);
+        case kModSetBlock: return "set definition";
+        case kModCaseBlock: return "user case";
+        case kModElementValueBlock: return "element values";
+        case kModItemValueBlock: return "item values";
+        case kModScanIndexBlock: return "scan index";
+        case kModUserVectorBlock: return "user vectors";
+        default: return PZString::FromFormat("block of type %d", type);
     }
 }
 
@@ -88,7 +81,7 @@ int PZYarroModFile::ReadIndexedBlock(const PZYarroModIndexEntry& entry, std::uni
     {
         what = PZString::FromFormat("header size %d and payload size %d, where the type has a header of %d bytes",
                                     header->headerSize, header->payloadSize, expected);
-        header.reset();   // fields read at the wrong size tell nothing
+        header.reset();  // fields read at the wrong size tell nothing
         return -1;
     }
     const int64_t end = entry.offset + 8 + expected + int64_t(header->payloadSize);
@@ -108,61 +101,60 @@ PZString PZYarroModFile::CheckBlockSizes(const PZYarroBlockHeader& header, int64
     const int64_t payloadStart = offset + 8 + GetHeaderSize(header.blockType);
     switch (header.blockType)
     {
-    case kModSetBlock:
-        if (payload < 172 || header.count < 0)
-            return PZString::FromFormat("a set definition of %lld bytes for %d items", (long long)payload,
-                                        header.count);
-        break;
-    case kModCaseBlock:
-    {
-        const auto& h = static_cast<const PZYarroBlock1002Header&>(header);
-        const int64_t capacity = GetCaseBlockCapacity();
-        if (payload != capacity || h.termCount < 0 || h.valueCount < 0 ||
-            16LL * h.termCount + 4LL * h.valueCount + 4 > capacity)
-            return PZString::FromFormat("%d terms and %d values in a case block of %lld bytes", h.termCount,
-                                        h.valueCount, (long long)payload);
-        break;
-    }
-    case kModElementValueBlock:
-    {
-        const auto& h = static_cast<const PZYarroBlock1003Header&>(header);
-        const int64_t width = m_version == 4 ? 8 : 4;
-        if (h.subBlockType != kModElementSubBlock || h.slotCount < 0 || width * h.slotCount > payload)
-            return PZString::FromFormat("a table of %d slots (of sub-blocks of type %d) in %lld bytes", h.slotCount,
-                                        h.subBlockType, (long long)payload);
-        break;
-    }
-    case kModItemValueBlock:
-    {
-        const auto& h = static_cast<const PZYarroBlock1004Header&>(header);
-        if (h.valueCount < 0 || 4LL * h.valueCount != payload)
-            return PZString::FromFormat("%d values in %lld bytes", h.valueCount, (long long)payload);
-        break;
-    }
-    case kModScanIndexBlock:
-    {
-        // The integer count first, then (when the payload has room for it) the float count.
-        const int64_t words = payload / 4;
-        int32_t integers = -1, floats = 0;
-        if (payload % 4 != 0 || words < 2 || !Seek(payloadStart) || ReadInts(&integers, 1) != 1 || integers < 0 ||
-            2 + int64_t(integers) > words)
-            return PZString::FromFormat("%d scan indices in %lld bytes", integers, (long long)payload);
-        if (int64_t(integers) + 1 < words &&
-            (!Seek(payloadStart + 4 + 4LL * integers) || ReadInts(&floats, 1) != 1 || floats < 0 ||
-             2 + int64_t(integers) + floats > words))
-            return PZString::FromFormat("%d scan indices and %d phases in %lld bytes", integers, floats,
-                                        (long long)payload);
-        break;
-    }
-    case kModUserVectorBlock:
-    {
-        int32_t n = -1;
-        if (payload < 4 || !Seek(payloadStart) || ReadInts(&n, 1) != 1 || n < 0 || 4 + 12LL * n > payload)
-            return PZString::FromFormat("%d vectors in %lld bytes", n, (long long)payload);
-        break;
-    }
-    default:
-        break;
+        case kModSetBlock:
+            if (payload < 172 || header.count < 0)
+                return PZString::FromFormat("a set definition of %lld bytes for %d items", (long long)payload,
+                                            header.count);
+            break;
+        case kModCaseBlock:
+        {
+            const auto& h = static_cast<const PZYarroBlock1002Header&>(header);
+            const int64_t capacity = GetCaseBlockCapacity();
+            if (payload != capacity || h.termCount < 0 || h.valueCount < 0 ||
+                16LL * h.termCount + 4LL * h.valueCount + 4 > capacity)
+                return PZString::FromFormat("%d terms and %d values in a case block of %lld bytes", h.termCount,
+                                            h.valueCount, (long long)payload);
+            break;
+        }
+        case kModElementValueBlock:
+        {
+            const auto& h = static_cast<const PZYarroBlock1003Header&>(header);
+            const int64_t width = m_version == 4 ? 8 : 4;
+            if (h.subBlockType != kModElementSubBlock || h.slotCount < 0 || width * h.slotCount > payload)
+                return PZString::FromFormat("a table of %d slots (of sub-blocks of type %d) in %lld bytes", h.slotCount,
+                                            h.subBlockType, (long long)payload);
+            break;
+        }
+        case kModItemValueBlock:
+        {
+            const auto& h = static_cast<const PZYarroBlock1004Header&>(header);
+            if (h.valueCount < 0 || 4LL * h.valueCount != payload)
+                return PZString::FromFormat("%d values in %lld bytes", h.valueCount, (long long)payload);
+            break;
+        }
+        case kModScanIndexBlock:
+        {
+            // The integer count first, then (when the payload has room for it) the float count.
+            const int64_t words = payload / 4;
+            int32_t integers = -1, floats = 0;
+            if (payload % 4 != 0 || words < 2 || !Seek(payloadStart) || ReadInts(&integers, 1) != 1 || integers < 0 ||
+                2 + int64_t(integers) > words)
+                return PZString::FromFormat("%d scan indices in %lld bytes", integers, (long long)payload);
+            if (int64_t(integers) + 1 < words &&
+                (!Seek(payloadStart + 4 + 4LL * integers) || ReadInts(&floats, 1) != 1 || floats < 0 ||
+                 2 + int64_t(integers) + floats > words))
+                return PZString::FromFormat("%d scan indices and %d phases in %lld bytes", integers, floats,
+                                            (long long)payload);
+            break;
+        }
+        case kModUserVectorBlock:
+        {
+            int32_t n = -1;
+            if (payload < 4 || !Seek(payloadStart) || ReadInts(&n, 1) != 1 || n < 0 || 4 + 12LL * n > payload)
+                return PZString::FromFormat("%d vectors in %lld bytes", n, (long long)payload);
+            break;
+        }
+        default: break;
     }
     return PZString();
 }
@@ -203,7 +195,7 @@ bool PZYarroModFile::IsValueBlockWhole(const PZYarroModIndexEntries& entries, in
     header.reset();
     const PZYarroModIndexEntry* entry = FindEntry(entries, id);
     if (!entry)
-        return false;   // not indexed: passed over, as the block cannot be found
+        return false;  // not indexed: passed over, as the block cannot be found
     PZString what;
     if (ReadIndexedBlock(*entry, header, what) == 1)
         return true;
@@ -218,7 +210,8 @@ bool PZYarroModFile::IsValueBlockWhole(const PZYarroModIndexEntries& entries, in
     }
     else if (entry->type == kModUserVectorBlock)
         position = 3, attribute = 14;
-    const PZString text = DamageText(entry->offset, BlockKindName(entry->type) + " of " + CaseLabel(owner) + ": " + what);
+    const PZString text =
+        DamageText(entry->offset, BlockKindName(entry->type) + " of " + CaseLabel(owner) + ": " + what);
     ReportDamage(text);
     if (IsValidPair(position, attribute))
         NoteResultDamage(owner.modelID, owner.caseNumber, position, attribute, text);
@@ -240,7 +233,7 @@ int PZYarroModFile::NoteValueReadFailure(int result, int64_t offset, const PZYar
         if (result == -8)
             return result;
         text = DamageText(offset, PZString::FromFormat("the values of user case %d of model %d cannot be read",
-                                                        rc->GetCaseNumber(), modelID));
+                                                       rc->GetCaseNumber(), modelID));
     }
     ReportDamage(text);
     NoteResultDamage(modelID, rc->GetCaseNumber(), position, attribute, text);

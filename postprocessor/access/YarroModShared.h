@@ -54,24 +54,12 @@ inline std::unique_ptr<PZYarroBlockHeader> MakeBlockHeader(int32_t type, int32_t
     std::unique_ptr<PZYarroBlockHeader> header;
     switch (type)
     {
-    case kModCaseBlock:
-        header = std::make_unique<PZYarroBlock1002Header>();
-        break;
-    case kModElementValueBlock:
-        header = std::make_unique<PZYarroBlock1003Header>();
-        break;
-    case kModItemValueBlock:
-        header = std::make_unique<PZYarroBlock1004Header>();
-        break;
-    case kModScanIndexBlock:
-        header = std::make_unique<PZYarroBlock1005Header>();
-        break;
-    case kModUserVectorBlock:
-        header = std::make_unique<PZYarroBlock1006Header>();
-        break;
-    default:
-        header = std::make_unique<PZYarroBlockHeader>();
-        break;
+        case kModCaseBlock: header = std::make_unique<PZYarroBlock1002Header>(); break;
+        case kModElementValueBlock: header = std::make_unique<PZYarroBlock1003Header>(); break;
+        case kModItemValueBlock: header = std::make_unique<PZYarroBlock1004Header>(); break;
+        case kModScanIndexBlock: header = std::make_unique<PZYarroBlock1005Header>(); break;
+        case kModUserVectorBlock: header = std::make_unique<PZYarroBlock1006Header>(); break;
+        default: header = std::make_unique<PZYarroBlockHeader>(); break;
     }
     header->blockType = type;
     header->blockID = id;

@@ -26,7 +26,7 @@ namespace
 constexpr float kUndefined = FLT_MAX;
 constexpr float kUndefinedLimit = 2.99e38f;
 constexpr int kSubHeaderSize = PZYarroBlock2003Header::kSize;
-constexpr int64_t kElementHeaderEnd = 8 + 32;   // type, ID and the 1003 header
+constexpr int64_t kElementHeaderEnd = 8 + 32;  // type, ID and the 1003 header
 
 // Undefined values stay undefined: a factor below 1 would otherwise make them huge defined ones.
 void Scale(float* values, int n, float factor)
@@ -593,7 +593,7 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     const auto* h = static_cast<const PZYarroBlock1005Header*>(raw);
     if (result == 1 && h->position != position)
-        result = -8;   // another position's scan index: not there, no damage
+        result = -8;  // another position's scan index: not there, no damage
     const int64_t words = result == 1 ? h->payloadSize / 4 : 0;
     int32_t ni = 0, nf = 0;
     if (result == 1 && ReadInts(&ni, 1) != 1)
@@ -858,7 +858,7 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
     if (slot < -1 || slot >= h.slotCount)
     {
         Close();
-        return -8;   // no such slot: looked for, not damaged
+        return -8;  // no such slot: looked for, not damaged
     }
     if (slot >= 0)
     {

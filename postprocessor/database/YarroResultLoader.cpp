@@ -90,9 +90,9 @@ bool YarroResultLoader::LoadResult(int stateId, int viewModelId, const PZIntArra
                     report(load.modelId,
                            PZString::FromFormat("result %s %s of case %d", ~m_database.GetAttributeName(attribute),
                                                 ~m_database.GetComponentName(attribute, component), keyCase),
-                           mod && stored ? mod->GetResultDamage(load.modelId, stored->GetCaseNumber(), position,
-                                                                attribute)
-                                         : PZString());
+                           mod && stored
+                               ? mod->GetResultDamage(load.modelId, stored->GetCaseNumber(), position, attribute)
+                               : PZString());
                 }
         if (caseFilter >= 0)
         {

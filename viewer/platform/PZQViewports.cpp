@@ -177,7 +177,7 @@ void PZQViewports::DeleteLayout()
         widget->setParent(this);
         m_keptWidgets[i] = widget;
     }
-    QWidget* top = m_splitterMain ? static_cast<QWidget*>(m_splitterMain)
+    QWidget* top = m_splitterMain    ? static_cast<QWidget*>(m_splitterMain)
                    : m_containers[0] ? static_cast<QWidget*>(m_containers[0])
                                      : nullptr;
     delete top;
