@@ -294,7 +294,9 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
         ExpectListed(ReadWholeFile(folder + "/kept.txt"), d.setWhole ? std::vector<int>{2} : std::vector<int>{1, 2},
                      200.0);
         if (d.setWhole)
+        {
             EXPECT_NE(kept.out.find("Set \"1: PLATE\" set active."), std::string::npos) << kept.out;
+        }
 
         // The damaged case: left out, offered without the result, or its load says why.
         std::filesystem::remove(folder + "/cut.txt");
@@ -332,7 +334,9 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
         EXPECT_EQ(std::filesystem::exists(folder + "/cut.txt"), d.kind == kCaseWhole);
         // Nothing is put after a block the file ends inside of (the runs' ends store no set).
         if (d.length >= 0)
+        {
             EXPECT_EQ(ReadWholeFile(modPath), m);
+        }
     }
 }
 

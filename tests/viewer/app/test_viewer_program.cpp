@@ -304,7 +304,9 @@ TEST_F(ViewerProgram, IconAndCursorSnapshotsKeepTheirSizeOrAreRefused)
         EXPECT_EQ(int(uint8_t(bytes[6])), 200);
         EXPECT_EQ(int(uint8_t(bytes[7])), 100);
         if (type == "cur")
+        {
             EXPECT_EQ(bytes.substr(10, 4), std::string(4, '\0')) << "the hot spot at (0, 0)";
+        }
     }
 }
 
