@@ -1,6 +1,7 @@
 // The property documentation page: its fixed lines, the class sections and property rows in
 // registration order, the footer, and where the page goes.
 #include "API/files/PZOPropertyDoc.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 
 namespace
 {
-std::string TempDir()
-{
-    char pattern[] = "/tmp/property-doc-test-XXXXXX";
-    return mkdtemp(pattern);
-}
-
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::ifstream in(path);
@@ -51,7 +46,8 @@ class PropertyDoc : public testing::Test
 protected:
     void SetUp() override
     {
-        const std::string path = TempDir() + "/page.html";
+        const TempFolder temp;
+        const std::string path = temp.File("page.html");
         ASSERT_TRUE(PZWritePropertyDocumentation(PZString(path.c_str())));
         lines = ReadLines(path);
     }
@@ -132,7 +128,8 @@ TEST_F(PropertyDoc, RowsInRegistrationOrderWithTypeNames)
 
 TEST(PropertyDocFile, PageCutShortByTheFileSizeLimitFailsAndKeepsTheOldPage)
 {
-    const std::string path = TempDir() + "/page.html";
+    const TempFolder temp;
+    const std::string path = temp.File("page.html");
     std::ofstream(path) << "old page\n";
     // In a child process: the limit and the ignored signal must not reach the other tests.
     const pid_t child = fork();
@@ -153,7 +150,8 @@ TEST(PropertyDocFile, PageCutShortByTheFileSizeLimitFailsAndKeepsTheOldPage)
 
 TEST(PropertyDocFile, DefaultNameAndMissingFolder)
 {
-    const std::string dir = TempDir();
+    const TempFolder temp;
+    const std::string dir = temp.Path();
     EXPECT_FALSE(PZWritePropertyDocumentation(PZString((dir + "/missing/page.html").c_str())));
     EXPECT_EQ(access((dir + "/missing").c_str(), F_OK), -1);
 
@@ -166,4 +164,4 @@ TEST(PropertyDocFile, DefaultNameAndMissingFolder)
     EXPECT_TRUE(written);
     EXPECT_TRUE(present);
 }
-}   // namespace
+}  // namespace

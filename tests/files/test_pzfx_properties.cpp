@@ -2,6 +2,7 @@
 // document as a file that xmllint accepts.
 #include "API/files/PZOPZFxProperties.h"
 #include "API/core/PZOTrace.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,6 @@
 
 namespace
 {
-std::string TempDir()
-{
-    char pattern[] = "/tmp/pzfx-properties-test-XXXXXX";
-    return mkdtemp(pattern);
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -117,7 +112,8 @@ TEST(PZFxProperties, DocumentRoundTrip)
     EXPECT_EQ(std::string(~second->FirstChildElement("Contextlist")->GetChildElement(1)->GetText()), "5");
     EXPECT_EQ(second->FirstChildElement("PZPropertyGroupAPI"), nullptr);
 
-    const std::string dir = TempDir();
+    const TempFolder temp;
+    const std::string dir = temp.Path();
     const std::string path = dir + "/properties.xml";
     ASSERT_TRUE(document.SaveFile(PZString(path.c_str())));
     EXPECT_TRUE(XmllintAccepts(path)) << ReadFile(path);
@@ -179,7 +175,8 @@ TEST(PZFxProperties, ClassTypeNames)
 
 TEST(PZFxProperties, ReadingDocumentsOfOtherShapes)
 {
-    const std::string dir = TempDir();
+    const TempFolder temp;
+    const std::string dir = temp.Path();
     const std::string path = dir + "/other.xml";
     std::ofstream(path) << "<?xml version=\"1.0\"?>\n"
                            "<Other>\n"
@@ -235,4 +232,4 @@ TEST(PZFxProperties, CopiedCollectionsAreWrittenWithoutContexts)
     EXPECT_EQ(group->FirstChildElement("Contextlist")->FirstChildElement(), nullptr);
     EXPECT_NE(group->FirstChildElement("Property"), nullptr);
 }
-}   // namespace
+}  // namespace

@@ -3,6 +3,7 @@
 #include "API/files/PZOAPIProperties.h"
 #include "API/core/PZOTrace.h"
 #include "API/files/PZOXml.h"
+#include "tests/files/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@
 
 namespace
 {
-std::string TempDir()
-{
-    char pattern[] = "/tmp/xml-test-XXXXXX";
-    return mkdtemp(pattern);
-}
-
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -356,7 +351,8 @@ TEST_F(XmlTest, PropertyElementsOfOtherShapes)
 
 TEST(XmlDocument, DeclarationRootAndSave)
 {
-    const std::string dir = TempDir();
+    const TempFolder temp;
+    const std::string dir = temp.Path();
     PZXmlDocument document(true);
     ASSERT_NE(document.FirstChild()->ToDeclaration(), nullptr);
     document.SetDeclaration(PZString("1.0"), PZString("UTF-8"), PZString("no"));
@@ -395,7 +391,8 @@ TEST(XmlDocument, DeclarationRootAndSave)
 
 TEST(XmlDocument, HostileFilesGiveErrorsNotCrashes)
 {
-    const std::string dir = TempDir();
+    const TempFolder temp;
+    const std::string dir = temp.Path();
     std::string deep;
     for (int i = 0; i < 200000; i++)
         deep += "<a>";
@@ -442,4 +439,4 @@ TEST(XmlDocument, HostileFilesGiveErrorsNotCrashes)
         EXPECT_EQ(document.Error(), !c.ok) << c.name;
     }
 }
-}   // namespace
+}  // namespace

@@ -2,6 +2,7 @@
 // tests live in a program of their own.
 #include "API/core/PZODateTime.h"
 #include "API/core/PZOTrace.h"
+#include "tests/files/temp_folder.h"
 #include "tests/support/FileKinds.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,10 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-std::string TempDir()
-{
-    char pattern[] = "/tmp/trace-test-XXXXXX";
-    return mkdtemp(pattern);
-}
-
 TEST(Trace, FirstLineTruncatesAndWritesHeaderLaterLinesAppend)
 {
-    const std::string path = TempDir() + "/APItrace.txt";
+    const TempFolder temp;
+    const std::string path = temp.File("APItrace.txt");
     std::ofstream(path) << "left over from an earlier run\n";
     PZSetTraceFileName(PZString(path.c_str()));
 
@@ -69,7 +65,8 @@ TEST(Trace, FirstLineTruncatesAndWritesHeaderLaterLinesAppend)
 TEST(Trace, TraceFileFollowsLinksAndSkipsFoldersAndFifos)
 {
     namespace fs = std::filesystem;
-    const std::string folder = TempDir();
+    const TempFolder temp;
+    const std::string folder = temp.Path();
     std::ofstream(folder + "/real") << "kept\n";
     fs::create_symlink("real", folder + "/link");
     fs::create_directory(folder + "/folder");
