@@ -190,6 +190,11 @@ protected:
     // A one-case export opened and a click on its model: the selection panel's element page, and
     // its text in shown.
     void OpenAndPickAnElement(QTextBrowser*& browser, QString& shown);
+    // Two cases of two databases (the second from a copy of the grid, so that the first case's
+    // database is the one no shown case uses) opened with "Keep data in memory" off and the
+    // clean-up every 100 ms instead of every 3 s, the second case shown: the first case's frame
+    // set, which the clean-up is about to free.
+    PZFrameSet* OpenTwoCasesWithTheCleanUpOn();
     void Save(const QImage& picture, const std::string& name) const
     {
         if (const char* keep = std::getenv("HESKO_KEEP_PICTURES"); keep && *keep)
@@ -533,26 +538,29 @@ bool ShowCase(LVMainWindow& window, LVAPIViewWidget* widget, int caseID)
 }
 }  // namespace
 
-// With "Keep data in memory" off the clean-up frees the case no view shows, down to its states;
-// shown again, the case loads them again and is drawn in its colours, without a message.
-TEST_F(ViewerInUse, CaseFreedByTheCleanUpIsShownAgain)
+PZFrameSet* ViewerInUse::OpenTwoCasesWithTheCleanUpOn()
 {
-    // Two cases of two databases: the second from a copy of the grid, so that the first case's
-    // database is the one no shown case uses.
     std::filesystem::copy_file(folder + "/grid.pzf", folder + "/copy.pzf");
     const std::string path = Export("two",
                                     "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
                                     "result selectcase 1 1 \"5: Time 5 s\"\n"
                                     "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
     LVPreferences().keepData = false;
-    // The clean-up comes every 100 ms instead of every 3 s.
     app->setCleanupTimer([this](int) { QTimer::singleShot(100, app.get(), &LVApplication::slotCleanupData); });
     Open(path);
     app->slotCleanupData();
-    ASSERT_TRUE(ShowCase(*window, Widget(), 2));
-    PZDataManager* data = app->GetAPIInstance()->GetDataManager();
-    PZFrameSet* first = app->GetAPIInstance()->GetDisplayManager()->GetFrameSetManager()->FindFrameSet(1);
+    if (!ShowCase(*window, Widget(), 2))
+        return nullptr;
+    return app->GetAPIInstance()->GetDisplayManager()->GetFrameSetManager()->FindFrameSet(1);
+}
+
+// With "Keep data in memory" off the clean-up frees the case no view shows, down to its states;
+// shown again, the case loads them again and is drawn in its colours, without a message.
+TEST_F(ViewerInUse, CaseFreedByTheCleanUpIsShownAgain)
+{
+    PZFrameSet* first = OpenTwoCasesWithTheCleanUpOn();
     ASSERT_NE(first, nullptr);
+    PZDataManager* data = app->GetAPIInstance()->GetDataManager();
     const auto firstFreed = [&] {
         const int index = data->FindDatabaseIndex(1);
         return first->GetNumFrames() == 0 && index >= 0 && data->GetDatabase(index)->GetNumStates() == 0;
@@ -579,18 +587,9 @@ TEST_F(ViewerInUse, CaseFreedByTheCleanUpIsShownAgain)
 // box follows while the program waits for the user.
 TEST_F(ViewerInUse, CaseThatCannotBeReadAgainIsToldOnce)
 {
-    std::filesystem::copy_file(folder + "/grid.pzf", folder + "/copy.pzf");
-    const std::string path = Export("two",
-                                    "exportpzfx two.pzfx\nopen pzf copy.pzf\nmodel select grid\n"
-                                    "result selectcase 1 1 \"5: Time 5 s\"\n"
-                                    "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
-    LVPreferences().keepData = false;
-    app->setCleanupTimer([this](int) { QTimer::singleShot(100, app.get(), &LVApplication::slotCleanupData); });
-    Open(path);
-    app->slotCleanupData();
-    ASSERT_TRUE(ShowCase(*window, Widget(), 2));
-    PZFrameSet* first = app->GetAPIInstance()->GetDisplayManager()->GetFrameSetManager()->FindFrameSet(1);
+    PZFrameSet* first = OpenTwoCasesWithTheCleanUpOn();
     ASSERT_NE(first, nullptr);
+    const std::string path = folder + "/two.pzfx";
     ASSERT_TRUE(ProcessEventsUntil([&] { return first->GetNumFrames() == 0; }, 5000));
     // The file overwritten in place, as by another program.
     {
