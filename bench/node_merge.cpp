@@ -5,7 +5,8 @@
 // Reported besides the time: the peak memory the merge adds (the resident high-water mark,
 // reset before the run through /proc/self/clear_refs, minus the resident size before it) and
 // the time per node divided by log2(n), which stays flat when the merge scales as n log n.
-// BM_SortNodeIndices times the index sort alone, the part of the merge that orders the nodes.
+// BM_SortNodeIndices times the library's index sort of the same nodes, for comparison: the merge
+// sorts its nodes together with their coordinates, which reads memory in order.
 // Goal line: the merge's time per node over log2(n) grows at most 1.3x from 1,000,000 to
 // 8,000,000 nodes (flat within the run's noise).
 #include "API/core/PZOGeometry.h"

@@ -759,6 +759,28 @@ void PrepareNode(const Cells& cells, const PZVector& p, size_t mask, const int* 
     out.primary = HashCell(cells.Primary(p.x), cells.Primary(p.y), cells.Primary(p.z)) & mask;
 }
 
+// A node in the merge's sorted order: its coordinates taken in the axis order, so that the sort
+// compares x, y, z as they stand. The cells and matches treat the axes alike, so the merge runs on
+// these coordinates whole. Once passed, an entry's place holds a representative (they are made in
+// sorted order, never ahead of the node being merged), with the next of its table chain.
+struct SortedNode
+{
+    PZVector p;
+    int node;
+    int next;
+};
+
+inline bool SortsBefore(const SortedNode& a, const SortedNode& b)
+{
+    if (a.p.x != b.p.x)
+        return a.p.x < b.p.x;
+    if (a.p.y != b.p.y)
+        return a.p.y < b.p.y;
+    if (a.p.z != b.p.z)
+        return a.p.z < b.p.z;
+    return a.node < b.node;  // exact duplicates in index order, whatever the sort
+}
+
 template <typename Cells>
 bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, const int* order,
                 const Cells& cells)
@@ -771,73 +793,71 @@ bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, c
     while (tableSize < size_t(nodeCount) * 2)
         tableSize *= 2;
     const size_t mask = tableSize - 1;
-    // Representatives in the order they are made, which is the sorted order; each table slot
-    // heads a chain of them. They carry their coordinates to save a memory access per test.
-    struct Representative
-    {
-        PZVector p;
-        int node;
-        int next;
-    };
-    int* sorted = static_cast<int*>(PZMalloc(sizeof(int) * size_t(nodeCount)));
+    // The nodes are sorted with their coordinates, not through indices into the node array: the
+    // sort then reads memory in order, so its time per node stays flat on large models.
+    auto* sorted = static_cast<SortedNode*>(PZMalloc(sizeof(SortedNode) * size_t(nodeCount)));
     int* map = static_cast<int*>(PZMalloc(sizeof(int) * size_t(nodeCount)));
-    auto* reps = static_cast<Representative*>(PZMalloc(sizeof(Representative) * size_t(nodeCount)));
     int* table = static_cast<int*>(PZMalloc(sizeof(int) * tableSize));
-    if (!sorted || !map || !reps || !table)
+    if (!sorted || !map || !table)
     {
         PZFree(sorted);
         PZFree(map);
-        PZFree(reps);
         PZFree(table);
         return PZAllocError("PZRemoveDuplicatedNodes()", __FILE_NAME__, __LINE__);
     }
     std::memset(map, 0xFF, sizeof(int) * size_t(nodeCount));
     std::memset(table, 0xFF, sizeof(int) * tableSize);
 
-    PZSortIndices(nodes, sorted, nodeCount, order);
+    // A node with an unusable coordinate matches nothing and represents nothing: it is left out
+    // of the sort (a not-a-number would also break the sort's order).
+    const auto component = [](const PZVector& v, int axis) { return axis == 1 ? v.y : (axis == 2 ? v.z : v.x); };
+    int usable = 0;
+    for (int n = 0; n < nodeCount; ++n)
+    {
+        const PZVector& v = nodes[n];
+        if (Cells::Usable(v.x) && Cells::Usable(v.y) && Cells::Usable(v.z))
+            sorted[usable++] =
+                SortedNode{PZVector(component(v, order[0]), component(v, order[1]), component(v, order[2])), n, -1};
+    }
+    std::sort(sorted, sorted + usable, SortsBefore);
 
     constexpr int kRing = 16;          // pending nodes kept (a power of two)
     constexpr int kTableAhead = 12;    // table entries are fetched this many nodes ahead,
-    constexpr int kChainAhead = 4;     // the first representative of each chain this many,
-    constexpr int kNodeAhead = 24;     // and the coordinates this many
+    constexpr int kChainAhead = 4;     // and the first representative of each chain this many
     PendingNode ring[kRing];
-    for (int rank = 0; rank < std::min(kTableAhead, nodeCount); ++rank)
-        PrepareNode(cells, nodes[sorted[rank]], mask, table, ring[rank]);
+    for (int rank = 0; rank < std::min(kTableAhead, usable); ++rank)
+        PrepareNode(cells, sorted[rank].p, mask, table, ring[rank]);
 
     int repCount = 0;
-    for (int rank = 0; rank < nodeCount; ++rank)
+    for (int rank = 0; rank < usable; ++rank)
     {
-        if (rank + kNodeAhead < nodeCount)
-            __builtin_prefetch(&nodes[sorted[rank + kNodeAhead]]);
-        if (rank + kTableAhead < nodeCount)
+        if (rank + kTableAhead < usable)
         {
             const int ahead = rank + kTableAhead;
-            PrepareNode(cells, nodes[sorted[ahead]], mask, table, ring[ahead % kRing]);
+            PrepareNode(cells, sorted[ahead].p, mask, table, ring[ahead % kRing]);
         }
-        if (rank + kChainAhead < nodeCount)
+        if (rank + kChainAhead < usable)
         {
             const PendingNode& soon = ring[(rank + kChainAhead) % kRing];
             for (int s = 0; s < soon.count; ++s)
                 if (table[soon.slots[s]] >= 0)
-                    __builtin_prefetch(&reps[table[soon.slots[s]]]);
+                    __builtin_prefetch(&sorted[table[soon.slots[s]]]);
         }
 
         const PendingNode& pending = ring[rank % kRing];
-        if (pending.count < 0)
-            continue;   // matches nothing
-        const int node = sorted[rank];
-        const PZVector& p = nodes[node];
+        const int node = sorted[rank].node;
+        const PZVector p = sorted[rank].p;
         int best = INT_MAX;
         for (int s = 0; s < pending.count; ++s)
-            for (int r = table[pending.slots[s]]; r >= 0; r = reps[r].next)
-                if (r < best && cells.Match(reps[r].p, p))
+            for (int r = table[pending.slots[s]]; r >= 0; r = sorted[r].next)
+                if (r < best && cells.Match(sorted[r].p, p))
                     best = r;
         if (best != INT_MAX)
         {
-            map[node] = reps[best].node;
+            map[node] = sorted[best].node;
             continue;
         }
-        reps[repCount] = Representative{p, node, table[pending.primary]};
+        sorted[repCount] = SortedNode{p, node, table[pending.primary]};
         table[pending.primary] = repCount++;
     }
 
@@ -849,7 +869,6 @@ bool MergeNodes(int* indices, int count, const PZVector* nodes, int nodeCount, c
     }
     PZFree(sorted);
     PZFree(map);
-    PZFree(reps);
     PZFree(table);
     return true;
 }

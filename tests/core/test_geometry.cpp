@@ -405,6 +405,19 @@ TEST(GeometryNodes, EqualNodesMergeIntoTheFirstOfTheSortedOrder)
     list = Identity(2);
     ASSERT_TRUE(PZRemoveDuplicatedNodes(list.data(), 2, signs, 2));
     EXPECT_EQ(list, (std::vector<int>{0, 1}));
+
+    // Nodes without a number for a coordinate merge with nothing and leave the others' order
+    // alone, in both forms; exact duplicates go to the lower index.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const PZVector holes[6] = {{nan, 0, 0}, {1, 2, 3}, {0, nan, 0}, {1, 2, 3}, {0, 0, 0}, {0, 0, nan}};
+    const int xyz[3] = {0, 1, 2};
+    for (const bool byTolerance : {false, true})
+    {
+        list = Identity(6);
+        ASSERT_TRUE(byTolerance ? PZRemoveDuplicatedNodes(list.data(), 6, holes, 6, 0.5f, xyz)
+                                : PZRemoveDuplicatedNodes(list.data(), 6, holes, 6));
+        EXPECT_EQ(list, (std::vector<int>{0, 1, 2, 1, 4, 5})) << byTolerance;
+    }
 }
 
 TEST(GeometryNodes, ToleranceNeverChainsBeyondItself)
@@ -494,7 +507,7 @@ TEST(GeometryNodes, FailedWorkMemoryIsReportedAndChangesNothing)
 {
     const PZVector nodes[3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}};
     const int xyz[3] = {0, 1, 2};
-    for (int failing = 1; failing <= 4; ++failing)
+    for (int failing = 1; failing <= 3; ++failing)
     {
         std::vector<int> list = Identity(3);
         PZAllocationFailed(true);
