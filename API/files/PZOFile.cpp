@@ -154,7 +154,8 @@ FILE* PZOpenStream(const PZString& name, int flags)
     }
     const PZString cMode = CModeFor(mode);
     // What is opened to be read must be a regular file: a FIFO or device would block or never end.
-    FILE* stream = (~cMode)[0] == 'r' ? hesko::fileio::OpenRegularFile(~name, ~cMode) : fopen(~name, ~cMode);
+    const bool reading = (~cMode)[0] == 'r';
+    FILE* stream = reading ? hesko::fileio::OpenRegularFile(~name, ~cMode) : fopen(~name, ~cMode);
     if (!stream && retry && errno == ENOENT)
     {
         // Create the missing file for update. O_CREAT without O_TRUNC: should the file appear
@@ -171,7 +172,8 @@ FILE* PZOpenStream(const PZString& name, int flags)
             }
         }
     }
-    if (stream && IsFolderStream(stream))
+    // A folder opened to be read was refused already.
+    if (stream && !reading && IsFolderStream(stream))
     {
         fclose(stream);
         errno = EISDIR;

@@ -27,6 +27,7 @@
 #include "API/pzf/PZOPZFText.h"
 #include "API/pzf/PZOPZFTextureStringBlocks.h"
 #include "API/pzf/PZOPZFViewpointCommandBlocks.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <cmath>
 #include <cstring>
@@ -160,51 +161,68 @@ void PZFParser::CloseInput()
     m_inputLength = 0;
 }
 
-bool PZFParser::IsBinaryFile(FILE* stream)
+namespace
 {
-    if (!stream)
-        return false;
-    unsigned char bytes[1024];
-    rewind(stream);
-    const size_t got = std::fread(bytes, 1, sizeof(bytes), stream);
-    rewind(stream);
+constexpr size_t kBinaryTestBytes = 1024;  // what tells a binary file from a text one
+
+// A file's first bytes (up to kBinaryTestBytes) are binary data, and not UTF-16 text.
+bool IsBinaryStart(const unsigned char* bytes, size_t got)
+{
     if (got > 4 && bytes[0] == 0xFF && bytes[1] == 0xFE)
         return false;
     return PZIsBinaryData(bytes, got);
 }
 
+// The three magic words open a binary file, in either byte order.
+bool HasBinaryMagic(const unsigned char* bytes, size_t got)
+{
+    int32_t words[6];
+    if (got < sizeof(words))
+        return false;
+    std::memcpy(words, bytes, sizeof(words));
+    if (words[0] == PZF_MAGIC_1 && words[1] == PZF_MAGIC_2 && words[2] == PZF_MAGIC_3)
+        return true;
+    PZSwapBytes(words, 4, 6);
+    return words[0] == PZF_MAGIC_1 && words[1] == PZF_MAGIC_2 && words[2] == PZF_MAGIC_3;
+}
+}  // namespace
+
+bool PZFParser::IsBinaryFile(FILE* stream)
+{
+    if (!stream)
+        return false;
+    unsigned char bytes[kBinaryTestBytes];
+    rewind(stream);
+    const size_t got = std::fread(bytes, 1, sizeof(bytes), stream);
+    rewind(stream);
+    return IsBinaryStart(bytes, got);
+}
+
 bool PZFParser::IsPZFFile(const PZString& fileName, bool* lumenFile)
 {
-    FILE* stream = PZOpenStream(fileName, PZ_FILE_READ);
-    if (!stream)
+    // Every open asks this first, some twice (the kind of a file, then its reader): a binary file
+    // is told by its first bytes, read without a stream.
+    unsigned char start[kBinaryTestBytes];
+    const int64_t got = hesko::fileio::ReadRegularFileStart(~fileName, start, sizeof(start));
+    if (got < 0)
         return false;
     if (lumenFile)
         *lumenFile = false;
+    if (IsBinaryStart(start, size_t(got)))
+        return HasBinaryMagic(start, size_t(got));
+
+    FILE* stream = PZOpenStream(fileName, PZ_FILE_READ);
+    if (!stream)
+        return false;
+    // A text file: its first significant line, as the header check takes it.
     bool result = false;
-    if (IsBinaryFile(stream))
+    char line[kMaxLineLength + 2];
+    while (std::fgets(line, sizeof(line), stream))
     {
-        int32_t words[6];
-        if (std::fread(words, 4, 6, stream) == 6)
-        {
-            result = words[0] == PZF_MAGIC_1 && words[1] == PZF_MAGIC_2 && words[2] == PZF_MAGIC_3;
-            if (!result)
-            {
-                PZSwapBytes(words, 4, 6);
-                result = words[0] == PZF_MAGIC_1 && words[1] == PZF_MAGIC_2 && words[2] == PZF_MAGIC_3;
-            }
-        }
-    }
-    else
-    {
-        // The first significant line, as the header check takes it.
-        char line[kMaxLineLength + 2];
-        while (std::fgets(line, sizeof(line), stream))
-        {
-            if (PZFIsBlankLine(line) || line[0] == '!' || line[0] == '#' || line[0] == ';')
-                continue;
-            result = std::strstr(line, "*PZF-") != nullptr;
-            break;
-        }
+        if (PZFIsBlankLine(line) || line[0] == '!' || line[0] == '#' || line[0] == ';')
+            continue;
+        result = std::strstr(line, "*PZF-") != nullptr;
+        break;
     }
     std::fclose(stream);
     return result;

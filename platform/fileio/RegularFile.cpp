@@ -33,8 +33,9 @@ FILE* OpenRegularFile(const std::string& path, const char* mode, LinkRule links)
         code = kNotRegularFile;
     else
     {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) code = errno;
+        // No status flag but O_NONBLOCK was asked for, so clearing them all clears only it.
+        if (fcntl(fd, F_SETFL, 0) != 0)
+            code = errno;
     }
     FILE* stream = nullptr;
     if (code == 0)
@@ -48,6 +49,43 @@ FILE* OpenRegularFile(const std::string& path, const char* mode, LinkRule links)
         errno = code;
     }
     return stream;
+}
+
+int64_t ReadRegularFileStart(const std::string& path, void* buffer, size_t size)
+{
+    // Non-blocking for the open of a FIFO; reads of a regular file do not heed it.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat status
+    {};
+    int code = 0;
+    size_t done = 0;
+    if (fstat(fd, &status) != 0)
+        code = errno;
+    else if (S_ISDIR(status.st_mode))
+        code = EISDIR;
+    else if (!S_ISREG(status.st_mode))
+        code = kNotRegularFile;
+    else
+        while (done < size)
+        {
+            const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done, off_t(done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                code = errno;
+            if (got <= 0)
+                break;
+            done += size_t(got);
+        }
+    close(fd);
+    if (code != 0)
+    {
+        errno = code;
+        return -1;
+    }
+    return int64_t(done);
 }
 
 int64_t StreamSize(FILE* stream)

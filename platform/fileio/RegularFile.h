@@ -23,6 +23,11 @@ enum class LinkRule { kFollow, kRefuse };
 // folder, kNotRegularFile for a device, FIFO or socket, ELOOP for a link that is refused. Never
 // blocks on a FIFO.
 FILE* OpenRegularFile(const std::string& path, const char* mode = "rb", LinkRule links = LinkRule::kFollow);
+// Reads up to size bytes from the start of path when it names a regular file (links followed),
+// with one open and no stream: for the checks that tell a file's kind by its first bytes, which
+// run before every open. The bytes read (fewer at the file's end), or -1 with errno set as
+// OpenRegularFile sets it.
+int64_t ReadRegularFileStart(const std::string& path, void* buffer, size_t size);
 // The size of the file under stream (fstat); -1 when unknown.
 int64_t StreamSize(FILE* stream);
 // For messages: "is a folder", "is not a regular file", "is a file this program has open"

@@ -100,7 +100,7 @@ class LVApplication : public PZQApplication
 public:
     struct FileInformation
     {
-        QDateTime dateTime;       // export time (PZFx) or last modification (PZF)
+        QDateTime dateTime;       // export time (PZFx, local) or last modification (PZF, UTC): show toLocalTime()
         QString application;      // the exporting application (PZFx)
         QString vendor;           // the vendor recorded apart from the application (none of our readers has one)
     };

@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
@@ -138,6 +137,17 @@ void WipeText(PZString& text)
     if (char* buffer = text.GetBuffer())
         std::memset(buffer, 0, std::strlen(buffer));
     text = PZString();
+}
+
+// Kept in UTC: the local time is worked out when it is shown, not on every open.
+QDateTime LastModifiedUtc(const PZString& path)
+{
+    struct stat status
+    {};
+    if (::stat(QFile::encodeName(PZQStringConvert::toQString(path)).constData(), &status) != 0)
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000,
+                                          Qt::UTC);
 }
 
 QDateTime ToQDateTime(const PZDateTime& time)
@@ -523,7 +533,7 @@ bool LVApplication::setupPzfCases(PZDatabase& database)
     if (m_mainWindow)
         m_mainWindow->applyBranding();
     m_fileInformation.application.clear();
-    m_fileInformation.dateTime = QFileInfo(PZQStringConvert::toQString(path)).lastModified();
+    m_fileInformation.dateTime = LastModifiedUtc(path);
 
     LVCaseInfo info;
     // Only the first texture block can be the snapshot; one that fails its checks gives none.

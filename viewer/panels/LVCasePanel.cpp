@@ -67,7 +67,7 @@ void LVCasePanel::populate()
     LVApplication* app = LVApplication::instance();
     if (!app)
         return;
-    const QDate exported = app->fileInformation().dateTime.date();
+    const QDate exported = app->fileInformation().dateTime.toLocalTime().date();
     for (const auto& [caseId, info] : app->caseInfos())
     {
         auto* item = new LVTWCaseItem(m_pTWCases, LVTWCaseItem::kType);
@@ -217,7 +217,7 @@ void LVCasePanel::slotCaseItemSelectionChanged()
     overview.description = info.description;
     overview.applicationName = app->fileInformation().application;
     overview.vendorName = app->fileInformation().vendor;
-    overview.exportDateTime = app->fileInformation().dateTime;
+    overview.exportDateTime = app->fileInformation().dateTime.toLocalTime();
     overview.databaseName = databaseInfo.name;
     PZFrameSetManager* frameSets = PZAPIGetFrameSetManager();
     const PZFrameSet* frameSet = frameSets ? frameSets->FindFrameSet(info.caseID) : nullptr;
