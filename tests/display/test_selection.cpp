@@ -262,11 +262,19 @@ TEST(SelectionManager, LargePicksFindEachItemAtItsPosition)
         static_cast<PZSelectItem&>(*p) = item;
         picks.Add(p);
     };
-    // Item (part, e) lands at position kParts * e + part; every seventh is picked again later
-    // with another FEM model ID, which replaces the stored copy in place.
+    // Item (part, e) lands at position kPerPart * part + e: part 0 added one by one, the others
+    // a pick each (the index grows while it holds items either way). Every seventh element of
+    // part 2 is picked again with another FEM model ID, which replaces the stored copy in place.
     for (int e = 0; e < kPerPart; ++e)
-        for (int part = 0; part < kParts; ++part)
+        ASSERT_TRUE(selection.Add(Element(0, 10, e, id(0, e))));
+    for (int part = 1; part < kParts; ++part)
+    {
+        picks.Clear();
+        for (int e = 0; e < kPerPart; ++e)
             pick(Element(part, 10 + part, e, id(part, e)));
+        ASSERT_TRUE(selection.AddPickResult(picks));
+    }
+    picks.Clear();
     for (int e = 0; e < kPerPart; e += 7)
     {
         PZSelectItem again = Element(2, 12, e, id(2, e));
@@ -281,7 +289,7 @@ TEST(SelectionManager, LargePicksFindEachItemAtItsPosition)
         for (int part = 0; part < kParts; ++part)
         {
             const int at = selection.Find(Element(part, 10 + part, e, id(part, e)), 4, 0);
-            misplaced += at != kParts * e + part;
+            misplaced += at != kPerPart * part + e;
             if (at >= 0)
                 wrongCopy += selection.GetItem(at)->m_femModelID != (part == 2 && e % 7 == 0 ? 7 : -1);
         }
@@ -298,7 +306,8 @@ TEST(SelectionManager, LargePicksFindEachItemAtItsPosition)
     ASSERT_TRUE(selection.AddPickResult(picks));
     EXPECT_EQ(selection.GetNumItems(), kParts * kPerPart - 100);
     EXPECT_EQ(selection.Find(Element(1, 11, 50, id(1, 50)), 4, 0), -1);
-    EXPECT_EQ(selection.Find(Element(1, 11, 100, id(1, 100)), 4, 0), kParts * 100 + 1 - 100);
+    EXPECT_EQ(selection.Find(Element(0, 10, 99, id(0, 99)), 4, 0), 99);
+    EXPECT_EQ(selection.Find(Element(1, 11, 100, id(1, 100)), 4, 0), kPerPart);
     EXPECT_EQ(selection.Find(Element(3, 13, kPerPart - 1, id(3, kPerPart - 1)), 4, 0), kParts * kPerPart - 1 - 100);
 
     // An item stored twice as it is: found at the first copy, from past it at the second.
