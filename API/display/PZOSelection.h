@@ -3,10 +3,11 @@
 // ray (PZRaySpecification) and the selected items of one frame set with their highlight
 // settings (PZSelectionManager), which enters its items as highlights into the parts of every
 // frame and never draws.
-// Cost at scale: one record of about 100 bytes per item. Find compares items against a pattern
-// whose -1 entries match anything; a pattern that names its item (element, node, polygon ...)
-// and its part index is looked up in a hash index on the two, so adding n distinct items is
-// linear in n; patterns with either one a wildcard scan the selection.
+// Cost at scale: one record of about 100 bytes per item and 32 to 64 bytes of index. Find
+// compares items against a pattern whose -1 entries match anything; a pattern that names its
+// item (element, node, polygon ...) and its part index is looked up in a hash index on the two,
+// so adding n distinct items is linear in n; patterns with either one a wildcard scan the
+// selection.
 #pragma once
 
 #include "API/core/PZOSelectItemTypes.h"
