@@ -58,7 +58,7 @@ void BM_AddPickResult(benchmark::State& state)
         pick->AssignItem(ElementItem(item, n));
         picks.Add(pick);
     }
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);   // the freed selection stays in the heap up to 2 GiB
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);  // the freed selection stays in the heap up to 2 GiB
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     long added = 0;
     {

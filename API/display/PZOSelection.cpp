@@ -462,7 +462,7 @@ bool PZSelectionKeyIndex::Rehash(size_t count)
         Clear();
         return false;
     }
-    std::memset(static_cast<void*>(table.get()), 0xff, slots * sizeof(Slot));   // every position -1
+    std::memset(static_cast<void*>(table.get()), 0xff, slots * sizeof(Slot));  // every position -1
     table.swap(m_slots);
     const size_t oldSlots = table ? m_mask + 1 : 0;
     m_mask = slots - 1;

@@ -193,7 +193,7 @@ private:
     struct Slot
     {
         long long key;
-        int position;   // -1: empty
+        int position;  // -1: empty
         int unused;
     };
     struct FreeSlots
@@ -206,7 +206,7 @@ private:
     bool Rehash(size_t count);
 
     std::unique_ptr<Slot[], FreeSlots> m_slots;
-    size_t m_mask = 0;   // the slot count less one
+    size_t m_mask = 0;  // the slot count less one
     int m_count = 0;
     int m_shift = 64;
 };
@@ -314,5 +314,5 @@ private:
     PZSelectItemNRPArray m_items;
     PZFrameSet* m_frameSet = nullptr;
     mutable PZSelectionKeyIndex m_index;
-    mutable bool m_indexValid = true;   // empty, as the list
+    mutable bool m_indexValid = true;  // empty, as the list
 };

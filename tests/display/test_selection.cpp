@@ -295,8 +295,8 @@ TEST(SelectionManager, LargePicksFindEachItemAtItsPosition)
         }
     EXPECT_EQ(misplaced, 0);
     EXPECT_EQ(wrongCopy, 0);
-    EXPECT_EQ(selection.Find(Element(0, 10, kPerPart, id(0, kPerPart)), 4, 0), -1);   // never picked
-    EXPECT_EQ(selection.Find(Element(4, 14, 0, id(4, 0)), 4, 0), -1);                 // no such part
+    EXPECT_EQ(selection.Find(Element(0, 10, kPerPart, id(0, kPerPart)), 4, 0), -1);  // never picked
+    EXPECT_EQ(selection.Find(Element(4, 14, 0, id(4, 0)), 4, 0), -1);                // no such part
 
     // Toggling part 1's first 100 elements off moves everything behind them forward.
     selection.SetToggle(true);
