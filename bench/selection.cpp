@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -57,7 +58,7 @@ void BM_AddPickResult(benchmark::State& state)
         pick->AssignItem(ElementItem(item, n));
         picks.Add(pick);
     }
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);  // the freed selection stays in the heap up to 2 GiB
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     long added = 0;
     {
@@ -151,11 +152,16 @@ void BM_StdSortItemKeys(benchmark::State& state)
     const double sort = SizedValues::Get().Growth("sort", kSmaller, kLarger);
     if (selection >= 0 && sort >= 0)
     {
+        // One line for the goal: the sort's growth in its text changes with each run the
+        // benchmark library makes to settle its iteration count, so the line is kept by a key
+        // of its own.
         char what[160];
         std::snprintf(what, sizeof what,
                       "selection time per item from %d to %d items (std::sort of the keys grows %.2fx)", kSmaller,
                       kLarger, sort);
-        GoalAtMost(what, selection, 1.3);
+        const bool met = selection <= 1.3;
+        GoalLines::Get().Set("selection growth",
+                             GoalText("goal: %s <= %g: %.3g %s", what, 1.3, selection, met ? "met" : "not met"));
     }
     state.counters["ns_per_item"] =
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -15,6 +15,7 @@
 #include "API/data/PZOIFSGeometry.h"
 #include "API/display/PZOPart.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -423,76 +424,67 @@ void PZRaySpecification::Dump() const
 
 // --- key index ---
 
+void PZSelectionKeyIndex::FreeSlots::operator()(Slot* slots) const { PZFree(slots); }
+
 void PZSelectionKeyIndex::Clear()
 {
-    m_keys.clear();
-    m_next.clear();
-    m_buckets.clear();
+    m_slots.reset();
+    m_mask = 0;
+    m_count = 0;
     m_shift = 64;
 }
 
-size_t PZSelectionKeyIndex::Bucket(long long key) const
+size_t PZSelectionKeyIndex::Home(long long key) const
 {
     // Fibonacci hashing: the top bits of the product spread neighbouring numbers.
     return size_t((static_cast<unsigned long long>(key) * 0x9E3779B97F4A7C15ull) >> m_shift);
 }
 
-bool PZSelectionKeyIndex::Rehash(size_t buckets)
+void PZSelectionKeyIndex::Place(long long key, int position)
+{
+    size_t s = Home(key);
+    while (m_slots[s].position >= 0)
+        s = (s + 1) & m_mask;
+    m_slots[s].key = key;
+    m_slots[s].position = position;
+}
+
+// A table of at least twice count slots (a power of two), the positions placed again.
+bool PZSelectionKeyIndex::Rehash(size_t count)
 {
     int bits = 4;
-    while ((size_t(1) << bits) < buckets)
+    while (bits < 40 && (size_t(1) << bits) < 2 * count)
         ++bits;
-    try
-    {
-        m_buckets.assign(size_t(1) << bits, -1);
-    }
-    catch (const std::bad_alloc&)
+    const size_t slots = size_t(1) << bits;
+    std::unique_ptr<Slot[], FreeSlots> table(static_cast<Slot*>(PZMallocLarge(slots * sizeof(Slot))));
+    if (!table)
     {
         Clear();
         return false;
     }
+    std::memset(static_cast<void*>(table.get()), 0xff, slots * sizeof(Slot));  // every position -1
+    table.swap(m_slots);
+    const size_t oldSlots = table ? m_mask + 1 : 0;
+    m_mask = slots - 1;
     m_shift = 64 - bits;
-    for (size_t i = 0; i < m_keys.size(); ++i)
-    {
-        const size_t b = Bucket(m_keys[i]);
-        m_next[i] = m_buckets[b];
-        m_buckets[b] = int(i);
-    }
+    for (size_t s = 0; s < oldSlots; ++s)
+        if (table[s].position >= 0)
+            Place(table[s].key, table[s].position);
     return true;
 }
 
 bool PZSelectionKeyIndex::Reserve(int count)
 {
-    try
-    {
-        m_keys.reserve(size_t(count));
-        m_next.reserve(size_t(count));
-    }
-    catch (const std::bad_alloc&)
-    {
-        Clear();
-        return false;
-    }
-    return size_t(count) <= m_buckets.size() || Rehash(size_t(count));
+    return (m_slots && 2 * size_t(count) <= m_mask + 1) || Rehash(size_t(count));
 }
 
 bool PZSelectionKeyIndex::Add(long long key)
 {
-    try
-    {
-        m_keys.push_back(key);
-        m_next.push_back(-1);
-    }
-    catch (const std::bad_alloc&)
-    {
-        Clear();
+    // A full table doubles.
+    const size_t slots = m_slots ? m_mask + 1 : 0;
+    if (2 * (size_t(m_count) + 1) > slots && !Rehash(std::max(size_t(m_count) + 1, slots)))
         return false;
-    }
-    if (m_keys.size() > m_buckets.size())
-        return Rehash(m_keys.size() * 2);
-    const size_t b = Bucket(key);
-    m_next.back() = m_buckets[b];
-    m_buckets[b] = int(m_keys.size() - 1);
+    Place(key, m_count++);
     return true;
 }
 
@@ -644,9 +636,9 @@ bool PZSelectionManager::AddPickResult(const PZPickResult& result)
         if (m_indexValid)
             m_indexValid = m_index.Reserve(room);
     }
-    // The index's look-ups of a large pick land anywhere in its tables: each item's bucket and
-    // entry are fetched a few items ahead, so the look-ups do not wait on memory one by one.
-    constexpr int kBucketsAhead = 16, kEntriesAhead = 8;
+    // The index's look-ups of a large pick land anywhere in its table: each item's slots are
+    // fetched a few items ahead, so the look-ups do not wait on memory one by one.
+    constexpr int kAhead = 16;
     const auto keyOf = [&](int i, long long& key) {
         const PZPickItem* item = result.GetItem(i);
         const int number = item->GetIndex(m_itemType);
@@ -658,10 +650,8 @@ bool PZSelectionManager::AddPickResult(const PZPickResult& result)
         // The item type is taken from the first item added, the index may be dropped on the way.
         const bool prefetch = m_multiple && m_indexValid && IsIndexedType(m_itemType);
         long long key = 0;
-        if (prefetch && i + kBucketsAhead < result.GetNumItems() && keyOf(i + kBucketsAhead, key))
-            m_index.PrefetchBucket(key);
-        if (prefetch && i + kEntriesAhead < result.GetNumItems() && keyOf(i + kEntriesAhead, key))
-            m_index.PrefetchEntry(key);
+        if (prefetch && i + kAhead < result.GetNumItems() && keyOf(i + kAhead, key))
+            m_index.Prefetch(key);
         const PZPickItem* item = result.GetItem(i);
         if (item->m_selectable && !Add(*item))
         {

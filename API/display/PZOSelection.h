@@ -3,10 +3,11 @@
 // ray (PZRaySpecification) and the selected items of one frame set with their highlight
 // settings (PZSelectionManager), which enters its items as highlights into the parts of every
 // frame and never draws.
-// Cost at scale: one record of about 100 bytes per item. Find compares items against a pattern
-// whose -1 entries match anything; a pattern that names its item (element, node, polygon ...)
-// and its part index is looked up in a hash index on the two, so adding n distinct items is
-// linear in n; patterns with either one a wildcard scan the selection.
+// Cost at scale: one record of about 100 bytes per item and 32 to 64 bytes of index. Find
+// compares items against a pattern whose -1 entries match anything; a pattern that names its
+// item (element, node, polygon ...) and its part index is looked up in a hash index on the two,
+// so adding n distinct items is linear in n; patterns with either one a wildcard scan the
+// selection.
 #pragma once
 
 #include "API/core/PZOSelectItemTypes.h"
@@ -19,6 +20,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <memory>
 #include <vector>
 
 class PZDataSet;
@@ -158,48 +160,54 @@ struct PZRaySpecification
 
 using PZSelectItemNRPArray = PZAEX<PZSelectItem*, PZANRC<PZSelectItem*>>;
 
-// Positions 0, 1, 2 ... of a list by a 64-bit key, chained in flat arrays (16 bytes per position
-// and 4 per bucket, no allocation per entry). Positions are added in order.
+// Positions 0, 1, 2 ... of a list by a 64-bit key, in one flat table of (key, position) slots
+// found by linear probing, at most half full (32 to 64 bytes per position, no allocation per
+// entry). A look-up reads the slots from the key's home on, mostly one cache line, and the table
+// asks for large pages: a look-up fetched ahead (Prefetch) then waits neither on memory nor on
+// the page tables, however large the table. Positions are added in order.
 class PZSelectionKeyIndex
 {
 public:
     void Clear();
-    // False when the arrays cannot grow (the index is then empty).
+    // False when the table cannot grow (the index is then empty).
     bool Add(long long key);
     bool Reserve(int count);
-    // Look-ups to come, brought into the cache ahead of time: a key's bucket at the first
-    // stage, the entry the bucket holds (read from the bucket fetched before) at the second.
-    void PrefetchBucket(long long key) const
+    // A look-up to come, brought into the cache ahead of time.
+    void Prefetch(long long key) const
     {
-        if (!m_buckets.empty())
-            __builtin_prefetch(&m_buckets[Bucket(key)]);
+        if (m_slots)
+            __builtin_prefetch(&m_slots[Home(key)]);
     }
-    void PrefetchEntry(long long key) const
-    {
-        if (m_buckets.empty())
-            return;
-        const int first = m_buckets[Bucket(key)];
-        if (first >= 0)
-            __builtin_prefetch(&m_keys[size_t(first)]);
-    }
-    // Calls visit(position) for every position with the key, latest first.
+    // Calls visit(position) for every position with the key, in no particular order.
     template <class Visit>
     void ForEach(long long key, Visit visit) const
     {
-        if (m_buckets.empty())
+        if (!m_slots)
             return;
-        for (int i = m_buckets[Bucket(key)]; i >= 0; i = m_next[size_t(i)])
-            if (m_keys[size_t(i)] == key)
-                visit(i);
+        for (size_t s = Home(key); m_slots[s].position >= 0; s = (s + 1) & m_mask)
+            if (m_slots[s].key == key)
+                visit(m_slots[s].position);
     }
 
 private:
-    size_t Bucket(long long key) const;
-    bool Rehash(size_t buckets);
+    struct Slot
+    {
+        long long key;
+        int position;  // -1: empty
+        int unused;
+    };
+    struct FreeSlots
+    {
+        void operator()(Slot* slots) const;
+    };
 
-    std::vector<long long> m_keys;
-    std::vector<int> m_next;
-    std::vector<int> m_buckets;
+    size_t Home(long long key) const;
+    void Place(long long key, int position);
+    bool Rehash(size_t count);
+
+    std::unique_ptr<Slot[], FreeSlots> m_slots;
+    size_t m_mask = 0;  // the slot count less one
+    int m_count = 0;
     int m_shift = 64;
 };
 
@@ -306,5 +314,5 @@ private:
     PZSelectItemNRPArray m_items;
     PZFrameSet* m_frameSet = nullptr;
     mutable PZSelectionKeyIndex m_index;
-    mutable bool m_indexValid = false;
+    mutable bool m_indexValid = true;  // empty, as the list
 };

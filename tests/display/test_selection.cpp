@@ -248,6 +248,76 @@ TEST(SelectionManager, FindGivesTheFirstMatchFromTheStart)
     EXPECT_EQ(selection.GetNumItems(), 1);   // multiple: kept
 }
 
+// Enough items for the selection's index to grow many times over, with neighbouring numbers in
+// four parts (keys that differ in one half only), items picked twice and items stored twice.
+TEST(SelectionManager, LargePicksFindEachItemAtItsPosition)
+{
+    constexpr int kPerPart = 5000, kParts = 4;
+    const auto id = [](int part, int e) { return 100000 * part + e; };
+    PZSelectionManager selection;
+    selection.SetMultipleSelection(true);
+    PZPickResult picks;
+    const auto pick = [&picks](const PZSelectItem& item) {
+        auto* p = new PZPickItem;
+        static_cast<PZSelectItem&>(*p) = item;
+        picks.Add(p);
+    };
+    // Item (part, e) lands at position kPerPart * part + e: part 0 added one by one, the others
+    // a pick each (the index grows while it holds items either way). Every seventh element of
+    // part 2 is picked again with another FEM model ID, which replaces the stored copy in place.
+    for (int e = 0; e < kPerPart; ++e)
+        ASSERT_TRUE(selection.Add(Element(0, 10, e, id(0, e))));
+    for (int part = 1; part < kParts; ++part)
+    {
+        picks.Clear();
+        for (int e = 0; e < kPerPart; ++e)
+            pick(Element(part, 10 + part, e, id(part, e)));
+        ASSERT_TRUE(selection.AddPickResult(picks));
+    }
+    picks.Clear();
+    for (int e = 0; e < kPerPart; e += 7)
+    {
+        PZSelectItem again = Element(2, 12, e, id(2, e));
+        again.m_femModelID = 7;
+        pick(again);
+    }
+    ASSERT_TRUE(selection.AddPickResult(picks));
+    ASSERT_EQ(selection.GetNumItems(), kParts * kPerPart);
+
+    int misplaced = 0, wrongCopy = 0;
+    for (int e = 0; e < kPerPart; ++e)
+        for (int part = 0; part < kParts; ++part)
+        {
+            const int at = selection.Find(Element(part, 10 + part, e, id(part, e)), 4, 0);
+            misplaced += at != kPerPart * part + e;
+            if (at >= 0)
+                wrongCopy += selection.GetItem(at)->m_femModelID != (part == 2 && e % 7 == 0 ? 7 : -1);
+        }
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_EQ(wrongCopy, 0);
+    EXPECT_EQ(selection.Find(Element(0, 10, kPerPart, id(0, kPerPart)), 4, 0), -1);  // never picked
+    EXPECT_EQ(selection.Find(Element(4, 14, 0, id(4, 0)), 4, 0), -1);                // no such part
+
+    // Toggling part 1's first 100 elements off moves everything behind them forward.
+    selection.SetToggle(true);
+    picks.Clear();
+    for (int e = 0; e < 100; ++e)
+        pick(Element(1, 11, e, id(1, e)));
+    ASSERT_TRUE(selection.AddPickResult(picks));
+    EXPECT_EQ(selection.GetNumItems(), kParts * kPerPart - 100);
+    EXPECT_EQ(selection.Find(Element(1, 11, 50, id(1, 50)), 4, 0), -1);
+    EXPECT_EQ(selection.Find(Element(0, 10, 99, id(0, 99)), 4, 0), 99);
+    EXPECT_EQ(selection.Find(Element(1, 11, 100, id(1, 100)), 4, 0), kPerPart);
+    EXPECT_EQ(selection.Find(Element(3, 13, kPerPart - 1, id(3, kPerPart - 1)), 4, 0), kParts * kPerPart - 1 - 100);
+
+    // An item stored twice as it is: found at the first copy, from past it at the second.
+    const int first = selection.GetNumItems();
+    ASSERT_TRUE(selection.AddItem(new PZSelectItem(Element(0, 10, 0, id(0, 0)))));
+    EXPECT_EQ(selection.Find(Element(0, 10, 0, id(0, 0)), 4, 0), 0);
+    EXPECT_EQ(selection.Find(Element(0, 10, 0, id(0, 0)), 4, 1), first);
+    EXPECT_EQ(selection.Find(Element(0, 10, 0, id(0, 0)), 4, first + 1), -1);
+}
+
 TEST(SelectionManager, DataSetsOfAnotherTypeAreRefused)
 {
     PZSelectionManager selection;
