@@ -121,8 +121,7 @@ bool PZFxExport::WriteElements(PZFxDatabase* database, const PZDataFEMElements* 
     const auto nodeList = [&]() -> const int* {
         if (!elements->IsConnectsPacked())
             return elements->GetConnects().GetData();
-        if (decoded.GetCount() == 0 &&
-            (!decoded.AllocLarge(listLength) || !elements->CopyConnects(decoded.GetData())))
+        if (decoded.GetCount() == 0 && (!decoded.AllocLarge(listLength) || !elements->CopyConnects(decoded.GetData())))
             return nullptr;
         return decoded.GetData();
     };

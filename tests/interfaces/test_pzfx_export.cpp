@@ -19,6 +19,9 @@
 #include "API/interfaces/PZOPZFxExport.h"
 #include "API/pzfx/PZOPZFxAccess.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -341,7 +344,7 @@ TEST_F(PZFxExportBlocksTest, NodeListsWrittenOneBasedPackedOrNot)
     struct Run
     {
         int type;
-        int nodes;   // per element; element i of the run holds base + i, base + i + 1, ...
+        int nodes;  // per element; element i of the run holds base + i, base + i + 1, ...
         int count;
     };
     const std::vector<std::vector<Run>> layouts = {{{4, 4, 300}}, {{0, 2, 200}, {2, 3, 200}, {0, 2, 200}}};
@@ -374,10 +377,9 @@ TEST_F(PZFxExportBlocksTest, NodeListsWrittenOneBasedPackedOrNot)
                 }
                 PZFxExport exporter;
                 m_reader.reset();
-                m_access.Close();   // the archive of the previous case
-                ASSERT_TRUE(WriteAndParse(ascii, [&](PZFxDatabase& database) {
-                    return exporter.WriteElements(&database, elements, 1);
-                }));
+                m_access.Close();  // the archive of the previous case
+                ASSERT_TRUE(WriteAndParse(
+                    ascii, [&](PZFxDatabase& database) { return exporter.WriteElements(&database, elements, 1); }));
                 EXPECT_EQ(elements->IsConnectsPacked(), pack);
                 const auto groups = Groups();
                 ASSERT_EQ(groups.size(), layout.size());
@@ -408,6 +410,44 @@ TEST_F(PZFxExportBlocksTest, NodeListsWrittenOneBasedPackedOrNot)
                 EXPECT_EQ(ids[ids.GetCount() - 1], id - 1);
                 PZRefCountClass::Release(elements);
             }
+}
+
+// The node list goes to the archive piece by piece: a piece that cannot be written fails the
+// block, and the archive with the entry left unfinished is not written at all.
+TEST_F(PZFxExportBlocksTest, ANodeListPieceThatCannotBeWrittenFailsTheExport)
+{
+    auto* elements = new PZDataFEMElements;
+    elements->AddRef();
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int nodes[4] = {i, i + 1, i + 2, i + 3};
+        PZElement element;
+        element.Set(4, nodes, 4, -1);
+        ASSERT_TRUE(elements->AddElement(element));
+    }
+    ASSERT_TRUE(Begin());
+    bool written = true;
+    {
+        PZFxDatabase database(&m_access);
+        ASSERT_TRUE(database.Create(PZString("D"), 1, PZString("")));
+        PZFxExport exporter;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 65536;  // the spool file stops inside the 320,000 bytes of the list
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        written = exporter.WriteElements(&database, elements, 1);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+        EXPECT_EQ(Code(exporter), 1106);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(m_access.Close());
+    PZUbyteArray bytes;
+    ASSERT_TRUE(m_memory.GetData(&bytes));
+    EXPECT_EQ(bytes.GetCount(), 0) << "no archive is made of what was written before";
+    PZRefCountClass::Release(elements);
 }
 
 TEST_F(PZFxExportBlocksTest, ExpansionsReachTheGroupWhenAnyElementHasOne)
