@@ -864,6 +864,17 @@ bool PZDataFEMElements::UnpackConnects() const
     return true;
 }
 
+bool PZDataFEMElements::CopyConnects(int* out) const
+{
+    // The lock keeps a concurrent rebuild from deleting the codes while they are read.
+    const std::lock_guard<std::mutex> lock(m_unpackMutex);
+    if (const PZConnectivityCodes* codes = m_packedConnects.load(std::memory_order_acquire))
+        return codes->Decode(m_starts.GetData(), GetNumElements(), out);
+    if (m_connects.GetCount() > 0)
+        std::memcpy(out, m_connects.GetData(), sizeof(int) * size_t(m_connects.GetCount()));
+    return true;
+}
+
 void PZDataFEMElements::DropPackedConnects() { delete m_packedConnects.exchange(nullptr, std::memory_order_acq_rel); }
 
 int PZDataFEMElements::ConnectCount() const

@@ -126,6 +126,9 @@ public:
     // Rebuilds a packed node list; false (the list left empty and the copy kept, the failure
     // reported) when memory for it fails. True when nothing was packed.
     bool UnpackConnects() const;
+    // Writes the node list (GetNumElementNodes(-1) entries) into out, decoding a packed list
+    // without rebuilding it here: a reader that needs the list once leaves it packed.
+    bool CopyConnects(int* out) const;
 
     // ---- counts ----
     int GetNumElementNodes(int i) const;

@@ -242,6 +242,8 @@ public:
     // ExportElementProperties, every property array holding values. With ExportElementExpansions
     // a group carries expansion indices, directions and eccentricities when any of its elements
     // has an expansion, and the cross sections go to a block of the same ID. No elements: 1006.
+    // Memory: the groups' node references once (a packed node list is decoded into them and
+    // stays packed in the elements).
     bool WriteElements(PZFxDatabase* database, const PZDataFEMElements* elements, int blockID);
     // One record per expansion slot, an empty slot as type -999 without parameters.
     bool WriteCrossSections(PZFxDatabase* database, const PZElementExpansionManager& manager, int blockID);

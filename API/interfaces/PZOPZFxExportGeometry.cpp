@@ -11,6 +11,7 @@
 #include "API/pzfx/PZOPZFxIndexedFaceSetBlock.h"
 #include "API/pzfx/PZOPZFxNodeBlock.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -112,6 +113,18 @@ bool PZFxExport::WriteElements(PZFxDatabase* database, const PZDataFEMElements* 
     block.SetMapToNodeIDs(false);
     const PZIntArray* ids = elements->GetUserIDs();
     const bool withIDs = ids && ids->GetCount() >= count;
+    const int* starts = elements->GetElementStarts().GetData();
+    const int listLength = elements->GetNumElementNodes(-1);
+    // A packed node list stays packed: it is decoded straight into a group that takes it whole,
+    // else once into this copy that the groups are gathered from.
+    PZIntArray decoded;
+    const auto nodeList = [&]() -> const int* {
+        if (!elements->IsConnectsPacked())
+            return elements->GetConnects().GetData();
+        if (decoded.GetCount() == 0 && (!decoded.AllocLarge(listLength) || !elements->CopyConnects(decoded.GetData())))
+            return nullptr;
+        return decoded.GetData();
+    };
 
     // Every run of consecutive elements of one type is one group; a single unknown type none.
     for (int first = 0; first < count;)
@@ -127,15 +140,41 @@ bool PZFxExport::WriteElements(PZFxDatabase* database, const PZDataFEMElements* 
                 return SetAllocationError(PZ_LOCATION);
             group->elementType = type;
             group->elementCount = end - first;
+            // The group's arrays are sized once: its node references, in the list's order, are
+            // one range of the list when its elements follow each other there.
+            long long nodes = 0;
+            bool oneRange = true;
             for (int i = first; i < end; ++i)
             {
-                const int* nodes = elements->GetElementNodes(i);
-                for (int k = 0, n = elements->GetNumElementNodes(i); k < n; ++k)
-                    if (!group->connects.AddGrow(nodes[k]))
-                        return SetAllocationError(PZ_LOCATION);
-                if (withIDs && !group->elementIDs.AddGrow((*ids)[i]))
+                oneRange = oneRange && starts[i] == starts[first] + nodes;
+                nodes += elements->GetNumElementNodes(i);
+            }
+            if (nodes > listLength || (nodes > 0 && !group->connects.AllocLarge(int(nodes))))
+                return SetAllocationError(PZ_LOCATION);
+            int* out = group->connects.GetData();
+            if (oneRange && first == 0 && end == count && starts[0] == 0 && nodes == listLength &&
+                elements->IsConnectsPacked())
+            {
+                if (!elements->CopyConnects(out))
                     return SetAllocationError(PZ_LOCATION);
             }
+            else if (nodes > 0)
+            {
+                const int* list = nodeList();
+                if (!list)
+                    return SetAllocationError(PZ_LOCATION);
+                if (oneRange)
+                    std::memcpy(out, list + starts[first], sizeof(int) * size_t(nodes));
+                else
+                    for (int i = first; i < end; ++i)
+                    {
+                        const int n = elements->GetNumElementNodes(i);
+                        std::memcpy(out, list + starts[i], sizeof(int) * size_t(n));
+                        out += n;
+                    }
+            }
+            if (withIDs && !group->elementIDs.SetValues(ids->GetData() + first, end - first))
+                return SetAllocationError(PZ_LOCATION);
             const PZElementExpansionManager* manager = elements->GetElementExpansionManager();
             if (m_options.ExportElementExpansions && manager && !AddExpansions(*group, *manager, first, end))
                 return SetAllocationError(PZ_LOCATION);

@@ -568,9 +568,11 @@ bool PZFxAccess::OpenNewFile(const PZString& name)
                       : SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "Cannot start '%s': %s", ~name, m_kit.LastError().c_str());
 }
 
-bool PZFxAccess::WriteNewFile(const PZString& text)
+bool PZFxAccess::WriteNewFile(const PZString& text) { return WriteNewFile(~text, size_t(text.GetLength())); }
+
+bool PZFxAccess::WriteNewFile(const void* data, size_t size)
 {
-    if (m_kit.AppendToEntry(~text, size_t(text.GetLength())))
+    if (m_kit.AppendToEntry(data, size))
         return true;
     return IsClosed() ? KitError(PZ_LOCATION, PZ_ERROR_FILE_READ)
                       : SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", m_kit.LastError().c_str());

@@ -98,6 +98,7 @@ public:
     // An entry written in pieces (spooled; it joins the archive when closed).
     bool OpenNewFile(const PZString& name);
     bool WriteNewFile(const PZString& text);
+    bool WriteNewFile(const void* data, size_t size);
     bool CloseNewFile();
 
     // --- case data and configurations ---

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -651,18 +652,22 @@ bool PZFxDatabase::WriteDataFile(const PZString& baseName, const Array& values, 
     return true;
 }
 
-bool PZFxDatabase::WriteDataInt(const PZString& baseName, const PZIntArray& values, int itemsPerLine)
+bool PZFxDatabase::WriteDataInt(const PZString& baseName, const PZIntArray& values, int itemsPerLine, int offset)
 {
     if (itemsPerLine > 20 || itemsPerLine < 0)
         return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "Max number of items per line is 20, %d were requested",
                         itemsPerLine);
+    const int* data = values.GetData();
+    // Sums wrap as the stored 32-bit values do, never overflowing a signed int.
+    const auto shifted = [&](int i) { return int(uint32_t(data[i]) + uint32_t(offset)); };
+    if (offset != 0 && !m_asciiDataFiles && values.GetCount() > 0)
+        return WriteShiftedInts(baseName, values, offset);
     // Whole lines of itemsPerLine values ("%d " each), then the rest one per line.
     const int perLine = std::max(itemsPerLine, 1);
     const int inLines = perLine > 1 ? values.GetCount() / perLine * perLine : 0;
-    const int* data = values.GetData();
     return WriteDataFile(baseName, values, "int", "Could not write new file for binary int data.",
                          "Could not write new file for ASCII int data.", [&](int i, char* out) {
-                             out = WriteInt(out, data[i]);
+                             out = WriteInt(out, shifted(i));
                              if (i < inLines)
                              {
                                  *out++ = ' ';
@@ -673,6 +678,42 @@ bool PZFxDatabase::WriteDataInt(const PZString& baseName, const PZIntArray& valu
                                  *out++ = '\n';
                              return out;
                          });
+}
+
+bool PZFxDatabase::WriteShiftedInts(const PZString& baseName, const PZIntArray& values, int offset)
+{
+    if (!m_access)
+        return SetError(PZ_LOCATION, PZ_ERROR_NO_DATA, "Database without an archive");
+    const PZString path = EntryPath(GetDataFileName(baseName));
+    if (!m_access->OpenNewFile(path))
+        return SetErrorFrom(PZ_LOCATION, m_access, "%s", "Could not write new file for binary int data.");
+    // The bytes the typed entry would hold, little-endian, a piece at a time.
+    constexpr int kPieceItems = 16384;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[4 * kPieceItems]);
+    if (!buffer)
+    {
+        m_access->CloseNewFile();
+        return SetAllocationError(PZ_LOCATION);
+    }
+    uint8_t* piece = buffer.get();
+    const int* data = values.GetData();
+    for (int first = 0; first < values.GetCount(); first += kPieceItems)
+    {
+        const int n = std::min(kPieceItems, values.GetCount() - first);
+        for (int i = 0; i < n; ++i)
+        {
+            const uint32_t v = uint32_t(data[first + i]) + uint32_t(offset);
+            piece[4 * i] = uint8_t(v);
+            piece[4 * i + 1] = uint8_t(v >> 8);
+            piece[4 * i + 2] = uint8_t(v >> 16);
+            piece[4 * i + 3] = uint8_t(v >> 24);
+        }
+        if (!m_access->WriteNewFile(piece, 4 * size_t(n)))
+            return SetErrorFrom(PZ_LOCATION, m_access, "%s", "Could not write new file for binary int data.");
+    }
+    if (!m_access->CloseNewFile())
+        return SetErrorFrom(PZ_LOCATION, m_access, "%s", "Could not write new file for binary int data.");
+    return true;
 }
 
 bool PZFxDatabase::WriteDataFloat(const PZString& baseName, const PZFloatArray& values)

@@ -119,8 +119,10 @@ public:
     // --- data files ---
     // Base name + ".txt" (ASCII) or ".dat".
     PZString GetDataFileName(const PZString& baseName) const;
-    // itemsPerLine 0-20: ASCII lines of that many "%d " values, the rest one per line.
-    bool WriteDataInt(const PZString& baseName, const PZIntArray& values, int itemsPerLine);
+    // itemsPerLine 0-20: ASCII lines of that many "%d " values, the rest one per line. Offset is
+    // added to every value as it is written (node indices stored 1-based), without a shifted
+    // copy of the array: such a binary file is written in pieces of 64 kB.
+    bool WriteDataInt(const PZString& baseName, const PZIntArray& values, int itemsPerLine, int offset = 0);
     bool WriteDataFloat(const PZString& baseName, const PZFloatArray& values);
     bool WriteDataVector(const PZString& baseName, const PZVectorArray& values);
     bool WriteData(const PZString& baseName, const PZUbyteArray& values);
@@ -154,6 +156,8 @@ private:
     bool WriteDataFile(const PZString& baseName, const Array& values, const char* kind, const char* binaryMessage,
                        const char* textMessage, Format format);
     bool CheckCount(const PZString& path, int expected, int found);
+    // The binary int file of values + offset, written in pieces.
+    bool WriteShiftedInts(const PZString& baseName, const PZIntArray& values, int offset);
 
     int m_id = -1;
     PZString m_name;

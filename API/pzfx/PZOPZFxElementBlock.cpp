@@ -199,18 +199,8 @@ bool PZFxElementBlock::WriteBlock()
         const PZString idsName = m_withID ? GroupFileName(base, number, "-IDs") : PZString("");
         if (m_withID && !m_database->WriteDataInt(idsName, group.elementIDs, 1))
             return SetErrorFrom(PZ_LOCATION, m_database, "%s", "");
-        PZIntArray shifted;
-        const PZIntArray* connects = &group.connects;
-        if (!m_mapToNodeIDs)
-        {
-            // Node indices are stored 1-based.
-            if (group.connects.GetCount() > 0 && !shifted.AllocLarge(group.connects.GetCount()))
-                return SetAllocationError(PZ_LOCATION);
-            for (int i = 0; i < group.connects.GetCount(); ++i)
-                shifted[i] = group.connects[i] + 1;
-            connects = &shifted;
-        }
-        if (!m_database->WriteDataInt(connectsName, *connects, 1))
+        // Node indices are stored 1-based; node IDs as they are.
+        if (!m_database->WriteDataInt(connectsName, group.connects, 1, m_mapToNodeIDs ? 0 : 1))
             return SetErrorFrom(PZ_LOCATION, m_database, "%s", "");
         if (!m_database->AddFile(element, connectsName, group.elementCount, idsName))
             return SetErrorFrom(PZ_LOCATION, m_database, PZ_ERROR_FILE_WRITE, "Error adding '%s' to database.",

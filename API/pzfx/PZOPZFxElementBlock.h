@@ -15,7 +15,8 @@
 // group and element.
 // Cost: GetFEMElements copies each group's connectivity once into arrays sized once, except
 // that the connectivity of a block of one group read from its file is handed over uncopied (a
-// later GetFEMElements or WriteBlock reads the block again);
+// later GetFEMElements or WriteBlock reads the block again); WriteBlock adds the one to each node
+// index as the binary file is written, in pieces, without a shifted copy of the groups;
 // GetElementIndex sorts the (ID, position) pairs once (8 bytes per element, O(n log n)) and
 // answers each ID in O(log n), the first position of a repeated ID as the group-by-group search.
 #pragma once

@@ -62,11 +62,20 @@ bool PZFxNodeBlock::AddNode(float x, float y, float z, int id)
     return true;
 }
 
+bool PZFxNodeBlock::CopyNodes(const PZVector* coordinates, int count)
+{
+    // A large copy lives only while the block is written: mapped on its own, it goes back to
+    // the system when freed instead of staying resident in the heap.
+    if (count != m_nodes.GetCapacity() && !m_nodes.AllocLarge(count, false))
+        return false;
+    return m_nodes.SetValues(coordinates, count, 0);
+}
+
 bool PZFxNodeBlock::SetNodes(const PZVector* coordinates, int count, const int* ids)
 {
     if (count < 0 || (count > 0 && !coordinates))
         return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "Invalid node array (%d nodes)", count);
-    if (count > 0 && !m_nodes.SetValues(coordinates, count, 0))
+    if (count > 0 && !CopyNodes(coordinates, count))
         return SetAllocationError(PZ_LOCATION);
     DropIDs();
     if (!ids)
@@ -78,7 +87,7 @@ bool PZFxNodeBlock::SetNodes(const PZVector* coordinates, int count, const int* 
 
 bool PZFxNodeBlock::SetNodes(const PZVectorArray& coordinates, const PZIntArray* ids)
 {
-    if (coordinates.GetCount() > 0 && !m_nodes.SetValues(coordinates.GetData(), coordinates.GetCount(), 0))
+    if (coordinates.GetCount() > 0 && !CopyNodes(coordinates.GetData(), coordinates.GetCount()))
         return SetAllocationError(PZ_LOCATION);
     delete m_lookup;
     m_lookup = nullptr;

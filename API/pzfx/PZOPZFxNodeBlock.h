@@ -47,6 +47,7 @@ public:
 
 private:
     void DropIDs();
+    bool CopyNodes(const PZVector* coordinates, int count);
 
     PZVectorArray m_nodes;
     PZIntArray* m_ids = nullptr;

@@ -19,6 +19,9 @@
 #include "API/interfaces/PZOPZFxExport.h"
 #include "API/pzfx/PZOPZFxAccess.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -331,6 +334,119 @@ TEST_F(PZFxExportBlocksTest, FEMElementRunsKeepTypesAndIDs)
     PZDataFEMElements none;
     EXPECT_FALSE(exporter.WriteElements(nullptr, &none, 2));
     EXPECT_EQ(Code(exporter), 1006);
+    PZRefCountClass::Release(elements);
+}
+
+// A packed node list is written from its codes and stays packed; the files hold every node
+// index plus one, in binary (little-endian) and in text, for a list of one run and of three.
+TEST_F(PZFxExportBlocksTest, NodeListsWrittenOneBasedPackedOrNot)
+{
+    struct Run
+    {
+        int type;
+        int nodes;  // per element; element i of the run holds base + i, base + i + 1, ...
+        int count;
+    };
+    const std::vector<std::vector<Run>> layouts = {{{4, 4, 300}}, {{0, 2, 200}, {2, 3, 200}, {0, 2, 200}}};
+    for (const auto& layout : layouts)
+        for (bool pack : {false, true})
+            for (bool ascii : {false, true})
+            {
+                SCOPED_TRACE(::testing::Message() << layout.size() << " runs, packed " << pack << ", ascii " << ascii);
+                auto* elements = new PZDataFEMElements;
+                elements->AddRef();
+                std::vector<std::vector<int>> expected;
+                int id = 50;
+                for (const Run& run : layout)
+                {
+                    expected.emplace_back();
+                    for (int i = 0; i < run.count; ++i)
+                    {
+                        std::vector<int> nodes;
+                        for (int k = 0; k < run.nodes; ++k)
+                            nodes.push_back(i + k);
+                        expected.back().insert(expected.back().end(), nodes.begin(), nodes.end());
+                        PZElement element;
+                        element.Set(run.type, nodes.data(), run.nodes, id++);
+                        ASSERT_TRUE(elements->AddElement(element));
+                    }
+                }
+                if (pack)
+                {
+                    ASSERT_TRUE(elements->PackConnects());
+                }
+                PZFxExport exporter;
+                m_reader.reset();
+                m_access.Close();  // the archive of the previous case
+                ASSERT_TRUE(WriteAndParse(
+                    ascii, [&](PZFxDatabase& database) { return exporter.WriteElements(&database, elements, 1); }));
+                EXPECT_EQ(elements->IsConnectsPacked(), pack);
+                const auto groups = Groups();
+                ASSERT_EQ(groups.size(), layout.size());
+                for (size_t g = 0; g < layout.size(); ++g)
+                {
+                    EXPECT_EQ(groups[g].first, layout[g].type);
+                    EXPECT_EQ(groups[g].second, expected[g]);
+                    std::string file;
+                    for (int node : expected[g])
+                    {
+                        const uint32_t stored = uint32_t(node + 1);
+                        if (ascii)
+                            file += std::to_string(stored) + "\n";
+                        else
+                            for (int b = 0; b < 4; ++b)
+                                file += char(stored >> (8 * b));
+                    }
+                    char name[64];
+                    std::snprintf(name, sizeof name, "Database001\\Elements\\Elements0001-%04d.%s", int(g) + 1,
+                                  ascii ? "txt" : "dat");
+                    EXPECT_EQ(Entry(name), file) << name;
+                }
+                auto* block = Read<PZFxElementBlock>(PZFX_BLOCK_ELEMENTS, 1);
+                ASSERT_NE(block, nullptr);
+                PZIntArray ids;
+                ASSERT_TRUE(block->GetCombinedElementIDArray(ids));
+                ASSERT_EQ(ids.GetCount(), id - 50);
+                EXPECT_EQ(ids[ids.GetCount() - 1], id - 1);
+                PZRefCountClass::Release(elements);
+            }
+}
+
+// The node list goes to the archive piece by piece: a piece that cannot be written fails the
+// block, and the archive with the entry left unfinished is not written at all.
+TEST_F(PZFxExportBlocksTest, ANodeListPieceThatCannotBeWrittenFailsTheExport)
+{
+    auto* elements = new PZDataFEMElements;
+    elements->AddRef();
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int nodes[4] = {i, i + 1, i + 2, i + 3};
+        PZElement element;
+        element.Set(4, nodes, 4, -1);
+        ASSERT_TRUE(elements->AddElement(element));
+    }
+    ASSERT_TRUE(Begin());
+    bool written = true;
+    {
+        PZFxDatabase database(&m_access);
+        ASSERT_TRUE(database.Create(PZString("D"), 1, PZString("")));
+        PZFxExport exporter;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 65536;  // the spool file stops inside the 320,000 bytes of the list
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        written = exporter.WriteElements(&database, elements, 1);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+        EXPECT_EQ(Code(exporter), 1106);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(m_access.Close());
+    PZUbyteArray bytes;
+    ASSERT_TRUE(m_memory.GetData(&bytes));
+    EXPECT_EQ(bytes.GetCount(), 0) << "no archive is made of what was written before";
     PZRefCountClass::Release(elements);
 }
 
