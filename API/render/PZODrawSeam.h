@@ -136,6 +136,13 @@ public:
     virtual void CullFace(unsigned int mode) = 0;
     // --- particle trace tubes: texture-coordinate array ---
     virtual void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) = 0;
+    // --- fences between the slices of a big draw (PZODrawSliceThrottle.h) ---
+    // A fence after the commands issued so far, 0 when the context has none (then waiting and
+    // deleting do nothing). WaitSync returns once the commands before the fence are done, or
+    // after a second at the most; every fence made is deleted once.
+    virtual uintptr_t FenceSync() = 0;
+    virtual void WaitSync(uintptr_t fence) = 0;
+    virtual void DeleteSync(uintptr_t fence) = 0;
 
 };
 
@@ -243,6 +250,10 @@ public:
     void CullFace(unsigned int mode) override;
     // --- particle trace tubes: texture-coordinate array ---
     void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) override;
+    // --- fences between the slices of a big draw ---
+    uintptr_t FenceSync() override;
+    void WaitSync(uintptr_t fence) override;
+    void DeleteSync(uintptr_t fence) override;
 
 };
 
@@ -275,7 +286,9 @@ public:
         // part draw pass: args (mode)
         CULL_FACE,
         // particle trace tubes: args (size, type, stride), pixels the pointer
-        TEX_COORD_POINTER
+        TEX_COORD_POINTER,
+        // fences between slices: args (the fence; FenceSync answers 1, 2, ... in turn)
+        FENCE_SYNC, WAIT_SYNC, DELETE_SYNC
     };
     struct Call
     {
@@ -401,6 +414,10 @@ public:
     void CullFace(unsigned int mode) override;
     // --- particle trace tubes: texture-coordinate array ---
     void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) override;
+    // --- fences between the slices of a big draw ---
+    uintptr_t FenceSync() override;
+    void WaitSync(uintptr_t fence) override;
+    void DeleteSync(uintptr_t fence) override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
@@ -423,6 +440,7 @@ private:
     int m_viewport[4] = {0, 0, 0, 0};
     unsigned int m_nextList = 1;
     unsigned int m_nextTexture = 1;
+    uintptr_t m_nextFence = 1;
     // Text and fonts: the colour ReadPixels answers, the capabilities Enable left on.
     uint8_t m_readColor[3] = {0, 0, 0};
     std::vector<unsigned int> m_enabled;
