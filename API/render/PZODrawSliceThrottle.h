@@ -35,6 +35,6 @@ public:
 
 private:
     uintptr_t m_pending[kSlicesAhead] = {};
-    int m_oldest = 0;   // ring index of the oldest pending fence
-    int m_count = 0;    // fences pending
+    int m_oldest = 0;  // ring index of the oldest pending fence
+    int m_count = 0;   // fences pending
 };

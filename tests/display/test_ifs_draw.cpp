@@ -117,12 +117,12 @@ TEST(IFSDraw, BigUniformFaceSetGoesOutInFlushedSlices)
 TEST(IFSDraw, SlicesAreFencedTwoAheadAndEveryFenceIsDeleted)
 {
     using Step = std::pair<Calls::CallType, int>;
-    const std::vector<Step> expected = {
-        {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 1},  {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 2},
-        {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 3},  {Calls::WAIT_SYNC, 1},   {Calls::DELETE_SYNC, 1},
-        {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 4},  {Calls::WAIT_SYNC, 2},   {Calls::DELETE_SYNC, 2},
-        {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 5},  {Calls::WAIT_SYNC, 3},   {Calls::DELETE_SYNC, 3},
-        {Calls::DELETE_SYNC, 4}, {Calls::DELETE_SYNC, 5}};
+    const std::vector<Step> expected = {{Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 1},  {Calls::FLUSH, 0},
+                                        {Calls::FENCE_SYNC, 2},  {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 3},
+                                        {Calls::WAIT_SYNC, 1},   {Calls::DELETE_SYNC, 1}, {Calls::FLUSH, 0},
+                                        {Calls::FENCE_SYNC, 4},  {Calls::WAIT_SYNC, 2},   {Calls::DELETE_SYNC, 2},
+                                        {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 5},  {Calls::WAIT_SYNC, 3},
+                                        {Calls::DELETE_SYNC, 3}, {Calls::DELETE_SYNC, 4}, {Calls::DELETE_SYNC, 5}};
     const int count = 5 * PZDrawSliceThrottle::kPolygonsPerSlice + 1;
     PZIFS triangles;
     Build(triangles, std::vector<std::vector<int>>(count, {0, 1, 4}));

@@ -174,7 +174,7 @@ TEST(PartDraw, BigFaceSetsGoOutInFlushedSlices)
 {
     constexpr int kSlice = PZDrawSliceThrottle::kPolygonsPerSlice;
     std::vector<std::vector<int>> polygons(2 * kSlice + 10, kQuads[0]);
-    polygons[kSlice - 1] = kMixed[0];   // a triangle at the end of the first slice
+    polygons[kSlice - 1] = kMixed[0];  // a triangle at the end of the first slice
     Scene scene(polygons);
     ScopedRecorder rec;
     scene.Draw();
@@ -431,15 +431,14 @@ TEST_F(PartPicture, BigFaceSetDrawnInFencedSlicesIsWhole)
 {
     PixelProjection();
     std::vector<std::vector<int>> polygons(4 * PZDrawSliceThrottle::kPolygonsPerSlice + 1, kQuads[0]);
-    polygons.back() = kQuads[1];   // the only quad right of x = 20
+    polygons.back() = kQuads[1];  // the only quad right of x = 20
     Scene scene(polygons, 20.0f);
     scene.record().m_general.lighting = false;
     const float green[3] = {0.0f, 1.0f, 0.0f};
     for (int k = 0; k < 3; ++k)
         scene.record().m_material.ambientFront[k] = green[k];
     while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    {}
     scene.part->Draw(m_draw.get(), &scene.settings, false, true, 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ExpectNear(Pixel(10, 10), PZColorByte(0, 255, 0));
