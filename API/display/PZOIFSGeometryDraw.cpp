@@ -10,6 +10,7 @@
 #include "API/drawing/PZOColorLegend.h"
 #include "API/render/PZODrawContext.h"
 #include "API/render/PZODrawSeam.h"
+#include "API/render/PZODrawSliceThrottle.h"
 #include "API/render/PZOViewSettings.h"
 
 #include <GL/gl.h>
@@ -148,14 +149,14 @@ void PZIFSDrawWalk::SendPolygon(const PZIFS& ifs, int polygon) const
     }
 }
 
-// Polygons per slice handed to the driver with a flush: few enough to keep a software
-// rasteriser's binning memory small, enough that the flushes cost nothing beside the polygons.
-constexpr int kFlushPolygons = 4096;
+// Polygons per slice handed to the driver with a flush and a fence.
+constexpr int kFlushPolygons = PZDrawSliceThrottle::kPolygonsPerSlice;
 
 void PZIFSDrawWalk::DrawBatched(const PZIFS& ifs, const int* list, int first, int count, PZIntArray* singles,
                                 PZIntArray* pairs) const
 {
     PZDrawSeam* seam = PZGetDrawSeam();
+    PZDrawSliceThrottle slices;
     const int numPolygons = ifs.GetNumPolygons();
     int open = 0;   // node count of the open batch (3 or 4), 0 when none is open
     int sent = 0;   // polygons since the last flush
@@ -183,7 +184,7 @@ void PZIFSDrawWalk::DrawBatched(const PZIFS& ifs, const int* list, int first, in
         }
         if (slice)
         {
-            seam->Flush();
+            slices.EndSlice();
             sent = 1;
         }
         if (n > 4)
@@ -348,6 +349,7 @@ void PZDrawIFSPolygonRange(const PZIFS& ifs, const PZIFSDrawWalk& walk, int firs
     }
     PZDrawSeam* seam = PZGetDrawSeam();
     const unsigned int mode = PrimitiveOf(nodeCount);
+    PZDrawSliceThrottle slices;
     seam->Begin(mode);
     int sent = 0;   // polygons since the last flush, sliced as in DrawBatched
     for (int p = first; p <= last; ++p)
@@ -357,7 +359,7 @@ void PZDrawIFSPolygonRange(const PZIFS& ifs, const PZIFSDrawWalk& walk, int firs
         if (++sent > kFlushPolygons)
         {
             seam->End();
-            seam->Flush();
+            slices.EndSlice();
             seam->Begin(mode);
             sent = 1;
         }

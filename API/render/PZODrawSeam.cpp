@@ -7,6 +7,8 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 void PZGLDrawSeam::Begin(unsigned int mode) { glBegin(mode); }
@@ -720,3 +722,58 @@ void PZRecordingDrawSeam::TexCoordPointer(int size, unsigned int type, int strid
 {
     m_calls.push_back(PointerCall(TEX_COORD_POINTER, {size, int(type), stride}, pointer));
 }
+
+// --- fences between the slices of a big draw ---
+// Sync objects are core from OpenGL 3.2 on and an extension before; a context with neither
+// gets no fence (EGL hands out the entry points whatever the context supports).
+namespace
+{
+PFNGLFENCESYNCPROC g_fenceSync = nullptr;
+PFNGLCLIENTWAITSYNCPROC g_clientWaitSync = nullptr;
+PFNGLDELETESYNCPROC g_deleteSync = nullptr;
+
+bool CurrentContextHasSync()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+        return false;
+    if (major > 3 || (major == 3 && minor >= 2))
+        return true;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_ARB_sync") != nullptr;
+}
+}  // namespace
+
+uintptr_t PZGLDrawSeam::FenceSync()
+{
+    if (!Resolve(g_fenceSync, "glFenceSync", "glFenceSync") ||
+        !Resolve(g_clientWaitSync, "glClientWaitSync", "glClientWaitSync") ||
+        !Resolve(g_deleteSync, "glDeleteSync", "glDeleteSync") || !CurrentContextHasSync())
+        return 0;
+    return reinterpret_cast<uintptr_t>(g_fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+}
+
+void PZGLDrawSeam::WaitSync(uintptr_t fence)
+{
+    // A fence is only a bound on memory: a driver that does not answer within a second is not
+    // waited for longer.
+    constexpr GLuint64 kSecond = 1000000000ull;
+    if (fence && g_clientWaitSync)
+        g_clientWaitSync(reinterpret_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+}
+
+void PZGLDrawSeam::DeleteSync(uintptr_t fence)
+{
+    if (fence && g_deleteSync)
+        g_deleteSync(reinterpret_cast<GLsync>(fence));
+}
+
+uintptr_t PZRecordingDrawSeam::FenceSync()
+{
+    const uintptr_t fence = m_nextFence++;
+    Push(FENCE_SYNC).args[0] = int(fence);
+    return fence;
+}
+void PZRecordingDrawSeam::WaitSync(uintptr_t fence) { Push(WAIT_SYNC).args[0] = int(fence); }
+void PZRecordingDrawSeam::DeleteSync(uintptr_t fence) { Push(DELETE_SYNC).args[0] = int(fence); }

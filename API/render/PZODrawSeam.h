@@ -136,7 +136,13 @@ public:
     virtual void CullFace(unsigned int mode) = 0;
     // --- particle trace tubes: texture-coordinate array ---
     virtual void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) = 0;
-
+    // --- fences between the slices of a big draw (PZODrawSliceThrottle.h) ---
+    // A fence after the commands issued so far, 0 when the context has none (then waiting and
+    // deleting do nothing). WaitSync returns once the commands before the fence are done, or
+    // after a second at the most; every fence made is deleted once.
+    virtual uintptr_t FenceSync() = 0;
+    virtual void WaitSync(uintptr_t fence) = 0;
+    virtual void DeleteSync(uintptr_t fence) = 0;
 };
 
 // Forwards every call to OpenGL.
@@ -243,7 +249,10 @@ public:
     void CullFace(unsigned int mode) override;
     // --- particle trace tubes: texture-coordinate array ---
     void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) override;
-
+    // --- fences between the slices of a big draw ---
+    uintptr_t FenceSync() override;
+    void WaitSync(uintptr_t fence) override;
+    void DeleteSync(uintptr_t fence) override;
 };
 
 // Keeps every call, in order, for inspection.
@@ -252,30 +261,99 @@ class PZRecordingDrawSeam : public PZDrawSeam
 public:
     enum CallType
     {
-        BEGIN, END, VERTEX, NORMAL, COLOR, COLOR4, TEXCOORD,
-        GET_INTEGER, PIXEL_STORE, TEX_IMAGE_2D, TEX_PARAMETER, TEX_ENV, DISABLE,
+        BEGIN,
+        END,
+        VERTEX,
+        NORMAL,
+        COLOR,
+        COLOR4,
+        TEXCOORD,
+        GET_INTEGER,
+        PIXEL_STORE,
+        TEX_IMAGE_2D,
+        TEX_PARAMETER,
+        TEX_ENV,
+        DISABLE,
         // draw context: args hold the integer arguments in OpenGL's order, d the floating ones
-        ENABLE, SHADE_MODEL, LIGHT_MODEL, DEPTH_MASK, COLOR_MASK, BLEND_FUNC, POLYGON_OFFSET, TEX_GEN,
-        FRONT_FACE, POINT_SIZE, LINE_WIDTH, COLOR_MATERIAL, DEPTH_FUNC, LINE_STIPPLE, POLYGON_STIPPLE,
-        VIEWPORT, MATRIX_MODE, LOAD_IDENTITY, FRUSTUM, ORTHO, PUSH_MATRIX, POP_MATRIX, GET_VALUES,
-        MATERIAL, BIND_TEXTURE, GEN_TEXTURES, DELETE_TEXTURES, IS_TEXTURE, GEN_LISTS, NEW_LIST, END_LIST,
-        CALL_LIST, DELETE_LISTS, IS_LIST, CLEAR_DEPTH, CLEAR_COLOR, CLEAR, CLIP_PLANE, IS_ENABLED,
-        RASTER_POS, COLOR4F, NORMAL3B, TEX_ENV_F,
+        ENABLE,
+        SHADE_MODEL,
+        LIGHT_MODEL,
+        DEPTH_MASK,
+        COLOR_MASK,
+        BLEND_FUNC,
+        POLYGON_OFFSET,
+        TEX_GEN,
+        FRONT_FACE,
+        POINT_SIZE,
+        LINE_WIDTH,
+        COLOR_MATERIAL,
+        DEPTH_FUNC,
+        LINE_STIPPLE,
+        POLYGON_STIPPLE,
+        VIEWPORT,
+        MATRIX_MODE,
+        LOAD_IDENTITY,
+        FRUSTUM,
+        ORTHO,
+        PUSH_MATRIX,
+        POP_MATRIX,
+        GET_VALUES,
+        MATERIAL,
+        BIND_TEXTURE,
+        GEN_TEXTURES,
+        DELETE_TEXTURES,
+        IS_TEXTURE,
+        GEN_LISTS,
+        NEW_LIST,
+        END_LIST,
+        CALL_LIST,
+        DELETE_LISTS,
+        IS_LIST,
+        CLEAR_DEPTH,
+        CLEAR_COLOR,
+        CLEAR,
+        CLIP_PLANE,
+        IS_ENABLED,
+        RASTER_POS,
+        COLOR4F,
+        NORMAL3B,
+        TEX_ENV_F,
         // text and fonts
-        BITMAP, READ_PIXELS, TRANSLATE, SCALE, MULT_MATRIX,
+        BITMAP,
+        READ_PIXELS,
+        TRANSLATE,
+        SCALE,
+        MULT_MATRIX,
         // lights, materials and GLU quadrics: args (light or face, name) or the quadric's
         // (orientation, normals, draw style, slices, stacks or loops); d the floating arguments
-        RECT, LIGHT, LIGHT_MODEL_FV, SPHERE, DISK, PARTIAL_DISK,
+        RECT,
+        LIGHT,
+        LIGHT_MODEL_FV,
+        SPHERE,
+        DISK,
+        PARTIAL_DISK,
         // vertex arrays and buffer objects: args in OpenGL's order (array; size, type, stride;
         // mode, count, type; mode, start, end, count, type; target, buffer), pixels the pointer
-        ENABLE_CLIENT_STATE, DISABLE_CLIENT_STATE, VERTEX_POINTER, NORMAL_POINTER, DRAW_ELEMENTS,
-        DRAW_RANGE_ELEMENTS, BIND_BUFFER,
+        ENABLE_CLIENT_STATE,
+        DISABLE_CLIENT_STATE,
+        VERTEX_POINTER,
+        NORMAL_POINTER,
+        DRAW_ELEMENTS,
+        DRAW_RANGE_ELEMENTS,
+        BIND_BUFFER,
         // view settings: fog, hints, stereo draw buffers
-        FOG, HINT, DRAW_BUFFER, FLUSH,
+        FOG,
+        HINT,
+        DRAW_BUFFER,
+        FLUSH,
         // part draw pass: args (mode)
         CULL_FACE,
         // particle trace tubes: args (size, type, stride), pixels the pointer
-        TEX_COORD_POINTER
+        TEX_COORD_POINTER,
+        // fences between slices: args (the fence; FenceSync answers 1, 2, ... in turn)
+        FENCE_SYNC,
+        WAIT_SYNC,
+        DELETE_SYNC
     };
     struct Call
     {
@@ -401,6 +479,10 @@ public:
     void CullFace(unsigned int mode) override;
     // --- particle trace tubes: texture-coordinate array ---
     void TexCoordPointer(int size, unsigned int type, int stride, const void* pointer) override;
+    // --- fences between the slices of a big draw ---
+    uintptr_t FenceSync() override;
+    void WaitSync(uintptr_t fence) override;
+    void DeleteSync(uintptr_t fence) override;
 
     // Text and fonts: lists are numbered from 1 on; ReadPixels answers the colour set here
     // (black at first) for every pixel of an RGB or RGBA unsigned-byte read; IsEnabled answers
@@ -423,6 +505,7 @@ private:
     int m_viewport[4] = {0, 0, 0, 0};
     unsigned int m_nextList = 1;
     unsigned int m_nextTexture = 1;
+    uintptr_t m_nextFence = 1;
     // Text and fonts: the colour ReadPixels answers, the capabilities Enable left on.
     uint8_t m_readColor[3] = {0, 0, 0};
     std::vector<unsigned int> m_enabled;

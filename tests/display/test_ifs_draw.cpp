@@ -6,6 +6,7 @@
 #include "API/display/PZOIFSGeometryDraw.h"
 #include "API/drawing/PZOColorLegend.h"
 #include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSliceThrottle.h"
 #include "API/render/PZOViewSettings.h"
 #include "tests/support/ScopedRecorder.h"
 
@@ -96,11 +97,11 @@ TEST(IFSDraw, QuadsInOneBatchAndSortedMixInOneBatchPerNodeCount)
     EXPECT_EQ(rec.Count(Calls::VERTEX), 14);
 }
 
-// A big uniform face set goes out in flushed slices of 4096 polygons, each polygon once.
+// A big uniform face set goes out in flushed slices, each polygon once.
 TEST(IFSDraw, BigUniformFaceSetGoesOutInFlushedSlices)
 {
     PZIFS triangles;
-    const int count = 2 * 4096 + 1;
+    const int count = 2 * PZDrawSliceThrottle::kPolygonsPerSlice + 1;
     Build(triangles, std::vector<std::vector<int>>(count, {0, 1, 4}));
     Fixture f(count);
     ScopedRecorder rec;
@@ -108,6 +109,32 @@ TEST(IFSDraw, BigUniformFaceSetGoesOutInFlushedSlices)
     EXPECT_EQ(BeginModes(rec), std::vector<unsigned>(3, GL_TRIANGLES));
     EXPECT_EQ(rec.Count(Calls::FLUSH), 2);
     EXPECT_EQ(rec.Count(Calls::VERTEX), 3 * count);
+}
+
+// Each slice gets a fence after its flush; with more than two pending, the drawing waits for the
+// oldest and deletes it, and the fences still pending at the end are deleted: never more than
+// two slices ahead of the rasteriser, no fence left behind.
+TEST(IFSDraw, SlicesAreFencedTwoAheadAndEveryFenceIsDeleted)
+{
+    using Step = std::pair<Calls::CallType, int>;
+    const std::vector<Step> expected = {{Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 1},  {Calls::FLUSH, 0},
+                                        {Calls::FENCE_SYNC, 2},  {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 3},
+                                        {Calls::WAIT_SYNC, 1},   {Calls::DELETE_SYNC, 1}, {Calls::FLUSH, 0},
+                                        {Calls::FENCE_SYNC, 4},  {Calls::WAIT_SYNC, 2},   {Calls::DELETE_SYNC, 2},
+                                        {Calls::FLUSH, 0},       {Calls::FENCE_SYNC, 5},  {Calls::WAIT_SYNC, 3},
+                                        {Calls::DELETE_SYNC, 3}, {Calls::DELETE_SYNC, 4}, {Calls::DELETE_SYNC, 5}};
+    const int count = 5 * PZDrawSliceThrottle::kPolygonsPerSlice + 1;
+    PZIFS triangles;
+    Build(triangles, std::vector<std::vector<int>>(count, {0, 1, 4}));
+    Fixture f(count);
+    ScopedRecorder rec;
+    PZDrawIFSPolygons(triangles, &f.context, &f.settings, f.nodes, false, false, false, nullptr);
+    std::vector<Step> steps;
+    for (const auto& call : rec.Calls())
+        if (call.type == Calls::FLUSH || call.type == Calls::FENCE_SYNC || call.type == Calls::WAIT_SYNC ||
+            call.type == Calls::DELETE_SYNC)
+            steps.emplace_back(call.type, call.type == Calls::FLUSH ? 0 : call.args[0]);
+    EXPECT_EQ(steps, expected);
 }
 
 TEST(IFSDraw, CreaseNodeTakesThePolygonNormalInEitherHandover)

@@ -16,6 +16,7 @@
 #include "tests/drawing/gl_drawing_support.h"
 #include "API/render/PZOContextObjects.h"
 #include "API/render/PZODrawContext.h"
+#include "API/render/PZODrawSliceThrottle.h"
 #include "API/render/PZOShader.h"
 #include "API/render/PZOViewSettings.h"
 #include "tests/support/ScopedRecorder.h"
@@ -167,16 +168,20 @@ TEST(PartDraw, UniformQuadsInOneBatchTestFlagsOnlyWhenSomeAreSet)
     EXPECT_EQ(rec.Count(Calls::VERTEX), 8);
 }
 
-// A big face set reaches the driver in slices of 4096 polygons with a flush between them; every
-// polygon is sent once, in its order, whatever kinds the slices cut through.
+// A big face set reaches the driver in slices with a flush between them; every polygon is sent
+// once, in its order, whatever kinds the slices cut through.
 TEST(PartDraw, BigFaceSetsGoOutInFlushedSlices)
 {
-    std::vector<std::vector<int>> polygons(2 * 4096 + 10, kQuads[0]);
-    polygons[4095] = kMixed[0];   // a triangle at the end of the first slice
+    constexpr int kSlice = PZDrawSliceThrottle::kPolygonsPerSlice;
+    std::vector<std::vector<int>> polygons(2 * kSlice + 10, kQuads[0]);
+    polygons[kSlice - 1] = kMixed[0];  // a triangle at the end of the first slice
     Scene scene(polygons);
     ScopedRecorder rec;
     scene.Draw();
     EXPECT_EQ(rec.Count(Calls::FLUSH), 2);
+    // A fence after each slice, each deleted once.
+    EXPECT_EQ(rec.Count(Calls::FENCE_SYNC), 2);
+    EXPECT_EQ(rec.Count(Calls::DELETE_SYNC), 2);
     EXPECT_EQ(rec.Count(Calls::VERTEX), 4 * int(polygons.size()) - 1);
     EXPECT_EQ(BeginModes(rec), (std::vector<unsigned>{GL_QUADS, GL_TRIANGLES, GL_QUADS, GL_QUADS}));
     ExpectBalanced(rec, scene.context);
@@ -418,6 +423,27 @@ TEST_F(PartPicture, UnlitPartInItsPartColour)
     scene.part->Draw(m_draw.get(), &scene.settings, false, true, 0);
     ExpectNear(Pixel(10, 10), PZColorByte(255, 0, 0));
     ExpectNear(Pixel(50, 10), PZColorByte(0, 0, 0));   // outside every quad
+}
+
+// A face set of several slices drawn through the driver's fences: the last slice, sent after
+// the drawing thread waited for earlier ones, is in the picture, and no call failed.
+TEST_F(PartPicture, BigFaceSetDrawnInFencedSlicesIsWhole)
+{
+    PixelProjection();
+    std::vector<std::vector<int>> polygons(4 * PZDrawSliceThrottle::kPolygonsPerSlice + 1, kQuads[0]);
+    polygons.back() = kQuads[1];  // the only quad right of x = 20
+    Scene scene(polygons, 20.0f);
+    scene.record().m_general.lighting = false;
+    const float green[3] = {0.0f, 1.0f, 0.0f};
+    for (int k = 0; k < 3; ++k)
+        scene.record().m_material.ambientFront[k] = green[k];
+    while (glGetError() != GL_NO_ERROR)
+    {}
+    scene.part->Draw(m_draw.get(), &scene.settings, false, true, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ExpectNear(Pixel(10, 10), PZColorByte(0, 255, 0));
+    ExpectNear(Pixel(30, 10), PZColorByte(0, 255, 0));
+    ExpectNear(Pixel(50, 10), PZColorByte(0, 0, 0));
 }
 
 TEST_F(PartPicture, FringeColoursPerPolygonTexturedAndNot)
