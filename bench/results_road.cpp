@@ -536,6 +536,30 @@ public:
         }
         return true;
     }
+    // A slice of the elements, as the interface-file access reads one: a block of the slice's
+    // elements, element first + i at entry i.
+    bool ReadElementRange(int, int, PZYarroModelList*, PZYarroResultCase* rc, const PZIntArray& types, int first,
+                          int count, float, PZYarroElementValues& results, bool) override
+    {
+        if (first < 0 || count < 0 || first + count > types.GetCount() || !results.Allocate(count, false) ||
+            !results.Values().Resize(count * 48, -1, true) || !results.PointsPerPly().Resize(count, -1, true))
+            return false;
+        float* values = results.Values().GetData();
+        const int c = rc ? rc->GetID() : 1;
+        for (int i = 0; i < count; ++i)
+        {
+            const int e = first + i;
+            results.InPlanePoints()[i] = 8;
+            results.ThroughThicknessPoints()[i] = 1;
+            results.Plies()[i] = 1;
+            results.PlyOffsets()[i] = i;
+            results.PointsPerPly()[i] = 1;
+            results.ValueOffsets()[i] = i * 48;
+            for (int v = 0; v < 48; ++v)
+                values[i * 48 + v] = float((e + 7 * c) % 97) + float(v);
+        }
+        return true;
+    }
     bool ReadNodes(int, int count, PZIntArray& numbers, PZIntArray& indices) override
     {
         if (!numbers.Resize(count, -1, true) || !indices.Resize(count, -1, true))
@@ -645,6 +669,10 @@ void UserCaseRoad(benchmark::State& state, bool scan)
             return;
         }
         manager->ComputeNextUserNumbers();
+        // The model's elements in the static result state, as a viewport showing the model has
+        // them: the operation's peak is what it takes beyond the model.
+        if (!manager->EnsureStaticStateModel(1))
+            return state.SkipWithError("no static state of the model");
         CaseGridAccess plainAccess;
         PZIntArray ids;
         PZFloatArray factors, phases;

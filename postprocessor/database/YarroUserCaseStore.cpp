@@ -384,6 +384,9 @@ bool YarroSourceElements::Open()
     if (!PrepareElementContext(m_database, m_read, m_context))
         return false;
     m_raw = std::make_unique<YarroRawElementReader>(m_database, m_read, m_context, m_readPosition, true);
+    // Averaging reads the neighbours of every element, so averaged sources are read whole.
+    if (!m_averaged && m_raw->OpenSlices(kYarroSourceSliceElements))
+        return true;
     if (!m_raw->Open())
         return false;
     if (!m_averaged)
@@ -405,11 +408,11 @@ bool YarroSourceElements::Delivers(int element) const
     return known == 1;
 }
 
-const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesPerPoint)
+const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesPerPoint, int* entry)
 {
-    const PZYarroElementValues* block = m_raw ? m_raw->Read(element, m_context.TypeOf(element)) : nullptr;
+    const PZYarroElementValues* block = m_raw ? m_raw->ReadAt(element, m_context.TypeOf(element), entry) : nullptr;
     *valuesPerPoint = 0;
-    if (!block || element < 0 || element >= block->GetElementCount())
+    if (!block || *entry < 0 || *entry >= block->GetElementCount())
         return block;
     if (block == m_raw->WholeBlock())
     {
@@ -418,24 +421,32 @@ const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesP
             m_wholePerPoint = block->GetValuesPerPoint();
         *valuesPerPoint = m_wholePerPoint;
     }
+    else if (m_raw->IsSliced(block))
+    {
+        // The layout of the whole source as the whole block would give it: that of its first
+        // element with values, found in the first slice holding one (slices are read in order).
+        if (m_wholePerPoint < 0 && m_raw->IsFirstValuedSlice(block))
+            m_wholePerPoint = block->GetValuesPerPoint();
+        *valuesPerPoint = std::max(m_wholePerPoint, 0);
+    }
     else
     {
         // A block read element by element holds this element's values only, to the end.
-        const long long offset = block->ValueOffsets()[element];
+        const long long offset = block->ValueOffsets()[*entry];
         if (offset >= 0)
             *valuesPerPoint =
-                GetValuesPerPointOf(block->Values().GetCount() - offset, (long long)block->InPlanePoints()[element] *
-                                                                             block->ThroughThicknessPoints()[element]);
+                GetValuesPerPointOf(block->Values().GetCount() - offset, (long long)block->InPlanePoints()[*entry] *
+                                                                             block->ThroughThicknessPoints()[*entry]);
     }
     return block;
 }
 
 bool YarroSourceElements::Read(int element, float factor, PZYarroCombinationValues& record)
 {
-    int perPoint = 0;
-    const PZYarroElementValues* block = Block(element, &perPoint);
+    int perPoint = 0, entry = element;
+    const PZYarroElementValues* block = Block(element, &perPoint, &entry);
     BlockElement values;
-    if (!block || !ReadBlockElement(*block, perPoint, element, m_context.parts, values))
+    if (!block || !ReadBlockElement(*block, perPoint, entry, m_context.parts, values))
     {
         record.Clear();
         return false;
@@ -990,10 +1001,10 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
                     return false;
                 continue;
             }
-            int perPoint = 0;
-            const PZYarroElementValues* block = elements.Block(e, &perPoint);
+            int perPoint = 0, entry = e;
+            const PZYarroElementValues* block = elements.Block(e, &perPoint, &entry);
             if (block)
-                ReadBlockElement(*block, perPoint, e, context.parts, term);
+                ReadBlockElement(*block, perPoint, entry, context.parts, term);
             if (!AddTerm(*sums, e, term, factor, combinationType, s > 0))
                 return false;
         }
@@ -1280,9 +1291,9 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
             }
             else
             {
-                int perPoint = 0;
-                const PZYarroElementValues* block = elements.Block(e, &perPoint);
-                if (!block || !ReadBlockElement(*block, perPoint, e, context.parts, term))
+                int perPoint = 0, entry = e;
+                const PZYarroElementValues* block = elements.Block(e, &perPoint, &entry);
+                if (!block || !ReadBlockElement(*block, perPoint, entry, context.parts, term))
                     continue;
             }
             const int locations = term.layout.inPlane * term.layout.through;
