@@ -337,6 +337,56 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
     return result;
 }
 
+int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, const PZYarroResultCase* rc,
+                                   ScanIndexPieces& pieces)
+{
+    if (!rc)
+        return -9;
+    const long long entries = pieces.EntryCount();
+    if (entries < 0)
+        return -9;
+    if (8 + 8LL * entries > INT32_MAX)
+        return -10;
+    const int n = int(entries);
+    int32_t valueID = 0, caseID = 0;
+    int64_t place = 0;
+    // Only an existing pair and an existing case take a scan index.
+    int result = PrepareValueBlock(modelID, rc, false, &valueID, &place, &caseID);
+    if (result != 1)
+        return result;
+    PZYarroBlock1005Header h;
+    h.headerSize = 16;
+    h.payloadSize = 8 + 8 * n;
+    h.position = position;
+    h.attribute = attribute;
+    // The integer array, then the float array, each led by its count: the pieces are made twice.
+    constexpr int kPiece = 1 << 14;
+    std::unique_ptr<int32_t[]> integers(new (std::nothrow) int32_t[kPiece]);
+    std::unique_ptr<float[]> floats(new (std::nothrow) float[kPiece]);
+    bool written = integers && floats && StartValueBlock(place, kModScanIndexBlock, valueID, h);
+    for (int array = 0; array < 2 && written; ++array)
+    {
+        written = WriteInts(&n, 1) == 1;
+        pieces.Rewind();
+        long long done = 0;
+        while (written)
+        {
+            const int k = pieces.Next(integers.get(), floats.get(), kPiece);
+            if (k <= 0)
+                break;
+            done += k;
+            written = done <= n &&
+                      (array == 0 ? WriteInts(integers.get(), k) == k : WriteFloats(floats.get(), k) == k);
+        }
+        if (written && done != n)
+            result = -9;
+        written = written && done == n;
+    }
+    const int entered = EnterValueBlock(written, kModScanIndexBlock, valueID, place, caseID, nullptr);
+    Close();
+    return result == -9 ? -9 : entered;
+}
+
 int PZYarroModFile::WriteUserVectors(int modelID, const PZYarroResultCase* rc, const PZVectorArray& vectors)
 {
     const int n = vectors.GetCount();
