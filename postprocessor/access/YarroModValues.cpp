@@ -10,6 +10,7 @@
 #include "postprocessor/access/PZYarroElementValues.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -891,6 +892,36 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         if (result == 1)
             result = ReadSlotsInto(table.GetData(), h.slotCount, -1, slotFilter, data);
     }
+    if (result == 1)
+        Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    Close();
+    return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
+}
+
+int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYarroResultCase* rc, int modelID,
+                                         int first, int count, float factor, PZYarroElementValues& data)
+{
+    PZYarroBlock1003Header h;
+    int64_t tableStart = 0;
+    int result = LocateElementBlock(position, attribute, modelID, rc, &h, &tableStart);
+    if (result != 1)
+        return result;
+    if (first < 0 || count < 0)
+    {
+        Close();
+        return -8;
+    }
+    // Slots past the block's end have no values, as in a whole read of a shorter block.
+    const int slots = int(std::max<int64_t>(0, std::min<int64_t>(count, int64_t(h.slotCount) - first)));
+    const int64_t width = m_version == 4 ? 8 : 4;
+    PZTypedArray<int64_t> table;
+    if (!SizeArray(table, std::max(slots, 1)))
+        result = -7;
+    else if (slots > 0 && (!Seek(tableStart + width * first) || ReadOffsets(table.GetData(), slots) != slots))
+        result = -1;
+    if (result == 1)
+        result = slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data)
+                           : (data.Allocate(0, false) ? 1 : -7);
     if (result == 1)
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     Close();

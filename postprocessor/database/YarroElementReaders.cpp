@@ -195,7 +195,17 @@ bool YarroRawElementReader::Open()
 
 bool YarroRawElementReader::OpenSlices(int sliceElements)
 {
-    if (m_stored || m_read.scope || sliceElements <= 0 || !m_database.Reader())
+    if (m_read.scope || sliceElements <= 0)
+        return false;
+    if (m_stored)
+    {
+        // The store reads any slice of what the case keeps; a read it refuses fails the source.
+        m_attribute = GetStoredReadAttribute(*m_read.resultCase, m_position == 4 ? 2 : m_position, m_read.attribute);
+        m_sliceElements = sliceElements;
+        m_failed = !m_database.ModFile() || (m_context.elementCount > 0 && !ReadSlice(0));
+        return true;
+    }
+    if (!m_database.Reader())
         return false;
     m_attribute = GetSourceAttribute(m_read.attribute);
     const PZIntArray* types = m_context.elements ? m_context.elements->GetUserPropertyArray(0) : nullptr;
@@ -219,15 +229,30 @@ bool YarroRawElementReader::OpenSlices(int sliceElements)
 
 bool YarroRawElementReader::ReadSlice(int first)
 {
-    PZYarroReader* reader = m_database.Reader();
     const int count = std::min(m_sliceElements, m_context.elementCount - first);
     m_sliceFirst = -1;
-    if (!reader || count <= 0 ||
-        !reader->ReadElementRange(m_position, m_attribute, &m_database.modelList, m_read.resultCase, *m_types, first,
-                                  count, m_read.factor, m_slice,
-                                  IsTransverseShearComponent(m_read.attribute, m_read.component)) ||
-        m_slice.GetElementCount() != count)
+    if (count <= 0)
         return false;
+    if (m_stored)
+    {
+        // A block of the store may hold fewer slots than the model has elements.
+        PZYarroModFile* mod = m_database.ModFile();
+        if (!mod ||
+            mod->ReadElementSlotRange(m_position, m_attribute, m_read.resultCase, m_read.modelId, first, count,
+                                      m_read.factor, m_slice) != 1 ||
+            m_slice.GetElementCount() > count)
+            return false;
+    }
+    else
+    {
+        PZYarroReader* reader = m_database.Reader();
+        if (!reader ||
+            !reader->ReadElementRange(m_position, m_attribute, &m_database.modelList, m_read.resultCase, *m_types,
+                                      first, count, m_read.factor, m_slice,
+                                      IsTransverseShearComponent(m_read.attribute, m_read.component)) ||
+            m_slice.GetElementCount() != count)
+            return false;
+    }
     m_sliceFirst = first;
     if (m_firstValuedSlice < 0 && m_slice.Values().GetCount() > 0)
         m_firstValuedSlice = first;
@@ -242,14 +267,21 @@ bool YarroRawElementReader::IsFirstValuedSlice(const PZYarroElementValues* block
 const PZYarroElementValues* YarroRawElementReader::ReadAt(int element, int familyType, int* entry)
 {
     *entry = element;
-    const bool layeredResultants = m_read.attribute == kYarroRStress && IsLayeredShellType(familyType);
+    const bool layeredResultants = !m_stored && m_read.attribute == kYarroRStress && IsLayeredShellType(familyType);
     if (m_sliceElements <= 0 || layeredResultants)
         return Read(element, familyType);
     if (element < 0 || element >= m_context.elementCount)
         return nullptr;
-    if (m_sliceFirst < 0 || element < m_sliceFirst || element >= m_sliceFirst + m_slice.GetElementCount())
+    if (m_failed)
+        return nullptr;
+    if (m_sliceFirst < 0 || element < m_sliceFirst || element >= m_sliceFirst + m_sliceElements)
     {
-        if (!ReadSlice(element / m_sliceElements * m_sliceElements))
+        if (!ReadSlice(element / m_sliceElements * m_sliceElements) && m_stored)
+        {
+            m_failed = true;
+            return nullptr;
+        }
+        if (m_sliceFirst < 0)
         {
             // A slice the access cannot read: element by element from here, as a whole-model
             // read that fails goes on.
@@ -262,7 +294,7 @@ const PZYarroElementValues* YarroRawElementReader::ReadAt(int element, int famil
         }
     }
     *entry = element - m_sliceFirst;
-    return m_slice.ValueOffsets()[*entry] >= 0 ? &m_slice : nullptr;
+    return *entry < m_slice.GetElementCount() && m_slice.ValueOffsets()[*entry] >= 0 ? &m_slice : nullptr;
 }
 
 // A block read element by element keeps only the last element: the one before is emptied and

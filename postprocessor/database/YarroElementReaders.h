@@ -73,9 +73,11 @@ public:
     bool Open();
     // Opens a read in slices of sliceElements consecutive elements, each read when an element of
     // it is first asked for (ReadAt), so that one slice of the source is held at a time. False,
-    // nothing read, when the read is of the MOD store, has a scope or the access reads no element
-    // ranges: the caller then opens the read with Open.
+    // nothing read, when the read has a scope or the access reads no element ranges: the caller
+    // then opens the read with Open. A slice the MOD store refuses fails the read (Failed).
     bool OpenSlices(int sliceElements);
+    // Whether a sliced read of the MOD store failed: the source cannot be read.
+    bool Failed() const { return m_failed; }
     // The block holding element e's values after the read, null when the element has none.
     const PZYarroElementValues* Read(int element, int familyType);
     // Read for any of the reads: the block and the entry of element e in it (e itself unless
@@ -109,6 +111,7 @@ private:
     int m_sliceElements = 0;              // 0 unless the read goes in slices
     int m_sliceFirst = -1;                // the first element of the slice held, -1 for none
     int m_firstValuedSlice = -1;          // the first slice read that held values
+    bool m_failed = false;
     PZYarroElementValues m_slice;
 };
 

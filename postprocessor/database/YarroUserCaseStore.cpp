@@ -406,7 +406,7 @@ bool YarroSourceElements::Open()
     m_raw = std::make_unique<YarroRawElementReader>(m_database, m_read, m_context, m_readPosition, true);
     // Averaging reads the neighbours of every element, so averaged sources are read whole.
     if (!m_averaged && m_raw->OpenSlices(kYarroSourceSliceElements))
-        return true;
+        return !m_raw->Failed();
     if (!m_raw->Open())
         return false;
     if (!m_averaged)
@@ -415,6 +415,8 @@ bool YarroSourceElements::Open()
     return all && AverageElementNodeValues(*m_context.model, *m_context.elements, *all, m_context.parts, nullptr,
                                            m_context.thickness, *m_read.settings);
 }
+
+bool YarroSourceElements::Failed() const { return m_raw && m_raw->Failed(); }
 
 bool YarroSourceElements::Delivers(int element) const
 {
@@ -936,6 +938,8 @@ bool CombineShellStressParts(const YarroDatabaseParts& database, YarroUserCaseSt
                                        : slice[k] + nodeValues[k] * nodeValues[k];
                 }
         }
+        if (elements.Failed())
+            return false;
         FreeCombinationRecords(records);
         PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
     }
@@ -1028,6 +1032,8 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
             if (!AddTerm(*sums, e, term, factor, combinationType, s > 0))
                 return false;
         }
+        if (elements.Failed())
+            return false;
         m_combinationRecords.SetSize(0);
         PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
     }
@@ -1385,6 +1391,8 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
                 continue;
             KeepWinningLocations(*kept, e, kind, term, locations, newValues, i, sourcePhases);
         }
+        if (elements.Failed())
+            return false;
         PZProgress::ReportProgressCount(progress, i + 1, rc->GetSourceCount() + 1);
     }
     if (!kept)

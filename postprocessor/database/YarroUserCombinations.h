@@ -7,9 +7,9 @@
 // Undefined values never take part: a sum or SRSS with an undefined term is undefined there, a
 // scan never takes an undefined value, and factors leave undefined values undefined.
 // Memory: one accumulator record per element plus the raw block of one slice of one source
-// (kYarroSourceSliceElements elements; the whole model of a stored source, of one averaged at
-// Nodes and of one whose access reads no element ranges); the scan adds one source index and one
-// value per location, and one phase when a source is complex. The nodal path holds six floats
+// (kYarroSourceSliceElements elements; the whole model of a source averaged at Nodes and of one
+// whose access reads no element ranges); the scan adds one source index and one value per
+// location, and one phase when a source is complex. The nodal path holds six floats
 // per node for the sum and one source.
 #pragma once
 
@@ -25,8 +25,8 @@ class PZString;
 
 class PZYarroCombinationValues;
 
-// The elements a database source is read in at a time: a slice of a few MB of values for solid
-// and shell elements, read in a call to the access of its own.
+// The elements a source is read in at a time: a slice of a few MB of values for solid and shell
+// elements, read in a call to the access (or the MOD store) of its own.
 constexpr int kYarroSourceSliceElements = 1 << 14;
 
 // The elements of one source case, read for a combination or scan of (position, attribute):
@@ -40,6 +40,8 @@ public:
     // False when the model's elements in the static state are missing or the read is refused.
     bool Open();
     const YarroElementContext& Context() const { return m_context; }
+    // Whether a slice of a stored source could not be read: the source fails as a whole.
+    bool Failed() const;
     // Whether the element's family type delivers the result.
     bool Delivers(int element) const;
     // The element's values times the factor (undefined values kept) into the record, complex

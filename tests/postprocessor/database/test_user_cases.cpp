@@ -464,6 +464,11 @@ TEST_F(UserCases, SourcesReadInSlicesCombineAndScanAsWholeOnes)
     for (int c = 1; c <= 3; ++c)
         terms.push_back(ElementValues(Case(c), 6, sumFactors[c - 1]));
     ExpectNear(made[1].sum, Combined(terms, false), "sliced sum");
+    // A stored source is read in slices of the store's element block.
+    ASSERT_TRUE(Combine("OF_STORED", 2, kGStress, 6, Ints({Named("SUM_SLICED")->GetID(), 1}), Floats({2.0f, 1.0f})));
+    ExpectNear(ElementValues(Named("OF_STORED"), 6),
+               Combined({ElementValues(Named("SUM_SLICED"), 6, 2.0f), ElementValues(Case(1), 6)}, false),
+               "sum of a stored source");
     // The winner of every hexahedron corner around the slice boundaries, from the raw values.
     const int elements = 5 + rowHexahedra;
     std::vector<int> checked;
