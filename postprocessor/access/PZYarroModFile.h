@@ -248,8 +248,8 @@ public:
     // The slots first .. first + count - 1 (those the block has) into a block of their own, slot
     // first + i at entry i: ReadElementSlots of a slice of the elements, reading their table
     // entries and records only.
-    int ReadElementSlotRange(int position, int attribute, const PZYarroResultCase* resultCase, int modelID,
-                             int first, int count, float factor, PZYarroElementValues& data);
+    int ReadElementSlotRange(int position, int attribute, const PZYarroResultCase* resultCase, int modelID, int first,
+                             int count, float factor, PZYarroElementValues& data);
     int ReadElementSlot(int position, int attribute, int modelID, const PZYarroResultCase* resultCase, int slot,
                         float factor, PZYarroCombinationValues& element);
     int BeginReadElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,

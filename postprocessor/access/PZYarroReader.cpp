@@ -438,8 +438,8 @@ bool PZYarroReader::ReadElementResults(int position, int attribute, PZYarroModel
 }
 
 bool PZYarroReader::ReadElementRange(int position, int attribute, PZYarroModelList* manager,
-                                     PZYarroResultCase* resultCase, const PZIntArray& familyTypes, int first,
-                                     int count, float scale, PZYarroElementValues& results, bool flag)
+                                     PZYarroResultCase* resultCase, const PZIntArray& familyTypes, int first, int count,
+                                     float scale, PZYarroElementValues& results, bool flag)
 {
     if (!m_first)
         return false;

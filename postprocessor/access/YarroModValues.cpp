@@ -376,8 +376,7 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
             if (k <= 0)
                 break;
             done += k;
-            written = done <= n &&
-                      (array == 0 ? WriteInts(integers.get(), k) == k : WriteFloats(floats.get(), k) == k);
+            written = done <= n && (array == 0 ? WriteInts(integers.get(), k) == k : WriteFloats(floats.get(), k) == k);
         }
         if (written && done != n)
             result = -9;
@@ -920,8 +919,8 @@ int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYa
     else if (slots > 0 && (!Seek(tableStart + width * first) || ReadOffsets(table.GetData(), slots) != slots))
         result = -1;
     if (result == 1)
-        result = slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data)
-                           : (data.Allocate(0, false) ? 1 : -7);
+        result =
+            slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data) : (data.Allocate(0, false) ? 1 : -7);
     if (result == 1)
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     Close();

@@ -94,7 +94,6 @@ private:
     static void Forget(PZYarroElementValues& block, int element);
     bool ReadSlice(int first);
 
-
     const YarroDatabaseParts& m_database;
     const YarroResultRead& m_read;
     const YarroElementContext& m_context;

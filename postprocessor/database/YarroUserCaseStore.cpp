@@ -283,9 +283,8 @@ private:
         size_t operator()(const Layout& l) const
         {
             size_t h = 0;
-            for (int v :
-                 {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind, l.locations,
-                  int(l.onePly)})
+            for (int v : {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind,
+                          l.locations, int(l.onePly)})
                 h = h * 1000003u ^ size_t(unsigned(v));
             return h;
         }

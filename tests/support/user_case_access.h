@@ -115,8 +115,8 @@ public:
                 FillCase(rc->GetID(), e, results);
         return true;
     }
-    bool ReadElementRange(int, int, PZYarroModelList*, PZYarroResultCase* rc, const PZIntArray& familyTypes,
-                          int first, int count, float, PZYarroElementValues& results, bool) override
+    bool ReadElementRange(int, int, PZYarroModelList*, PZYarroResultCase* rc, const PZIntArray& familyTypes, int first,
+                          int count, float, PZYarroElementValues& results, bool) override
     {
         if (!readsRanges || first < 0 || count < 0 || first + count > familyTypes.GetCount() ||
             !results.Allocate(count, false))

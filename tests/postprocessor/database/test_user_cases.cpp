@@ -442,8 +442,8 @@ TEST_F(UserCases, SourcesReadInSlicesCombineAndScanAsWholeOnes)
         ASSERT_TRUE(Combine(sum.c_str(), 2, kGStress, 6, Ints({1, 2, 3}),
                             Floats({sumFactors[0], sumFactors[1], sumFactors[2]})));
         ASSERT_TRUE(manager->CreateUserScan(2, scan.c_str(), 2, kGStress, 6, 5, Ints({1, 2, 3}),
-                                            Floats({scanFactors[0], scanFactors[1], scanFactors[2]}),
-                                            Floats({0, 0, 0}), Ints({0, 0, 0}), false));
+                                            Floats({scanFactors[0], scanFactors[1], scanFactors[2]}), Floats({0, 0, 0}),
+                                            Ints({0, 0, 0}), false));
         // Three slices of each of the three sources, for the sum and for the scan.
         EXPECT_EQ(opened->rangeReads, sliced ? 2 * 3 * 3 : 0);
         made[sliced].sum = ElementValues(Named(sum.c_str()), 6);
