@@ -34,6 +34,8 @@
 #include "postprocessor/access/HYProgress.h"
 #include "postprocessor/database/YarroDerivedCase.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +64,11 @@ namespace
 // of the distinct layouts and found through a pointer per element. Sources are added straight
 // from the reader's block.
 constexpr int kScanSliceElements = 1 << 16;
+
+// The sources' slices are freed below the accumulator, where the heap keeps their pages: they go
+// back to the system before the store takes its table of record places, so that the write holds
+// the accumulator and the table only.
+void ReturnFreedSourceMemory() { malloc_trim(0); }
 
 bool IsOnePly(int plyCount, const int* pointsPerPly, int through)
 {
@@ -1038,6 +1045,7 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
     }
     if (order.empty() || !sums)
         return false;
+    ReturnFreedSourceMemory();
     const bool written = WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *sums, combinationType,
                                              "MOD file index is full; user combination could not be written");
     PZProgress::ReportProgress(progress, 100);
@@ -1396,6 +1404,7 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
     }
     if (!kept)
         return false;
+    ReturnFreedSourceMemory();
     const char* message = "MOD file index is full; user scan could not be written";
     if (!WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *kept, 1, message))
         return false;
