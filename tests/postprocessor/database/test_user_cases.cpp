@@ -500,6 +500,33 @@ TEST_F(UserCases, SourcesReadInSlicesCombineAndScanAsWholeOnes)
     EXPECT_EQ(at, made[1].index.size());
 }
 
+// A stored source whose later slice cannot be read (records of its last elements overwritten in
+// the store's data file) fails the combination, as a whole read of it does, and the damage is
+// told once.
+TEST_F(UserCases, AStoredSourceDamagedInALaterSliceFailsTheCombination)
+{
+    rowHexahedra = 2 * kYarroSourceSliceElements + 5000;
+    readsRanges = true;
+    Reopen();
+    ASSERT_TRUE(Combine("SUM", 2, kGStress, 6, Ints({1, 2}), Floats({1.0f, 1.0f})));
+    // The sum's element block is the last and by far the largest block of the data file: the
+    // records near its end are those of the last slice.
+    std::string data;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (data.empty() || entry.file_size() > std::filesystem::file_size(data))
+            data = entry.path().string();
+    Bytes bytes = ReadPairFileBytes(data);
+    ASSERT_GT(bytes.size(), size_t(1) << 20);
+    std::fill(bytes.end() - 8192, bytes.end() - 4096, 0xFF);
+    WritePairFileBytes(data, bytes);
+    MessageRecorder messages;
+    EXPECT_FALSE(Combine("OF_STORED", 2, kGStress, 6, Ints({Named("SUM")->GetID(), 1}), Floats({2.0f, 1.0f})));
+    EXPECT_EQ(manager->FindCaseNumberByName(2, "OF_STORED"), -1);
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_NE(messages.errors[0].find(std::filesystem::path(data).filename().string()), std::string::npos)
+        << messages.errors[0];
+}
+
 TEST_F(UserCases, ModelsNoViewportShowedAreDerivedLikeTheShownOne)
 {
     // Two first-level models under model 1; only model 2 is shown, model 3's elements are not
