@@ -28,8 +28,12 @@
 // grid file carries node values only, so the ten cases come from an in-memory double of the
 // database (the grid's coordinates and connectivity); derived cases go to a MOD store in $TMPDIR.
 // Beside them in the same run: the reader's whole-model read of the ten sources plus a plain
-// accumulate loop (goal: ratio <= 2); peak_MiB (resident high-water growth of the operation)
-// against one accumulator per element plus one source slice (goal: mem_ratio <= 1); the MOD
+// accumulate loop (goal: ratio <= 2); peak_MiB (resident high-water growth of the operation, the
+// model's static state built before) against what the operation must hold (goal: mem_ratio
+// <= 1): one accumulator per element, one source slice as the reader reads it, the MOD store's
+// table of element record places while the records are written and, for the scan, its index
+// (the winning source and phase of every location); over_accumulator_MiB is the peak less the
+// accumulator. The MOD
 // store's streaming element write of the block's records against fwrite of the same bytes
 // (goal: write_ratio <= 1.5), with the bytes in file_MiB.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_results_road.
@@ -536,6 +540,30 @@ public:
         }
         return true;
     }
+    // A slice of the elements, as the interface-file access reads one: a block of the slice's
+    // elements, element first + i at entry i.
+    bool ReadElementRange(int, int, PZYarroModelList*, PZYarroResultCase* rc, const PZIntArray& types, int first,
+                          int count, float, PZYarroElementValues& results, bool) override
+    {
+        if (first < 0 || count < 0 || first + count > types.GetCount() || !results.Allocate(count, false) ||
+            !results.Values().Resize(count * 48, -1, true) || !results.PointsPerPly().Resize(count, -1, true))
+            return false;
+        float* values = results.Values().GetData();
+        const int c = rc ? rc->GetID() : 1;
+        for (int i = 0; i < count; ++i)
+        {
+            const int e = first + i;
+            results.InPlanePoints()[i] = 8;
+            results.ThroughThicknessPoints()[i] = 1;
+            results.Plies()[i] = 1;
+            results.PlyOffsets()[i] = i;
+            results.PointsPerPly()[i] = 1;
+            results.ValueOffsets()[i] = i * 48;
+            for (int v = 0; v < 48; ++v)
+                values[i * 48 + v] = float((e + 7 * c) % 97) + float(v);
+        }
+        return true;
+    }
     bool ReadNodes(int, int count, PZIntArray& numbers, PZIntArray& indices) override
     {
         if (!numbers.Resize(count, -1, true) || !indices.Resize(count, -1, true))
@@ -645,6 +673,10 @@ void UserCaseRoad(benchmark::State& state, bool scan)
             return;
         }
         manager->ComputeNextUserNumbers();
+        // The model's elements in the static result state, as a viewport showing the model has
+        // them: the operation's peak is what it takes beyond the model.
+        if (!manager->EnsureStaticStateModel(1))
+            return state.SkipWithError("no static state of the model");
         CaseGridAccess plainAccess;
         PZIntArray ids;
         PZFloatArray factors, phases;
@@ -656,8 +688,17 @@ void UserCaseRoad(benchmark::State& state, bool scan)
             phases.AddGrow(0.0f);
             criteria.AddGrow(0);
         }
-        const double accumulatorMiB = double(plainAccess.elements) * 48.0 * 4.0 / 1048576.0;
-        const double sliceMiB = double(plainAccess.elements) * (48.0 * 4.0 + 9.0 * 4.0) / 1048576.0;
+        // What the operation must hold: one accumulator (48 values an element), one slice of a
+        // source as the reader gives it (48 values and 9 ints of bookkeeping an element), and while
+        // the records are written the store's table of their places (8 bytes an element); the
+        // scan also its index, which the store keeps as an integer and a float per element and per
+        // location (the count, then the winning source and its phase at each of the 8 corners).
+        const double elements = double(plainAccess.elements);
+        const double accumulatorMiB = elements * 48.0 * 4.0 / 1048576.0;
+        const double sliceMiB = double(kYarroSourceSliceElements) * (48.0 * 4.0 + 9.0 * 4.0) / 1048576.0;
+        const double storeTableMiB = elements * 8.0 / 1048576.0;
+        const double scanIndexMiB = scan ? elements * (1.0 + 8.0) * 2.0 * 4.0 / 1048576.0 : 0.0;
+        const double boundMiB = accumulatorMiB + sliceMiB + storeTableMiB + scanIndexMiB;
         double plain = 0, ours = 0, peak = 0, fileMiB = 0;
         int round = 0;
         for (auto _ : state)
@@ -683,13 +724,17 @@ void UserCaseRoad(benchmark::State& state, bool scan)
         state.counters["ours_s"] = ours / runs;
         state.counters["ratio"] = ours / plain;
         state.counters["peak_MiB"] = peak;
-        state.counters["bound_MiB"] = accumulatorMiB + sliceMiB;
-        state.counters["mem_ratio"] = peak / (accumulatorMiB + sliceMiB);
+        state.counters["bound_MiB"] = boundMiB;
+        state.counters["over_accumulator_MiB"] = peak - accumulatorMiB;
+        state.counters["mem_ratio"] = peak / boundMiB;
         state.counters["file_MiB"] = fileMiB;
         const std::string operation = scan ? "user scan" : "user combination";
         GoalAtMost((operation + " over the whole-model read and accumulate").c_str(), ours / plain, 2);
-        GoalAtMost((operation + ": peak memory over one accumulator and one source slice").c_str(),
-                   peak / (accumulatorMiB + sliceMiB), 1);
+        GoalAtMost((operation + (scan ? ": peak memory over one accumulator, one source slice, the store's table "
+                                        "and the scan index"
+                                      : ": peak memory over one accumulator, one source slice and the store's table"))
+                       .c_str(),
+                   peak / boundMiB, 1);
 
         // The MOD store's streaming write of one record per element beside fwrite of the same bytes.
         if (!scan)

@@ -33,6 +33,12 @@ bool PZYarroDBAccess::ReadElementResults(int, int, PZYarroModelList*, PZYarroRes
     return false;
 }
 
+bool PZYarroDBAccess::ReadElementRange(int, int, PZYarroModelList*, PZYarroResultCase*, const PZIntArray&, int, int,
+                                       float, PZYarroElementValues&, bool)
+{
+    return false;
+}
+
 bool PZYarroDBAccess::ReadElementValues(int, int, PZYarroModelList*, PZYarroResultCase*, int, int, float,
                                         PZYarroCombinationValues&, bool)
 {

@@ -124,6 +124,12 @@ public:
     virtual bool ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                                     PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
                                     PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter);
+    // The elements first .. first + count - 1 of the model at a position into a block of count
+    // elements, element first + i at entry i (the values of ReadElementResults, in slices of the
+    // model). False when the access reads no ranges; the caller then reads the whole model.
+    virtual bool ReadElementRange(int position, int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
+                                  const PZIntArray& familyTypes, int first, int count, float scale,
+                                  PZYarroElementValues& results, bool flag);
     // One element into a one-element record.
     virtual bool ReadElementValues(int position, int attribute, PZYarroModelList* manager,
                                    PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,

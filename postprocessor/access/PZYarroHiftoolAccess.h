@@ -118,6 +118,9 @@ public:
     bool ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
                             PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter) override;
+    bool ReadElementRange(int position, int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
+                          const PZIntArray& familyTypes, int first, int count, float scale,
+                          PZYarroElementValues& results, bool flag) override;
     bool ReadElementValues(int position, int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
                            int elementIndex, int familyType, float scale, PZYarroCombinationValues& values,
                            bool flag) override;
@@ -242,6 +245,11 @@ protected:
     PZString m_fileKind;
 
 private:
+    // The element loop of ReadElementResults and ReadElementRange: the elements of the filter
+    // (all when none) in first .. end - 1, element e stored at entry e - first.
+    bool ReadElementSpan(int position, int attribute, const PZYarroResultCase& rc, const PZIntArray& familyTypes,
+                         int first, int end, float scale, PZYarroElementValues& results, bool flag,
+                         const PZIntArray* elementFilter);
     // Only what this object opened is closed at its end: units are process-wide, and an
     // object that never opened must not close another one's files.
     bool m_messageFilesOpen = false;

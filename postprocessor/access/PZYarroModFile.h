@@ -213,6 +213,22 @@ public:
                           const PZYarroResultCase* resultCase, const float* values, int count);
     int WriteScanIndex(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
                        const PZIntArray& integers, const PZFloatArray& floats);
+    // The entries of a scan index made piece by piece instead of held whole: Next fills the next
+    // entries (at most room) of both arrays, in order, and returns their number (0 at the end);
+    // Rewind starts again at the first entry.
+    class ScanIndexPieces
+    {
+    public:
+        virtual ~ScanIndexPieces() = default;
+        virtual long long EntryCount() const = 0;
+        virtual void Rewind() = 0;
+        virtual int Next(int32_t* integers, float* floats, int room) = 0;
+    };
+    // WriteScanIndex of the pieces' entries, both arrays of EntryCount entries (the same bytes as
+    // the arrays would give), one piece held at a time; -9 when the pieces give another number of
+    // entries than they count.
+    int WriteScanIndex(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
+                       ScanIndexPieces& pieces);
     int WriteUserVectors(int modelID, const PZYarroResultCase* resultCase, const PZVectorArray& vectors);
     int BeginWriteElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
                                int elementCount);
@@ -229,6 +245,11 @@ public:
                         const PZIntArray* nodeFilter, int expectedCount);
     int ReadElementSlots(int position, int attribute, const PZYarroResultCase* resultCase, int modelID, int slot,
                          float factor, PZYarroElementValues& data, const PZIntArray* slotFilter);
+    // The slots first .. first + count - 1 (those the block has) into a block of their own, slot
+    // first + i at entry i: ReadElementSlots of a slice of the elements, reading their table
+    // entries and records only.
+    int ReadElementSlotRange(int position, int attribute, const PZYarroResultCase* resultCase, int modelID, int first,
+                             int count, float factor, PZYarroElementValues& data);
     int ReadElementSlot(int position, int attribute, int modelID, const PZYarroResultCase* resultCase, int slot,
                         float factor, PZYarroCombinationValues& element);
     int BeginReadElementSlots(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,

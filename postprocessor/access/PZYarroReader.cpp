@@ -437,6 +437,18 @@ bool PZYarroReader::ReadElementResults(int position, int attribute, PZYarroModel
     return ok;
 }
 
+bool PZYarroReader::ReadElementRange(int position, int attribute, PZYarroModelList* manager,
+                                     PZYarroResultCase* resultCase, const PZIntArray& familyTypes, int first, int count,
+                                     float scale, PZYarroElementValues& results, bool flag)
+{
+    if (!m_first)
+        return false;
+    const bool ok = m_first->ReadElementRange(position, attribute, manager, resultCase, familyTypes, first, count,
+                                              scale, results, flag);
+    ConvertResultValues(attribute, resultCase, results.Values());
+    return ok;
+}
+
 bool PZYarroReader::ReadElementValues(int position, int attribute, PZYarroModelList* manager,
                                       PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                                       PZYarroCombinationValues& values, bool flag)

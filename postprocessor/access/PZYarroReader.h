@@ -114,6 +114,9 @@ public:
     bool ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
                             PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter);
+    bool ReadElementRange(int position, int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
+                          const PZIntArray& familyTypes, int first, int count, float scale,
+                          PZYarroElementValues& results, bool flag);
     bool ReadElementValues(int position, int attribute, PZYarroModelList* manager,
                            PZYarroResultCase* resultCase, int elementIndex, int familyType, float scale,
                            PZYarroCombinationValues& values, bool flag);

@@ -379,7 +379,34 @@ bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYar
     const int n = CountRecords("GELMNT1", &modelID, 1, m_status);
     if (!results.Allocate(n, position == 0 || position == 1 || position == 4))
         return false;
-    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
+    return ReadElementSpan(position, attribute, *rc, familyTypes, 0, std::min(n, familyTypes.GetCount()), scale,
+                           results, flag, elementFilter);
+}
+
+bool PZYarroHiftoolAccess::ReadElementRange(int position, int attribute, PZYarroModelList* manager,
+                                            PZYarroResultCase* resultCase, const PZIntArray& familyTypes, int first,
+                                            int count, float scale, PZYarroElementValues& results, bool flag)
+{
+    const PZYarroResultCase* rc = HiftoolDatabaseCase(manager, resultCase, scale);
+    if (!rc || !IsElementAttribute(attribute) || first < 0 || count < 0)
+        return false;
+    int modelID = rc->GetModelId();
+    if (!SelectModel(modelID))
+        return false;
+    const int n = CountRecords("GELMNT1", &modelID, 1, m_status);
+    if (!results.Allocate(count, position == 0 || position == 1 || position == 4))
+        return false;
+    // Elements past the model's end stay without values, as they do in a whole-model read.
+    const int end = int(std::min<long long>((long long)first + count, std::min(n, familyTypes.GetCount())));
+    return ReadElementSpan(position, attribute, *rc, familyTypes, first, std::max(end, first), scale, results, flag,
+                           nullptr);
+}
+
+bool PZYarroHiftoolAccess::ReadElementSpan(int position, int attribute, const PZYarroResultCase& rc,
+                                           const PZIntArray& familyTypes, int first, int end, float scale,
+                                           PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter)
+{
+    ElementPipeline pipeline(*this, position, attribute, rc.IsComplex(), scale, flag);
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     if (!record)
         return false;
@@ -387,22 +414,21 @@ bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYar
     const char* name = HiftoolResultRecordName(attribute);
     // A filter (ascending elements) is walked itself, so a read of a few elements costs their
     // records only; an element out of order or repeated is passed over.
-    const int last = std::min(n, familyTypes.GetCount());
-    const int steps = elementFilter ? elementFilter->GetCount() : last;
-    int previous = -1;
+    const int steps = elementFilter ? elementFilter->GetCount() : end - first;
+    int previous = first - 1;
     for (int i = 0; i < steps; ++i)
     {
-        const int e = elementFilter ? (*elementFilter)[i] : i;
-        if (e <= previous || e >= last)
+        const int e = elementFilter ? (*elementFilter)[i] : first + i;
+        if (e <= previous || e >= end)
             continue;
         previous = e;
         const int type = familyTypes[e];
         if (!IsResultApplicable(type, -1, attribute, -1))
             continue;
         // A missing record or one the pipeline cannot take leaves the element without values.
-        if (!HiftoolReadCaseRecord(name, *rc, e + 1, *record, m_status) || !pipeline.Run(*record, e, type, out))
+        if (!HiftoolReadCaseRecord(name, rc, e + 1, *record, m_status) || !pipeline.Run(*record, e, type, out))
             continue;
-        if (!Store(out, e, results))
+        if (!Store(out, e - first, results))
             return false;
     }
     results.Values().Resize(-1);

@@ -10,6 +10,7 @@
 #include "postprocessor/access/PZYarroElementValues.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -335,6 +336,55 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
     result = EnterValueBlock(written, kModScanIndexBlock, valueID, place, caseID, nullptr);
     Close();
     return result;
+}
+
+int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, const PZYarroResultCase* rc,
+                                   ScanIndexPieces& pieces)
+{
+    if (!rc)
+        return -9;
+    const long long entries = pieces.EntryCount();
+    if (entries < 0)
+        return -9;
+    if (8 + 8LL * entries > INT32_MAX)
+        return -10;
+    const int n = int(entries);
+    int32_t valueID = 0, caseID = 0;
+    int64_t place = 0;
+    // Only an existing pair and an existing case take a scan index.
+    int result = PrepareValueBlock(modelID, rc, false, &valueID, &place, &caseID);
+    if (result != 1)
+        return result;
+    PZYarroBlock1005Header h;
+    h.headerSize = 16;
+    h.payloadSize = 8 + 8 * n;
+    h.position = position;
+    h.attribute = attribute;
+    // The integer array, then the float array, each led by its count: the pieces are made twice.
+    constexpr int kPiece = 1 << 14;
+    std::unique_ptr<int32_t[]> integers(new (std::nothrow) int32_t[kPiece]);
+    std::unique_ptr<float[]> floats(new (std::nothrow) float[kPiece]);
+    bool written = integers && floats && StartValueBlock(place, kModScanIndexBlock, valueID, h);
+    for (int array = 0; array < 2 && written; ++array)
+    {
+        written = WriteInts(&n, 1) == 1;
+        pieces.Rewind();
+        long long done = 0;
+        while (written)
+        {
+            const int k = pieces.Next(integers.get(), floats.get(), kPiece);
+            if (k <= 0)
+                break;
+            done += k;
+            written = done <= n && (array == 0 ? WriteInts(integers.get(), k) == k : WriteFloats(floats.get(), k) == k);
+        }
+        if (written && done != n)
+            result = -9;
+        written = written && done == n;
+    }
+    const int entered = EnterValueBlock(written, kModScanIndexBlock, valueID, place, caseID, nullptr);
+    Close();
+    return result == -9 ? -9 : entered;
 }
 
 int PZYarroModFile::WriteUserVectors(int modelID, const PZYarroResultCase* rc, const PZVectorArray& vectors)
@@ -841,6 +891,36 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         if (result == 1)
             result = ReadSlotsInto(table.GetData(), h.slotCount, -1, slotFilter, data);
     }
+    if (result == 1)
+        Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    Close();
+    return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
+}
+
+int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYarroResultCase* rc, int modelID,
+                                         int first, int count, float factor, PZYarroElementValues& data)
+{
+    PZYarroBlock1003Header h;
+    int64_t tableStart = 0;
+    int result = LocateElementBlock(position, attribute, modelID, rc, &h, &tableStart);
+    if (result != 1)
+        return result;
+    if (first < 0 || count < 0)
+    {
+        Close();
+        return -8;
+    }
+    // Slots past the block's end have no values, as in a whole read of a shorter block.
+    const int slots = int(std::max<int64_t>(0, std::min<int64_t>(count, int64_t(h.slotCount) - first)));
+    const int64_t width = m_version == 4 ? 8 : 4;
+    PZTypedArray<int64_t> table;
+    if (!SizeArray(table, std::max(slots, 1)))
+        result = -7;
+    else if (slots > 0 && (!Seek(tableStart + width * first) || ReadOffsets(table.GetData(), slots) != slots))
+        result = -1;
+    if (result == 1)
+        result =
+            slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data) : (data.Allocate(0, false) ? 1 : -7);
     if (result == 1)
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     Close();

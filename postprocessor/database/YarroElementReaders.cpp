@@ -106,7 +106,10 @@ bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResult
     if (!context.elements || context.elements->GetNumUserProperties() < 1)
         return false;
     context.elementCount = context.elements->GetNumElements();
-    context.connectCount = context.elements->GetConnects().GetCount();
+    // The node list's length without rebuilding a packed list: element values need the starts
+    // only (the list's length is the span of every element's nodes past the first start).
+    context.connectCount =
+        context.elementCount > 0 ? context.elements->GetElementStarts()[0] + context.elements->GetNumConnects() : 0;
     context.familyTypes = context.elements->GetUserPropertyData(0);
     if (!context.familyTypes || context.elements->GetElementStarts().GetCount() < context.elementCount)
         return false;
@@ -174,6 +177,7 @@ bool YarroRawElementReader::Open()
             return false;
         types = &m_familyTypes;
     }
+    m_types = types;
     PZYarroReader* reader = m_database.Reader();
     if (!reader)
         return false;
@@ -187,6 +191,110 @@ bool YarroRawElementReader::Open()
             return false;
     }
     return true;
+}
+
+bool YarroRawElementReader::OpenSlices(int sliceElements)
+{
+    if (m_read.scope || sliceElements <= 0)
+        return false;
+    if (m_stored)
+    {
+        // The store reads any slice of what the case keeps; a read it refuses fails the source.
+        m_attribute = GetStoredReadAttribute(*m_read.resultCase, m_position == 4 ? 2 : m_position, m_read.attribute);
+        m_sliceElements = sliceElements;
+        m_failed = !m_database.ModFile() || (m_context.elementCount > 0 && !ReadSlice(0));
+        return true;
+    }
+    if (!m_database.Reader())
+        return false;
+    m_attribute = GetSourceAttribute(m_read.attribute);
+    const PZIntArray* types = m_context.elements ? m_context.elements->GetUserPropertyArray(0) : nullptr;
+    if (!types || types->GetData() != m_context.familyTypes || types->GetCount() != m_context.elementCount)
+    {
+        if (!m_familyTypes.SetValues(m_context.familyTypes, m_context.elementCount))
+            return false;
+        types = &m_familyTypes;
+    }
+    m_types = types;
+    m_sliceElements = sliceElements;
+    // The first slice tells whether the access reads ranges at all.
+    if (m_context.elementCount > 0 && !ReadSlice(0))
+    {
+        m_sliceElements = 0;
+        m_slice = PZYarroElementValues();
+        return false;
+    }
+    return true;
+}
+
+bool YarroRawElementReader::ReadSlice(int first)
+{
+    const int count = std::min(m_sliceElements, m_context.elementCount - first);
+    m_sliceFirst = -1;
+    if (count <= 0)
+        return false;
+    if (m_stored)
+    {
+        // A block of the store may hold fewer slots than the model has elements.
+        PZYarroModFile* mod = m_database.ModFile();
+        if (!mod ||
+            mod->ReadElementSlotRange(m_position, m_attribute, m_read.resultCase, m_read.modelId, first, count,
+                                      m_read.factor, m_slice) != 1 ||
+            m_slice.GetElementCount() > count)
+            return false;
+    }
+    else
+    {
+        PZYarroReader* reader = m_database.Reader();
+        if (!reader ||
+            !reader->ReadElementRange(m_position, m_attribute, &m_database.modelList, m_read.resultCase, *m_types,
+                                      first, count, m_read.factor, m_slice,
+                                      IsTransverseShearComponent(m_read.attribute, m_read.component)) ||
+            m_slice.GetElementCount() != count)
+            return false;
+    }
+    m_sliceFirst = first;
+    if (m_firstValuedSlice < 0 && m_slice.Values().GetCount() > 0)
+        m_firstValuedSlice = first;
+    return true;
+}
+
+bool YarroRawElementReader::IsFirstValuedSlice(const PZYarroElementValues* block) const
+{
+    return block == &m_slice && m_sliceFirst >= 0 && m_sliceFirst == m_firstValuedSlice;
+}
+
+const PZYarroElementValues* YarroRawElementReader::ReadAt(int element, int familyType, int* entry)
+{
+    *entry = element;
+    const bool layeredResultants = !m_stored && m_read.attribute == kYarroRStress && IsLayeredShellType(familyType);
+    if (m_sliceElements <= 0 || layeredResultants)
+        return Read(element, familyType);
+    if (element < 0 || element >= m_context.elementCount)
+        return nullptr;
+    if (m_failed)
+        return nullptr;
+    if (m_sliceFirst < 0 || element < m_sliceFirst || element >= m_sliceFirst + m_sliceElements)
+    {
+        if (!ReadSlice(element / m_sliceElements * m_sliceElements) && m_stored)
+        {
+            m_failed = true;
+            return nullptr;
+        }
+        if (m_sliceFirst < 0)
+        {
+            // A slice the access cannot read: element by element from here, as a whole-model
+            // read that fails goes on.
+            m_sliceElements = 0;
+            m_slice = PZYarroElementValues();
+            m_batch = false;
+            if (!m_block.Allocate(m_context.elementCount, m_position != 2 && m_position != 3))
+                return nullptr;
+            return Read(element, familyType);
+        }
+    }
+    *entry = element - m_sliceFirst;
+    return *entry < m_slice.GetElementCount() && m_slice.ValueOffsets()[*entry] >= 0 ? &m_slice : nullptr;
 }
 
 // A block read element by element keeps only the last element: the one before is emptied and

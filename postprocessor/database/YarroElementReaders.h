@@ -5,8 +5,9 @@
 //
 // The element loops of the result loader's readers are here too (YarroResultLoader.h names
 // the readers; the scan readers and the node value reader use the helpers as well).
-// Memory: one raw block of the elements read (the whole model in one pass, one element at a
-// time otherwise) beside the output; nine ints per element of block bookkeeping.
+// Memory: one raw block of the elements read (the whole model in one pass, one slice of elements
+// or one element at a time otherwise) beside the output; nine ints per element of the block of
+// bookkeeping.
 #pragma once
 
 #include "postprocessor/database/YarroDatabaseParts.h"
@@ -60,7 +61,8 @@ int GetStoredReadAttribute(const PZYarroResultCase& resultCase, int position, in
 bool IsInScope(const PZIntArray* scope, int element, int* cursor);
 
 // Raw element values of one position: either the whole model in one pass (the scope's elements
-// only) or one element at a time into a block that keeps only that element.
+// only), in slices of consecutive elements, or one element at a time into a block that keeps
+// only that element.
 class YarroRawElementReader
 {
 public:
@@ -69,13 +71,28 @@ public:
     // Opens the read (the whole-model pass when batched or when the MOD store is read); false when
     // the MOD store refuses it.
     bool Open();
+    // Opens a read in slices of sliceElements consecutive elements, each read when an element of
+    // it is first asked for (ReadAt), so that one slice of the source is held at a time. False,
+    // nothing read, when the read has a scope or the access reads no element ranges: the caller
+    // then opens the read with Open. A slice the MOD store refuses fails the read (Failed).
+    bool OpenSlices(int sliceElements);
+    // Whether a sliced read of the MOD store failed: the source cannot be read.
+    bool Failed() const { return m_failed; }
     // The block holding element e's values after the read, null when the element has none.
     const PZYarroElementValues* Read(int element, int familyType);
+    // Read for any of the reads: the block and the entry of element e in it (e itself unless
+    // the block is a slice).
+    const PZYarroElementValues* ReadAt(int element, int familyType, int* entry);
+    // Whether the block is a slice whose first element's values are the first of the source: the
+    // block whose layout a whole-model read would have been found from.
+    bool IsFirstValuedSlice(const PZYarroElementValues* block) const;
+    bool IsSliced(const PZYarroElementValues* block) const { return block == &m_slice; }
     // The whole-model block after a one-pass read (null when the read went element by element).
     PZYarroElementValues* WholeBlock() { return m_stored || m_batch ? &m_block : nullptr; }
 
 private:
     static void Forget(PZYarroElementValues& block, int element);
+    bool ReadSlice(int first);
 
     const YarroDatabaseParts& m_database;
     const YarroResultRead& m_read;
@@ -89,6 +106,12 @@ private:
     PZYarroElementValues m_single;   // per-element reads and layered R-STRESS
     int m_lastElement = -1;
     int m_lastSingle = -1;
+    const PZIntArray* m_types = nullptr;  // the family types a database read is given
+    int m_sliceElements = 0;              // 0 unless the read goes in slices
+    int m_sliceFirst = -1;                // the first element of the slice held, -1 for none
+    int m_firstValuedSlice = -1;          // the first slice read that held values
+    bool m_failed = false;
+    PZYarroElementValues m_slice;
 };
 
 // The shell-thickness values (one per element node) of the FEM model's part 0; null if none.

@@ -34,6 +34,8 @@
 #include "postprocessor/access/HYProgress.h"
 #include "postprocessor/database/YarroDerivedCase.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -63,6 +65,16 @@ namespace
 // from the reader's block.
 constexpr int kScanSliceElements = 1 << 16;
 
+// The sources' slices are freed below the accumulator, where the heap keeps their pages: they go
+// back to the system before the store takes its table of record places, so that the write holds
+// the accumulator and the table only.
+void ReturnFreedSourceMemory() { malloc_trim(0); }
+
+bool IsOnePly(int plyCount, const int* pointsPerPly, int through)
+{
+    return plyCount == 1 && pointsPerPly && pointsPerPly[0] == through;
+}
+
 class PackedElementRecords
 {
 public:
@@ -76,7 +88,11 @@ public:
         int through = 0;
         int kind = 0;
         int locations = 0;  // scan entries (source, phase) kept per element; 0 for a sum
+        // One ply holding every through-thickness point (the usual element): its entry is the
+        // through-thickness count and is not kept per element.
+        bool onePly = false;
         bool operator==(const Layout&) const = default;
+        int StoredPlies() const { return onePly ? 0 : plyCount; }
     };
 
     // Phases are kept beside the scan's sources only when a source is complex. The array of one
@@ -94,8 +110,13 @@ public:
         return m_layouts[m_uniform ? 0 : size_t(*reinterpret_cast<const int*>(m_at[size_t(e)]))];
     }
     float* Values(int e) { return reinterpret_cast<float*>(Body(e)); }
+    // The kept entries of points per ply (none for one ply).
     int* PointsPerPly(int e) { return reinterpret_cast<int*>(Values(e) + LayoutOf(e).valueCount); }
-    PZVector* Points(int e) { return reinterpret_cast<PZVector*>(PointsPerPly(e) + LayoutOf(e).plyCount); }
+    PZVector* Points(int e) { return reinterpret_cast<PZVector*>(PointsPerPly(e) + LayoutOf(e).StoredPlies()); }
+    void SetPointsPerPly(int e, const int* pointsPerPly)
+    {
+        CopyInto(PointsPerPly(e), pointsPerPly, LayoutOf(e).StoredPlies());
+    }
     PZVector* Systems(int e) { return Points(e) + LayoutOf(e).pointCount; }
     int* Sources(int e) { return reinterpret_cast<int*>(Systems(e) + LayoutOf(e).systemCount); }
     // The scan's kept value per location: evaluated once when kept, not again for every source.
@@ -153,7 +174,10 @@ public:
         if (!record.Resize(layout.valueCount, layout.plyCount, layout.pointCount, layout.systemCount))
             return false;
         CopyInto(record.GetValues(), Values(e), layout.valueCount);
-        CopyInto(record.GetPointsPerPly(), PointsPerPly(e), layout.plyCount);
+        if (layout.onePly)
+            record.GetPointsPerPly()[0] = layout.through;
+        else
+            CopyInto(record.GetPointsPerPly(), PointsPerPly(e), layout.plyCount);
         CopyInto(record.GetPoints(), Points(e), layout.pointCount);
         CopyInto(record.GetCoordinateSystems(), Systems(e), layout.systemCount);
         record.SetInPlanePoints(layout.inPlane);
@@ -174,10 +198,11 @@ public:
         layout.through = record.GetThroughThicknessPoints();
         layout.kind = record.GetCoordinateSystemKind();
         layout.locations = locations;
+        layout.onePly = IsOnePly(layout.plyCount, record.GetPointsPerPly(), layout.through);
         if (!Make(e, layout))
             return false;
         CopyInto(Values(e), record.GetValues(), layout.valueCount);
-        CopyInto(PointsPerPly(e), record.GetPointsPerPly(), layout.plyCount);
+        SetPointsPerPly(e, record.GetPointsPerPly());
         CopyInto(Points(e), record.GetPoints(), layout.pointCount);
         CopyInto(Systems(e), record.GetCoordinateSystems(), layout.systemCount);
         return true;
@@ -194,7 +219,7 @@ private:
     size_t BodyBytes(const Layout& layout) const
     {
         const size_t bytes =
-            sizeof(float) * size_t(layout.valueCount) + sizeof(int) * size_t(layout.plyCount) +
+            sizeof(float) * size_t(layout.valueCount) + sizeof(int) * size_t(layout.StoredPlies()) +
             sizeof(PZVector) * (size_t(layout.pointCount) + size_t(layout.systemCount)) +
             (sizeof(int) + sizeof(float) + (m_withPhases ? sizeof(float) : 0)) * size_t(layout.locations);
         return (bytes + 3) & ~size_t(3);
@@ -265,8 +290,8 @@ private:
         size_t operator()(const Layout& l) const
         {
             size_t h = 0;
-            for (int v :
-                 {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind, l.locations})
+            for (int v : {l.valueCount, l.plyCount, l.pointCount, l.systemCount, l.inPlane, l.through, l.kind,
+                          l.locations, int(l.onePly)})
                 h = h * 1000003u ^ size_t(unsigned(v));
             return h;
         }
@@ -331,6 +356,7 @@ bool ReadBlockElement(const PZYarroElementValues& block, int blockPerPoint, int 
     layout.kind = block.GetCoordinateSystemKind(e);
     out.values = block.Values().GetData() + block.ValueOffsets()[e];
     out.pointsPerPly = layout.plyCount > 0 ? block.PointsPerPly().GetData() + block.PlyOffsets()[e] : nullptr;
+    layout.onePly = IsOnePly(layout.plyCount, out.pointsPerPly, layout.through);
     return true;
 }
 
@@ -384,6 +410,9 @@ bool YarroSourceElements::Open()
     if (!PrepareElementContext(m_database, m_read, m_context))
         return false;
     m_raw = std::make_unique<YarroRawElementReader>(m_database, m_read, m_context, m_readPosition, true);
+    // Averaging reads the neighbours of every element, so averaged sources are read whole.
+    if (!m_averaged && m_raw->OpenSlices(kYarroSourceSliceElements))
+        return !m_raw->Failed();
     if (!m_raw->Open())
         return false;
     if (!m_averaged)
@@ -392,6 +421,8 @@ bool YarroSourceElements::Open()
     return all && AverageElementNodeValues(*m_context.model, *m_context.elements, *all, m_context.parts, nullptr,
                                            m_context.thickness, *m_read.settings);
 }
+
+bool YarroSourceElements::Failed() const { return m_raw && m_raw->Failed(); }
 
 bool YarroSourceElements::Delivers(int element) const
 {
@@ -405,11 +436,11 @@ bool YarroSourceElements::Delivers(int element) const
     return known == 1;
 }
 
-const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesPerPoint)
+const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesPerPoint, int* entry)
 {
-    const PZYarroElementValues* block = m_raw ? m_raw->Read(element, m_context.TypeOf(element)) : nullptr;
+    const PZYarroElementValues* block = m_raw ? m_raw->ReadAt(element, m_context.TypeOf(element), entry) : nullptr;
     *valuesPerPoint = 0;
-    if (!block || element < 0 || element >= block->GetElementCount())
+    if (!block || *entry < 0 || *entry >= block->GetElementCount())
         return block;
     if (block == m_raw->WholeBlock())
     {
@@ -418,24 +449,32 @@ const PZYarroElementValues* YarroSourceElements::Block(int element, int* valuesP
             m_wholePerPoint = block->GetValuesPerPoint();
         *valuesPerPoint = m_wholePerPoint;
     }
+    else if (m_raw->IsSliced(block))
+    {
+        // The layout of the whole source as the whole block would give it: that of its first
+        // element with values, found in the first slice holding one (slices are read in order).
+        if (m_wholePerPoint < 0 && m_raw->IsFirstValuedSlice(block))
+            m_wholePerPoint = block->GetValuesPerPoint();
+        *valuesPerPoint = std::max(m_wholePerPoint, 0);
+    }
     else
     {
         // A block read element by element holds this element's values only, to the end.
-        const long long offset = block->ValueOffsets()[element];
+        const long long offset = block->ValueOffsets()[*entry];
         if (offset >= 0)
             *valuesPerPoint =
-                GetValuesPerPointOf(block->Values().GetCount() - offset, (long long)block->InPlanePoints()[element] *
-                                                                             block->ThroughThicknessPoints()[element]);
+                GetValuesPerPointOf(block->Values().GetCount() - offset, (long long)block->InPlanePoints()[*entry] *
+                                                                             block->ThroughThicknessPoints()[*entry]);
     }
     return block;
 }
 
 bool YarroSourceElements::Read(int element, float factor, PZYarroCombinationValues& record)
 {
-    int perPoint = 0;
-    const PZYarroElementValues* block = Block(element, &perPoint);
+    int perPoint = 0, entry = element;
+    const PZYarroElementValues* block = Block(element, &perPoint, &entry);
     BlockElement values;
-    if (!block || !ReadBlockElement(*block, perPoint, element, m_context.parts, values))
+    if (!block || !ReadBlockElement(*block, perPoint, entry, m_context.parts, values))
     {
         record.Clear();
         return false;
@@ -749,8 +788,7 @@ bool AddTerm(PackedElementRecords& sums, int e, const BlockElement& term, float 
             const float v = PZIsUndefined(term.values[i]) ? kUndefined : term.values[i] * factor;
             to[i] = laterSource || PZIsUndefined(v) ? kUndefined : kind == 2 ? v * v : v;
         }
-        if (term.layout.plyCount > 0)
-            std::copy(term.pointsPerPly, term.pointsPerPly + term.layout.plyCount, sums.PointsPerPly(e));
+        sums.SetPointsPerPly(e, term.pointsPerPly);
         if (term.layout.pointCount > 0)
             std::copy(term.points, term.points + term.layout.pointCount, sums.Points(e));
         if (term.layout.systemCount > 0)
@@ -780,6 +818,7 @@ BlockElement RecordTerm(const PZYarroCombinationValues& record)
     BlockElement term;
     term.layout.valueCount = record.GetValueCount();
     term.layout.plyCount = record.GetPlyCount();
+    term.layout.onePly = IsOnePly(term.layout.plyCount, record.GetPointsPerPly(), record.GetThroughThicknessPoints());
     term.layout.pointCount = record.GetPointCount();
     term.layout.systemCount = record.GetCoordinateSystemCount();
     term.layout.inPlane = record.GetInPlanePoints();
@@ -905,6 +944,8 @@ bool CombineShellStressParts(const YarroDatabaseParts& database, YarroUserCaseSt
                                        : slice[k] + nodeValues[k] * nodeValues[k];
                 }
         }
+        if (elements.Failed())
+            return false;
         FreeCombinationRecords(records);
         PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
     }
@@ -990,18 +1031,21 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
                     return false;
                 continue;
             }
-            int perPoint = 0;
-            const PZYarroElementValues* block = elements.Block(e, &perPoint);
+            int perPoint = 0, entry = e;
+            const PZYarroElementValues* block = elements.Block(e, &perPoint, &entry);
             if (block)
-                ReadBlockElement(*block, perPoint, e, context.parts, term);
+                ReadBlockElement(*block, perPoint, entry, context.parts, term);
             if (!AddTerm(*sums, e, term, factor, combinationType, s > 0))
                 return false;
         }
+        if (elements.Failed())
+            return false;
         m_combinationRecords.SetSize(0);
         PZProgress::ReportProgressCount(progress, int(s) + 1, int(order.size()) + 1);
     }
     if (order.empty() || !sums)
         return false;
+    ReturnFreedSourceMemory();
     const bool written = WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *sums, combinationType,
                                              "MOD file index is full; user combination could not be written");
     PZProgress::ReportProgress(progress, 100);
@@ -1152,7 +1196,7 @@ bool KeepFirstTerm(PackedElementRecords& kept, int e, const BlockElement& term, 
     if (!kept.Make(e, layout))
         return false;
     std::copy(term.values, term.values + layout.valueCount, kept.Values(e));
-    std::copy(term.pointsPerPly, term.pointsPerPly + layout.plyCount, kept.PointsPerPly(e));
+    kept.SetPointsPerPly(e, term.pointsPerPly);
     std::copy(term.points, term.points + layout.pointCount, kept.Points(e));
     std::copy(term.systems, term.systems + layout.systemCount, kept.Systems(e));
     int* sources = kept.Sources(e);
@@ -1189,31 +1233,54 @@ void KeepWinningLocations(PackedElementRecords& kept, int e, int kind, const Blo
         }
 }
 
-// The scan index of the kept elements. Per element: the location count, then one entry per
-// location (the winning source in the index array, its phase in the phase array).
-bool MakeScanIndex(PackedElementRecords& kept, PZIntArray& indices, PZFloatArray& phaseArray)
+// The scan index of the kept elements, made piece by piece as the store writes it. Per
+// element: the location count, then one entry per location (the winning source in the index
+// array, its phase in the phase array).
+class KeptScanIndex : public PZYarroModFile::ScanIndexPieces
 {
-    long long entries = 0;
-    for (int e = 0; e < kept.Count(); ++e)
-        entries += 1 + (kept.Has(e) ? kept.LayoutOf(e).locations : 0);
-    if (entries > INT32_MAX || !indices.Resize(int(entries), -1, true) || !phaseArray.Resize(int(entries), -1, true))
-        return false;
-    int at = 0;
-    for (int e = 0; e < kept.Count(); ++e)
+public:
+    explicit KeptScanIndex(PackedElementRecords& kept) : m_kept(kept) {}
+
+    long long EntryCount() const override
     {
-        const int n = kept.Has(e) ? kept.LayoutOf(e).locations : 0;
-        indices[at] = n;
-        phaseArray[at++] = float(n);
-        const int* sources = n > 0 ? kept.Sources(e) : nullptr;
-        const float* keptPhases = n > 0 ? kept.Phases(e) : nullptr;
-        for (int l = 0; l < n; ++l, ++at)
-        {
-            indices[at] = sources[l];
-            phaseArray[at] = keptPhases ? keptPhases[l] : kUndefined;
-        }
+        long long entries = 0;
+        for (int e = 0; e < m_kept.Count(); ++e)
+            entries += 1 + LocationsOf(e);
+        return entries;
     }
-    return true;
-}
+    void Rewind() override { m_element = 0, m_entry = 0; }
+    int Next(int32_t* integers, float* floats, int room) override
+    {
+        int filled = 0;
+        while (filled < room && m_element < m_kept.Count())
+        {
+            const int n = LocationsOf(m_element);
+            if (m_entry == 0)
+            {
+                integers[filled] = n;
+                floats[filled++] = float(n);
+                m_entry = 1;
+            }
+            const int* sources = n > 0 ? m_kept.Sources(m_element) : nullptr;
+            const float* keptPhases = n > 0 ? m_kept.Phases(m_element) : nullptr;
+            for (; m_entry <= n && filled < room; ++m_entry, ++filled)
+            {
+                integers[filled] = sources[m_entry - 1];
+                floats[filled] = keptPhases ? keptPhases[m_entry - 1] : kUndefined;
+            }
+            if (m_entry > n)
+                ++m_element, m_entry = 0;
+        }
+        return filled;
+    }
+
+private:
+    int LocationsOf(int e) const { return m_kept.Has(e) ? m_kept.LayoutOf(e).locations : 0; }
+
+    PackedElementRecords& m_kept;
+    int m_element = 0;
+    int m_entry = 0;  // 0 the element's count, then 1 + its location
+};
 
 }  // namespace
 
@@ -1280,9 +1347,9 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
             }
             else
             {
-                int perPoint = 0;
-                const PZYarroElementValues* block = elements.Block(e, &perPoint);
-                if (!block || !ReadBlockElement(*block, perPoint, e, context.parts, term))
+                int perPoint = 0, entry = e;
+                const PZYarroElementValues* block = elements.Block(e, &perPoint, &entry);
+                if (!block || !ReadBlockElement(*block, perPoint, entry, context.parts, term))
                     continue;
             }
             const int locations = term.layout.inPlane * term.layout.through;
@@ -1331,19 +1398,19 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
                 continue;
             KeepWinningLocations(*kept, e, kind, term, locations, newValues, i, sourcePhases);
         }
+        if (elements.Failed())
+            return false;
         PZProgress::ReportProgressCount(progress, i + 1, rc->GetSourceCount() + 1);
     }
     if (!kept)
         return false;
-    PZIntArray indices;
-    PZFloatArray phaseArray;
-    if (!MakeScanIndex(*kept, indices, phaseArray))
-        return false;
+    ReturnFreedSourceMemory();
     const char* message = "MOD file index is full; user scan could not be written";
     if (!WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *kept, 1, message))
         return false;
-    const bool written =
-        StoreResult(mod->WriteScanIndex(position, attribute, model->GetID(), rc, indices, phaseArray), message);
+    // Written from the kept sources and phases, not from index arrays made whole beside them.
+    KeptScanIndex index(*kept);
+    const bool written = StoreResult(mod->WriteScanIndex(position, attribute, model->GetID(), rc, index), message);
     PZProgress::ReportProgress(progress, 100);
     return written;
 }

@@ -6,9 +6,11 @@
 //
 // Undefined values never take part: a sum or SRSS with an undefined term is undefined there, a
 // scan never takes an undefined value, and factors leave undefined values undefined.
-// Memory: one accumulator record per element plus the raw block of one source (the whole model
-// of one source when the reader reads it in one pass); the scan adds one source index and one
-// phase per location. The nodal path holds six floats per node for the sum and one source.
+// Memory: one accumulator record per element plus the raw block of one slice of one source
+// (kYarroSourceSliceElements elements; the whole model of a source averaged at Nodes and of one
+// whose access reads no element ranges); the scan adds one source index and one value per
+// location, and one phase when a source is complex. The nodal path holds six floats
+// per node for the sum and one source.
 #pragma once
 
 #include "postprocessor/database/YarroDatabaseParts.h"
@@ -23,8 +25,13 @@ class PZString;
 
 class PZYarroCombinationValues;
 
+// The elements a source is read in at a time: a slice of a few MB of values for solid and shell
+// elements, read in a call to the access (or the MOD store) of its own.
+constexpr int kYarroSourceSliceElements = 1 << 14;
+
 // The elements of one source case, read for a combination or scan of (position, attribute):
-// at Nodes the strains and stresses are averaged over compatible neighbours first.
+// at Nodes the strains and stresses are averaged over compatible neighbours first. Elements are
+// asked for in ascending order, so that each slice of a sliced read is read once.
 class YarroSourceElements
 {
 public:
@@ -33,14 +40,16 @@ public:
     // False when the model's elements in the static state are missing or the read is refused.
     bool Open();
     const YarroElementContext& Context() const { return m_context; }
+    // Whether a slice of a stored source could not be read: the source fails as a whole.
+    bool Failed() const;
     // Whether the element's family type delivers the result.
     bool Delivers(int element) const;
     // The element's values times the factor (undefined values kept) into the record, complex
     // pairs when the source is; false, the record emptied, when the element has none.
     bool Read(int element, float factor, PZYarroCombinationValues& record);
-    // The block holding the element's values (null when it has none) and the values per point
-    // its layout is read with first (0 when unknown).
-    const PZYarroElementValues* Block(int element, int* valuesPerPoint);
+    // The block holding the element's values (null when it has none), the element's entry in it
+    // and the values per point its layout is read with first (0 when unknown).
+    const PZYarroElementValues* Block(int element, int* valuesPerPoint, int* entry);
 
 private:
     const YarroDatabaseParts& m_database;

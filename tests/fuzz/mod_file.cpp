@@ -54,6 +54,8 @@ void ReadCase(PZYarroModFile& store, const PZYarroResultCase& rc, int64_t pairSi
             if (store.ReadElementSlots(position, attribute, &rc, model, -1, 1.0f, all, nullptr) == 1)
                 FUZZ_CHECK(int64_t(all.Values().GetCount()) * 4 <= pairSize);
             store.ReadElementSlots(position, attribute, &rc, model, 1, 1.0f, all, &filter);
+            if (store.ReadElementSlotRange(position, attribute, &rc, model, 1, 3, 1.0f, all) == 1)
+                FUZZ_CHECK(all.GetElementCount() <= 3 && int64_t(all.Values().GetCount()) * 4 <= pairSize);
             if (store.ReadElementSlot(position, attribute, model, &rc, 0, 1.0f, one) == 1)
                 FUZZ_CHECK(int64_t(one.GetValueCount()) * 4 <= pairSize);
             if (store.BeginReadElementSlots(position, attribute, model, &rc, 4) == 1)

@@ -27,6 +27,32 @@ class UserCaseAccess : public ReaderAccess
 {
 public:
     int unreadCase = -1, unreadElement = -1;   // an element the reader cannot deliver for a case
+    bool readsRanges = false;                  // whether ranges of elements are read on their own
+    int rangeReads = 0;
+
+    // A row of unit hexahedra beside the other elements (x from 10 on), each sharing a face with
+    // the one before: a model of many elements.
+    void AddRowOfHexahedra(int count)
+    {
+        std::map<std::tuple<int, int, int>, int> index;
+        auto node = [&](int x, int y, int z) {
+            auto [it, added] = index.emplace(std::make_tuple(x, y, z), int(nodes.size()));
+            if (added)
+            {
+                nodes.emplace_back(float(x), float(y), float(z));
+                for (int v = 0; v < 6; ++v)
+                    displacements.push_back(float(it->second) + 0.1f * float(v));
+            }
+            return it->second;
+        };
+        for (int i = 0; i < count; ++i)
+        {
+            const int x = 10 + i;
+            elements.push_back({node(x, 0, 0), node(x + 1, 0, 0), node(x + 1, 1, 0), node(x, 1, 0), node(x, 0, 1),
+                                node(x + 1, 0, 1), node(x + 1, 1, 1), node(x, 1, 1)});
+            types.push_back(kHex8);
+        }
+    }
 
     int GetNumResultCases(int id) override { return id >= 2 ? 5 : 0; }
     PZYarroResultCase* ReadResultCase(int id, int number) override
@@ -56,18 +82,20 @@ public:
             rc->SetAvailable(3, kVelocity, c, true);
         return rc;
     }
-    void FillCase(int c, int e, PZYarroElementValues& results)
+    // Element e of case c at entry `at` of the block (e itself unless the block is a range).
+    void FillCase(int c, int e, PZYarroElementValues& results, int at = -1)
     {
         if (c == unreadCase && e == unreadElement)
             return;
+        at = at < 0 ? e : at;
         const int points = GetElementTypeNodeCount(types[size_t(e)]);
         const int layers = types[size_t(e)] == kQuad8Shell ? 2 : 1;
-        results.InPlanePoints()[e] = points;
-        results.ThroughThicknessPoints()[e] = layers;
-        results.Plies()[e] = 1;
-        results.PlyOffsets()[e] = results.PointsPerPly().GetCount();
+        results.InPlanePoints()[at] = points;
+        results.ThroughThicknessPoints()[at] = layers;
+        results.Plies()[at] = 1;
+        results.PlyOffsets()[at] = results.PointsPerPly().GetCount();
         results.PointsPerPly().AddGrow(layers);
-        results.ValueOffsets()[e] = results.Values().GetCount();
+        results.ValueOffsets()[at] = results.Values().GetCount();
         for (int l = 0; l < layers; ++l)
             for (int p = 0; p < points; ++p)
                 for (int v = 0; v < 6; ++v)
@@ -85,6 +113,17 @@ public:
         for (int e = 0; e < familyTypes.GetCount(); ++e)
             if (!filter || filter->FindSorted(e) >= 0)
                 FillCase(rc->GetID(), e, results);
+        return true;
+    }
+    bool ReadElementRange(int, int, PZYarroModelList*, PZYarroResultCase* rc, const PZIntArray& familyTypes, int first,
+                          int count, float, PZYarroElementValues& results, bool) override
+    {
+        if (!readsRanges || first < 0 || count < 0 || first + count > familyTypes.GetCount() ||
+            !results.Allocate(count, false))
+            return false;
+        ++rangeReads;
+        for (int i = 0; i < count; ++i)
+            FillCase(rc->GetID(), first + i, results, i);
         return true;
     }
     bool ReadElementResult(int, int, PZYarroModelList*, PZYarroResultCase* rc, int e, int, float,

@@ -186,6 +186,63 @@ TEST_F(HiftoolElementResults, ResultantsFiltersAndLayers)
     ExpectTheLayeredQuadsLevelsAndFaces();
 }
 
+// A range of elements holds, element first + i at entry i, what the whole read holds for it; a
+// range past the model's last element leaves the entries beyond it without values.
+TEST_F(HiftoolElementResults, RangesHoldWhatTheWholeReadHoldsForTheirElements)
+{
+    Build();
+    ASSERT_NE(Open(w), nullptr);
+    auto rc = Case();
+    const PZIntArray types = Types();
+    for (int position : {0, 2})
+    {
+        PZYarroElementValues whole;
+        ASSERT_TRUE(m_access->ReadElementResults(position, 1, nullptr, rc.get(), types, 2.0f, whole, true, nullptr));
+        // An element's values end where the next element's begin.
+        auto valuesOf = [](const PZYarroElementValues& block, int at) {
+            const int offset = block.ValueOffsets()[at];
+            int end = block.Values().GetCount();
+            for (int next = at + 1; next < block.GetElementCount(); ++next)
+                if (block.ValueOffsets()[next] >= 0)
+                {
+                    end = block.ValueOffsets()[next];
+                    break;
+                }
+            return std::vector<float>(block.Values().GetData() + offset, block.Values().GetData() + end);
+        };
+        for (auto [first, count] : {std::pair{0, 2}, std::pair{2, 2}, std::pair{1, 1}, std::pair{3, 4}})
+        {
+            PZYarroElementValues range;
+            ASSERT_TRUE(
+                m_access->ReadElementRange(position, 1, nullptr, rc.get(), types, first, count, 2.0f, range, true));
+            ASSERT_EQ(range.GetElementCount(), count);
+            for (int i = 0; i < count; ++i)
+            {
+                const int e = first + i;
+                if (e >= types.GetCount() || whole.ValueOffsets()[e] < 0)
+                {
+                    EXPECT_EQ(range.ValueOffsets()[i], -1) << "element " << e;
+                    continue;
+                }
+                ASSERT_GE(range.ValueOffsets()[i], 0) << "element " << e;
+                EXPECT_EQ(range.InPlanePoints()[i], whole.InPlanePoints()[e]);
+                EXPECT_EQ(range.ThroughThicknessPoints()[i], whole.ThroughThicknessPoints()[e]);
+                EXPECT_EQ(range.Plies()[i], whole.Plies()[e]);
+                EXPECT_EQ(range.PointsPerPly()[range.PlyOffsets()[i]], whole.PointsPerPly()[whole.PlyOffsets()[e]]);
+                EXPECT_EQ(valuesOf(range, i), valuesOf(whole, e)) << "position " << position << " element " << e;
+                if (position == 0)
+                {
+                    const PZVector& a = range.PointCoordinates()[range.CoordinateOffsets()[i]];
+                    const PZVector& b = whole.PointCoordinates()[whole.CoordinateOffsets()[e]];
+                    EXPECT_EQ(a.x, b.x);
+                    EXPECT_EQ(a.y, b.y);
+                    EXPECT_EQ(a.z, b.z);
+                }
+            }
+        }
+    }
+}
+
 // A type-24 quad whose point coordinates carry no layer pair is read as one layer: split by
 // layers it has the same two faces as with the pair.
 TEST_F(HiftoolElementResults, LayeredQuadWithoutALayerPairHasItsTwoFaces)

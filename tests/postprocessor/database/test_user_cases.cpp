@@ -85,6 +85,9 @@ protected:
         access->firstLevelModels = firstLevelModels;
         access->unreadCase = unreadCase;
         access->unreadElement = unreadElement;
+        access->readsRanges = readsRanges;
+        access->AddRowOfHexahedra(rowHexahedra);
+        opened = access;
         manager = std::make_unique<PZYarroDatabaseManager>();
         manager->SetAccessFactory([this](int, int) -> PZYarroDBAccess* {
             PZYarroDBAccess* made = access;
@@ -182,6 +185,9 @@ protected:
     std::string folder;
     PZTrovikAPIInstance* instance = nullptr;
     UserCaseAccess* access = nullptr;
+    UserCaseAccess* opened = nullptr;  // the access the manager holds
+    bool readsRanges = false;          // given to the next access opened
+    int rowHexahedra = 0;
     std::unique_ptr<PZYarroDatabaseManager> manager;
     PZYarroEvaluationSettings settings;
 };
@@ -414,6 +420,111 @@ TEST_F(UserCases, ScansKeepTheExtremeAndWhichSourceGaveIt)
         }
         EXPECT_EQ(at, indices.GetCount());
     }
+}
+
+// Sources read slice by slice give the values and scan index of sources read whole, on both sides
+// of every slice boundary and in the last, shorter slice.
+TEST_F(UserCases, SourcesReadInSlicesCombineAndScanAsWholeOnes)
+{
+    rowHexahedra = 2 * kYarroSourceSliceElements + 37;
+    const float sumFactors[3] = {2.0f, -0.5f, 1.0f}, scanFactors[3] = {1.0f, -1.5f, 0.5f};
+    struct Made
+    {
+        std::vector<float> sum, scan;
+        std::vector<int> index;
+        std::vector<float> phases;
+    } made[2];
+    for (int sliced = 0; sliced < 2; ++sliced)
+    {
+        readsRanges = sliced == 1;
+        Reopen();
+        const std::string sum = sliced ? "SUM_SLICED" : "SUM_WHOLE", scan = sliced ? "SCAN_SLICED" : "SCAN_WHOLE";
+        ASSERT_TRUE(Combine(sum.c_str(), 2, kGStress, 6, Ints({1, 2, 3}),
+                            Floats({sumFactors[0], sumFactors[1], sumFactors[2]})));
+        ASSERT_TRUE(manager->CreateUserScan(2, scan.c_str(), 2, kGStress, 6, 5, Ints({1, 2, 3}),
+                                            Floats({scanFactors[0], scanFactors[1], scanFactors[2]}), Floats({0, 0, 0}),
+                                            Ints({0, 0, 0}), false));
+        // Three slices of each of the three sources, for the sum and for the scan.
+        EXPECT_EQ(opened->rangeReads, sliced ? 2 * 3 * 3 : 0);
+        made[sliced].sum = ElementValues(Named(sum.c_str()), 6);
+        made[sliced].scan = ElementValues(Named(scan.c_str()), 6);
+        PZIntArray indices;
+        PZFloatArray phases;
+        int attribute = kGStress;
+        ASSERT_EQ(manager->GetModFile()->ReadScanIndex(2, &attribute, 2, Named(scan.c_str()), indices, phases), 1);
+        made[sliced].index.assign(indices.GetData(), indices.GetData() + indices.GetCount());
+        made[sliced].phases.assign(phases.GetData(), phases.GetData() + phases.GetCount());
+    }
+    EXPECT_EQ(made[1].sum, made[0].sum);
+    EXPECT_EQ(made[1].scan, made[0].scan);
+    EXPECT_EQ(made[1].index, made[0].index);
+    EXPECT_EQ(made[1].phases, made[0].phases);
+
+    std::vector<std::vector<float>> terms;
+    for (int c = 1; c <= 3; ++c)
+        terms.push_back(ElementValues(Case(c), 6, sumFactors[c - 1]));
+    ExpectNear(made[1].sum, Combined(terms, false), "sliced sum");
+    // A stored source is read in slices of the store's element block.
+    ASSERT_TRUE(Combine("OF_STORED", 2, kGStress, 6, Ints({Named("SUM_SLICED")->GetID(), 1}), Floats({2.0f, 1.0f})));
+    ExpectNear(ElementValues(Named("OF_STORED"), 6),
+               Combined({ElementValues(Named("SUM_SLICED"), 6, 2.0f), ElementValues(Case(1), 6)}, false),
+               "sum of a stored source");
+    // The winner of every hexahedron corner around the slice boundaries, from the raw values.
+    const int elements = 5 + rowHexahedra;
+    std::vector<int> checked;
+    for (int boundary : {kYarroSourceSliceElements, 2 * kYarroSourceSliceElements})
+        for (int e : {boundary - 1, boundary})
+            checked.push_back(e);
+    checked.push_back(elements - 1);
+    size_t at = 0;
+    for (int e = 0; e < elements; ++e)
+    {
+        ASSERT_LT(at, made[1].index.size());
+        const int n = made[1].index[at++];
+        const bool check = std::find(checked.begin(), checked.end(), e) != checked.end();
+        if (check)
+        {
+            EXPECT_EQ(n, 8) << "element " << e;
+        }
+        for (int l = 0; l < n; ++l, ++at)
+        {
+            if (!check)
+                continue;
+            int best = 0;
+            for (int s = 1; s < 3; ++s)
+                if (scanFactors[s] * Value(s + 1, e, l, 0) > scanFactors[best] * Value(best + 1, e, l, 0))
+                    best = s;
+            EXPECT_EQ(made[1].index[at], best) << "element " << e << " point " << l;
+        }
+    }
+    EXPECT_EQ(at, made[1].index.size());
+}
+
+// A stored source whose later slice cannot be read (records of its last elements overwritten in
+// the store's data file) fails the combination, as a whole read of it does, and the damage is
+// told once.
+TEST_F(UserCases, AStoredSourceDamagedInALaterSliceFailsTheCombination)
+{
+    rowHexahedra = 2 * kYarroSourceSliceElements + 5000;
+    readsRanges = true;
+    Reopen();
+    ASSERT_TRUE(Combine("SUM", 2, kGStress, 6, Ints({1, 2}), Floats({1.0f, 1.0f})));
+    // The sum's element block is the last and by far the largest block of the data file: the
+    // records near its end are those of the last slice.
+    std::string data;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (data.empty() || entry.file_size() > std::filesystem::file_size(data))
+            data = entry.path().string();
+    Bytes bytes = ReadPairFileBytes(data);
+    ASSERT_GT(bytes.size(), size_t(1) << 20);
+    std::fill(bytes.end() - 8192, bytes.end() - 4096, 0xFF);
+    WritePairFileBytes(data, bytes);
+    MessageRecorder messages;
+    EXPECT_FALSE(Combine("OF_STORED", 2, kGStress, 6, Ints({Named("SUM")->GetID(), 1}), Floats({2.0f, 1.0f})));
+    EXPECT_EQ(manager->FindCaseNumberByName(2, "OF_STORED"), -1);
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_NE(messages.errors[0].find(std::filesystem::path(data).filename().string()), std::string::npos)
+        << messages.errors[0];
 }
 
 TEST_F(UserCases, ModelsNoViewportShowedAreDerivedLikeTheShownOne)
