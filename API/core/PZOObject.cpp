@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 PZObject::PZObject() : m_alive(kAlive)
@@ -89,6 +90,8 @@ void* PZCalloc(size_t count, size_t size)
 void* PZRealloc(void* block, size_t size) { return std::realloc(block, size); }
 
 void PZFree(void* block) { std::free(block); }
+
+void PZReturnFreedMemory() { malloc_trim(0); }
 
 void* PZMallocLarge(size_t size)
 {

@@ -92,3 +92,6 @@ void PZFree(void* block);
 // that goes back to the system when freed. Smaller sizes take PZMalloc. Not zeroed; freed
 // with PZFree.
 void* PZMallocLarge(size_t size);
+// Hands the heap's free pages back to the system: for a step that frees much memory in small
+// blocks (which the heap keeps resident) just before it takes a large block of its own.
+void PZReturnFreedMemory();

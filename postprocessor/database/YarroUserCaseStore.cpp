@@ -22,6 +22,7 @@
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "API/view/PZOAPIInstance.h"
+#include "API/core/PZOObject.h"
 #include "API/core/PZOProgress.h"
 #include "API/view/PZOViewManager.h"
 #include "API/core/PZOTypes.h"
@@ -33,8 +34,6 @@
 #include "API/core/PZOGeometricArrays.h"
 #include "postprocessor/access/HYProgress.h"
 #include "postprocessor/database/YarroDerivedCase.h"
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,11 +63,6 @@ namespace
 // of the distinct layouts and found through a pointer per element. Sources are added straight
 // from the reader's block.
 constexpr int kScanSliceElements = 1 << 16;
-
-// The sources' slices are freed below the accumulator, where the heap keeps their pages: they go
-// back to the system before the store takes its table of record places, so that the write holds
-// the accumulator and the table only.
-void ReturnFreedSourceMemory() { malloc_trim(0); }
 
 bool IsOnePly(int plyCount, const int* pointsPerPly, int through)
 {
@@ -1045,7 +1039,9 @@ bool YarroUserCaseStore::ComputeUserCombination(PZYarroModel* model, PZYarroResu
     }
     if (order.empty() || !sums)
         return false;
-    ReturnFreedSourceMemory();
+    // The sources' slices were freed below the accumulator, where the heap keeps their pages:
+    // they go back before the store takes its table of record places.
+    PZReturnFreedMemory();
     const bool written = WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *sums, combinationType,
                                              "MOD file index is full; user combination could not be written");
     PZProgress::ReportProgress(progress, 100);
@@ -1404,7 +1400,9 @@ bool YarroUserCaseStore::ComputeUserScan(PZYarroModel* model, PZYarroResultCase*
     }
     if (!kept)
         return false;
-    ReturnFreedSourceMemory();
+    // The sources' slices were freed below the accumulator, where the heap keeps their pages:
+    // they go back before the store takes its table of record places.
+    PZReturnFreedMemory();
     const char* message = "MOD file index is full; user scan could not be written";
     if (!WriteElementRecords(*mod, position, attribute, model->GetID(), *rc, *kept, 1, message))
         return false;
