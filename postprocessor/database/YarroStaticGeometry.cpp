@@ -537,6 +537,9 @@ bool PZYarroDatabaseManager::BuildStaticStateModels(int viewModelId, const PZInt
             ShowErrorMessage(PZString::FromFormat("Model %s: element %d: %s", ~model->GetName(), bad, ~reason));
             return false;
         }
+        // Numbers in order, one family type or one material: held as their rule, not per item.
+        nodes->CompactDefaultArrays();
+        elements->CompactDefaultArrays();
         PZProgress::ReportProgressCount(progress, done++, steps);
         Held<PZDataFEMPart> part(new (std::nothrow) PZDataFEMPart);
         Held<PZDataFEMGeometry> geometry(new (std::nothrow) PZDataFEMGeometry);

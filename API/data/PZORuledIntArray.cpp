@@ -1,0 +1,109 @@
+#include "API/data/PZORuledIntArray.h"
+
+#include "API/core/PZOError.h"
+
+#include <new>
+
+int PZRuledIntArray::Find(int value) const
+{
+    if (!IsRuled())
+        return m_array ? m_array->Find(value) : -1;
+    if (m_count <= 0)
+        return -1;
+    if (m_step == 0)
+        return value == m_first ? 0 : -1;
+    // step is 1 (the only other rule Compact makes).
+    const long long index = (long long)value - m_first;
+    return index >= 0 && index < m_count ? int(index) : -1;
+}
+
+const PZIntArray* PZRuledIntArray::Expanded() const
+{
+    if (!IsRuled())
+        return m_array;
+    std::lock_guard<std::mutex> lock(m_expandMutex);
+    if (!m_ruled.load(std::memory_order_relaxed))
+        return m_array;
+    PZIntArray* array = new (std::nothrow) PZIntArray();
+    if (!array || !array->Alloc(m_count, -1, true))
+    {
+        delete array;
+        PZAllocError("PZRuledIntArray::Expanded()", __FILE_NAME__, __LINE__);
+        return nullptr;
+    }
+    int* data = array->GetData();
+    for (int i = 0; i < m_count; ++i)
+        data[i] = m_first + m_step * i;
+    delete m_array;
+    m_array = array;
+    m_ruled.store(false, std::memory_order_release);
+    return m_array;
+}
+
+bool PZRuledIntArray::Set(int index, int value)
+{
+    if (IsRuled() && At(index) == value)
+        return true;
+    PZIntArray* array = Expanded();
+    if (!array)
+        return false;
+    (*array)[index] = value;
+    return true;
+}
+
+bool PZRuledIntArray::Compact()
+{
+    if (IsRuled())
+        return true;
+    const int count = m_array ? m_array->GetCount() : 0;
+    if (count == 0)
+        return false;
+    const int* data = m_array->GetData();
+    // One value throughout, or a numbering that counts up by one.
+    const int first = data[0];
+    const int step = count > 1 && (long long)data[1] - first == 1 ? 1 : 0;
+    for (int i = 1; i < count; ++i)
+        if ((long long)data[i] != (long long)first + (long long)step * i)
+            return false;
+    m_count = count;
+    m_first = first;
+    m_step = step;
+    delete m_array;
+    m_array = nullptr;
+    m_ruled.store(true, std::memory_order_release);
+    return true;
+}
+
+bool PZRuledIntArray::CopyFrom(const PZRuledIntArray& other)
+{
+    if (this == &other)
+        return true;
+    Reset();
+    if (other.IsRuled())
+    {
+        m_count = other.m_count;
+        m_first = other.m_first;
+        m_step = other.m_step;
+        m_ruled.store(true, std::memory_order_release);
+        return true;
+    }
+    if (!other.m_array)
+        return true;
+    PZIntArray* copy = new (std::nothrow) PZIntArray(*other.m_array);
+    if (!copy || copy->GetCount() != other.m_array->GetCount())
+    {
+        delete copy;
+        return false;
+    }
+    m_array = copy;
+    return true;
+}
+
+void PZRuledIntArray::Reset(PZIntArray* array)
+{
+    m_ruled.store(false, std::memory_order_release);
+    if (array != m_array)
+        delete m_array;
+    m_array = array;
+    m_count = m_first = m_step = 0;
+}
