@@ -2,6 +2,7 @@
 
 #include "API/core/PZOError.h"
 
+#include <algorithm>
 #include <new>
 
 int PZRuledIntArray::Find(int value) const
@@ -25,12 +26,14 @@ const PZIntArray* PZRuledIntArray::Expanded() const
     if (!m_ruled.load(std::memory_order_relaxed))
         return m_array;
     PZIntArray* array = new (std::nothrow) PZIntArray();
-    if (!array || !array->Alloc(m_count, -1, true))
+    // With the room the array had: an owner may keep its arrays at one capacity.
+    if (!array || !array->Alloc(std::max(m_capacity, m_count), -1, false))
     {
         delete array;
         PZAllocError("PZRuledIntArray::Expanded()", __FILE_NAME__, __LINE__);
         return nullptr;
     }
+    array->SetCount(m_count);
     int* data = array->GetData();
     for (int i = 0; i < m_count; ++i)
         data[i] = m_first + m_step * i;
@@ -66,6 +69,7 @@ bool PZRuledIntArray::Compact()
         if ((long long)data[i] != (long long)first + (long long)step * i)
             return false;
     m_count = count;
+    m_capacity = m_array->GetCapacity();
     m_first = first;
     m_step = step;
     delete m_array;
@@ -82,6 +86,7 @@ bool PZRuledIntArray::CopyFrom(const PZRuledIntArray& other)
     if (other.IsRuled())
     {
         m_count = other.m_count;
+        m_capacity = other.m_capacity;
         m_first = other.m_first;
         m_step = other.m_step;
         m_ruled.store(true, std::memory_order_release);
@@ -105,5 +110,5 @@ void PZRuledIntArray::Reset(PZIntArray* array)
     if (array != m_array)
         delete m_array;
     m_array = array;
-    m_count = m_first = m_step = 0;
+    m_count = m_capacity = m_first = m_step = 0;
 }
