@@ -514,7 +514,7 @@ bool PZDataFEMElements::ReallocNumElementSizeArrays(int capacity)
         std::fill(types + std::max(old, 0), types + capacity, int(PZ_ELEMENT_TYPE_NULL));
         m_types = types;
     }
-    PZIntArray* arrays[] = {m_userIDs.Array(),        m_sourceIndices,          m_properties[0].Array(),
+    PZIntArray* arrays[] = {m_userIDs.Array(),       m_sourceIndices,         m_properties[0].Array(),
                             m_properties[1].Array(), m_properties[2].Array(), &m_starts};
     for (PZIntArray* array : arrays)
         if (array && !array->Resize(capacity, -1, false) && capacity > 0)
@@ -533,8 +533,7 @@ bool PZDataFEMElements::SetNumElements(int n)
         return true;
     }
     // New elements start at the list's end: the list is back first.
-    if (!UnpackConnects() || !WriteOutRuled("PZDataFEMElements::SetNumElements()") ||
-        !ReallocNumElementSizeArrays(n))
+    if (!UnpackConnects() || !WriteOutRuled("PZDataFEMElements::SetNumElements()") || !ReallocNumElementSizeArrays(n))
         return false;
     const auto setCount = [&](PZIntArray* array, int fill) {
         if (!array)

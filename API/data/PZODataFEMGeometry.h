@@ -9,8 +9,9 @@
 // CreateIFS and the point searches refuse or skip elements that do not fit their node list.
 // Cost at scale (E elements, C node-list entries, S element surfaces):
 //  - storage 4 (C + E) bytes, plus 4 E per optional array (none for user IDs numbered in order
-//    or a user property of one value, once compacted: PZORuledIntArray.h); neighbours add 4 (S + E), of which
-//    the table's 4 S may be released (the frame generator does once the outer surface is built);
+//    or a user property of one value, once compacted: PZORuledIntArray.h); neighbours add
+//    4 (S + E), of which the table's 4 S may be released (the frame generator does once the
+//    outer surface is built);
 //    the node list's 4 C may be packed (PackConnects, PZOConnectivityCodes.h: a byte or two per
 //    element on a mesh numbered row by row) and is rebuilt by the first call that reads or
 //    changes it;

@@ -338,8 +338,8 @@ bool PZNodes::Copy(const PZNodes& other)
         return true;
     m_coordinates->Free();
     // The optional arrays are copied in their form: a rule stays a rule.
-    if ((other.GetNumNodes() > 0 && !m_coordinates->SetValues(*other.m_coordinates)) ||
-        !m_ids.CopyFrom(other.m_ids) || !m_sourceIndices.CopyFrom(other.m_sourceIndices))
+    if ((other.GetNumNodes() > 0 && !m_coordinates->SetValues(*other.m_coordinates)) || !m_ids.CopyFrom(other.m_ids) ||
+        !m_sourceIndices.CopyFrom(other.m_sourceIndices))
         return PZAllocError("PZNodes::Copy()", __FILE_NAME__, __LINE__);
     m_box = other.m_box;
     m_boxOutOfDate = other.m_boxOutOfDate;

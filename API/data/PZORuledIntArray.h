@@ -63,7 +63,7 @@ public:
 private:
     mutable PZIntArray* m_array = nullptr;
     int m_count = 0;
-    int m_capacity = 0;   // the room the array had when compacted, given again when written out
+    int m_capacity = 0;  // the room the array had when compacted, given again when written out
     int m_first = 0;
     int m_step = 0;
     mutable std::atomic<bool> m_ruled{false};

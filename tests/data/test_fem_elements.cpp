@@ -545,8 +545,7 @@ ElementNumbersSeen SeeNumbers(PZDataFEMElements& elements)
             seen.properties[k].push_back(elements.HasUserProperty(k) ? elements.GetUserProperty(k, i) : -99);
         // Elements added by a new count have no nodes to make a record of.
         PZElement record;
-        if (elements.GetElementStarts()[i] >= elements.GetConnects().GetCount() ||
-            !elements.GetElement(i, record))
+        if (elements.GetElementStarts()[i] >= elements.GetConnects().GetCount() || !elements.GetElement(i, record))
             continue;
         seen.recordIDs.push_back(record.GetUserID());
         for (int k = 0; k < 3; ++k)
@@ -588,7 +587,10 @@ TEST_F(FEMElements, CompactedNumbersAndPropertiesReadAsTheArraysDid)
              EXPECT_TRUE(e.SetUserProperty(1, 4, 9));
              EXPECT_TRUE(e.SetUserPropertyByID(0, 1, 8));
          }},
-        {"an added element", true, [](PZDataFEMElements& e) { EXPECT_TRUE(e.AddElement(Record(2, {0, 1, 2}, 11))); }},
+        {"an added element", true,
+         [](PZDataFEMElements& e) {
+             EXPECT_TRUE(e.AddElement(Record(2, {0, 1, 2}, 11)));
+         }},
         {"a set element", true,
          [](PZDataFEMElements& e) {
              PZElement record = Record(2, {2, 1, 0}, 10);

@@ -952,16 +952,16 @@ TEST_F(BatchRun, SetsOfMaterialsAndBeamCrossSections)
 // the superelement alone was listed by its material, it renumbers the listed one.
 TEST_F(BatchRun, MergedMaterialAndNumbersOutOfOrderAreSavedAsTheFileHasThem)
 {
-    const RunResult made = RunProgramInFolder(
-        folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/renumbered.txt", "renumbered.hin"});
+    const RunResult made =
+        RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/renumbered.txt", "renumbered.hin"});
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string secondModel = "SEL22.IND2\t3\tBEAS\t15\t105, 103\t\nSEL22.IND2\t7\tBEAS\t15\t101, 105\t\n";
     const std::string firstModel = "SEL21.IND1\t1\tBEAS\t15\t1, 2\t\nSEL21.IND1\t2\tBEAS\t15\t2, 3\t\n";
     // The sets stay with the database from run to run: a name of its own in each run.
     int run = 0;
     const auto saveMaterial = [&run](const std::string& set, int material, const std::string& file) {
-        return "set new " + set + std::to_string(run) + "\nset addmaterials " + std::to_string(material) + "\nset show\nmodel save elements " +
-               file + "\n";
+        return "set new " + set + std::to_string(run) + "\nset addmaterials " + std::to_string(material) +
+               "\nset show\nmodel save elements " + file + "\n";
     };
     for (const bool aloneFirst : {false, true})
     {
@@ -971,10 +971,10 @@ TEST_F(BatchRun, MergedMaterialAndNumbersOutOfOrderAreSavedAsTheFileHasThem)
             std::filesystem::remove(folder + "/" + file);
         const std::string alone =
             aloneFirst ? "model select SEL22.IND2\n" + saveMaterial("Alone", 1, "alone.txt") : std::string();
-        const RunResult result = Yarro("open hin renumbered.hin\n" + alone + "model select R100\n" +
-                                           saveMaterial("Merged", 2, "merged.txt") +
-                                           saveMaterial("Steel", 1, "steel.txt"),
-                                       {"-forced-exit"});
+        const RunResult result =
+            Yarro("open hin renumbered.hin\n" + alone + "model select R100\n" +
+                      saveMaterial("Merged", 2, "merged.txt") + saveMaterial("Steel", 1, "steel.txt"),
+                  {"-forced-exit"});
         ASSERT_EQ(result.status, 0) << result.err;
         if (aloneFirst)
             EXPECT_EQ(ReadText(folder + "/alone.txt"), secondModel);
