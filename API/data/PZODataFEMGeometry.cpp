@@ -989,6 +989,14 @@ void PZDataFEMElements::CompactDefaultArrays()
         property.Compact();
 }
 
+bool PZDataFEMElements::SetUserPropertyValue(int k, int value)
+{
+    if (k < 0 || k >= 3 || !m_properties[k].IsPresent())
+        return false;
+    m_properties[k].SetRule(GetNumElements(), GetCapacity(), value, 0);
+    return true;
+}
+
 bool PZDataFEMElements::WriteOutRuled(const char* function)
 {
     bool ok = m_userIDs.WriteOut();

@@ -164,6 +164,9 @@ public:
     bool HasUserProperty(int k) const { return m_properties[k].IsPresent(); }
     int GetUserProperty(int k, int i) const { return m_properties[k].At(i); }
     bool SetUserProperty(int k, int i, int value) { return m_properties[k].Set(i, value); }
+    // Property k becomes value for every element, held once (PZORuledIntArray.h); false for a
+    // property not allocated.
+    bool SetUserPropertyValue(int k, int value);
     // Holds the user IDs and user properties as their rule where they follow one (numbered in
     // order, or one value throughout): PZORuledIntArray.h. Values read stay the same.
     void CompactDefaultArrays();

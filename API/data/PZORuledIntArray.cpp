@@ -1,8 +1,10 @@
 #include "API/data/PZORuledIntArray.h"
 
 #include "API/core/PZOError.h"
+#include "API/core/PZOParallel.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 int PZRuledIntArray::Find(int value) const
@@ -62,12 +64,31 @@ bool PZRuledIntArray::Compact()
     if (count == 0)
         return false;
     const int* data = m_array->GetData();
-    // One value throughout, or a numbering that counts up by one.
+    // One value throughout, or a numbering that counts up by one (and stays inside int).
     const int first = data[0];
     const int step = count > 1 && (long long)data[1] - first == 1 ? 1 : 0;
-    for (int i = 1; i < count; ++i)
-        if ((long long)data[i] != (long long)first + (long long)step * i)
-            return false;
+    if ((long long)first + (long long)step * (count - 1) > INT_MAX)
+        return false;
+    // Chunk by chunk on the library's threads, block by block without a branch inside (the
+    // compiler vectorises it): this runs over every number of a large model while it is
+    // selected. A chunk that meets a differing value stops the others at their next block.
+    const unsigned start = unsigned(first), increment = unsigned(step);
+    std::atomic<bool> differs{false};
+    PZParallelChunks(count, 1 << 16, [&](int, int begin, int end) {
+        constexpr int kBlock = 4096;
+        for (int from = begin; from < end && !differs.load(std::memory_order_relaxed); from += kBlock)
+        {
+            const int to = std::min(end, from + kBlock);
+            unsigned bits = 0;
+            for (int i = from; i < to; ++i)
+                bits |= unsigned(data[i]) ^ (start + increment * unsigned(i));
+            if (bits != 0)
+                differs.store(true, std::memory_order_relaxed);
+        }
+        return true;
+    });
+    if (differs.load())
+        return false;
     m_count = count;
     m_capacity = m_array->GetCapacity();
     m_first = first;
@@ -102,6 +123,16 @@ bool PZRuledIntArray::CopyFrom(const PZRuledIntArray& other)
     }
     m_array = copy;
     return true;
+}
+
+void PZRuledIntArray::SetRule(int count, int capacity, int first, int step)
+{
+    Reset();
+    m_count = std::max(count, 0);
+    m_capacity = std::max(capacity, m_count);
+    m_first = first;
+    m_step = step == 1 ? 1 : 0;
+    m_ruled.store(true, std::memory_order_release);
 }
 
 void PZRuledIntArray::Reset(PZIntArray* array)

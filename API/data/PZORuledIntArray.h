@@ -55,6 +55,9 @@ public:
     // Replaces the array by its rule when its values follow one (any count; an empty array
     // stays as it is). True when the array is now held as its rule.
     bool Compact();
+    // Holds count values first + step x index (step 0 or 1) as their rule, written out with
+    // room for capacity values.
+    void SetRule(int count, int capacity, int first, int step);
     // Makes this an exact copy of other, in its form. False when memory fails (this left absent).
     bool CopyFrom(const PZRuledIntArray& other);
     // Drops either form; the array, when given, becomes the held one.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -653,4 +654,38 @@ TEST_F(FEMElements, CompactedArrayIsWrittenOutOnceForConcurrentReaders)
     std::vector<int> expected(1000);
     std::iota(expected.begin(), expected.end(), 5);
     EXPECT_EQ(Values(*seen[0]), expected);
+}
+
+// A numbering or a property value broken once, far into a large block (searched chunk by chunk
+// on several threads), keeps the array as it was; a property set to one value reads it for
+// every element until a write of another.
+TEST_F(FEMElements, RuleBrokenOnceFarIntoALargeBlockKeepsTheArray)
+{
+    constexpr int kCount = 200000;
+    for (const int broken : {70000, 131072, kCount - 1})
+    {
+        SCOPED_TRACE(broken);
+        PZDataFEMElements elements;
+        ASSERT_TRUE(elements.Allocate(kCount, 0, false, true, false, 2, true));
+        int* ids = elements.GetUserIDs()->GetData();
+        std::iota(ids, ids + kCount, 1);
+        ids[broken] = -7;
+        elements.GetUserPropertyArray(0)->GetData()[broken] = 5;
+        elements.CompactDefaultArrays();
+        ASSERT_TRUE(elements.SetUserPropertyValue(1, 3));
+        int wrong = 0;
+        for (int i = 0; i < kCount; ++i)
+            wrong += elements.GetUserID(i) != (i == broken ? -7 : i + 1) ||
+                     elements.GetUserProperty(0, i) != (i == broken ? 5 : 0) || elements.GetUserProperty(1, i) != 3;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(elements.FindElementByID(-7), broken);
+        EXPECT_EQ(elements.FindElementByID(broken + 1), -1);
+        EXPECT_EQ(elements.FindElementByID(kCount), kCount - 1 == broken ? -1 : kCount - 1);
+        ASSERT_TRUE(elements.SetUserProperty(1, broken, 4));
+        const PZIntArray* materials = elements.GetUserPropertyArray(1);
+        ASSERT_NE(materials, nullptr);
+        ASSERT_EQ(materials->GetCount(), kCount);
+        EXPECT_EQ(std::count(materials->GetData(), materials->GetData() + kCount, 3), kCount - 1);
+        EXPECT_EQ((*materials)[broken], 4);
+    }
 }

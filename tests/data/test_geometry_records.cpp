@@ -285,7 +285,7 @@ TEST_F(GeometryRecords, CompactedNodeNumbersReadAsTheArraysDid)
         {"an added node", [](PZNodes& n) { EXPECT_EQ(n.AddNode(PZVector(1, 2, 3), 7, 6), 6); }},
         {"an inserted node", [](PZNodes& n) { EXPECT_TRUE(n.InsertNode(1, PZVector(1, 2, 3), 11, 0)); }},
         {"removed nodes", [](PZNodes& n) { n.RemoveNode(0, 2); }},
-        {"a new count", [](PZNodes& n) { EXPECT_TRUE(n.SetNumNodes(8)); }},
+        {"a smaller count", [](PZNodes& n) { EXPECT_TRUE(n.SetNumNodes(4)); }},
         {"a copy",
          [](PZNodes& n) {
              PZNodes copy;

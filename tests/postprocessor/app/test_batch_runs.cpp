@@ -977,7 +977,9 @@ TEST_F(BatchRun, MergedMaterialAndNumbersOutOfOrderAreSavedAsTheFileHasThem)
                   {"-forced-exit"});
         ASSERT_EQ(result.status, 0) << result.err;
         if (aloneFirst)
+        {
             EXPECT_EQ(ReadText(folder + "/alone.txt"), secondModel);
+        }
         EXPECT_EQ(ReadText(folder + "/merged.txt"), secondModel);
         EXPECT_EQ(ReadText(folder + "/steel.txt"), firstModel);
     }
