@@ -393,18 +393,14 @@ void PZDataFEMElements::Free()
     DropPackedConnects();
     m_connects.Free();
     m_starts.Free();
-    delete m_userIDs;
-    m_userIDs = nullptr;
+    m_userIDs.Reset();
     delete m_sourceIndices;
     m_sourceIndices = nullptr;
     PZFree(m_types);
     m_types = nullptr;
     FreeNeighbourInformation();
-    for (PZIntArray*& property : m_properties)
-    {
-        delete property;
-        property = nullptr;
-    }
+    for (PZRuledIntArray& property : m_properties)
+        property.Reset();
     m_commonType = PZ_ELEMENT_TYPE_NULL;
 }
 
@@ -442,10 +438,10 @@ bool PZDataFEMElements::Allocate(int numElements, int numConnects, bool withType
         array->Fill(fill);
         return true;
     };
-    if ((withUserIDs && !make(m_userIDs, -1)) || (withSourceIndices && !make(m_sourceIndices, -1)))
+    if ((withUserIDs && !make(m_userIDs.Array(), -1)) || (withSourceIndices && !make(m_sourceIndices, -1)))
         return fail();
     for (int k = 0; k < std::clamp(numUserProperties, 0, 3); ++k)
-        if (!make(m_properties[k], 0))
+        if (!make(m_properties[k].Array(), 0))
             return fail();
     if (withTypes)
     {
@@ -473,10 +469,11 @@ bool PZDataFEMElements::Copy(const PZDataFEMElements& other)
               (other.m_starts.GetCapacity() == 0 || m_starts.Alloc(other.m_starts.GetCapacity()));
     if (ok)
         m_starts.SetValues(other.m_starts);
-    ok = ok && copyArray(m_userIDs, other.m_userIDs) && copyArray(m_sourceIndices, other.m_sourceIndices) &&
+    // The user IDs and properties are copied in their form: a rule stays a rule.
+    ok = ok && m_userIDs.CopyFrom(other.m_userIDs) && copyArray(m_sourceIndices, other.m_sourceIndices) &&
          copyArray(m_neighbours, other.m_neighbours) && copyArray(m_neighbourStarts, other.m_neighbourStarts);
     for (int k = 0; k < 3 && ok; ++k)
-        ok = copyArray(m_properties[k], other.m_properties[k]);
+        ok = m_properties[k].CopyFrom(other.m_properties[k]);
     if (ok && other.m_types)
     {
         const size_t bytes = sizeof(int) * size_t(std::max(other.GetCapacity(), 1));
@@ -500,7 +497,7 @@ bool PZDataFEMElements::ReallocNumElementSizeArrays(int capacity)
     if (capacity == GetCapacity())
         return true;
     // The packed list is split by the starts, which may lose entries here.
-    if (!UnpackConnects())
+    if (!UnpackConnects() || !WriteOutRuled(kFunction))
         return false;
     const auto fail = [this]() {
         Free();
@@ -517,7 +514,8 @@ bool PZDataFEMElements::ReallocNumElementSizeArrays(int capacity)
         std::fill(types + std::max(old, 0), types + capacity, int(PZ_ELEMENT_TYPE_NULL));
         m_types = types;
     }
-    PZIntArray* arrays[] = {m_userIDs, m_sourceIndices, m_properties[0], m_properties[1], m_properties[2], &m_starts};
+    PZIntArray* arrays[] = {m_userIDs.Array(),       m_sourceIndices,         m_properties[0].Array(),
+                            m_properties[1].Array(), m_properties[2].Array(), &m_starts};
     for (PZIntArray* array : arrays)
         if (array && !array->Resize(capacity, -1, false) && capacity > 0)
             return fail();
@@ -535,7 +533,7 @@ bool PZDataFEMElements::SetNumElements(int n)
         return true;
     }
     // New elements start at the list's end: the list is back first.
-    if (!UnpackConnects() || !ReallocNumElementSizeArrays(n))
+    if (!UnpackConnects() || !WriteOutRuled("PZDataFEMElements::SetNumElements()") || !ReallocNumElementSizeArrays(n))
         return false;
     const auto setCount = [&](PZIntArray* array, int fill) {
         if (!array)
@@ -545,10 +543,10 @@ bool PZDataFEMElements::SetNumElements(int n)
         array->SetCount(n);
     };
     setCount(&m_starts, m_connects.GetCount());
-    setCount(m_userIDs, -1);
+    setCount(m_userIDs.Array(), -1);
     setCount(m_sourceIndices, -1);
-    for (PZIntArray* property : m_properties)
-        setCount(property, 0);
+    for (PZRuledIntArray& property : m_properties)
+        setCount(property.Array(), 0);
     DropNeighbours();
     return true;
 }
@@ -686,18 +684,19 @@ bool PZDataFEMElements::AddElement(const PZElement* records, int n)
             return PZDebugError(kFunction, kFile, __LINE__, "Element record %d does not fit its type.", r);
     }
     const int oldCount = GetNumElements();
-    if (!GrowFor(n))
+    if (!WriteOutRuled(kFunction) || !GrowFor(n))
         return false;
     if (!m_types && oldCount == 0)
         m_commonType = records[0].GetType();
-    bool typesDiffer = m_types != nullptr, withIDs = m_userIDs != nullptr, withSources = m_sourceIndices != nullptr;
+    bool typesDiffer = m_types != nullptr, withIDs = m_userIDs.Array() != nullptr,
+         withSources = m_sourceIndices != nullptr;
     for (int r = 0; r < n; ++r)
     {
         typesDiffer = typesDiffer || records[r].GetType() != m_commonType;
         withIDs = withIDs || records[r].GetUserID() >= 0;
         withSources = withSources || records[r].GetSourceIndex() >= 0;
     }
-    if ((withIDs && !EnsureOptional(m_userIDs, -1, kFunction)) ||
+    if ((withIDs && !EnsureOptional(m_userIDs.Array(), -1, kFunction)) ||
         (withSources && !EnsureOptional(m_sourceIndices, -1, kFunction)) ||
         (typesDiffer && !EnsureTypeArray(kFunction)))
         return false;
@@ -720,12 +719,12 @@ bool PZDataFEMElements::AddElement(const PZElement* records, int n)
         if (!Connects().AddGrow(*record.GetNodeList()))
             return PZ_FEM_ALLOC_ERROR(kFunction);
         store(&m_starts, i, m_connects.GetCount() - record.GetNodeList()->GetCount());
-        store(m_userIDs, i, record.GetUserID());
+        store(m_userIDs.Array(), i, record.GetUserID());
         store(m_sourceIndices, i, record.GetSourceIndex());
         if (m_types)
             m_types[i] = record.GetType();
         for (int k = 0; k < 3; ++k)
-            store(m_properties[k], i, record.GetUserProperty(k));
+            store(m_properties[k].Array(), i, record.GetUserProperty(k));
     }
     return true;
 }
@@ -737,6 +736,8 @@ bool PZDataFEMElements::SetElement(int i, const PZElement& record)
     if (i < 0 || i >= GetNumElements() || !nodes || !PZIsValidElementType(record.GetType()) ||
         nodes->GetCount() != record.GetNumNodes())
         return PZDebugError(kFunction, kFile, __LINE__, "Element record does not fit element %d.", i);
+    if (!WriteOutRuled(kFunction))
+        return false;
     const int start = m_starts[i];
     const int oldCount = GetNumElementNodes(i);
     const int diff = nodes->GetCount() - oldCount;
@@ -748,9 +749,9 @@ bool PZDataFEMElements::SetElement(int i, const PZElement& record)
             m_starts[k] += diff;
     if (record.GetUserID() >= 0)
     {
-        if (!EnsureOptional(m_userIDs, -1, kFunction))
+        if (!EnsureOptional(m_userIDs.Array(), -1, kFunction))
             return false;
-        (*m_userIDs)[i] = record.GetUserID();
+        (*m_userIDs.Array())[i] = record.GetUserID();
     }
     if (record.GetSourceIndex() >= 0)
     {
@@ -766,8 +767,8 @@ bool PZDataFEMElements::SetElement(int i, const PZElement& record)
         m_commonType = PZ_ELEMENT_TYPE_NULL;
     }
     for (int k = 0; k < 3; ++k)
-        if (m_properties[k])
-            (*m_properties[k])[i] = record.GetUserProperty(k);
+        if (m_properties[k].Array())
+            (*m_properties[k].Array())[i] = record.GetUserProperty(k);
     DropNeighbours();
     return true;
 }
@@ -777,11 +778,11 @@ bool PZDataFEMElements::GetElement(int i, PZElement& record) const
     if (i < 0 || i >= GetNumElements())
         return false;
     const PZElementType type = GetElementType(i);
-    if (!record.Set(type, GetElementNodes(i), GetNumElementNodes(i), m_userIDs ? (*m_userIDs)[i] : -1,
+    if (!record.Set(type, GetElementNodes(i), GetNumElementNodes(i), m_userIDs.At(i),
                     m_sourceIndices ? (*m_sourceIndices)[i] : -1))
         return false;
     for (int k = 0; k < 3; ++k)
-        record.SetUserProperty(k, m_properties[k] ? (*m_properties[k])[i] : 0);
+        record.SetUserProperty(k, m_properties[k].At(i, 0));
     return true;
 }
 
@@ -790,12 +791,15 @@ bool PZDataFEMElements::RemoveElement(int i)
     const int count = GetNumElements();
     if (i < 0 || i >= count)
         return false;
+    if (!WriteOutRuled("PZDataFEMElements::RemoveElement()"))
+        return false;
     const int n = GetNumElementNodes(i);
     Connects().Remove(m_starts[i], n);
     m_starts.Remove(i, 1);
     for (int k = i; k < count - 1; ++k)
         m_starts[k] -= n;
-    PZIntArray* arrays[] = {m_userIDs, m_sourceIndices, m_properties[0], m_properties[1], m_properties[2]};
+    PZIntArray* arrays[] = {m_userIDs.Array(), m_sourceIndices, m_properties[0].Array(), m_properties[1].Array(),
+                            m_properties[2].Array()};
     for (PZIntArray* array : arrays)
         if (array)
             array->Remove(i, 1);
@@ -976,14 +980,39 @@ bool PZDataFEMElements::HasElementType(PZElementType type) const
 
 // ================================================================ IDs and user properties
 
-int PZDataFEMElements::FindElementByID(int userID) const { return m_userIDs ? m_userIDs->Find(userID) : -1; }
+int PZDataFEMElements::FindElementByID(int userID) const { return m_userIDs.Find(userID); }
+
+void PZDataFEMElements::CompactDefaultArrays()
+{
+    m_userIDs.Compact();
+    for (PZRuledIntArray& property : m_properties)
+        property.Compact();
+}
+
+bool PZDataFEMElements::SetUserPropertyValue(int k, int value)
+{
+    if (k < 0 || k >= 3 || !m_properties[k].IsPresent())
+        return false;
+    m_properties[k].SetRule(GetNumElements(), GetCapacity(), value, 0);
+    return true;
+}
+
+bool PZDataFEMElements::WriteOutRuled(const char* function)
+{
+    bool ok = m_userIDs.WriteOut();
+    for (const PZRuledIntArray& property : m_properties)
+        ok = ok && property.WriteOut();
+    return ok || PZ_FEM_ALLOC_ERROR(function);
+}
 
 bool PZDataFEMElements::SetNumUserProperties(int n)
 {
     const int count = GetNumElements();
+    if (!WriteOutRuled("PZDataFEMElements::SetNumUserProperties()"))
+        return false;
     for (int k = 0; k < 3; ++k)
     {
-        PZIntArray*& property = m_properties[k];
+        PZIntArray*& property = m_properties[k].Array();
         if (k >= n)
         {
             delete property;
@@ -1009,7 +1038,7 @@ bool PZDataFEMElements::SetNumUserProperties(int n)
 
 int PZDataFEMElements::GetNumUserProperties() const
 {
-    return int(m_properties[0] != nullptr) + int(m_properties[1] != nullptr) + int(m_properties[2] != nullptr);
+    return int(m_properties[0].IsPresent()) + int(m_properties[1].IsPresent()) + int(m_properties[2].IsPresent());
 }
 
 bool PZDataFEMElements::AddUserPropertyArray(const PZIntArray& values)
@@ -1023,27 +1052,25 @@ bool PZDataFEMElements::AddUserPropertyArray(const PZIntArray& values)
         delete copy;
         return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::AddUserPropertyArray()");
     }
-    delete m_properties[present];
-    m_properties[present] = copy;
+    m_properties[present].Reset(copy);
     return true;
 }
 
 bool PZDataFEMElements::GetUserPropertyByID(int k, int userID, int& value) const
 {
     const int i = FindElementByID(userID);
-    if (i < 0 || !m_properties[k])
+    if (i < 0 || !m_properties[k].IsPresent())
         return false;
-    value = (*m_properties[k])[i];
+    value = m_properties[k].At(i);
     return true;
 }
 
 bool PZDataFEMElements::SetUserPropertyByID(int k, int userID, int value)
 {
     const int i = FindElementByID(userID);
-    if (i < 0 || !m_properties[k])
+    if (i < 0 || !m_properties[k].IsPresent())
         return false;
-    (*m_properties[k])[i] = value;
-    return true;
+    return m_properties[k].Set(i, value);
 }
 
 void PZDataFEMElements::SetElementExpansionManager(PZElementExpansionManager* manager)

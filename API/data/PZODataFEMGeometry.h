@@ -8,8 +8,10 @@
 // whether types, starts and node indices fit, naming the first bad element; the neighbour search,
 // CreateIFS and the point searches refuse or skip elements that do not fit their node list.
 // Cost at scale (E elements, C node-list entries, S element surfaces):
-//  - storage 4 (C + E) bytes, plus 4 E per optional array; neighbours add 4 (S + E), of which
-//    the table's 4 S may be released (the frame generator does once the outer surface is built);
+//  - storage 4 (C + E) bytes, plus 4 E per optional array (none for user IDs numbered in order
+//    or a user property of one value, once compacted: PZORuledIntArray.h); neighbours add
+//    4 (S + E), of which the table's 4 S may be released (the frame generator does once the
+//    outer surface is built);
 //    the node list's 4 C may be packed (PackConnects, PZOConnectivityCodes.h: a byte or two per
 //    element on a mesh numbered row by row) and is rebuilt by the first call that reads or
 //    changes it;
@@ -33,6 +35,7 @@
 #include "API/core/PZOVector.h"
 #include "API/data/PZOElementTypes.h"
 #include "API/data/PZONeighbourCodes.h"
+#include "API/data/PZORuledIntArray.h"
 
 #include <atomic>
 #include <mutex>
@@ -108,8 +111,12 @@ public:
     // Writable starts: the packed node list is rebuilt first, since it is split by them.
     PZIntArray& GetElementStarts() { return Unpacked(), m_starts; }
     const PZIntArray& GetElementStarts() const { return m_starts; }
-    const PZIntArray* GetUserIDs() const { return m_userIDs; }
-    PZIntArray* GetUserIDs() { return m_userIDs; }
+    // The whole user IDs (null for none), written out first when held as their rule.
+    const PZIntArray* GetUserIDs() const { return m_userIDs.Expanded(); }
+    PZIntArray* GetUserIDs() { return m_userIDs.Expanded(); }
+    // One user ID from either form (-1 for none); the IDs stay as they are held.
+    bool HasUserIDs() const { return m_userIDs.IsPresent(); }
+    int GetUserID(int i) const { return m_userIDs.At(i); }
     const PZIntArray* GetSourceIndices() const { return m_sourceIndices; }
     PZIntArray* GetSourceIndices() { return m_sourceIndices; }
 
@@ -144,11 +151,25 @@ public:
     bool SetNumUserProperties(int n);
     int GetNumUserProperties() const;
     bool AddUserPropertyArray(const PZIntArray& values);
-    PZIntArray* GetUserPropertyArray(int k) { return m_properties[k]; }
-    const PZIntArray* GetUserPropertyArray(int k) const { return m_properties[k]; }
-    const int* GetUserPropertyData(int k) const { return m_properties[k] ? m_properties[k]->GetData() : nullptr; }
-    int GetUserProperty(int k, int i) const { return (*m_properties[k])[i]; }
-    void SetUserProperty(int k, int i, int value) { (*m_properties[k])[i] = value; }
+    // The whole arrays (null for none), written out first when held as their rule.
+    PZIntArray* GetUserPropertyArray(int k) { return m_properties[k].Expanded(); }
+    const PZIntArray* GetUserPropertyArray(int k) const { return m_properties[k].Expanded(); }
+    const int* GetUserPropertyData(int k) const
+    {
+        const PZIntArray* values = m_properties[k].Expanded();
+        return values ? values->GetData() : nullptr;
+    }
+    // Single values from either form (-1 for none); a write of a value the rule gives keeps the
+    // rule, another writes the array out (false when memory for that fails).
+    bool HasUserProperty(int k) const { return m_properties[k].IsPresent(); }
+    int GetUserProperty(int k, int i) const { return m_properties[k].At(i); }
+    bool SetUserProperty(int k, int i, int value) { return m_properties[k].Set(i, value); }
+    // Property k becomes value for every element, held once (PZORuledIntArray.h); false for a
+    // property not allocated.
+    bool SetUserPropertyValue(int k, int value);
+    // Holds the user IDs and user properties as their rule where they follow one (numbered in
+    // order, or one value throughout): PZORuledIntArray.h. Values read stay the same.
+    void CompactDefaultArrays();
     bool GetUserPropertyByID(int k, int userID, int& value) const;
     bool SetUserPropertyByID(int k, int userID, int value);
 
@@ -225,6 +246,9 @@ private:
     bool ElementFits(int i, int numNodes) const;
     bool EnsureTypeArray(const char* function);
     bool EnsureOptional(PZIntArray*& array, int fill, const char* function);
+    // The user IDs and properties written out where held as their rule, for a change of the
+    // whole element block; false (reported) when memory fails.
+    bool WriteOutRuled(const char* function);
     bool GrowFor(int n);
     void DropNeighbours() { FreeNeighbourInformation(); }
     bool SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts) const;
@@ -249,13 +273,13 @@ private:
     mutable std::atomic<PZConnectivityCodes*> m_packedConnects{nullptr};
     mutable std::mutex m_unpackMutex;
     PZIntArray m_starts;
-    PZIntArray* m_userIDs = nullptr;
+    PZRuledIntArray m_userIDs;
     PZIntArray* m_sourceIndices = nullptr;
     int* m_types = nullptr;
     PZElementType m_commonType = PZ_ELEMENT_TYPE_NULL;
     mutable PZIntArray* m_neighbours = nullptr;
     PZNeighbourCodes* m_neighbourCodes = nullptr;
     PZIntArray* m_neighbourStarts = nullptr;
-    PZIntArray* m_properties[3] = {nullptr, nullptr, nullptr};
+    PZRuledIntArray m_properties[3];
     PZElementExpansionManager* m_expansionManager = nullptr;
 };

@@ -274,49 +274,51 @@ PZNodes::PZNodes(bool withIDs, bool withSourceIndices)
     SetClassName("PZNodes");
     m_coordinates = new PZVectorArray();
     if (withIDs)
-        m_ids = new PZIntArray();
+        m_ids.Reset(new PZIntArray());
     if (withSourceIndices)
-        m_sourceIndices = new PZIntArray();
+        m_sourceIndices.Reset(new PZIntArray());
 }
 
 PZNodes::PZNodes(PZVectorArray* coordinates, PZIntArray* ids, PZIntArray* sourceIndices)
-    : m_coordinates(coordinates ? coordinates : new PZVectorArray()), m_ids(ids), m_sourceIndices(sourceIndices)
+    : m_coordinates(coordinates ? coordinates : new PZVectorArray())
 {
     SetClassName("PZNodes");
+    m_ids.Reset(ids);
+    m_sourceIndices.Reset(sourceIndices);
 }
 
 PZNodes::PZNodes(int count, PZVector* coordinates, int* ids, int* sourceIndices) : PZNodes(false, false)
 {
     m_coordinates->SetDataPtr(coordinates, count);
     if (ids)
-    {
-        m_ids = new PZIntArray();
-        m_ids->SetDataPtr(ids, count);
-    }
+        SetIDsPtr(count, ids);
     if (sourceIndices)
-    {
-        m_sourceIndices = new PZIntArray();
-        m_sourceIndices->SetDataPtr(sourceIndices, count);
-    }
+        SetSourceIndicesPtr(count, sourceIndices);
 }
 
-PZNodes::~PZNodes()
+PZNodes::~PZNodes() { delete m_coordinates; }
+
+void PZNodes::CompactDefaultArrays()
 {
-    delete m_coordinates;
-    delete m_ids;
-    delete m_sourceIndices;
+    m_ids.Compact();
+    m_sourceIndices.Compact();
 }
 
-bool PZNodes::EnsureArray(PZIntArray*& array, const char* function)
+bool PZNodes::WriteOut(PZIntArray**& ids, PZIntArray**& sources, const char* function)
 {
-    if (!array)
-        array = new (std::nothrow) PZIntArray();
-    return array ? true : PZAllocError(function, __FILE_NAME__, __LINE__);
+    if (!m_ids.WriteOut() || !m_sourceIndices.WriteOut())
+        return PZAllocError(function, __FILE_NAME__, __LINE__);
+    ids = &m_ids.Array();
+    sources = &m_sourceIndices.Array();
+    return true;
 }
 
 bool PZNodes::SetNumNodes(int n)
 {
-    PZArray* arrays[3] = {m_coordinates, m_ids, m_sourceIndices};
+    PZIntArray **ids = nullptr, **sources = nullptr;
+    if (!WriteOut(ids, sources, "PZNodes::SetNumNodes()"))
+        return false;
+    PZArray* arrays[3] = {m_coordinates, *ids, *sources};
     for (PZArray* array : arrays)
     {
         if (!array)
@@ -334,21 +336,10 @@ bool PZNodes::Copy(const PZNodes& other)
 {
     if (this == &other)
         return true;
-    const auto copyOptional = [](PZIntArray*& mine, const PZIntArray* theirs) {
-        if (!theirs)
-        {
-            delete mine;
-            mine = nullptr;
-            return true;
-        }
-        if (!mine && !(mine = new (std::nothrow) PZIntArray()))
-            return false;
-        mine->Free();
-        return theirs->GetCount() == 0 || mine->SetValues(*theirs);
-    };
     m_coordinates->Free();
-    if ((other.GetNumNodes() > 0 && !m_coordinates->SetValues(*other.m_coordinates)) ||
-        !copyOptional(m_ids, other.m_ids) || !copyOptional(m_sourceIndices, other.m_sourceIndices))
+    // The optional arrays are copied in their form: a rule stays a rule.
+    if ((other.GetNumNodes() > 0 && !m_coordinates->SetValues(*other.m_coordinates)) || !m_ids.CopyFrom(other.m_ids) ||
+        !m_sourceIndices.CopyFrom(other.m_sourceIndices))
         return PZAllocError("PZNodes::Copy()", __FILE_NAME__, __LINE__);
     m_box = other.m_box;
     m_boxOutOfDate = other.m_boxOutOfDate;
@@ -358,8 +349,9 @@ bool PZNodes::Copy(const PZNodes& other)
 int PZNodes::AddNode(const PZVector& position, int id, int sourceIndex)
 {
     const int index = GetNumNodes();
-    if (!m_coordinates->AddGrow(position) || (m_ids && !m_ids->SetGrow(index, id)) ||
-        (m_sourceIndices && !m_sourceIndices->SetGrow(index, sourceIndex)))
+    PZIntArray **ids = nullptr, **sources = nullptr;
+    if (!WriteOut(ids, sources, "PZNodes::AddNode()") || !m_coordinates->AddGrow(position) ||
+        (*ids && !(*ids)->SetGrow(index, id)) || (*sources && !(*sources)->SetGrow(index, sourceIndex)))
         return -1;
     if (index == 0)
         m_box = PZBoundingBox(position, position);
@@ -380,8 +372,9 @@ bool PZNodes::AddNodes(const PZNode* nodes, int count)
 
 bool PZNodes::InsertNode(int index, const PZVector& position, int id, int sourceIndex)
 {
-    if (!m_coordinates->Insert(index, position) || (m_ids && !m_ids->Insert(index, id)) ||
-        (m_sourceIndices && !m_sourceIndices->Insert(index, sourceIndex)))
+    PZIntArray **ids = nullptr, **sources = nullptr;
+    if (!WriteOut(ids, sources, "PZNodes::InsertNode()") || !m_coordinates->Insert(index, position) ||
+        (*ids && !(*ids)->Insert(index, id)) || (*sources && !(*sources)->Insert(index, sourceIndex)))
         return false;
     m_box.Include(position);
     m_boxOutOfDate = true;
@@ -396,27 +389,38 @@ bool PZNodes::InsertNode(int index, const PZNode& node)
 void PZNodes::RemoveNode(int index, int count)
 {
     m_coordinates->Remove(index, count);
-    if (m_ids)
-        m_ids->Remove(index, count);
-    if (m_sourceIndices)
-        m_sourceIndices->Remove(index, count);
+    PZIntArray **ids = nullptr, **sources = nullptr;
+    // Without memory to write a rule out, the arrays are dropped rather than left a count
+    // apart from the coordinates.
+    if (!WriteOut(ids, sources, "PZNodes::RemoveNode()"))
+    {
+        m_ids.Reset();
+        m_sourceIndices.Reset();
+    }
+    else
+    {
+        if (*ids)
+            (*ids)->Remove(index, count);
+        if (*sources)
+            (*sources)->Remove(index, count);
+    }
     m_boxOutOfDate = true;
 }
 
 void PZNodes::SetNode(int index, const PZNode& node)
 {
     (*m_coordinates)[index] = node.GetPosition();
-    if (node.id >= 0 && m_ids)
-        (*m_ids)[index] = node.id;
-    if (node.sourceIndex >= 0 && m_sourceIndices)
-        (*m_sourceIndices)[index] = node.sourceIndex;
+    if (node.id >= 0 && m_ids.IsPresent())
+        m_ids.Set(index, node.id);
+    if (node.sourceIndex >= 0 && m_sourceIndices.IsPresent())
+        m_sourceIndices.Set(index, node.sourceIndex);
     m_boxOutOfDate = true;
 }
 
 void PZNodes::GetNode(int index, PZNode& out) const
 {
     const PZVector& p = (*m_coordinates)[index];
-    out.Set(p, m_ids ? (*m_ids)[index] : -1, m_sourceIndices ? (*m_sourceIndices)[index] : -1);
+    out.Set(p, m_ids.At(index), m_sourceIndices.At(index));
 }
 
 void PZNodes::SetCoordinatesPtr(int count, PZVector* buffer, bool shared)
@@ -446,43 +450,45 @@ bool PZNodes::CopyCoordinates(const PZVectorArray& coordinates)
 
 void PZNodes::SetIDsPtr(int count, int* buffer)
 {
-    if (!m_ids)
-        m_ids = new PZIntArray();
-    m_ids->SetDataPtr(buffer, count);
+    auto* ids = new PZIntArray();
+    ids->SetDataPtr(buffer, count);
+    m_ids.Reset(ids);
 }
 
 bool PZNodes::CopyIDArray(const PZIntArray& ids)
 {
-    if (!EnsureArray(m_ids, "PZNodes::CopyIDArray()"))
-        return false;
-    m_ids->Free();
-    if (ids.GetCount() > 0 && !m_ids->SetValues(ids))
+    m_ids.Reset(new (std::nothrow) PZIntArray());
+    PZIntArray* mine = m_ids.Expanded();
+    if (!mine)
+        return PZAllocError("PZNodes::CopyIDArray()", __FILE_NAME__, __LINE__);
+    if (ids.GetCount() > 0 && !mine->SetValues(ids))
         return PZAllocError("PZNodes::CopyIDArray()", __FILE_NAME__, __LINE__);
     return true;
 }
 
 void PZNodes::SetSourceIndicesPtr(int count, int* buffer)
 {
-    if (!m_sourceIndices)
-        m_sourceIndices = new PZIntArray();
-    m_sourceIndices->SetDataPtr(buffer, count);
+    auto* sources = new PZIntArray();
+    sources->SetDataPtr(buffer, count);
+    m_sourceIndices.Reset(sources);
 }
 
 bool PZNodes::CopySourceIndexArray(const PZIntArray& sourceIndices)
 {
-    if (!EnsureArray(m_sourceIndices, "PZNodes::CopySourceIndexArray()"))
-        return false;
-    m_sourceIndices->Free();
-    if (sourceIndices.GetCount() > 0 && !m_sourceIndices->SetValues(sourceIndices))
+    m_sourceIndices.Reset(new (std::nothrow) PZIntArray());
+    PZIntArray* mine = m_sourceIndices.Expanded();
+    if (!mine)
+        return PZAllocError("PZNodes::CopySourceIndexArray()", __FILE_NAME__, __LINE__);
+    if (sourceIndices.GetCount() > 0 && !mine->SetValues(sourceIndices))
         return PZAllocError("PZNodes::CopySourceIndexArray()", __FILE_NAME__, __LINE__);
     return true;
 }
 
 int PZNodes::FindIndexOfID(int id) const
 {
-    if (!m_ids || GetNumNodes() == 0)
+    if (!m_ids.IsPresent() || GetNumNodes() == 0)
         return -1;
-    return m_ids->Find(id);
+    return m_ids.Find(id);
 }
 
 const PZBoundingBox* PZNodes::GetBoundingBox(PZBoundingBox* out)
@@ -531,25 +537,22 @@ bool PZNodes::CreateInterpolatedNodes(const PZNodes& a, const PZNodes& b, float 
 {
     static const char* kFunction = "PZNodes::CreateInterpolatedNodes()";
     m_boxOutOfDate = true;
-    const auto match = [&](PZIntArray*& mine, const PZIntArray* theirs) {
-        if (withIDs && theirs)
-            return EnsureArray(mine, kFunction);
-        delete mine;
-        mine = nullptr;
+    // The optional arrays become a's (in its form) when asked for, else none.
+    const auto match = [&](PZRuledIntArray& mine, const PZRuledIntArray& theirs) {
+        if (withIDs && theirs.IsPresent())
+            return mine.CopyFrom(theirs) || PZAllocError(kFunction, __FILE_NAME__, __LINE__);
+        mine.Reset();
         return true;
     };
     if (!match(m_ids, a.m_ids) || !match(m_sourceIndices, a.m_sourceIndices))
         return false;
-    if (!SetNumNodes(a.GetNumNodes()))
+    m_coordinates->Free();
+    if (a.GetNumNodes() > 0 && !m_coordinates->Resize(a.GetNumNodes(), -1, true))
         return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     if (a.GetNumNodes() == 0)
         return true;
     if (b.GetNumNodes() < a.GetNumNodes() || !m_coordinates->Interpolate(*a.m_coordinates, *b.m_coordinates, t))
         return PZDebugError(kFunction, __FILE_NAME__, __LINE__, "Second node set has too few nodes.");
-    if (m_ids && !m_ids->SetValues(*a.m_ids))
-        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
-    if (m_sourceIndices && !m_sourceIndices->SetValues(*a.m_sourceIndices))
-        return PZAllocError(kFunction, __FILE_NAME__, __LINE__);
     ComputeBoundingBox();
     return true;
 }
@@ -575,10 +578,10 @@ void PZNodes::Dump(int start, int count) const
     for (int i = start; i <= last; ++i)
     {
         PZString line = PZString::FromFormat("%d: ", i);
-        if (m_ids)
-            line += PZString::FromFormat("id=%d  ", (*m_ids)[i]);
-        if (m_sourceIndices)
-            line += PZString::FromFormat("src=%d  ", (*m_sourceIndices)[i]);
+        if (m_ids.IsPresent())
+            line += PZString::FromFormat("id=%d  ", m_ids.At(i));
+        if (m_sourceIndices.IsPresent())
+            line += PZString::FromFormat("src=%d  ", m_sourceIndices.At(i));
         line += " coord=";
         const PZVector& p = (*m_coordinates)[i];
         for (float c : {p.x, p.y, p.z})

@@ -6,7 +6,8 @@
 // Polygons and elements carry their nodes either as an index list (node indices, or node IDs
 // before ConvertIDsToIndices) or as node records, never both: each setter of one releases the
 // other. A polygon holds at most 255 nodes; longer lists are refused, never cut.
-// Cost at scale: a node set costs 12 bytes per node plus 4 per optional ID or source index;
+// Cost at scale: a node set costs 12 bytes per node plus 4 per optional ID or source index
+// (none for IDs or source indices numbered in order once compacted: PZORuledIntArray.h);
 // FindIndexOfID and ID conversion search linearly (O(nodes) per ID), so converting a whole part
 // this way is quadratic: readers that convert many IDs build a lookup themselves.
 #pragma once
@@ -17,6 +18,7 @@
 #include "API/core/PZOObject.h"
 #include "API/core/PZOVector.h"
 #include "API/data/PZOElementTypes.h"
+#include "API/data/PZORuledIntArray.h"
 
 #include <bit>
 #include <cmath>
@@ -159,8 +161,17 @@ public:
 
     const PZVectorArray& GetCoordinates() const { return *m_coordinates; }
     PZVectorArray& GetCoordinates() { return *m_coordinates; }
-    const PZIntArray* GetIDs() const { return m_ids; }
-    const PZIntArray* GetSourceIndices() const { return m_sourceIndices; }
+    // The whole arrays (null for none), written out first when held as their rule.
+    const PZIntArray* GetIDs() const { return m_ids.Expanded(); }
+    const PZIntArray* GetSourceIndices() const { return m_sourceIndices.Expanded(); }
+    // Single values, from either form (-1 for none); the arrays stay as they are held.
+    bool HasIDs() const { return m_ids.IsPresent(); }
+    int GetID(int i) const { return m_ids.At(i); }
+    bool HasSourceIndices() const { return m_sourceIndices.IsPresent(); }
+    int GetSourceIndex(int i) const { return m_sourceIndices.At(i); }
+    // Holds the IDs and source indices as their rule where they follow one (numbered in order,
+    // or one value throughout): PZORuledIntArray.h. Values read stay the same.
+    void CompactDefaultArrays();
     const PZVector& GetPosition(int i) const { return (*m_coordinates)[i]; }
 
     int AddNode(const PZVector& position, int id = -1, int sourceIndex = -1);
@@ -196,11 +207,13 @@ public:
     bool CreateInterpolatedNodes(const PZNodes& a, const PZNodes& b, float t, bool withIDs);
 
 private:
-    bool EnsureArray(PZIntArray*& array, const char* function);
+    // Both optional arrays written out (when held as their rule) for a change of the whole
+    // node set; the pointers to them, null for one not held. False when memory fails.
+    bool WriteOut(PZIntArray**& ids, PZIntArray**& sources, const char* function);
 
     PZVectorArray* m_coordinates;
-    PZIntArray* m_ids = nullptr;
-    PZIntArray* m_sourceIndices = nullptr;
+    PZRuledIntArray m_ids;
+    PZRuledIntArray m_sourceIndices;
     PZBoundingBox m_box;
     bool m_boxOutOfDate = true;
 };

@@ -39,15 +39,17 @@ void PZYarroModel::AttachFEMModel(PZDataFEMModel* femModel, PZYarroReader* reade
     const PZDataFEMElements* elements = GetFirstPartElements(femModel);
     if (!elements)
         return;
-    const int* types = elements->GetNumUserProperties() > 0 ? elements->GetUserPropertyData(0) : nullptr;
+    // The family types one by one: a model of one type holds it once (PZORuledIntArray.h).
+    const bool types = elements->GetNumUserProperties() > 0 && elements->HasUserProperty(0);
     PZYarroElementContent& has = m_elementContent;
     // What an element adds depends on its type alone: a run of one type is taken once, at its
     // first element.
-    for (int i = 0; types && i < elements->GetNumElements(); ++i)
+    for (int i = 0, previous = 0; types && i < elements->GetNumElements(); ++i)
     {
-        const int t = types[i];
-        if (i > 0 && t == types[i - 1])
+        const int t = elements->GetUserProperty(0, i);
+        if (i > 0 && t == previous)
             continue;
+        previous = t;
         RegisterElementType(t, i);
         // Dimension rules consider only the family's own types.
         const bool own = t >= 1 && t <= kFamilyElementTypeLastOwn;

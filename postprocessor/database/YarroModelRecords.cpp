@@ -10,10 +10,12 @@
 void PZYarroRemapElementProperty(PZDataFEMModel* femModel, const PZIntArray& from, const PZIntArray& to)
 {
     PZDataFEMElements* elements = GetFirstPartElements(femModel);
-    if (!elements || elements->GetNumUserProperties() < 2 || !elements->GetUserPropertyArray(1))
+    const int pairs = std::min(from.GetCount(), to.GetCount());
+    // Without a pair the materials stay as they are held (one material is held once).
+    if (!elements || pairs == 0 || elements->GetNumUserProperties() < 2 || !elements->HasUserProperty(1) ||
+        !elements->GetUserPropertyArray(1))
         return;
     PZIntArray& property = *elements->GetUserPropertyArray(1);
-    const int pairs = std::min(from.GetCount(), to.GetCount());
     // Each element's material is mapped once, from its original number: applying the pairs one
     // after another would carry a renumbered material on through a later pair (3 -> 1, then
     // 1 -> 2 would give the material that was 3 the number of another).

@@ -177,18 +177,16 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         !Adopt(materials, *elements->GetUserPropertyArray(1)))
         return nullptr;
     const int* family = elements->GetUserPropertyData(0);
-    // The third numbers are 0 unless the reader gives them. A large zeroed block comes from the
-    // C library as fresh pages, which take no memory until written: without third numbers,
-    // never (4 bytes an element otherwise held through the whole session).
-    int* property2 = count > 0 ? static_cast<int*>(PZCalloc(size_t(count), sizeof(int))) : nullptr;
-    if (count > 0 && !property2)
+    // The third numbers are the reader's, else 0 for every element, held once (4 bytes an
+    // element otherwise held through the whole session).
+    if (third ? !Adopt(sectionIndices, *elements->GetUserPropertyArray(2)) : !elements->SetUserPropertyValue(2, 0))
         return nullptr;
-    elements->GetUserPropertyArray(2)->SetDataPtr(property2, count);
     const PZElementType firstType =
         count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
+    // A run of one family type is looked up once.
     bool oneType = true;
-    for (int e = 0; e < count && oneType; ++e)
-        oneType = PZElementType(GetElementTypeLibraryType(family[e])) == firstType;
+    for (int e = 1; e < count && oneType; ++e)
+        oneType = family[e] == family[e - 1] || PZElementType(GetElementTypeLibraryType(family[e])) == firstType;
     if (count > 0 && !oneType)
     {
         // Types per element only for a model of several.
@@ -205,8 +203,6 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
         elements->SetElementTypeArrayPtr(nullptr);
         elements->SetCommonElementType(firstType);
     }
-    for (int e = 0; third && e < count; ++e)
-        property2[e] = sectionIndices[e];
     if (expansionManager)
         elements->SetElementExpansionManager(expansionManager.release());
     model->SetBeamProperties(sectionTable.release());
@@ -537,6 +533,9 @@ bool PZYarroDatabaseManager::BuildStaticStateModels(int viewModelId, const PZInt
             ShowErrorMessage(PZString::FromFormat("Model %s: element %d: %s", ~model->GetName(), bad, ~reason));
             return false;
         }
+        // Numbers in order, one family type or one material: held as their rule, not per item.
+        nodes->CompactDefaultArrays();
+        elements->CompactDefaultArrays();
         PZProgress::ReportProgressCount(progress, done++, steps);
         Held<PZDataFEMPart> part(new (std::nothrow) PZDataFEMPart);
         Held<PZDataFEMGeometry> geometry(new (std::nothrow) PZDataFEMGeometry);

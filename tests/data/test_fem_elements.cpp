@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <numeric>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -519,4 +523,169 @@ TEST_F(FEMElements, NeighbourSearchTracesItsStepsAndNodesDumpTheirRange)
     EXPECT_NE(trace.find("1:  coord=1.000000  2.000000  3.000000"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("2: "), std::string::npos);
     EXPECT_EQ(trace.find("ERROR"), std::string::npos);
+}
+
+namespace
+{
+// Everything a reader sees of the user IDs and properties: single values, look-ups by ID, the
+// records, and last (they write a rule out) the whole arrays.
+struct ElementNumbersSeen
+{
+    std::vector<int> ids, properties[3], found, recordIDs, recordProperties;
+    std::vector<int> idArray, propertyArrays[3];
+    bool operator==(const ElementNumbersSeen&) const = default;
+};
+
+ElementNumbersSeen SeeNumbers(PZDataFEMElements& elements)
+{
+    ElementNumbersSeen seen;
+    for (int i = 0; i < elements.GetNumElements(); ++i)
+    {
+        seen.ids.push_back(elements.GetUserID(i));
+        for (int k = 0; k < 3; ++k)
+            seen.properties[k].push_back(elements.HasUserProperty(k) ? elements.GetUserProperty(k, i) : -99);
+        // Elements added by a new count have no nodes to make a record of.
+        PZElement record;
+        if (elements.GetElementStarts()[i] >= elements.GetConnects().GetCount() || !elements.GetElement(i, record))
+            continue;
+        seen.recordIDs.push_back(record.GetUserID());
+        for (int k = 0; k < 3; ++k)
+            seen.recordProperties.push_back(record.GetUserProperty(k));
+    }
+    for (int id = -1; id <= 12; ++id)
+        seen.found.push_back(elements.FindElementByID(id));
+    if (const PZIntArray* ids = elements.GetUserIDs())
+        seen.idArray = Values(*ids);
+    for (int k = 0; k < 3; ++k)
+        if (const PZIntArray* values = elements.GetUserPropertyArray(k))
+            seen.propertyArrays[k] = Values(*values);
+    return seen;
+}
+}  // namespace
+
+// User IDs numbered in order and properties of one value are held as their rule once compacted:
+// whatever is done to the elements afterwards, a reader sees what it sees of the same elements
+// never compacted. The rows read single values first, then change the elements: a write of a
+// value the rule gives, writes of other values (the first writes the array out), adding,
+// setting and removing elements, a new count, a copy, and IDs not in order (never compacted).
+TEST_F(FEMElements, CompactedNumbersAndPropertiesReadAsTheArraysDid)
+{
+    const struct
+    {
+        const char* name;
+        bool inOrder;
+        std::function<void(PZDataFEMElements&)> change;
+    } rows[] = {
+        {"nothing", true, [](PZDataFEMElements&) {}},
+        {"the rule's own values", true,
+         [](PZDataFEMElements& e) {
+             EXPECT_TRUE(e.SetUserProperty(0, 2, 7));
+             EXPECT_TRUE(e.SetUserPropertyByID(1, 3, 0));
+         }},
+        {"another material", true,
+         [](PZDataFEMElements& e) {
+             EXPECT_EQ(e.GetUserProperty(1, 4), 0);
+             EXPECT_TRUE(e.SetUserProperty(1, 4, 9));
+             EXPECT_TRUE(e.SetUserPropertyByID(0, 1, 8));
+         }},
+        {"an added element", true,
+         [](PZDataFEMElements& e) {
+             EXPECT_TRUE(e.AddElement(Record(2, {0, 1, 2}, 11)));
+         }},
+        {"a set element", true,
+         [](PZDataFEMElements& e) {
+             PZElement record = Record(2, {2, 1, 0}, 10);
+             record.SetUserProperty(1, 5);
+             EXPECT_TRUE(e.SetElement(1, record));
+         }},
+        {"a removed element", true, [](PZDataFEMElements& e) { EXPECT_TRUE(e.RemoveElement(2)); }},
+        {"two more elements", true, [](PZDataFEMElements& e) { EXPECT_TRUE(e.SetNumElements(8)); }},
+        {"one property less", true, [](PZDataFEMElements& e) { EXPECT_TRUE(e.SetNumUserProperties(1)); }},
+        {"a copy", true,
+         [](PZDataFEMElements& e) {
+             PZDataFEMElements* copy = e.Clone();
+             ASSERT_NE(copy, nullptr);
+             EXPECT_TRUE(e.Copy(*copy));
+             EXPECT_TRUE(copy->SetUserProperty(0, 0, 1));
+             delete copy;
+         }},
+        {"IDs not in order", false, [](PZDataFEMElements& e) { EXPECT_TRUE(e.SetUserProperty(1, 0, 3)); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PZDataFEMElements plain, compacted;
+        for (PZDataFEMElements* elements : {&plain, &compacted})
+        {
+            for (int i = 0; i < 6; ++i)
+                ASSERT_TRUE(elements->AddElement(Record(2, {i, i + 1, i + 2}, row.inOrder ? i + 1 : 6 - i)));
+            ASSERT_TRUE(elements->SetNumUserProperties(2));
+            for (int i = 0; i < 6; ++i)
+                ASSERT_TRUE(elements->SetUserProperty(0, i, 7));
+        }
+        compacted.CompactDefaultArrays();
+        EXPECT_EQ(compacted.GetUserID(3), row.inOrder ? 4 : 3);
+        row.change(plain);
+        row.change(compacted);
+        const ElementNumbersSeen seen = SeeNumbers(compacted), expected = SeeNumbers(plain);
+        EXPECT_EQ(seen.ids, expected.ids);
+        EXPECT_EQ(seen.properties[1], expected.properties[1]);
+        EXPECT_EQ(seen.idArray, expected.idArray);
+        EXPECT_TRUE(seen == expected);
+    }
+}
+
+// Threads that first ask for a compacted array at once all get the one array written out.
+TEST_F(FEMElements, CompactedArrayIsWrittenOutOnceForConcurrentReaders)
+{
+    PZDataFEMElements elements;
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_TRUE(elements.AddElement(Record(2, {0, 1, 2}, 5 + i)));
+    elements.CompactDefaultArrays();
+    std::vector<const PZIntArray*> seen(8, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] { seen[t] = static_cast<const PZDataFEMElements&>(elements).GetUserIDs(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_NE(seen[0], nullptr);
+    for (const PZIntArray* ids : seen)
+        EXPECT_EQ(ids, seen[0]);
+    std::vector<int> expected(1000);
+    std::iota(expected.begin(), expected.end(), 5);
+    EXPECT_EQ(Values(*seen[0]), expected);
+}
+
+// A numbering or a property value broken once, far into a large block (searched chunk by chunk
+// on several threads), keeps the array as it was; a property set to one value reads it for
+// every element until a write of another.
+TEST_F(FEMElements, RuleBrokenOnceFarIntoALargeBlockKeepsTheArray)
+{
+    constexpr int kCount = 200000;
+    for (const int broken : {70000, 131072, kCount - 1})
+    {
+        SCOPED_TRACE(broken);
+        PZDataFEMElements elements;
+        ASSERT_TRUE(elements.Allocate(kCount, 0, false, true, false, 2, true));
+        int* ids = elements.GetUserIDs()->GetData();
+        std::iota(ids, ids + kCount, 1);
+        ids[broken] = -7;
+        elements.GetUserPropertyArray(0)->GetData()[broken] = 5;
+        elements.CompactDefaultArrays();
+        ASSERT_TRUE(elements.SetUserPropertyValue(1, 3));
+        int wrong = 0;
+        for (int i = 0; i < kCount; ++i)
+            wrong += elements.GetUserID(i) != (i == broken ? -7 : i + 1) ||
+                     elements.GetUserProperty(0, i) != (i == broken ? 5 : 0) || elements.GetUserProperty(1, i) != 3;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(elements.FindElementByID(-7), broken);
+        EXPECT_EQ(elements.FindElementByID(broken + 1), -1);
+        EXPECT_EQ(elements.FindElementByID(kCount), kCount - 1 == broken ? -1 : kCount - 1);
+        ASSERT_TRUE(elements.SetUserProperty(1, broken, 4));
+        const PZIntArray* materials = elements.GetUserPropertyArray(1);
+        ASSERT_NE(materials, nullptr);
+        ASSERT_EQ(materials->GetCount(), kCount);
+        EXPECT_EQ(std::count(materials->GetData(), materials->GetData() + kCount, 3), kCount - 1);
+        EXPECT_EQ((*materials)[broken], 4);
+    }
 }

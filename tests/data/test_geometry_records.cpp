@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace
@@ -228,5 +229,87 @@ TEST(NormalPacking, MatchesThePlainDefinitionAcrossTheRange)
         PZPackNormal(PZVector(values[i], values[i + 1], values[i + 2]), packed);
         for (int k = 0; k < 3; ++k)
             ASSERT_EQ(packed[k], plain(values[i + size_t(k)])) << values[i + size_t(k)];
+    }
+}
+
+namespace
+{
+// Everything a reader sees of the node IDs and source indices: single values, nodes, look-ups
+// by ID, and last (they write a rule out) the whole arrays.
+std::vector<int> SeeNodeNumbers(const PZNodes& nodes)
+{
+    std::vector<int> seen;
+    for (int i = 0; i < nodes.GetNumNodes(); ++i)
+    {
+        PZNode node;
+        nodes.GetNode(i, node);
+        seen.insert(seen.end(), {nodes.GetID(i), nodes.GetSourceIndex(i), node.id, node.sourceIndex});
+    }
+    for (int id = -1; id <= 12; ++id)
+        seen.push_back(nodes.FindIndexOfID(id));
+    seen.push_back(-1000);
+    for (const PZIntArray* array : {nodes.GetIDs(), nodes.GetSourceIndices()})
+    {
+        const std::vector<int> values = Nodes(array);
+        seen.push_back(array ? int(values.size()) : -1);
+        seen.insert(seen.end(), values.begin(), values.end());
+    }
+    return seen;
+}
+}  // namespace
+
+// Node IDs numbered in order and source indices in order are held as their rule once compacted:
+// whatever is done to the nodes afterwards, a reader sees what it sees of the same nodes never
+// compacted. The rows read single values first, then change the nodes.
+TEST_F(GeometryRecords, CompactedNodeNumbersReadAsTheArraysDid)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(PZNodes&)> change;
+    } rows[] = {
+        {"nothing", [](PZNodes&) {}},
+        {"the rule's own number",
+         [](PZNodes& n) {
+             PZNode node;
+             node.Set(9, 9, 9, 3, 2);
+             n.SetNode(2, node);
+         }},
+        {"another number",
+         [](PZNodes& n) {
+             EXPECT_EQ(n.GetID(4), 5);
+             PZNode node;
+             node.Set(9, 9, 9, 12, -1);
+             n.SetNode(4, node);
+         }},
+        {"an added node", [](PZNodes& n) { EXPECT_EQ(n.AddNode(PZVector(1, 2, 3), 7, 6), 6); }},
+        {"an inserted node", [](PZNodes& n) { EXPECT_TRUE(n.InsertNode(1, PZVector(1, 2, 3), 11, 0)); }},
+        {"removed nodes", [](PZNodes& n) { n.RemoveNode(0, 2); }},
+        {"a smaller count", [](PZNodes& n) { EXPECT_TRUE(n.SetNumNodes(4)); }},
+        {"a copy",
+         [](PZNodes& n) {
+             PZNodes copy;
+             EXPECT_TRUE(copy.Copy(n));
+             EXPECT_TRUE(n.Copy(copy));
+         }},
+        {"interpolated",
+         [](PZNodes& n) {
+             PZNodes other, mid;
+             EXPECT_TRUE(other.Copy(n));
+             EXPECT_TRUE(mid.CreateInterpolatedNodes(n, other, 0.5f, true));
+             EXPECT_TRUE(n.Copy(mid));
+         }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PZNodes plain(true, true), compacted(true, true);
+        for (PZNodes* nodes : {&plain, &compacted})
+            for (int i = 0; i < 6; ++i)
+                ASSERT_EQ(nodes->AddNode(PZVector(float(i), 0, 0), i + 1, i), i);
+        compacted.CompactDefaultArrays();
+        row.change(plain);
+        row.change(compacted);
+        EXPECT_EQ(SeeNodeNumbers(compacted), SeeNodeNumbers(plain));
     }
 }

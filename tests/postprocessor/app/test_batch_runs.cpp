@@ -945,6 +945,46 @@ TEST_F(BatchRun, SetsOfMaterialsAndBeamCrossSections)
     }
 }
 
+// Numbers out of order and a material merged under another number reach the saved elements as
+// the file has them: superelement 22's beams (7 and 3, on nodes 101, 105, 103) are all of its
+// material 1, which the top model's merge makes material 2 beside superelement 21's material 1.
+// Selected straight away, the merge renumbers a material held once for all beams; selected after
+// the superelement alone was listed by its material, it renumbers the listed one.
+TEST_F(BatchRun, MergedMaterialAndNumbersOutOfOrderAreSavedAsTheFileHasThem)
+{
+    const RunResult made =
+        RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/renumbered.txt", "renumbered.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string secondModel = "SEL22.IND2\t3\tBEAS\t15\t105, 103\t\nSEL22.IND2\t7\tBEAS\t15\t101, 105\t\n";
+    const std::string firstModel = "SEL21.IND1\t1\tBEAS\t15\t1, 2\t\nSEL21.IND1\t2\tBEAS\t15\t2, 3\t\n";
+    // The sets stay with the database from run to run: a name of its own in each run.
+    int run = 0;
+    const auto saveMaterial = [&run](const std::string& set, int material, const std::string& file) {
+        return "set new " + set + std::to_string(run) + "\nset addmaterials " + std::to_string(material) +
+               "\nset show\nmodel save elements " + file + "\n";
+    };
+    for (const bool aloneFirst : {false, true})
+    {
+        SCOPED_TRACE(aloneFirst ? "superelement 22 alone first" : "the top model straight away");
+        ++run;
+        for (const char* file : {"alone.txt", "merged.txt", "steel.txt"})
+            std::filesystem::remove(folder + "/" + file);
+        const std::string alone =
+            aloneFirst ? "model select SEL22.IND2\n" + saveMaterial("Alone", 1, "alone.txt") : std::string();
+        const RunResult result =
+            Yarro("open hin renumbered.hin\n" + alone + "model select R100\n" +
+                      saveMaterial("Merged", 2, "merged.txt") + saveMaterial("Steel", 1, "steel.txt"),
+                  {"-forced-exit"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        if (aloneFirst)
+        {
+            EXPECT_EQ(ReadText(folder + "/alone.txt"), secondModel);
+        }
+        EXPECT_EQ(ReadText(folder + "/merged.txt"), secondModel);
+        EXPECT_EQ(ReadText(folder + "/steel.txt"), firstModel);
+    }
+}
+
 // Every open makes a new database manager: the commands after a second open of a command file
 // work on the second file's database, as if it had been opened alone.
 TEST_F(BatchRun, CommandsAfterASecondOpenWorkOnTheNewDatabase)
