@@ -11,6 +11,21 @@
 
 namespace hesko::fileio {
 
+namespace
+{
+// 0 when fd is a regular file; otherwise the errno its open is refused with.
+int NotRegularFileCode(int fd)
+{
+    struct stat status
+    {};
+    if (fstat(fd, &status) != 0)
+        return errno;
+    if (S_ISDIR(status.st_mode))
+        return EISDIR;
+    return S_ISREG(status.st_mode) ? 0 : kNotRegularFile;
+}
+}  // namespace
+
 FILE* OpenRegularFile(const std::string& path, const char* mode, LinkRule links)
 {
     if (!mode || mode[0] != 'r')
@@ -23,20 +38,10 @@ FILE* OpenRegularFile(const std::string& path, const char* mode, LinkRule links)
     const int noFollow = links == LinkRule::kRefuse ? O_NOFOLLOW : 0;
     const int fd = open(path.c_str(), (update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | noFollow);
     if (fd < 0) return nullptr;
-    struct stat status{};
-    int code = 0;
-    if (fstat(fd, &status) != 0)
+    int code = NotRegularFileCode(fd);
+    // No status flag but O_NONBLOCK was asked for, so clearing them all clears only it.
+    if (code == 0 && fcntl(fd, F_SETFL, 0) != 0)
         code = errno;
-    else if (S_ISDIR(status.st_mode))
-        code = EISDIR;
-    else if (!S_ISREG(status.st_mode))
-        code = kNotRegularFile;
-    else
-    {
-        // No status flag but O_NONBLOCK was asked for, so clearing them all clears only it.
-        if (fcntl(fd, F_SETFL, 0) != 0)
-            code = errno;
-    }
     FILE* stream = nullptr;
     if (code == 0)
     {
@@ -57,17 +62,9 @@ int64_t ReadRegularFileStart(const std::string& path, void* buffer, size_t size)
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return -1;
-    struct stat status
-    {};
-    int code = 0;
+    int code = NotRegularFileCode(fd);
     size_t done = 0;
-    if (fstat(fd, &status) != 0)
-        code = errno;
-    else if (S_ISDIR(status.st_mode))
-        code = EISDIR;
-    else if (!S_ISREG(status.st_mode))
-        code = kNotRegularFile;
-    else
+    if (code == 0)
         while (done < size)
         {
             const ssize_t got = pread(fd, static_cast<char*>(buffer) + done, size - done, off_t(done));
