@@ -158,6 +158,20 @@ YarroRawElementReader::YarroRawElementReader(const YarroDatabaseParts& database,
 {
 }
 
+// The elements' own family types when they are exactly one per element, else a copy of them.
+bool YarroRawElementReader::TakeFamilyTypes()
+{
+    const PZIntArray* types = m_context.elements ? m_context.elements->GetUserPropertyArray(0) : nullptr;
+    if (!types || types->GetData() != m_context.familyTypes || types->GetCount() != m_context.elementCount)
+    {
+        if (!m_familyTypes.SetValues(m_context.familyTypes, m_context.elementCount))
+            return false;
+        types = &m_familyTypes;
+    }
+    m_types = types;
+    return true;
+}
+
 bool YarroRawElementReader::Open()
 {
     if (m_stored)
@@ -169,20 +183,11 @@ bool YarroRawElementReader::Open()
                                             m_read.factor, m_block, m_read.scope) == 1;
     }
     m_attribute = GetSourceAttribute(m_read.attribute);
-    // The elements' own family types when they are exactly one per element, else a copy of them.
-    const PZIntArray* types = m_context.elements ? m_context.elements->GetUserPropertyArray(0) : nullptr;
-    if (!types || types->GetData() != m_context.familyTypes || types->GetCount() != m_context.elementCount)
-    {
-        if (!m_familyTypes.SetValues(m_context.familyTypes, m_context.elementCount))
-            return false;
-        types = &m_familyTypes;
-    }
-    m_types = types;
     PZYarroReader* reader = m_database.Reader();
-    if (!reader)
+    if (!TakeFamilyTypes() || !reader)
         return false;
     if (!m_batch || !reader->ReadElementResults(
-                        m_position, m_attribute, &m_database.modelList, m_read.resultCase, *types, m_read.factor,
+                        m_position, m_attribute, &m_database.modelList, m_read.resultCase, *m_types, m_read.factor,
                         m_block, IsTransverseShearComponent(m_read.attribute, m_read.component), m_read.scope))
     {
         // Element by element: a block of the model's element count that keeps one element's values.
@@ -208,14 +213,8 @@ bool YarroRawElementReader::OpenSlices(int sliceElements)
     if (!m_database.Reader())
         return false;
     m_attribute = GetSourceAttribute(m_read.attribute);
-    const PZIntArray* types = m_context.elements ? m_context.elements->GetUserPropertyArray(0) : nullptr;
-    if (!types || types->GetData() != m_context.familyTypes || types->GetCount() != m_context.elementCount)
-    {
-        if (!m_familyTypes.SetValues(m_context.familyTypes, m_context.elementCount))
-            return false;
-        types = &m_familyTypes;
-    }
-    m_types = types;
+    if (!TakeFamilyTypes())
+        return false;
     m_sliceElements = sliceElements;
     // The first slice tells whether the access reads ranges at all.
     if (m_context.elementCount > 0 && !ReadSlice(0))

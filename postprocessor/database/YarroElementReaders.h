@@ -93,6 +93,8 @@ public:
 private:
     static void Forget(PZYarroElementValues& block, int element);
     bool ReadSlice(int first);
+    // Sets m_types for a database read; false when memory for a copy fails.
+    bool TakeFamilyTypes();
 
     const YarroDatabaseParts& m_database;
     const YarroResultRead& m_read;
