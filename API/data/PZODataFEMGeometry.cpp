@@ -1382,7 +1382,6 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
     int* cursors = layout.cursors.get();
     return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
         int* sent = cursors + size_t(c) * size_t(partitions);
-        int lowBucket = INT_MAX, highBucket = -1;
         for (int i = begin; i < end; ++i)
         {
             const PZElementTypeInfo& info = Info(elements.GetElementType(i));
@@ -1398,12 +1397,16 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
                 const int b = bucketOf(LowestSurfaceNode(nodes, info.surfaces[s]));
                 neighbours[next] = ParkBucket(b);
                 ++sent[b >> shift];
-                lowBucket = std::min(lowBucket, b);
-                highBucket = std::max(highBucket, b);
             }
         }
-        layout.firstSent[size_t(c)] = highBucket < 0 ? INT_MAX : lowBucket >> shift;
-        layout.lastSent[size_t(c)] = highBucket < 0 ? -1 : highBucket >> shift;
+        // The partitions the chunk sends to lie between its first and last count that is not 0.
+        int first = 0, last = partitions - 1;
+        while (first < partitions && sent[first] == 0)
+            ++first;
+        while (last >= first && sent[last] == 0)
+            --last;
+        layout.firstSent[size_t(c)] = first < partitions ? first : INT_MAX;
+        layout.lastSent[size_t(c)] = first < partitions ? last : -1;
         return true;
     });
 }
@@ -1531,15 +1534,7 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
     const size_t workTasks = size_t(PZChunkCount(partitions, partitionGrain));
     char* work = matchWork.Reserve(workPerTask, workTasks) ? matchWork.blocks : nullptr;
     WorkBlocks blocks;
-    const auto matchTask = [&](int, int firstPartition, int endPartition) {
-        const int block = blocks.Take();
-        struct GiveBack
-        {
-            WorkBlocks& blocks;
-            int block;
-            ~GiveBack() { blocks.Give(block); }
-        } giveBack{blocks, block};
-        char* own = work + size_t(block) * workPerTask;
+    const auto matchInBlock = [&](char* own, int firstPartition, int endPartition) {
         auto* sorted = reinterpret_cast<SurfaceItem*>(own);
         auto* keyed = reinterpret_cast<SurfaceItem*>(own + sortedBytes);
         int* bucketEnd = reinterpret_cast<int*>(keyed + longest);
@@ -1604,6 +1599,13 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
         return true;
     };
     // A few hundred partitions, but the work of every surface: parallel by that.
+    // Nothing in matchInBlock throws, so the block always goes back.
+    const auto matchTask = [&](int, int firstPartition, int endPartition) {
+        const int block = blocks.Take();
+        const bool done = matchInBlock(work + size_t(block) * workPerTask, firstPartition, endPartition);
+        blocks.Give(block);
+        return done;
+    };
     const bool ok = work && blocks.Allocate(int(workTasks)) && PZParallelChunks(partitions, partitionGrain, matchTask,
                                              partitionStart[size_t(partitions)] - partitionStart[0]);
     return ok;
