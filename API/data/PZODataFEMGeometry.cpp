@@ -1606,8 +1606,9 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
         blocks.Give(block);
         return done;
     };
-    const bool ok = work && blocks.Allocate(int(workTasks)) && PZParallelChunks(partitions, partitionGrain, matchTask,
-                                             partitionStart[size_t(partitions)] - partitionStart[0]);
+    const bool ok =
+        work && blocks.Allocate(int(workTasks)) &&
+        PZParallelChunks(partitions, partitionGrain, matchTask, partitionStart[size_t(partitions)] - partitionStart[0]);
     return ok;
 }
 } // namespace

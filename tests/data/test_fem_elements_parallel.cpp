@@ -83,7 +83,10 @@ struct Mesh
 
 const Mesh kMeshes[] = {
     {"empty", [](PZDataFEMElements&) {}},
-    {"one hexahedron", [](PZDataFEMElements& e) { Add(e, 9, {0, 1, 2, 3, 4, 5, 6, 7}); }},
+    {"one hexahedron",
+     [](PZDataFEMElements& e) {
+         Add(e, 9, {0, 1, 2, 3, 4, 5, 6, 7});
+     }},
     {"mixed volumes with duplicates", [](PZDataFEMElements& e) { MixedVolumes(e, 6); }},
     {"shells, beams and points among volumes",
      [](PZDataFEMElements& e) {
