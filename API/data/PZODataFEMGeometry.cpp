@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace
@@ -1231,6 +1232,8 @@ struct SurfacePartitions
     int hashGrain = kElementGrain;
     int hashChunks = 0;
     std::unique_ptr<int[]> cursors;          // chunk by partition: sent, then where it goes
+    std::unique_ptr<int[]> firstSent;        // per chunk: the first and last partition it sends to
+    std::unique_ptr<int[]> lastSent;         // (none: first above last)
     std::unique_ptr<int[]> partitionStart;   // partitions + 1
     int total = 0;                           // surfaces hashed
     int longest = 1;                         // surfaces of the largest partition
@@ -1249,7 +1252,9 @@ struct SurfacePartitions
         hashChunks = PZChunkCount(count, hashGrain);
         cursors.reset(new (std::nothrow) int[size_t(hashChunks) * size_t(partitions)]());
         partitionStart.reset(new (std::nothrow) int[size_t(partitions) + 1]);
-        return cursors && partitionStart;
+        firstSent.reset(new (std::nothrow) int[size_t(std::max(hashChunks, 1))]);
+        lastSent.reset(new (std::nothrow) int[size_t(std::max(hashChunks, 1))]);
+        return cursors && partitionStart && firstSent && lastSent;
     }
 
     // Turns the counts sent into each chunk's place in each partition.
@@ -1338,8 +1343,11 @@ int ParkBucket(int bucket) { return -2 - bucket; }
 int ParkedBucket(int entry) { return -2 - entry; }
 bool IsParked(int entry) { return entry < -1; }
 
-// The hashed surfaces one batch gathers at most (unless a partition alone has more).
-int g_batchSurfaces = 1 << 24;
+// The hashed surfaces one batch gathers at most (unless a partition alone has more): at most
+// 16 MB of gathered surfaces beside the neighbour table, where a large mesh's whole set would
+// nearly double what the search holds at its peak. On a mesh numbered in order a batch reads few
+// elements beyond its own, so the batches cost little more than one pass.
+int g_batchSurfaces = 1 << 22;
 
 // The partitions a batch of the gathering and matching passes takes: consecutive, together at
 // most g_batchSurfaces hashed surfaces (or one partition), so that the gathered surfaces of one
@@ -1391,6 +1399,14 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
                 ++sent[b >> shift];
             }
         }
+        // The partitions the chunk sends to lie between its first and last count that is not 0.
+        int first = 0, last = partitions - 1;
+        while (first < partitions && sent[first] == 0)
+            ++first;
+        while (last >= first && sent[last] == 0)
+            --last;
+        layout.firstSent[size_t(c)] = first < partitions ? first : INT_MAX;
+        layout.lastSent[size_t(c)] = first < partitions ? last : -1;
         return true;
     });
 }
@@ -1405,6 +1421,11 @@ bool GatherByPartition(const PZDataFEMElements& elements, int count, const Surfa
     const int shift = layout.shift, partitions = layout.partitions;
     int* cursors = layout.cursors.get();
     return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
+        // A chunk that sends nothing to the batch is not read again: on a mesh numbered in
+        // order each chunk's surfaces fall in a few neighbouring partitions, so the batches
+        // together read each chunk about once.
+        if (layout.lastSent[size_t(c)] < batch.first || layout.firstSent[size_t(c)] >= batch.end)
+            return true;
         int* cursor = cursors + size_t(c) * size_t(partitions);
         for (int i = begin; i < end; ++i)
         {
@@ -1433,12 +1454,66 @@ bool GatherByPartition(const PZDataFEMElements& elements, int count, const Surfa
 // the keys lie close together. A partition writes the entries of its own surfaces only, so
 // partitions run side by side without locks, and the result does not depend on how many threads
 // there are.
+// The work blocks of tasks that run side by side: a task takes a free block when it starts and
+// gives it back when it ends, so only as many blocks are written (and become resident) as tasks
+// ran at once, about one per thread, however many tasks the loop is cut into.
+class WorkBlocks
+{
+public:
+    bool Allocate(int blocks)
+    {
+        m_free.reset(new (std::nothrow) int[size_t(std::max(blocks, 1))]);
+        return m_free != nullptr;
+    }
+    int Take()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_freeCount > 0 ? m_free[size_t(--m_freeCount)] : m_used++;
+    }
+    void Give(int block)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_free[size_t(m_freeCount++)] = block;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unique_ptr<int[]> m_free;
+    int m_freeCount = 0;
+    int m_used = 0;  // blocks handed out at least once; never more than the tasks
+};
+
+// The matching tasks' work blocks, kept from one batch to the next: a batch then writes pages
+// an earlier one made resident instead of mapping fresh ones.
+struct MatchWork
+{
+    char* blocks = nullptr;
+    size_t blockBytes = 0, count = 0;
+    MatchWork() = default;
+    MatchWork(const MatchWork&) = delete;
+    MatchWork& operator=(const MatchWork&) = delete;
+    ~MatchWork() { PZFree(blocks); }
+    // At least `wanted` blocks of blockBytes each; false without memory.
+    bool Reserve(size_t bytes, size_t wanted)
+    {
+        if (blocks && bytes == blockBytes && wanted <= count)
+            return true;
+        PZFree(blocks);
+        blocks = static_cast<char*>(AllocateTable(bytes * wanted));
+        blockBytes = bytes;
+        count = blocks ? wanted : 0;
+        return blocks != nullptr;
+    }
+};
+
 bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
-                     const SurfaceStarts& starts, int* neighbours, const uint32_t* chains)
+                     const SurfaceStarts& starts, int* neighbours, const uint32_t* chains, MatchWork& matchWork)
 {
     // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
-    // block, allocated once (allocations per task would map and unmap memory in every thread).
-    // How partitions are grouped into tasks does not change the result.
+    // allocation (allocations per task would map and unmap memory in every thread) of a block
+    // per task, of which the tasks running at one time share out the first few (WorkBlocks).
+    // How partitions are grouped into tasks, and which block a task gets, does not change the
+    // result: every array of a block is written before it is read, for each partition.
     const int partitions = batch.end - batch.first, shift = layout.shift, buckets = layout.buckets;
     const BucketOfNode bucketOfNode(layout);
     const int* partitionStart = layout.partitionStart.get() + batch.first;
@@ -1457,9 +1532,9 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
         (sortedBytes + sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 2 * longest) + 63) /
         64 * 64;
     const size_t workTasks = size_t(PZChunkCount(partitions, partitionGrain));
-    char* work = static_cast<char*>(AllocateTable(workPerTask * workTasks));
-    const auto matchTask = [&](int task, int firstPartition, int endPartition) {
-        char* own = work + size_t(task) * workPerTask;
+    char* work = matchWork.Reserve(workPerTask, workTasks) ? matchWork.blocks : nullptr;
+    WorkBlocks blocks;
+    const auto matchInBlock = [&](char* own, int firstPartition, int endPartition) {
         auto* sorted = reinterpret_cast<SurfaceItem*>(own);
         auto* keyed = reinterpret_cast<SurfaceItem*>(own + sortedBytes);
         int* bucketEnd = reinterpret_cast<int*>(keyed + longest);
@@ -1524,9 +1599,16 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
         return true;
     };
     // A few hundred partitions, but the work of every surface: parallel by that.
-    const bool ok = work && PZParallelChunks(partitions, partitionGrain, matchTask,
-                                             partitionStart[size_t(partitions)] - partitionStart[0]);
-    PZFree(work);
+    // Nothing in matchInBlock throws, so the block always goes back.
+    const auto matchTask = [&](int, int firstPartition, int endPartition) {
+        const int block = blocks.Take();
+        const bool done = matchInBlock(work + size_t(block) * workPerTask, firstPartition, endPartition);
+        blocks.Give(block);
+        return done;
+    };
+    const bool ok =
+        work && blocks.Allocate(int(workTasks)) &&
+        PZParallelChunks(partitions, partitionGrain, matchTask, partitionStart[size_t(partitions)] - partitionStart[0]);
     return ok;
 }
 } // namespace
@@ -1615,10 +1697,11 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
         largest = std::max<long long>(largest, layout.partitionStart[size_t(batch.end)] - batch.base);
     uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(largest)));
     bool ok = chains != nullptr;
+    MatchWork matchWork;
     for (PartitionBatch batch = NextBatch(layout, PartitionBatch()); ok && batch.first < batch.end;
          batch = NextBatch(layout, batch))
         ok = GatherByPartition(*this, count, layout, batch, starts, neighbours, chains) &&
-             MatchPartitions(*this, layout, batch, starts, neighbours, chains);
+             MatchPartitions(*this, layout, batch, starts, neighbours, chains, matchWork);
     timer.PrintLap("Hashing and matching", true);
     PZFree(chains);
     if (!ok)

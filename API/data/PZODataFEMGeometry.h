@@ -21,8 +21,9 @@
 //    (PZOParallel.h) with the same result on any number of threads; a surface's key states its
 //    other nodes exactly (triangles and quadrilaterals of distinct nodes near the lowest), so
 //    matches are found by comparing keys, other surfaces node by node; transient 4 H bytes
-//    (H hashed surfaces; at most 64 MB: larger meshes are gathered and matched in batches of
-//    partitions) plus about 500 kB per running task; the surfaces of a bucket are compared
+//    (H hashed surfaces; at most 16 MB: larger meshes are gathered and matched in batches of
+//    partitions, each reading again only the elements that send surfaces to it) plus about
+//    500 kB per thread matching at the time; the surfaces of a bucket are compared
 //    pairwise, so the cost per bucket is quadratic in its length (a few surfaces for real meshes);
 //  - CreateIFS: the neighbour search, then two linear passes (in parallel, chunk by chunk, each
 //    chunk's polygons written at their place);

@@ -56,16 +56,22 @@ void MixedVolumes(PZDataFEMElements& elements, int side)
             }
 }
 
-// A block of side^3 hexahedra, one element type (the arrays keep no type array).
-void Hexahedra(PZDataFEMElements& elements, int side)
+// A block of side^3 hexahedra, one element type (the arrays keep no type array); node b is
+// numbered stride * b, so a wide stride spreads every run of elements over all partitions.
+void Hexahedra(PZDataFEMElements& elements, int side, int stride = 1)
 {
     const int n = side + 1;
+    const auto add = [&](std::vector<int> nodes) {
+        for (int& node : nodes)
+            node *= stride;
+        Add(elements, 9, nodes);
+    };
     for (int k = 0; k < side; ++k)
         for (int j = 0; j < side; ++j)
             for (int i = 0; i < side; ++i)
             {
                 const int b = (k * n + j) * n + i;
-                Add(elements, 9, {b, b + 1, b + n + 1, b + n, b + n * n, b + n * n + 1, b + n * n + n + 1, b + n * n + n});
+                add({b, b + 1, b + n + 1, b + n, b + n * n, b + n * n + 1, b + n * n + n + 1, b + n * n + n});
             }
 }
 
@@ -77,7 +83,10 @@ struct Mesh
 
 const Mesh kMeshes[] = {
     {"empty", [](PZDataFEMElements&) {}},
-    {"one hexahedron", [](PZDataFEMElements& e) { Add(e, 9, {0, 1, 2, 3, 4, 5, 6, 7}); }},
+    {"one hexahedron",
+     [](PZDataFEMElements& e) {
+         Add(e, 9, {0, 1, 2, 3, 4, 5, 6, 7});
+     }},
     {"mixed volumes with duplicates", [](PZDataFEMElements& e) { MixedVolumes(e, 6); }},
     {"shells, beams and points among volumes",
      [](PZDataFEMElements& e) {
@@ -107,6 +116,7 @@ const Mesh kMeshes[] = {
      }},
     {"hexahedron block of several default chunks", [](PZDataFEMElements& e) { MixedVolumes(e, 26); }},
     {"hexahedra only", [](PZDataFEMElements& e) { Hexahedra(e, 5); }},
+    {"hexahedra numbered far apart (hashed buckets)", [](PZDataFEMElements& e) { Hexahedra(e, 12, 40009); }},
 };
 
 std::vector<int> Values(const PZIntArray* array)
