@@ -8,7 +8,6 @@
 #include "postprocessor/commands/PZDatabaseSelection.h"
 #include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
-#include "postprocessor/reports/ResultListing.h"
 
 #include <memory>
 
@@ -40,13 +39,6 @@ public:
     CommandSession* GetCommandSession() override { return &session; }
     PZView* GetViewportView(int position) override { return position == 0 ? view : nullptr; }
     bool IsMessageOutputOn() override { return false; }
-    // The listing as the listing window builds it, written as the window writes it.
-    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
-    {
-        PZString text;
-        return ListResults(manager.get(), &text, nullptr, coordinates, components, resultCases) &&
-               WriteListingFile(fileName, text);
-    }
     bool SelectModel(const PZString& name) override
     {
         return PZDatabaseSelection::SelectModelByName(manager.get(), name);

@@ -196,7 +196,7 @@ void Measure(benchmark::State& state, const char* name, int position, int attrib
         baseKb = StatusKilobytes("VmRSS:");
         const auto start = std::chrono::steady_clock::now();
         PZString text;
-        ListResults(world.manager, &text, nullptr, false, false, false);
+        BuildResultListing(PZAPIGetViewManager()->GetActiveView(), world.manager, ResultListingOptions(), &text);
         listing = Seconds(start);
         textBytes = size_t(text.GetLength());
         peakKb = StatusKilobytes("VmHWM:");
@@ -295,7 +295,7 @@ void BM_NodeListingInTheWindow(benchmark::State& state)
     {
         const auto start = std::chrono::steady_clock::now();
         PZString text;
-        ListResults(world.manager, &text, nullptr, false, false, false);
+        BuildResultListing(PZAPIGetViewManager()->GetActiveView(), world.manager, ResultListingOptions(), &text);
         compose = Seconds(start);
         textBytes = size_t(text.GetLength());
         ResetPeak();

@@ -127,6 +127,7 @@ public:
     PZYarroCmdLine* GetCommandLineInfo() override { return m_app.GetCommandLineInfo(); }
     PZYarroDatabaseManager* RenewDatabaseManager() override { return m_app.RenewDatabaseManager(); }
     bool ResetPersistentSettings() override { return m_app.ResetPersistentSettings(); }
+    PersistentSettings* GetPersistentSettings() override { return m_app.GetSettings(); }
     PZYarroDatabaseManager* GetDatabaseManager()
     {
         return Document() ? Document()->GetDatabaseManager() : nullptr;
@@ -307,14 +308,6 @@ public:
     bool ShowTabulatedResultCase(int modelId, int caseIndex) override
     {
         return Frame() && Frame()->ShowTabulatedResultCase(modelId, caseIndex);
-    }
-    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
-    {
-        return Frame() && Frame()->SaveResultListing(fileName, coordinates, components, resultCases);
-    }
-    bool GetResultListingText(PZString& text, PZStringArray& titles) override
-    {
-        return Frame() && Frame()->GetResultListingText(text, titles);
     }
     PZReporterClientInterfaceBase* GetReporterInterface() override
     {

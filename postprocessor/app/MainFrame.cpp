@@ -19,7 +19,6 @@
 #include "API/core/PZOStringArray.h"
 #include "API/view/PZOViewManager.h"
 #include "postprocessor/dialogs/PZEvaluationDialog.h"
-#include "postprocessor/reports/ResultListing.h"
 #include "postprocessor/widgets/CSplitterWndEx.h"
 #include "postprocessor/shell/HYView.h"
 #include "postprocessor/widgets/PZDatabaseWindow.h"
@@ -389,12 +388,6 @@ MainFrame::ResultCaseFiller& MainFrame::ResultCaseFillerSlot()
     return filler;
 }
 
-MainFrame::ListingWriterMaker& MainFrame::ListingWriterFactory()
-{
-    static ListingWriterMaker maker = nullptr;
-    return maker;
-}
-
 bool MainFrame::StaysOpenOnCloseAll(Dialog dialog)
 {
     return dialog == Dialog::ModelListing || dialog == Dialog::ResultListing ||
@@ -459,29 +452,6 @@ PZYarroDatabaseManager* MainFrame::GetDatabaseManager() const
 DatabaseManagerSource MainFrame::GetDatabaseManagerSource() const
 {
     return [this] { return GetDatabaseManager(); };
-}
-
-bool MainFrame::GetResultListingText(PZString& text, PZStringArray& titles)
-{
-    // Made for each listing: it holds nothing between listings.
-    const ListingWriterMaker maker = ListingWriterFactory();
-    m_listingWriter.reset(maker ? maker(GetDatabaseManager()) : nullptr);
-    // The listing window's choices, as the settings store keeps them.
-    const PersistentResultListing choices = m_settings ? m_settings->ResultListing() : PersistentResultListing();
-    return m_listingWriter &&
-           m_listingWriter->BuildListing(choices.coordinates, choices.allComponents, choices.allResultCases, text, titles);
-}
-
-bool MainFrame::SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases)
-{
-    const ListingWriterMaker maker = ListingWriterFactory();
-    m_listingWriter.reset(maker ? maker(GetDatabaseManager()) : nullptr);
-    PZString text;
-    PZStringArray titles;
-    if (!m_listingWriter || !m_listingWriter->BuildListing(coordinates, components, resultCases, text, titles))
-        return false;
-    // Written beside the target and renamed over it at the end: a failed write keeps the old file.
-    return WriteListingFile(fileName, text);
 }
 
 void MainFrame::FocusCommandWindow()

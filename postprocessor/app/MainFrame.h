@@ -36,18 +36,6 @@ class UnitConversion;
 class ReporterInterface;
 class View;
 
-// The text of the active viewport's result listing, as the listing window shows it; the listing
-// window's own class provides one.
-class ResultListingWriter
-{
-public:
-    virtual ~ResultListingWriter() = default;
-    // The listing (node coordinates, every component, every result case as asked) and its
-    // column titles; false when there is nothing to list.
-    virtual bool BuildListing(bool coordinates, bool components, bool resultCases, PZString& text,
-                              PZStringArray& titles) = 0;
-};
-
 class MainFrame : public QMainWindow, public PZTimerWindow
 {
     Q_OBJECT
@@ -88,9 +76,6 @@ public:
     // Fills the result case properties window for a model's result case; false when it cannot.
     using ResultCaseFiller = bool (*)(QWidget* window, int modelId, int caseIndex);
     static ResultCaseFiller& ResultCaseFillerSlot();
-    // A writer over the manager given (the document's, made for one listing).
-    using ListingWriterMaker = ResultListingWriter* (*)(PZYarroDatabaseManager* manager);
-    static ListingWriterMaker& ListingWriterFactory();
     // True for the windows that stay open across a file open and a unit conversion.
     static bool StaysOpenOnCloseAll(Dialog dialog);
     // Puts the makers of every built tool window into the table (the constructor does; tests
@@ -165,12 +150,6 @@ public:
     bool ShowTabulatedResultCase(int modelId, int caseIndex);
     // Opens or activates the complex evaluation window; nothing while a "set" command runs.
     void ShowEvaluationDialog();
-    // Writes the listing the listing window would show to the file (replaced only when written
-    // whole); false when there is no listing writer, nothing to list or the file cannot be written.
-    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases);
-    // The listing text with the stored listing choices, and its titles; false without a listing
-    // writer or listing.
-    bool GetResultListingText(PZString& text, PZStringArray& titles);
 
     // The program's unit conversion, off (metres, newtons) at construction.
     UnitConversion* GetUnitConversion() const { return m_unitConversion.get(); }
@@ -259,7 +238,6 @@ private:
     std::map<int, QAction*> m_actions;
     std::unique_ptr<ReporterInterface> m_reporter;
     std::unique_ptr<UnitConversion> m_unitConversion;
-    std::unique_ptr<ResultListingWriter> m_listingWriter;
     QPointer<QWidget> m_dialogs[int(Dialog::Count)];
     View* m_views[4] = {};   // viewport numbers 1 to 4
     bool m_redraw = true;

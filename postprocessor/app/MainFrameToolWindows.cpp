@@ -23,7 +23,6 @@
 #include "postprocessor/dialogs/PZScanDialog.h"
 #include "postprocessor/dialogs/PZSurfaceAndLayerDialog.h"
 #include "postprocessor/dialogs/PZViewbox.h"
-#include "postprocessor/reports/ResultListing.h"
 
 #include <QWidget>
 
@@ -69,28 +68,6 @@ QWidget* MakeLabeling(MainFrame* owner)
     return dialog;
 }
 
-// The frame's listings for "result save" and "rep addtable": the result listing itself, its
-// keyword naming the item column.
-class ListResultsWriter : public ResultListingWriter
-{
-public:
-    explicit ListResultsWriter(PZYarroDatabaseManager* manager) : m_manager(manager) {}
-
-    bool BuildListing(bool coordinates, bool components, bool resultCases, PZString& text,
-                      PZStringArray& titles) override
-    {
-        PZString keyword;
-        if (!ListResults(m_manager, &text, &keyword, coordinates, components, resultCases))
-            return false;
-        titles.AddGrow(PZString("Superelement"));
-        titles.AddGrow(PZString(keyword.Find("NODES") == 0 ? "Node" : "Element"));
-        return true;
-    }
-
-private:
-    PZYarroDatabaseManager* m_manager;
-};
-
 }  // namespace
 
 void MainFrame::RegisterToolWindows()
@@ -110,9 +87,6 @@ void MainFrame::RegisterToolWindows()
     DialogFactory(Dialog::ScaleDeformations) = &MakeShownWindow<PZScaleDeformationsDialog>;
     DialogFactory(Dialog::ModelListing) = &MakeShownWindow<PZModelListingDialog>;
     DialogFactory(Dialog::ResultListing) = &MakeShownWindow<HYListResultsDlg>;
-    ListingWriterFactory() = [](PZYarroDatabaseManager* manager) -> ResultListingWriter* {
-        return new ListResultsWriter(manager);
-    };
     DialogFactory(Dialog::ResultCaseProperties) = &MakeWindow<HYTabulateResCaseDlg>;
     DialogFactory(Dialog::Labeling) = &MakeLabeling;
     DialogFactory(Dialog::PartAttributes) = &MakeShownWindow<HYPartAttributesDlg>;

@@ -24,6 +24,7 @@ class PZIntArray;
 class PZPlot;
 class PZReporterClientInterfaceBase;
 class PZYarroDatabaseManager;
+class PersistentSettings;
 class PZStringArray;
 class PZView;
 struct PZYarroCmdLine;
@@ -52,6 +53,8 @@ public:
     virtual PZYarroDatabaseManager* RenewDatabaseManager() { return nullptr; }
     // Resets the persistent settings to their defaults.
     virtual bool ResetPersistentSettings() { return false; }
+    // The program's persistent settings store; null without one.
+    virtual PersistentSettings* GetPersistentSettings() { return nullptr; }
     // From the command-line record: off without one.
     bool IsDebugMode() override;
     bool IsSoftwareRendering() override;
@@ -87,11 +90,8 @@ public:
     // Opens or activates the complex evaluation window (not while a "set" command runs).
     virtual void ShowEvaluationDialog() {}
     // The result listing of the active viewport's shown result (node coordinates, every component
-    // of the attribute, every result case as asked): shown in the modeless listing window, or
-    // written to a file (replaced); false when the file cannot be created.
+    // of the attribute, every result case as asked), shown in the modeless listing window.
     virtual bool ShowResultListing(bool /*coordinates*/, bool /*components*/, bool /*resultCases*/) { return false; }
-    virtual bool SaveResultListing(const PZString& /*fileName*/, bool /*coordinates*/, bool /*components*/,
-                                   bool /*resultCases*/) { return false; }
     // Posts the close of the main window: it happens after the running command returns.
     virtual void PostClose() {}
     virtual void SetFocusToViewport(int /*position*/) {}
@@ -109,9 +109,6 @@ public:
     virtual bool GetVisibleViewsSize(int& /*width*/, int& /*height*/) { return false; }
     // The report builder's link of the main window; null without one.
     virtual PZReporterClientInterfaceBase* GetReporterInterface() { return nullptr; }
-    // The text of the current result listing (the listing window's, made hidden when there is
-    // none yet) and its column titles; false without a main window.
-    virtual bool GetResultListingText(PZString& /*text*/, PZStringArray& /*titles*/) { return false; }
     // The open graph-construction dialog, when there is one.
     virtual void RemoveGraphItems(const PZIntArray& /*indices*/) {}
     virtual void RefreshGraphConstructionDialog() {}

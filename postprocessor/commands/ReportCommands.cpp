@@ -4,6 +4,8 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/PersistentSettings.h"
+#include "postprocessor/commands/ShellListingHost.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/ExportCommands.h"
 #include "postprocessor/commands/ReporterMessages.h"
@@ -186,13 +188,28 @@ bool FillReportMacroTable(const PZYarroDatabaseManager* manager, PZReporterMacro
     return true;
 }
 
-bool FillReportTableFromListing(PZReporterTable& table)
+bool FillReportTableFromListing(PZYarroDatabaseManager* manager, PZReporterTable& table)
 {
-    PZYarroShellLink* link = GetShellLink();
-    PZString text;
-    PZStringArray titles;
-    if (!HasMainWindow() || !link || !link->GetResultListingText(text, titles))
+    if (!HasMainWindow())
         return false;
+    // The listing window's choices, as the settings store keeps them.
+    PZYarroShellLink* link = GetShellLink();
+    PersistentSettings* settings = link ? link->GetPersistentSettings() : nullptr;
+    const PersistentResultListing choices = settings ? settings->ResultListing() : PersistentResultListing();
+    const ResultListingOptions options{choices.coordinates, choices.allComponents, choices.allResultCases};
+    PZString text, keyword;
+    ShellListingHost host;
+    if (!BuildResultListing(GetActiveView(), manager, options, &text, &keyword, &host))
+        return false;
+    // The keyword names the item column.
+    PZStringArray titles;
+    titles.AddGrow(PZString("Superelement"));
+    titles.AddGrow(PZString(keyword.Find("NODES") == 0 ? "Node" : "Element"));
+    return FillReportTableFromListingText(text, titles, table);
+}
+
+bool FillReportTableFromListingText(const PZString& text, const PZStringArray& titles, PZReporterTable& table)
+{
     std::vector<std::vector<std::string>> rows;
     size_t columns = 0;
     const std::string all(~text, size_t(text.GetLength()));
@@ -344,7 +361,7 @@ int ReportCommands::RepAddTable(const PZString& title, const PZString& descripti
         PZReporterMacroTable macros;
         FillReportMacroTable(Manager(), macros);
         PZReporterTable table;
-        FillReportTableFromListing(table);
+        FillReportTableFromListing(Manager(), table);
         sent = link->SendTableSituation(table, title, title, EscapeHtml(description), macros);
     }
     LogCommand(QuotedPair(title, description));

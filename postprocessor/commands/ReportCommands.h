@@ -16,6 +16,7 @@ class PZRGBImage;
 class PZReporterClientInterfaceBase;
 class PZReporterMacroTable;
 class PZReporterTable;
+class PZStringArray;
 
 class ReportCommands : public CommandGroup
 {
@@ -37,9 +38,12 @@ bool SendImageToReporter(const PZYarroDatabaseManager* manager, const PZString& 
 // The named facts of the active viewport, from the manager and its display state; false, adding
 // nothing, when a source is missing.
 bool FillReportMacroTable(const PZYarroDatabaseManager* manager, PZReporterMacroTable& macros);
-// The current result listing as rows of words under its column titles ("Value %d" for missing
-// titles), short rows padded with one-blank cells; false without a main window.
-bool FillReportTableFromListing(PZReporterTable& table);
+// The result listing of the manager's active viewport, with the listing window's stored choices,
+// as FillReportTableFromListingText makes it into rows; false without a main window or a listing.
+bool FillReportTableFromListing(PZYarroDatabaseManager* manager, PZReporterTable& table);
+// A listing text as rows of words under its column titles ("Value %d" for missing titles),
+// short rows padded with one-blank cells.
+bool FillReportTableFromListingText(const PZString& text, const PZStringArray& titles, PZReporterTable& table);
 // "&", "<", ">", the double quote and the line feed as "&amp;", "&lt;", "&gt;", "&quot;", "<br>".
 PZString EscapeHtml(const PZString& text);
 

@@ -9,6 +9,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/ShellListingHost.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZODateTime.h"
@@ -245,11 +246,15 @@ int ResultCommands::ResultSave(const PZString& fileName, bool coordinates, bool 
     WaitCursorScope wait;
     if (const PZString refusal = ListingRefusal(Manager()); !refusal.IsEmpty())
         return ReportCommandFailure(refusal);
-    PZYarroShellLink* link = GetShellLink();
     // A listing that could not be made or written is a failure, not "saved". Its cause has been
     // told already (the listing's error box, or the file's error with its reason): a listing
-    // that could not be made is no fault of the file.
-    if (!link || !link->SaveResultListing(fileName, coordinates, components, resultCases))
+    // that could not be made is no fault of the file. Written beside the target and renamed over
+    // it at the end: a failed write keeps the old file.
+    ShellListingHost host;
+    PZString text;
+    if (!BuildResultListing(GetActiveView(), Manager(), ResultListingOptions{coordinates, components, resultCases},
+                            &text, nullptr, &host) ||
+        !WriteListingFile(fileName, text))
         return ReportCommandFailure(PZString("Result data not saved to ") + fileName);
     LogCommand(PZString("\"") + fileName + "\"" + ListingOptions(coordinates, components, resultCases));
     return ReportCommandInfo(PZString("Result data saved"));

@@ -3,6 +3,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/PZYarroShellLink.h"
+#include "postprocessor/commands/ShellListingHost.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/dialogs/HYCaptureTableDialog.h"
 #include "postprocessor/dialogs/PZListingTextView.h"
@@ -90,8 +91,10 @@ void HYListResultsDlg::Reload()
     if (m_text)
         m_text->Clear();
     PZString text;
-    if (!ListResults(Manager(), &text, nullptr, Checked(CoordinatesCheck), Checked(AllComponentsCheck),
-                     Checked(AllResultCasesCheck)))
+    const ResultListingOptions options{Checked(CoordinatesCheck), Checked(AllComponentsCheck),
+                                       Checked(AllResultCasesCheck)};
+    ShellListingHost host;
+    if (!BuildResultListing(GetActiveView(), Manager(), options, &text, nullptr, &host))
         text = "";
     ShowText(text);
 }

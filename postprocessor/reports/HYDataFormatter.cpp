@@ -6,7 +6,6 @@
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
-#include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/database/YarroNodeValueReader.h"
@@ -246,7 +245,6 @@ void HYDataFormatter::Setup(bool coordinates_, bool complex_, bool allComponents
     width = 42;
     const PZYarroViewAttributes* record = ActiveViewAttributes();
     modelID = record ? record->modelId : -1;
-    const PZView* view = GetActiveView();
     m_viewport = view ? view->GetViewID() : 1;
     MakeFormats();
 }
@@ -300,7 +298,7 @@ PZString HYDataFormatter::BuildHeader()
     }
     header += PZString::FromFormat("Position      : %s\n", position >= 0 && position <= 4 ? GetResultNameText(position) : "");
     header += PZString::FromFormat("Attribute     : %s\n", ~manager->GetAttributeName(attribute));
-    if (!GetActiveView() || !DisplayState())
+    if (!view || !DisplayState())
         return PZString("");
     if (manager->HasShellElements(record->modelId) &&
         (attribute == 0 || attribute == 1 || attribute == 2 || attribute == 10))
@@ -391,7 +389,7 @@ bool HYDataFormatter::CollectFilter(int modelId, bool nodes, PZIntArray& filter,
 {
     filter.Free();
     applies = false;
-    PZFrameSet* frameSet = GetActiveFrameSet();
+    PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     const PZSelectionManager* selection = frameSet ? frameSet->GetSelectionManager() : nullptr;
     if (selection && selection->GetItemType() != 0 && selection->GetNumItems() > 0)
     {
@@ -1061,7 +1059,10 @@ void CreateFormatter(ResultListingRequest& request, int kind)
     default: request.formatter.reset(); break;
     }
     if (request.formatter)
+    {
         request.formatter->manager = request.manager;
+        request.formatter->view = request.view;
+    }
 }
 
 bool ListResultBlocks(ResultListingRequest& request, bool coordinates, PZString* text, int caseNumber, int component)
@@ -1098,7 +1099,21 @@ bool ListResultBlocks(ResultListingRequest& request, bool coordinates, PZString*
         cases.push_back(caseNumber);
     }
 
-    WaitCursorScope wait;
+    // The host's busy cursor for the span of the rows, also when they end early.
+    struct BusyScope
+    {
+        ResultListingHost* host;
+        explicit BusyScope(ResultListingHost* h) : host(h)
+        {
+            if (host)
+                host->SetBusy(true);
+        }
+        ~BusyScope()
+        {
+            if (host)
+                host->SetBusy(false);
+        }
+    } busy(request.host);
     HYDataFormatter& formatter = *request.formatter;
     for (int id : cases)
     {
@@ -1135,10 +1150,10 @@ bool ListResultBlocks(ResultListingRequest& request, bool coordinates, PZString*
         *text += formatter.BuildHeader();
         if (!formatter.WriteValues(*text))
         {
-            if (PZYarroShellLink* link = GetShellLink())
-                link->AskMessageBox(PZString("Error during report generation. Report is not complete. Please try "
-                                             "again with a smaller set of data."),
-                                    PZString("Report generation error"), kPZBoxOK, kPZIconError);
+            if (request.host)
+                request.host->ShowErrorBox(PZString("Error during report generation. Report is not complete. Please "
+                                                    "try again with a smaller set of data."),
+                                           PZString("Report generation error"));
             return false;
         }
         *text += "\n";

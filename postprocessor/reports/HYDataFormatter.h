@@ -20,6 +20,7 @@
 
 class PZDataFEMPart;
 class PZDataPartElementResult;
+class PZView;
 class PZYarroDatabaseManager;
 class PZYarroDisplayState;
 class PZYarroResultCase;
@@ -86,6 +87,8 @@ public:
 
     // The database manager the listing is made from; the formatter reads nothing without one.
     PZYarroDatabaseManager* manager = nullptr;
+    // The view whose selection filters the rows and whose number the header names.
+    const PZView* view = nullptr;
     int width = 42;
     bool coordinates = false;
     bool complex = false;

@@ -4,7 +4,6 @@
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/YarroResultNames.h"
-#include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/files/PZOSafeWrite.h"
@@ -46,11 +45,11 @@ int GetListingFormatterKind(int position, int attribute, const char** keyword)
     return choice.kind;
 }
 
-bool ListResults(PZYarroDatabaseManager* manager, PZString* text, PZString* keyword, bool coordinates,
-                 bool allComponents, bool allResultCases)
+bool BuildResultListing(const PZView* view, PZYarroDatabaseManager* manager, const ResultListingOptions& options,
+                        PZString* text, PZString* keyword, ResultListingHost* host)
 {
     const PZYarroViewAttributes* record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
-    if (!text || !manager || !GetActiveView() || !record || record->modelId < 0)
+    if (!text || !manager || !view || !record || record->modelId < 0)
         return false;
     int caseNumber = 0, position = 0, attribute = 0, component = 0;
     UnpackResultKey(record->resultKey, &caseNumber, &position, &attribute, &component);
@@ -61,14 +60,16 @@ bool ListResults(PZYarroDatabaseManager* manager, PZString* text, PZString* keyw
     const int kind = GetListingFormatterKind(position, attribute, &word);
     ResultListingRequest request;
     request.manager = manager;
+    request.view = view;
     CreateFormatter(request, kind);
     if (!request.formatter)
         return false;
+    static ResultListingHost builtIn;
+    request.host = host ? host : &builtIn;
     request.keyword = keyword;
-    request.coordinates = coordinates;
-    request.allComponents = allComponents;
-    request.allResultCases = allResultCases;
+    request.options = options;
     if (keyword)
         *keyword = word;
-    return ListResultBlocks(request, coordinates, text, allResultCases ? -1 : caseNumber, allComponents ? -1 : component);
+    return ListResultBlocks(request, options.coordinates, text, options.allResultCases ? -1 : caseNumber,
+                            options.allComponents ? -1 : component);
 }

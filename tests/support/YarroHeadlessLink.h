@@ -121,14 +121,6 @@ public:
     void FocusCommandWindow() override { Record("FocusCommandWindow"); }
 
     PZReporterClientInterfaceBase* GetReporterInterface() override { return reporter; }
-    bool GetResultListingText(PZString& text, PZStringArray& titles) override
-    {
-        if (!mainWindow)
-            return false;
-        text = listingText;
-        titles = listingTitles;
-        return true;
-    }
 
     void Record(const std::string& call) { calls.push_back(call); }
 
@@ -137,9 +129,7 @@ public:
     PZView* view = nullptr;                                         // the active viewport's view
     PZYarroDatabaseManager* manager = nullptr;
     PZYarroDatabaseManager* renewed = nullptr;   // what RenewDatabaseManager answers
-    PZReporterClientInterfaceBase* reporter = nullptr;   // the report builder's link
-    PZString listingText;                                // the result listing and its titles
-    PZStringArray listingTitles;
+    PZReporterClientInterfaceBase* reporter = nullptr;  // the report builder's link
     CommandSession* session = nullptr;
     bool mainWindow = false;
     bool messageWindow = false;

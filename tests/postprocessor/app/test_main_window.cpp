@@ -432,26 +432,13 @@ TEST_F(YarroWindow, PaneViewsPlotAllReporterAndUnitsThroughTheLink)
     EXPECT_FALSE(frame->GetUnitConversion()->IsEnabled());
 }
 
-// A stand-in listing of the listing window's kind, and tool windows of the frame's table.
-class FixedListing : public ResultListingWriter
-{
-public:
-    bool BuildListing(bool coordinates, bool, bool, PZString& text, PZStringArray& titles) override
-    {
-        if (!coordinates)
-            return false;
-        text = PZString("1 0.5\n2 0.25\n");
-        titles.AddGrow(PZString("Node"));
-        return true;
-    }
-};
-
+// Tool windows of the frame's table.
 struct ResultCaseShown
 {
     int model = -1, caseIndex = -1;
 } g_resultCaseShown;
 
-TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
+TEST_F(YarroWindow, ToolWindowsFromTheFactoryTable)
 {
     PZYarroShellLink* link = GetShellLink();
     // The windows the program builds open from the table; the case properties window stays
@@ -476,13 +463,10 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
         MainFrame::DialogFactory(dialog) = nullptr;
     MainFrame::ResultCaseFillerSlot() = nullptr;
 
-    // A window without a maker does not open; without a listing writer nothing is written.
+    // A window without a maker does not open.
     MainFrame::DialogFactory(MainFrame::Dialog::Viewbox) = nullptr;
     EXPECT_FALSE(frame->OpenDialog(MainFrame::Dialog::Viewbox));
     EXPECT_FALSE(link->ShowTabulatedResultCase(1, 2));
-    const std::string listing = TheProgram().Folder() + "listing.txt";
-    EXPECT_FALSE(link->SaveResultListing(PZString(listing.c_str()), true, false, false));
-    EXPECT_FALSE(std::filesystem::exists(listing));
 
     // The frame's own makers come back at the end.
     auto makeWindow = [](MainFrame* owner) -> QWidget* { return new QDialog(owner); };
@@ -493,7 +477,6 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
         g_resultCaseShown = {model, caseIndex};
         return true;
     };
-    MainFrame::ListingWriterFactory() = [](PZYarroDatabaseManager*) -> ResultListingWriter* { return new FixedListing; };
 
     // A second open activates the open window.
     ASSERT_TRUE(frame->OpenDialog(MainFrame::Dialog::Scan));
@@ -517,20 +500,8 @@ TEST_F(YarroWindow, ToolWindowsAndListingsFromTheFactoryTable)
     QTest::qWait(10);
     EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::ModelListing), nullptr);
 
-    // The listing is written whole; a listing with nothing in it leaves the old file.
-    ASSERT_TRUE(link->SaveResultListing(PZString(listing.c_str()), true, false, false));
-    EXPECT_EQ(ReadText(listing), "1 0.5\n2 0.25\n");
-    EXPECT_FALSE(link->SaveResultListing(PZString(listing.c_str()), false, false, false));
-    EXPECT_EQ(ReadText(listing), "1 0.5\n2 0.25\n");
-    EXPECT_FALSE(link->SaveResultListing(PZString((TheProgram().Folder() + "missing/l.txt").c_str()), true, false, false));
-    PZString text;
-    PZStringArray titles;
-    TheProgram().app.GetSettings()->ResultListing().coordinates = false;
-    EXPECT_FALSE(link->GetResultListingText(text, titles));
-    TheProgram().app.GetSettings()->ResultListing().coordinates = true;
-    ASSERT_TRUE(link->GetResultListingText(text, titles));
-    EXPECT_STREQ(~text, "1 0.5\n2 0.25\n");
-    ASSERT_EQ(titles.GetCount(), 1);
+    // The report table lists with the listing choices the program stores.
+    EXPECT_EQ(link->GetPersistentSettings(), TheProgram().app.GetSettings());
 
     for (MainFrame::Dialog dialog : {MainFrame::Dialog::Scan, MainFrame::Dialog::ModelListing,
                                      MainFrame::Dialog::ResultCaseProperties})

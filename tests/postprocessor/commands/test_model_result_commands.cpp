@@ -98,11 +98,6 @@ public:
                (resultCases ? "1" : "0"));
         return true;
     }
-    bool SaveResultListing(const PZString& fileName, bool, bool, bool) override
-    {
-        Record(std::string("SaveResultListing ") + ~fileName);
-        return std::strstr(~fileName, "/missing/") == nullptr;
-    }
 };
 
 struct CaseRecord
@@ -328,11 +323,6 @@ TEST_F(ModelResultCommands, FlagsAndValues)
     RunTable({
         {"result save out.txt", 1, "",
          "result save: MISC SCANINDEX is not listed: select a result of the scan to list its values"},
-    });
-    record->resultKey = PackResultKey(1, 2, 1, 6);
-    RunTable({
-        {"result save \"out file.txt\" components", 0, "result save \"out file.txt\" components", "Result data saved"},
-        {"result save /missing/x.txt", 1, "", "result save: Result data not saved to /missing/x.txt"},
     });
     record->resultKey = -1;
     EXPECT_TRUE(record->showPeaks == false && record->showValues);

@@ -341,10 +341,10 @@ TEST_F(ReportCommandLines, MacroTableWithAndWithoutASelectedResult)
 
 TEST_F(ReportCommandLines, ListingBecomesATable)
 {
-    link.listingText = "1 2.5\n\n3  4 5\n";
-    link.listingTitles.AddGrow("Node");
+    PZStringArray titles;
+    titles.AddGrow("Node");
     PZReporterTable table;
-    ASSERT_TRUE(FillReportTableFromListing(table));
+    ASSERT_TRUE(FillReportTableFromListingText(PZString("1 2.5\n\n3  4 5\n"), titles, table));
     ASSERT_EQ(table.GetNumRows(), 3);
     const std::vector<std::vector<std::string>> expected = {{"Node", "Value 1", "Value 2"}, {"1", "2.5", " "},
                                                             {"3", "4", "5"}};
@@ -357,7 +357,7 @@ TEST_F(ReportCommandLines, ListingBecomesATable)
     }
     link.mainWindow = false;
     PZReporterTable none;
-    EXPECT_FALSE(FillReportTableFromListing(none));
+    EXPECT_FALSE(FillReportTableFromListing(manager.get(), none));
 }
 
 TEST(ReportHtml, EscapesAmpersandFirst)

@@ -134,12 +134,6 @@ public:
                 std::vector<int>(indices.GetData(), indices.GetData() + indices.GetCount()));
     }
     PZPlot* GetViewportPlot(int position) override { return position == 0 ? plot : nullptr; }
-    // The frame's listing file: the listing of the viewport's result written as it stands.
-    bool SaveResultListing(const PZString& fileName, bool coordinates, bool components, bool resultCases) override
-    {
-        PZString text;
-        return ListResults(manager, &text, nullptr, coordinates, components, resultCases) && WriteListingFile(fileName, text);
-    }
 
     HeadlessFrame* frame = nullptr;
     PZPlot* plot = nullptr;   // the active viewport's graph, when a test gives one

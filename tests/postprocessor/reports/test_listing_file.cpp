@@ -4,7 +4,7 @@
 #include "postprocessor/reports/ResultListing.h"
 
 #include "tests/support/TempEnvironment.h"
-#include "tests/support/YarroHeadlessLink.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 
 #include "tests/postprocessor/commands/file_bytes.h"
 
@@ -12,19 +12,31 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
 namespace {
 
+// The error lines of the message output.
+class ErrorLines : public PZYarroApplicationServices
+{
+public:
+    void ShowErrorMessage(const PZString& text) override { errors.emplace_back(~text); }
+    std::vector<std::string> errors;
+};
+
 class ListingFile : public testing::Test
 {
 protected:
-    void SetUp() override { link.messageWindow = true; }
+    void SetUp() override { previous = InstallApplicationServices(&link); }
+    void TearDown() override { InstallApplicationServices(previous); }
     std::string Out(const std::string& name) const { return env.Root() + "/" + name; }
 
     TempEnvironment env;
-    YarroHeadlessLink link;
+    ErrorLines link;
+    PZYarroApplicationServices* previous = nullptr;
 };
 
 }  // namespace

@@ -1,199 +1,23 @@
 // The result listing: golden texts of the five formatters on a small part (values given by a
 // stand-in source in place of the readers, P = 6), the choice of formatter and keyword, the
-// selection, the row limit, the item-text reduction, and the list-results window as a person
-// uses it.
-#include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/commands/AppAccess.h"
-#include "postprocessor/database/PZYarroDisplayState.h"
-#include "API/core/PZOGeometricArrays.h"
-#include "API/data/PZODataElementResults.h"
-#include "API/data/PZODataFEMGeometry.h"
-#include "API/data/PZODataFEMModel.h"
-#include "API/data/PZODataFEMPart.h"
-#include "API/data/PZODataState.h"
-#include "API/data/PZOGeometryRecords.h"
-#include "postprocessor/dialogs/HYCaptureTableDialog.h"
-#include "postprocessor/dialogs/HYListResultsDlg.h"
-#include "postprocessor/dialogs/PZListingTextView.h"
+// selection, the row limit and the item-text reduction.
 #include "postprocessor/reports/ResultListing.h"
-#include "API/display/PZOFrame.h"
-#include "API/display/PZOFrameSet.h"
-#include "API/display/PZOPart.h"
 #include "API/display/PZOSelection.h"
 #include "API/files/PZOPropertyIDs.h"
-#include "postprocessor/model/HYDataFEMModel.h"
-#include "postprocessor/model/HYStaticStateObjects.h"
 #include "tests/support/CommaLocale.h"
-#include "tests/support/display_nodes.h"
 
-#include "tests/postprocessor/dialogs/result_dialog_fixture.h"
+#include "tests/postprocessor/reports/listing_scene.h"
 
-#include <QCheckBox>
-#include <QPushButton>
-
+#include <algorithm>
 #include <clocale>
-#include <map>
 
-namespace {
-
-constexpr float kUndefined = 3.4028235e38f;
-
-// Values by component as the readers would give them for the viewport's evaluation; a real-part
-// load gives them as they are, an imaginary-part or quarter-turn load their negatives, so each
-// split line can be told apart.
-class StandInSource : public HYListingValueSource
+namespace
 {
-public:
-    std::map<int, std::vector<float>> nodeValues, elementNodeValues, elementValues;
-    // Per component, per element: the point values (an empty list: no record).
-    std::map<int, std::vector<std::vector<float>>> pointValues;
-    std::map<int, std::vector<float>> averages;   // per component, per node
-    std::vector<bool> averagePossible;
-    std::vector<bool> filterGiven;
 
-    static float Line(float v, const Load& load)
-    {
-        if (v > 2.99e38f)
-            return v;
-        const bool negative = load.settings->linearKind == 3 ||
-                              (load.settings->linearKind == 0 && load.settings->phase > 1.5f);
-        return negative ? -v : v;
-    }
-    bool Fill(const std::map<int, std::vector<float>>& table, const Load& load, PZFloatArray& values)
-    {
-        filterGiven.push_back(load.filter != nullptr);
-        auto found = table.find(load.component);
-        if (found == table.end())
-            return false;
-        const std::vector<float>& given = found->second;
-        if (!values.Resize(int(given.size()), -1, true))
-            return false;
-        for (size_t i = 0; i < given.size(); ++i)
-            values[int(i)] = Line(given[i], load);
-        return true;
-    }
-    bool LoadNodeValues(const Load& load, PZFloatArray& values) override { return Fill(nodeValues, load, values); }
-    bool LoadElementNodeValues(const Load& load, PZFloatArray& values) override
-    {
-        return Fill(elementNodeValues, load, values);
-    }
-    bool LoadElementAverageValues(const Load& load, PZFloatArray& values) override
-    {
-        return Fill(elementValues, load, values);
-    }
-    bool LoadResultPointValues(const Load& load, PZDataPartElementResult& points) override
-    {
-        filterGiven.push_back(load.filter != nullptr);
-        auto found = pointValues.find(load.component);
-        if (found == pointValues.end())
-            return false;
-        for (size_t e = 0; e < found->second.size(); ++e)
-        {
-            if (found->second[e].empty())
-                continue;
-            auto* record = new PZDataElementResult1D;
-            for (size_t k = 0; k < found->second[e].size(); ++k)
-                record->AddValue(PZVector(float(k) - 0.5f, -1.0f, 0.0f), Line(found->second[e][k], load));
-            points.Set1DResult(int(e), record);
-        }
-        return true;
-    }
-    float GetNodeAverage(int node, const Load& load) override { return averages[load.component][size_t(node)]; }
-    bool CanAverageAtNode(int node, const Load&) override { return averagePossible[size_t(node)]; }
-};
+constexpr float kUndefined = kListingUndefined;
 
-class ResultListing : public ResultDialogTest
-{
-protected:
-    void SetUp() override
-    {
-        ResultDialogTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        previous = SetListingValueSource(&source);
-        link.mainWindow = true;
-        // SHELLS: nodes 103, 101, 102, 104, 106 (by index), a quad 0-1-2-3 numbered 20 and a
-        // beam 3-4 numbered 10, so number order differs from index order both ways.
-        PZDataState* state = manager->GetResultState(kYarroStaticStateId);
-        ASSERT_NE(state, nullptr);
-        fem = dynamic_cast<HYDataFEMModel*>(CreateStaticStateFEMModel());
-        ASSERT_NE(fem, nullptr);
-        fem->SetID(2);
-        auto* geometry = new PZDataFEMGeometry;
-        auto* part = new PZDataFEMPart;
-        part->SetID(2);
-        auto* nodes = new PZNodes;
-        PZIntArray ids;
-        const int numbers[] = {103, 101, 102, 104, 106};
-        for (int n = 0; n < 5; ++n)
-        {
-            nodes->AddNode(PZVector(float(n), 0.5f * float(n), -1.0f));
-            ids.AddGrow(numbers[n]);
-        }
-        nodes->CopyIDArray(ids);
-        part->SetNodes(nodes);
-        auto* elements = new PZDataFEMElements;
-        PZElement quad, beam;
-        const int quadNodes[] = {0, 1, 2, 3}, beamNodes[] = {3, 4};
-        quad.Set(4, quadNodes, 4, 20);
-        beam.Set(0, beamNodes, 2, 10);
-        elements->AddElement(quad);
-        elements->AddElement(beam);
-        part->SetElements(elements);
-        geometry->AddPart(part);
-        fem->SetGeometry(geometry);
-        ASSERT_GE(state->AddFEMModel(fem), 0);
-        link.stateObjects[{kYarroStaticStateId, 2}] = fem;
-        ASSERT_EQ(manager->GetResultFEMModel(2), fem);
-        // The part is shown in the active view, where items are selected.
-        auto* shownFrame = new PZFrame;
-        frameSet->SetFrame(0, shownFrame);
-        ASSERT_TRUE(shownFrame->SetNumParts(1));
-        auto* shown = new PZPart;
-        shown->SetDataPart(part);
-        shown->SetDisplayNodes(NewDisplayNodes(std::vector<PZVector>(5)));
-        shownFrame->SetPart(0, shown);
-    }
-    void TearDown() override
-    {
-        SetListingValueSource(previous);
-        ListingBufferLimit() = 100000000;
-        if (window)
-            window->Close();
-        Settle();
-        ResultDialogTest::TearDown();
-    }
-    // The viewport shows the result; the case has data for the listed components.
-    void ShowAt(int caseId, int position, int attribute, int component, std::initializer_list<int> available = {})
-    {
-        record->resultKey = PackResultKey(caseId, position, attribute, component);
-        record->showResults = true;
-        PZYarroResultCase* resultCase = manager->GetModel(2)->FindResultCase(caseId);
-        resultCase->SetAvailable(position, attribute, component, true);
-        for (int c : available)
-            resultCase->SetAvailable(position, attribute, c, true);
-    }
-    std::string List(bool coordinates, bool components, bool cases, std::string* keyword = nullptr)
-    {
-        PZString text("unchanged"), word;
-        const bool listed = ListResults(manager.get(), &text, &word, coordinates, components, cases);
-        if (keyword)
-            *keyword = ~word;
-        return listed ? std::string(~text) : "FAILED:" + std::string(~text);
-    }
-    void SetTexts(std::initializer_list<const char*> texts)
-    {
-        fem->GetResultTexts().Free();
-        for (const char* text : texts)
-            fem->GetResultTexts().AddGrow(PZString(text));
-    }
-
-    static constexpr int kSigX = 6, kSigY = 7, kDispX = 40, kDispY = 41;
-    StandInSource source;
-    HYListingValueSource* previous = nullptr;
-    HYDataFEMModel* fem = nullptr;
-    QPointer<HYListResultsDlg> window;
-};
+class ResultListing : public ListingScene
+{};
 
 const std::string kRule = std::string(106, '=') + "\n";
 
@@ -261,19 +85,20 @@ TEST_F(ResultListing, NodeAveragesUndefinedAndNotPossible)
     const std::string text = List(false, false, false, &keyword);
     EXPECT_EQ(keyword, "NODES_AVERAGE");
     // Node index order; the shell surface line for G-STRESS of a model with shells.
-    EXPECT_EQ(text, "Run 1, Result case LC1, <noname>\n"
-                    "Position      : Nodes\n"
-                    "Attribute     : G-STRESS\n"
-                    "Shell surface : Upper\n"
-                    "                                     SIGXX\n"
-                    "Superelement       Node      Average value in node\n" +
-                        kRule +
-                        "SHELLS                103              1.5\n"
-                        "SHELLS                101   Undefined\n"
-                        "SHELLS                102   Node average not possible\n"
-                        "SHELLS                104              3.5\n"
-                        "SHELLS                106              4.5\n"
-                        "\n");
+    EXPECT_EQ(text,
+              "Run 1, Result case LC1, <noname>\n"
+              "Position      : Nodes\n"
+              "Attribute     : G-STRESS\n"
+              "Shell surface : Upper\n"
+              "                                     SIGXX\n"
+              "Superelement       Node      Average value in node\n" +
+                  kRule +
+                  "SHELLS                103              1.5\n"
+                  "SHELLS                101   Undefined\n"
+                  "SHELLS                102   Node average not possible\n"
+                  "SHELLS                104              3.5\n"
+                  "SHELLS                106              4.5\n"
+                  "\n");
 }
 
 // --- element nodes, element averages, result points ---
@@ -393,12 +218,9 @@ TEST_F(ResultListing, ItemTextsAreReadWithThePartSettingsApplied)
         bool scan, applied;
     };
     const Case cases[] = {
-        {"element nodes", 2, 1, kSigX, false, true},
-        {"element averages", 4, 1, kSigX, false, true},
-        {"result points", 0, 1, kSigX, false, true},
-        {"node values of a scan", 3, 7, kDispX, true, true},
-        {"node values", 3, 7, kDispX, false, false},
-        {"node averages", 3, 1, kSigX, false, false},
+        {"element nodes", 2, 1, kSigX, false, true}, {"element averages", 4, 1, kSigX, false, true},
+        {"result points", 0, 1, kSigX, false, true}, {"node values of a scan", 3, 7, kDispX, true, true},
+        {"node values", 3, 7, kDispX, false, false}, {"node averages", 3, 1, kSigX, false, false},
     };
     PZYarroDisplayState& state = manager->GetDisplayState();
     PZYarroResultCase* resultCase = manager->GetModel(2)->FindResultCase(kRealCase);
@@ -490,23 +312,33 @@ TEST_F(ResultListing, FormatterAndKeywordByPositionAndAttribute)
         const char* keyword;
     };
     const Case cases[] = {
-        {3, 7, 0, "NODES"},         {3, 8, 0, "NODES"},           {3, 9, 0, "NODES"},
-        {3, 13, 0, "NODES"},        {3, 14, 0, "NODES"},          {3, 15, 0, "NODES"},
-        {3, 1, 1, "NODES_AVERAGE"}, {3, 0, 1, "NODES_AVERAGE"},   {0, 1, 4, "RESULTPOINTS"},
-        {1, 6, 4, "RESULTPOINTS"},  {2, 1, 2, "ELEMENTNODES"},    {4, 1, 3, "ELEMENT_AVERAGE"},
+        {3, 7, 0, "NODES"},
+        {3, 8, 0, "NODES"},
+        {3, 9, 0, "NODES"},
+        {3, 13, 0, "NODES"},
+        {3, 14, 0, "NODES"},
+        {3, 15, 0, "NODES"},
+        {3, 1, 1, "NODES_AVERAGE"},
+        {3, 0, 1, "NODES_AVERAGE"},
+        {0, 1, 4, "RESULTPOINTS"},
+        {1, 6, 4, "RESULTPOINTS"},
+        {2, 1, 2, "ELEMENTNODES"},
+        {4, 1, 3, "ELEMENT_AVERAGE"},
         {5, 1, -1, ""},
     };
     for (const Case& c : cases)
     {
         const char* keyword = nullptr;
-        EXPECT_EQ(GetListingFormatterKind(c.position, c.attribute, &keyword), c.kind) << c.position << "/" << c.attribute;
+        EXPECT_EQ(GetListingFormatterKind(c.position, c.attribute, &keyword), c.kind)
+            << c.position << "/" << c.attribute;
         EXPECT_STREQ(keyword, c.keyword) << c.position << "/" << c.attribute;
     }
     // No result, case 0, the scan index, an unknown case: nothing is listed, the text stays.
     source.nodeValues[kDispX] = {3.0f, 1.0f, 2.0f, 4.0f, 5.0f};
     record->resultKey = -1;
     EXPECT_EQ(List(false, false, false), "FAILED:unchanged");
-    for (int key : {PackResultKey(0, 3, 7, kDispX), PackResultKey(kRealCase, 3, 10, 60), PackResultKey(9, 3, 7, kDispX)})
+    for (int key :
+         {PackResultKey(0, 3, 7, kDispX), PackResultKey(kRealCase, 3, 10, 60), PackResultKey(9, 3, 7, kDispX)})
     {
         record->resultKey = key;
         EXPECT_EQ(List(false, false, false), "FAILED:unchanged") << key;
@@ -532,18 +364,19 @@ TEST_F(ResultListing, TheRowLimitGivesTheBoxAndThePartialText)
     source.nodeValues[kDispX] = {3.0f, 1.0f, 2.0f, 4.0f, 5.0f};
     // Room for two rows above the 600-byte reserve.
     ListingBufferLimit() = 600 + 2 * 42;
-    PZString text;
-    EXPECT_FALSE(ListResults(manager.get(), &text, nullptr, false, false, false));
-    const std::string listed(~text);
+    const std::string listed = List(false, false, false);
+    EXPECT_EQ(listed.rfind("FAILED:", 0), 0u) << listed;
     EXPECT_NE(listed.find(kRule + "SHELLS                101                1\n"
                                   "SHELLS                102                2\n"),
               std::string::npos)
         << listed;
     EXPECT_EQ(listed.find("SHELLS                103"), std::string::npos) << listed;
-    ASSERT_FALSE(link.shown.empty());
-    EXPECT_EQ(link.shown.back().caption, "Report generation error");
-    EXPECT_EQ(link.shown.back().text,
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes.back().first, "Report generation error");
+    EXPECT_EQ(host.boxes.back().second,
               "Error during report generation. Report is not complete. Please try again with a smaller set of data.");
+    // The busy span closes also when the rows end early.
+    EXPECT_EQ(host.busy, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ResultListing, LongNamesAreWrittenWhole)
@@ -586,51 +419,4 @@ TEST(ResultListingTexts, ItemTextReduction)
     };
     for (const auto& [text, reduced] : cases)
         EXPECT_STREQ(~ReduceListingItemText(PZString(text)), reduced) << text;
-}
-
-// --- the window ---
-
-TEST_F(ResultListing, WindowCaptureReloadAndSave)
-{
-    ShowAt(kRealCase, 3, 7, kDispX);
-    source.nodeValues[kDispX] = {3.0f, 1.0f, 2.0f, 4.0f, 5.0f};
-    HYListResultsDlg* dialog = ActivateOrCreateDialog(window, frame.get(), Managers());
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle().toStdString(), "List results data");
-    auto* capture = Find<QPushButton>(dialog, HYListResultsDlg::CaptureButton);
-    ASSERT_NE(capture, nullptr);
-    // "Capture" only with every box clear.
-    EXPECT_TRUE(capture->isEnabled());
-    for (int box : {HYListResultsDlg::AllResultCasesCheck, HYListResultsDlg::AllComponentsCheck,
-                    HYListResultsDlg::CoordinatesCheck})
-    {
-        Click(dialog, box);
-        EXPECT_FALSE(capture->isEnabled()) << box;
-        Click(dialog, box);
-        EXPECT_TRUE(capture->isEnabled()) << box;
-    }
-
-    // "Reload" shows the listing from its first line.
-    Click(dialog, HYListResultsDlg::ReloadButton);
-    PZListingTextView* view = dialog->GetTextView();
-    EXPECT_EQ(view->GetLine(0).toStdString(), "Run 1, Result case LC1, <noname>");
-    EXPECT_EQ(view->GetLine(6).toStdString(), "SHELLS                101                1");
-    EXPECT_EQ(view->GetFirstVisibleLine(), 0);
-    EXPECT_EQ(view->font().family().toStdString(), "DejaVu Sans Mono");
-
-    // Activated after the viewport's result changed, it lists again.
-    ShowAt(kRealCase, 3, 7, kDispY);
-    source.nodeValues[kDispY] = {6.0f, 7.0f, 8.0f, 9.0f, 10.0f};
-    Activate(dialog);
-    EXPECT_EQ(view->GetLine(6).toStdString(), "SHELLS                101                7");
-
-    // "Save to file...": the chosen name with txt in place of its extension, through "result save".
-    link.files.push_back(Path("values.dat"));
-    const size_t mark = Mark();
-    Click(dialog, HYListResultsDlg::CoordinatesCheck);
-    Click(dialog, HYListResultsDlg::SaveButton);
-    const std::vector<std::string> lines = LinesSince(mark);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "result save \"" + Path("values.txt") + "\" coords");
-    EXPECT_EQ(ReadFile(Path("values.txt")).substr(0, 33), "Run 1, Result case LC1, <noname>\n");
 }
