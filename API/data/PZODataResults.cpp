@@ -268,6 +268,74 @@ void ValueRange(const PZFloatArray* values, PZMinMax& range)
             range.max = part.max, range.maxIndex = part.maxIndex;
     }
 }
+
+// --- what the scalar and the vector part results share: the array and the range a mapping
+// reads, their ranges (frozen once set from outside), the node averages of values held at
+// another mapping, and the replacement of an array they own ---
+
+void ArrayRange(const PZFloatArray* values, PZMinMax& range) { ValueRange(values, range); }
+void ArrayRange(const PZVectorArray* vectors, PZMinMax& range) { VectorLengthRange(vectors, range); }
+
+// The result's own array for its own mapping, the node averages for the nodes, else none.
+template <class Array> Array* ArrayForMapping(int mapping, int own, Array* values, Array* nodeAverages)
+{
+    if (mapping == own)
+        return values;
+    return mapping == MAP_NODE ? nodeAverages : nullptr;
+}
+
+PZMinMax RangeForMapping(int mapping, int own, const PZMinMax& range, const PZMinMax& nodeRange)
+{
+    if (mapping == own)
+        return range;
+    return mapping == MAP_NODE ? nodeRange : PZMinMax();
+}
+
+void FreezeRanges(PZMinMax& range, PZMinMax& nodeRange, bool& frozen, const PZMinMax& given,
+                  const PZMinMax& givenNodeRange)
+{
+    range = given;
+    nodeRange = givenNodeRange;
+    frozen = true;
+}
+
+template <class Array> void ComputeArrayRanges(bool frozen, const Array* values, const Array* nodeAverages,
+                                               PZMinMax& range, PZMinMax& nodeRange)
+{
+    if (frozen)
+        return;
+    ArrayRange(values, range);
+    ArrayRange(nodeAverages, nodeRange);
+}
+
+template <class Array> void ReplaceOwned(Array*& held, Array* given)
+{
+    if (given == held)
+        return;
+    delete held;
+    held = given;
+}
+
+// Drops the node averages and their range, then averages the values at the nodes when they
+// are held at another mapping the part has entries for.
+template <class Array> bool AverageAtNodes(const PZDataFEMPart& part, int mapping, const Array& values,
+                                           Array*& nodeAverages, PZMinMax& nodeRange)
+{
+    ReplaceOwned(nodeAverages, static_cast<Array*>(nullptr));
+    nodeRange.Reset();
+    const int n = part.GetNumNodes();
+    if (n < 1 || mapping == MAP_NODE || !HasSourceFor(part, mapping))
+        return true;
+    Array* averages = new (std::nothrow) Array();
+    if (!averages || !averages->Alloc(n, -1, true) ||
+        !AverageToNodes(part, mapping, values.GetData(), values.GetCount(), averages->GetData()))
+    {
+        delete averages;
+        return PZ_ALLOC_ERROR(), false;
+    }
+    nodeAverages = averages;
+    return true;
+}
 } // namespace
 
 // ================================================================================================
@@ -354,13 +422,7 @@ bool PZDataPartScalarResult::AddResults(const float* values, int n)
     return true;
 }
 
-void PZDataPartScalarResult::SetNodeAveragesPtr(PZFloatArray* averages)
-{
-    if (averages == m_nodeAverages)
-        return;
-    delete m_nodeAverages;
-    m_nodeAverages = averages;
-}
+void PZDataPartScalarResult::SetNodeAveragesPtr(PZFloatArray* averages) { ReplaceOwned(m_nodeAverages, averages); }
 
 bool PZDataPartScalarResult::CopyNodeAverageResults(const PZFloatArray& averages)
 {
@@ -407,23 +469,17 @@ void PZDataPartScalarResult::ClearNodeAverages()
 
 PZFloatArray* PZDataPartScalarResult::GetValueArray(int mapping) const
 {
-    if (mapping == m_mapping)
-        return m_values;
-    return mapping == MAP_NODE ? m_nodeAverages : nullptr;
+    return ArrayForMapping(mapping, m_mapping, m_values, m_nodeAverages);
 }
 
 PZMinMax PZDataPartScalarResult::GetRange(int mapping) const
 {
-    if (mapping == m_mapping)
-        return m_range;
-    return mapping == MAP_NODE ? m_nodeRange : PZMinMax();
+    return RangeForMapping(mapping, m_mapping, m_range, m_nodeRange);
 }
 
 void PZDataPartScalarResult::SetRanges(const PZMinMax& valueRange, const PZMinMax& nodeAverageRange)
 {
-    m_range = valueRange;
-    m_nodeRange = nodeAverageRange;
-    m_frozen = true;
+    FreezeRanges(m_range, m_nodeRange, m_frozen, valueRange, nodeAverageRange);
 }
 
 void PZDataPartScalarResult::UnfreezeRanges()
@@ -434,10 +490,7 @@ void PZDataPartScalarResult::UnfreezeRanges()
 
 void PZDataPartScalarResult::ComputeRanges()
 {
-    if (m_frozen)
-        return;
-    ValueRange(m_values, m_range);
-    ValueRange(m_nodeAverages, m_nodeRange);
+    ComputeArrayRanges(m_frozen, m_values, m_nodeAverages, m_range, m_nodeRange);
 }
 
 float PZDataPartScalarResult::GetNodeValue(int i, bool* derived) const
@@ -496,19 +549,7 @@ float PZDataPartScalarResult::GetElementNodeValue(int e, int k, const PZDataFEME
 
 bool PZDataPartScalarResult::ComputeNodeAverage(const PZDataFEMPart& part)
 {
-    ClearNodeAverages();
-    const int n = part.GetNumNodes();
-    if (n < 1 || m_mapping == MAP_NODE || !HasSourceFor(part, m_mapping))
-        return true;
-    PZFloatArray* averages = new (std::nothrow) PZFloatArray();
-    if (!averages || !averages->Alloc(n, -1, true) ||
-        !AverageToNodes(part, m_mapping, m_values->GetData(), m_values->GetCount(), averages->GetData()))
-    {
-        delete averages;
-        return PZ_ALLOC_ERROR(), false;
-    }
-    m_nodeAverages = averages;
-    return true;
+    return AverageAtNodes(part, m_mapping, *m_values, m_nodeAverages, m_nodeRange);
 }
 
 bool PZDataPartScalarResult::CreateInterpolatedResult(const PZDataPartScalarResult& a, const PZDataPartScalarResult& b,
@@ -706,33 +747,21 @@ bool PZDataPartVectorResult::CopyResultData(const PZDataPartVectorResult& source
     return m_vectors->SetValues(*source.m_vectors, count, destStart, sourceStart) || (PZ_ALLOC_ERROR(), false);
 }
 
-void PZDataPartVectorResult::SetNodeAveragesPtr(PZVectorArray* averages)
-{
-    if (averages == m_nodeAverages)
-        return;
-    delete m_nodeAverages;
-    m_nodeAverages = averages;
-}
+void PZDataPartVectorResult::SetNodeAveragesPtr(PZVectorArray* averages) { ReplaceOwned(m_nodeAverages, averages); }
 
 PZVectorArray* PZDataPartVectorResult::GetValueArray(int mapping) const
 {
-    if (mapping == m_mapping)
-        return m_vectors;
-    return mapping == MAP_NODE ? m_nodeAverages : nullptr;
+    return ArrayForMapping(mapping, m_mapping, m_vectors, m_nodeAverages);
 }
 
 PZMinMax PZDataPartVectorResult::GetRange(int mapping) const
 {
-    if (mapping == m_mapping)
-        return m_range;
-    return mapping == MAP_NODE ? m_nodeRange : PZMinMax();
+    return RangeForMapping(mapping, m_mapping, m_range, m_nodeRange);
 }
 
 void PZDataPartVectorResult::SetRanges(const PZMinMax& lengthRange, const PZMinMax& nodeAverageRange)
 {
-    m_range = lengthRange;
-    m_nodeRange = nodeAverageRange;
-    m_frozen = true;
+    FreezeRanges(m_range, m_nodeRange, m_frozen, lengthRange, nodeAverageRange);
 }
 
 void PZDataPartVectorResult::UnfreezeRanges()
@@ -743,30 +772,13 @@ void PZDataPartVectorResult::UnfreezeRanges()
 
 void PZDataPartVectorResult::ComputeRanges()
 {
-    if (m_frozen)
-        return;
-    VectorLengthRange(m_vectors, m_range);
-    VectorLengthRange(m_nodeAverages, m_nodeRange);
+    ComputeArrayRanges(m_frozen, m_vectors, m_nodeAverages, m_range, m_nodeRange);
 }
 
 bool PZDataPartVectorResult::ComputeNodeAverage(const PZDataFEMPart& part)
 {
-    if (!m_vectors)
-        return true;
-    SetNodeAveragesPtr(nullptr);
-    m_nodeRange.Reset();
-    const int n = part.GetNumNodes();
-    if (n < 1 || m_mapping == MAP_NODE || !HasSourceFor(part, m_mapping))
-        return true;
-    PZVectorArray* averages = new (std::nothrow) PZVectorArray();
-    if (!averages || !averages->Alloc(n, -1, true) ||
-        !AverageToNodes(part, m_mapping, m_vectors->GetData(), m_vectors->GetCount(), averages->GetData()))
-    {
-        delete averages;
-        return PZ_ALLOC_ERROR(), false;
-    }
-    m_nodeAverages = averages;
-    return true;
+    // Without vectors the node averages stay as they are.
+    return !m_vectors || AverageAtNodes(part, m_mapping, *m_vectors, m_nodeAverages, m_nodeRange);
 }
 
 bool PZDataPartVectorResult::CreateInterpolatedResult(const PZDataPartVectorResult& a, const PZDataPartVectorResult& b,

@@ -435,3 +435,57 @@ TEST_F(DataResults, TensorPrincipalValuesFollowTheSolver)
     EXPECT_EQ(tensor.GetMapping(), MAP_UNDEFINED);
 }
 } // namespace
+
+// Vector results average at the nodes, answer the mapping lookups and keep ranges set from
+// outside as scalar results do: per element on the mixed mesh, node 6 is shared by the hex,
+// the penta, the shell and the beam.
+TEST_F(DataResults, VectorNodeAveragesLookupsAndFrozenRanges)
+{
+    MixedMesh mesh;
+    PZDataPartVectorResult vectors;
+    // Without vectors there is nothing to average and no error.
+    ASSERT_TRUE(vectors.ComputeNodeAverage(*mesh.part));
+    EXPECT_EQ(vectors.GetNodeAverages(), nullptr);
+    vectors.SetMapping(MAP_ELEMENT);
+    PZVectorArray perElement;
+    perElement.AddGrow(PZVector(1, 0, 0));  // hex
+    perElement.AddGrow(PZVector(3, 0, 0));  // penta
+    perElement.AddGrow(PZVector(0, 4, 0));  // shell
+    perElement.AddGrow(PZVector(U, 0, 0));  // beam: undefined, counts nowhere
+    ASSERT_TRUE(vectors.CopyVectors(perElement));
+    ASSERT_TRUE(vectors.ComputeNodeAverage(*mesh.part));
+    const PZVectorArray* averages = vectors.GetNodeAverages();
+    ASSERT_NE(averages, nullptr);
+    ASSERT_EQ(averages->GetCount(), 11);
+    const PZVector node6 = (*averages)[6];
+    EXPECT_FLOAT_EQ(node6.x, 4.0f / 3);
+    EXPECT_FLOAT_EQ(node6.y, 4.0f / 3);
+    EXPECT_FLOAT_EQ((*averages)[8].x, 3.0f);
+    EXPECT_TRUE(PZIsUndefinedVector((*averages)[10]));
+
+    // The own array for the own mapping, the averages for the nodes, nothing else.
+    EXPECT_EQ(vectors.GetValueArray(MAP_ELEMENT), vectors.GetVectors());
+    EXPECT_EQ(vectors.GetValueArray(MAP_NODE), averages);
+    EXPECT_EQ(vectors.GetValueArray(MAP_SURFACE), nullptr);
+    vectors.ComputeRanges();
+    EXPECT_FLOAT_EQ(vectors.GetRange(MAP_ELEMENT).max, 4.0f);
+    EXPECT_FLOAT_EQ(vectors.GetRange(MAP_NODE).min, 1.0f);
+    EXPECT_FALSE(vectors.GetRange(MAP_SURFACE).IsValid());
+
+    // Ranges set from outside stay through a recomputation until they are unfrozen.
+    PZMinMax given, givenNodes;
+    given.Include(-7.0f, 0);
+    givenNodes.Include(70.0f, 1);
+    vectors.SetRanges(given, givenNodes);
+    vectors.ComputeRanges();
+    EXPECT_EQ(vectors.GetRange(MAP_ELEMENT).min, -7.0f);
+    EXPECT_EQ(vectors.GetRange(MAP_NODE).max, 70.0f);
+    vectors.UnfreezeRanges();
+    EXPECT_FLOAT_EQ(vectors.GetRange(MAP_ELEMENT).min, 1.0f);
+    EXPECT_FLOAT_EQ(vectors.GetRange(MAP_NODE).max, 3.0f);
+    // A new average drops the old one with its range.
+    vectors.SetMapping(MAP_NODE);
+    ASSERT_TRUE(vectors.ComputeNodeAverage(*mesh.part));
+    EXPECT_EQ(vectors.GetNodeAverages(), nullptr);
+    EXPECT_FALSE(vectors.GetNodeAverageRange().IsValid());
+}
