@@ -265,15 +265,12 @@ bool PZF2DPlotSeriesBlock::SetSeriesValues(int series, const PZFloatArray& x, co
 bool PZF2DPlotSeriesBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_read = false;
-    for (bool& given : m_axisGiven)
-        given = false;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_read = false;
+        for (bool& given : m_axisGiven)
+            given = false;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZF2DPlotSeriesBlock::TakeHeaderLine(const PZString& word, const PZString& line)
@@ -657,15 +654,12 @@ bool PZF2DPlotDataBlock::SetAllVariableValues(int variable, const PZFloatArray& 
 bool PZF2DPlotDataBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_read = false;
-    m_numVariables = 0;
-    m_numRows = 0;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_read = false;
+        m_numVariables = 0;
+        m_numRows = 0;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZF2DPlotDataBlock::TakeDirective(const PZString& line, Section* section, bool warn)

@@ -30,6 +30,8 @@ bool PZFBlock::Reparse(const PZFBlock& other)
 // ---------------------------------------------------------------------------------------------
 // Framing helpers
 
+bool PZFBlock::ParserIsASCII() const { return m_parser && m_parser->IsASCII(); }
+
 bool PZFBlock::SaveFilePosition()
 {
     if (!m_parser || !m_parser->GetPosition(&m_filePosition))

@@ -102,6 +102,12 @@ public:
     bool FileError(const PZString& message);
 
 protected:
+    // The first pass's frame: the block's position is recorded, then parse(ascii) drops what an
+    // earlier pass found and parses the block in the file's form; the block counts as parsed
+    // only when that succeeds. False without a parser.
+    template <class Parse> bool ParseFramed(Parse parse);
+    bool ParserIsASCII() const;
+
     // Hands each line of the block to take, up to the next '*' line (given back) or the end of
     // the file; take answers false to stop early. False when this block or the line reader
     // recorded an error.
@@ -176,6 +182,16 @@ bool PZFBlock::WriteBinaryFrame(WriteHeader writeHeader)
     writeHeader(dataSize);
     if (!WriteSectionAndBlockEnd())
         return FileError("Error writing data block to file");
+    return true;
+}
+
+template <class Parse> bool PZFBlock::ParseFramed(Parse parse)
+{
+    if (!m_parser || !SaveFilePosition())
+        return false;
+    if (!parse(ParserIsASCII()))
+        return false;
+    m_parsed = true;
     return true;
 }
 

@@ -185,14 +185,11 @@ void PZFCrossections::SetOffsets(float y, float z, int record)
 bool PZFCrossections::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_read = false;
-    m_count = 0;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_read = false;
+        m_count = 0;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFCrossections::ParseASCII()

@@ -77,23 +77,22 @@ void PZFElementBlock::SetColor(const PZVector& color)
 bool PZFElementBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_header = PZFSurfaceHeader();
-    m_header.mapping = PZF_MAP_UNDECLARED;
-    m_groupHeaders = false;
-    m_crossSections = false;
-    m_groups.SetSize(0);
-    DropLookup();
-    m_read = false;
-    m_elementsRead = 0;
-    m_scannedNodes = 0;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    if (m_header.nodeBlockID < 0)
-        return Error("No valid node block is referenced in the header of *ELEMENTS.");
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_header = PZFSurfaceHeader();
+        m_header.mapping = PZF_MAP_UNDECLARED;
+        m_groupHeaders = false;
+        m_crossSections = false;
+        m_groups.SetSize(0);
+        DropLookup();
+        m_read = false;
+        m_elementsRead = 0;
+        m_scannedNodes = 0;
+        if (!(ascii ? ParseASCII() : ParseBinary()))
+            return false;
+        if (m_header.nodeBlockID < 0)
+            return Error("No valid node block is referenced in the header of *ELEMENTS.");
+        return true;
+    });
 }
 
 bool PZFElementBlock::ParseHeaderLines(PZString* firstDataLine)

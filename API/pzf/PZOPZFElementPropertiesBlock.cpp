@@ -50,13 +50,12 @@ static bool LeadingInt(const PZString& line, int* value)
 bool PZFElementPropertiesBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_read = false;
-    m_count = 0;
-    if (m_parser->IsASCII())
-    {
-        const bool ok = ReadBlockLines([this](const PZString& line) {
+    return ParseFramed([this](bool ascii) {
+        m_read = false;
+        m_count = 0;
+        if (!ascii)
+            return ParseBinary();
+        return ReadBlockLines([this](const PZString& line) {
             int value = 0;
             if (!TakeDirective(line) && LeadingInt(line, &value))
             {
@@ -66,13 +65,7 @@ bool PZFElementPropertiesBlock::ParseBlock()
             }
             return true;
         });
-        if (!ok)
-            return false;
-    }
-    else if (!ParseBinary())
-        return false;
-    m_parsed = true;
-    return true;
+    });
 }
 
 bool PZFElementPropertiesBlock::ParseBinary()

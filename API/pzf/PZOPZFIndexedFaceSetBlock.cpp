@@ -42,20 +42,19 @@ void PZFIndexedFaceSetBlock::FreeBlock()
 bool PZFIndexedFaceSetBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_header = PZFSurfaceHeader();
-    m_header.nodeBlockID = 0;
-    m_header.mapping = PZF_MAP_UNDECLARED;
-    m_scannedPolygons = 0;
-    m_scannedConnects = 0;
-    m_read = false;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    if (m_header.nodeBlockID < 0)
-        return Error("No valid node block is referenced in the header of *INDEXEDFACESET.");
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_header = PZFSurfaceHeader();
+        m_header.nodeBlockID = 0;
+        m_header.mapping = PZF_MAP_UNDECLARED;
+        m_scannedPolygons = 0;
+        m_scannedConnects = 0;
+        m_read = false;
+        if (!(ascii ? ParseASCII() : ParseBinary()))
+            return false;
+        if (m_header.nodeBlockID < 0)
+            return Error("No valid node block is referenced in the header of *INDEXEDFACESET.");
+        return true;
+    });
 }
 
 bool PZFIndexedFaceSetBlock::ParseASCII()

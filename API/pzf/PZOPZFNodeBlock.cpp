@@ -22,14 +22,11 @@ PZString PZFNodeBlock::GetDumpText()
 
 bool PZFNodeBlock::ParseBlock()
 {
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_scannedIDs = false;
-    m_scannedCount = 0;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_scannedIDs = false;
+        m_scannedCount = 0;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFNodeBlock::ParseASCII()

@@ -148,14 +148,11 @@ bool PZFPositionResultBlock::SetArrowType(int index, int type)
 bool PZFPositionResultBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_parsed = false;
-    m_read = false;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_parsed = false;
+        m_read = false;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFPositionResultBlock::ParseASCII()

@@ -62,17 +62,14 @@ void PZFResultBlock::FreeBlock()
 
 bool PZFResultBlock::ParseBlock()
 {
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_withIDs = false;
-    m_numParsedValues = 0;
-    m_dimension = 1;
-    m_mapToBlockID = -1;
-    m_mapping = 0;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_withIDs = false;
+        m_numParsedValues = 0;
+        m_dimension = 1;
+        m_mapToBlockID = -1;
+        m_mapping = 0;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFResultBlock::ParseASCII()

@@ -128,15 +128,12 @@ void PZFResultStepBlock::FreeBlock()
 bool PZFResultStepBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_stateIDs = false;
-    m_steps.SetSize(0);
-    m_read = false;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_stateIDs = false;
+        m_steps.SetSize(0);
+        m_read = false;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFResultStepBlock::ParseASCII()

@@ -82,15 +82,12 @@ bool PZFSetBlock::AddItems(const int* items, int count, int elementBlockID)
 bool PZFSetBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_parsed = false;
-    m_read = false;
-    m_blocks.SetSize(0);
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_parsed = false;
+        m_read = false;
+        m_blocks.SetSize(0);
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFSetBlock::ParseASCII()

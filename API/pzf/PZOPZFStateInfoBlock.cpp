@@ -61,23 +61,20 @@ PZFStateInfoRecord* PZFTrovikStateInfoBlock::FindStateByStep(int step)
 
 bool PZFTrovikStateInfoBlock::ParseBlock()
 {
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_scannedCount = 0;
-    const bool ok = m_parser->IsASCII() ? ReadBlockLines([this](const PZString& line) {
-        if (PZFFirstWord(~line) == "%STATE_ID")
-        {
-            if (m_scannedCount == INT_MAX)
-                return FileError("Too many states");
-            ++m_scannedCount;
-        }
-        return true;
-    })
-                                        : ParseBinary();
-    if (!ok)
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_scannedCount = 0;
+        if (!ascii)
+            return ParseBinary();
+        return ReadBlockLines([this](const PZString& line) {
+            if (PZFFirstWord(~line) == "%STATE_ID")
+            {
+                if (m_scannedCount == INT_MAX)
+                    return FileError("Too many states");
+                ++m_scannedCount;
+            }
+            return true;
+        });
+    });
 }
 
 bool PZFTrovikStateInfoBlock::ParseBinary()

@@ -225,14 +225,11 @@ template <class Base>
 bool PZFStepTableBlock<Base>::ParseBlock()
 {
     this->ClearError();
-    if (!this->m_parser || !this->SaveFilePosition())
-        return false;
-    this->m_read = false;
-    this->m_parsed = false;
-    if (!(this->m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    this->m_parsed = true;
-    return true;
+    return this->ParseFramed([this](bool ascii) {
+        this->m_read = false;
+        this->m_parsed = false;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 template <class Base>
