@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -286,11 +287,11 @@ bool HYPZFAccess::TakeStepCount(PZFResultStepBlock* block)
     return true;
 }
 
-bool HYPZFAccess::CatalogueVectors()
+template <class ListsOf> bool HYPZFAccess::CatalogueResultSteps(int blockType, ListsOf listsOf)
 {
-    for (int b = 0; b < m_parser->GetNumBlocks(PZF_TROVIKVECTOR); ++b)
+    for (int b = 0; b < m_parser->GetNumBlocks(blockType); ++b)
     {
-        auto* block = static_cast<PZFResultStepBlock*>(m_parser->GetBlockByIndex(PZF_TROVIKVECTOR, b));
+        auto* block = static_cast<PZFResultStepBlock*>(m_parser->GetBlockByIndex(blockType, b));
         if (!block || !block->ReadBlock() || !TakeStepCount(block))
             return false;
         if (block->GetNumSteps() != m_numSteps || m_numSteps < 1)
@@ -301,62 +302,47 @@ bool HYPZFAccess::CatalogueVectors()
             auto* results = static_cast<PZFResultBlock*>(m_parser->FindBlock(PZF_RESULTS, ids[r]));
             if (!results)
                 return false;
-            if (results->GetDimension() != 3 || results->GetMapping() != PZF_PER_NODE)
+            const std::pair<PZIntArray*, PZIntArray*> lists = listsOf(*results);
+            if (!lists.first)
                 continue;
-            const int part = FindPartByNodeBlock(results->GetMapToBlockID(PZF_PER_NODE));
-            if (part < 0)
-                continue;
-            m_parts[size_t(part)].vectorIDs.InsertSortedUnique(block->GetID());
-            m_vectorIDs.InsertSortedUnique(block->GetID());
+            lists.first->InsertSortedUnique(block->GetID());
+            lists.second->InsertSortedUnique(block->GetID());
         }
     }
     return true;
 }
 
+bool HYPZFAccess::CatalogueVectors()
+{
+    // Vectors are listed at the nodes only.
+    return CatalogueResultSteps(PZF_TROVIKVECTOR, [this](const PZFResultBlock& results) {
+        std::pair<PZIntArray*, PZIntArray*> lists(nullptr, nullptr);
+        const int part = results.GetDimension() == 3 && results.GetMapping() == PZF_PER_NODE
+                             ? FindPartByNodeBlock(results.GetMapToBlockID(PZF_PER_NODE))
+                             : -1;
+        if (part >= 0)
+            lists = {&m_parts[size_t(part)].vectorIDs, &m_vectorIDs};
+        return lists;
+    });
+}
+
 bool HYPZFAccess::CatalogueScalars()
 {
-    for (int b = 0; b < m_parser->GetNumBlocks(PZF_TROVIKSCALAR); ++b)
-    {
-        auto* block = static_cast<PZFResultStepBlock*>(m_parser->GetBlockByIndex(PZF_TROVIKSCALAR, b));
-        if (!block || !block->ReadBlock() || !TakeStepCount(block))
-            return false;
-        if (block->GetNumSteps() != m_numSteps || m_numSteps < 1)
-            continue;
-        const PZIntArray& ids = block->GetStep(0)->resultBlockIDs;
-        for (int r = 0; r < ids.GetCount(); ++r)
-        {
-            auto* results = static_cast<PZFResultBlock*>(m_parser->FindBlock(PZF_RESULTS, ids[r]));
-            if (!results)
-                return false;
-            if (results->GetDimension() != 1)
-                continue;
-            const int mapping = results->GetMapping();
-            const int target = results->GetMapToBlockID(mapping);
-            int part = -1;
-            PZIntArray* partList = nullptr;
-            PZIntArray* fileList = nullptr;
-            if (mapping == PZF_PER_NODE && (part = FindPartByNodeBlock(target)) >= 0)
-            {
-                partList = &m_parts[size_t(part)].nodeScalarIDs;
-                fileList = &m_nodeScalarIDs;
-            }
-            else if (mapping == PZF_PER_ELEMENT && (part = FindPartByElementBlock(target)) >= 0)
-            {
-                partList = &m_parts[size_t(part)].elementScalarIDs;
-                fileList = &m_elementScalarIDs;
-            }
-            else if (mapping == PZF_PER_ELEMENT_NODE && (part = FindPartByElementBlock(target)) >= 0)
-            {
-                partList = &m_parts[size_t(part)].elementNodeScalarIDs;
-                fileList = &m_elementNodeScalarIDs;
-            }
-            if (!partList)
-                continue;
-            partList->InsertSortedUnique(block->GetID());
-            fileList->InsertSortedUnique(block->GetID());
-        }
-    }
-    return true;
+    return CatalogueResultSteps(PZF_TROVIKSCALAR, [this](const PZFResultBlock& results) {
+        std::pair<PZIntArray*, PZIntArray*> lists(nullptr, nullptr);
+        if (results.GetDimension() != 1)
+            return lists;
+        const int mapping = results.GetMapping();
+        const int target = results.GetMapToBlockID(mapping);
+        int part = -1;
+        if (mapping == PZF_PER_NODE && (part = FindPartByNodeBlock(target)) >= 0)
+            lists = {&m_parts[size_t(part)].nodeScalarIDs, &m_nodeScalarIDs};
+        else if (mapping == PZF_PER_ELEMENT && (part = FindPartByElementBlock(target)) >= 0)
+            lists = {&m_parts[size_t(part)].elementScalarIDs, &m_elementScalarIDs};
+        else if (mapping == PZF_PER_ELEMENT_NODE && (part = FindPartByElementBlock(target)) >= 0)
+            lists = {&m_parts[size_t(part)].elementNodeScalarIDs, &m_elementNodeScalarIDs};
+        return lists;
+    });
 }
 
 bool HYPZFAccess::CatalogueTransformations()

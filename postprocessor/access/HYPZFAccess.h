@@ -136,6 +136,11 @@ private:
     bool CataloguePart(int part, int elementBlockID);
     bool AllocatePartLists(int count);
     bool TakeStepCount(PZFResultStepBlock* block);
+    // Every result-step block of the type whose steps match the file's: each result block of
+    // its first step enters the block's ID in the part's and the file's lists that
+    // listsOf(results) gives back (none: the block is not catalogued there). False when a block
+    // is missing or cannot be read.
+    template <class ListsOf> bool CatalogueResultSteps(int blockType, ListsOf listsOf);
     bool CatalogueVectors();
     bool CatalogueScalars();
     bool CatalogueTransformations();
