@@ -2,6 +2,7 @@
 // listing's rows, a file that cannot be made is a failure with its cause, a listing cut at the
 // row limit gives the box and no file, and the report table takes the listing's rows under its
 // column titles.
+#include "postprocessor/commands/PersistentSettings.h"
 #include "postprocessor/commands/ReportCommands.h"
 #include "postprocessor/commands/ReporterTables.h"
 #include "tests/support/CommandSessionFixture.h"
@@ -19,7 +20,15 @@
 namespace
 {
 
-class ResultSave : public CommandSessionFixture<YarroHeadlessLink>
+// The program's settings store, where the listing window keeps its choices.
+class SettingsLink : public YarroHeadlessLink
+{
+public:
+    PersistentSettings* GetPersistentSettings() override { return settings; }
+    PersistentSettings* settings = nullptr;
+};
+
+class ResultSave : public CommandSessionFixture<SettingsLink>
 {
 protected:
     void SetUpScene() override
@@ -110,6 +119,16 @@ TEST_F(ResultSave, TheReportTableTakesTheListingRows)
     node101[1] = "101";
     node101[2] = "1";
     EXPECT_NE(std::find(rows.begin(), rows.end(), node101), rows.end());
+    // The listing window's stored choices hold: with coordinates the header names the three
+    // coordinates and every one of the five nodes gains three coordinate rows.
+    PersistentSettings settings;
+    settings.ResultListing().coordinates = true;
+    link.settings = &settings;
+    PZReporterTable withCoordinates;
+    ASSERT_TRUE(FillReportTableFromListing(manager.get(), withCoordinates));
+    link.settings = nullptr;
+    EXPECT_EQ(withCoordinates.GetNumRows(), table.GetNumRows() + 3 + 3 * 5);
+
     // Without a main window there is no table.
     link.mainWindow = false;
     PZReporterTable none;
