@@ -5,8 +5,11 @@
 #include "postprocessor/database/YarroElementReaders.h"
 #include "postprocessor/database/YarroModelTree.h"
 
+#include "postprocessor/results/YarroDerivedResults.h"
+
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/PZYarroElementValues.h"
 #include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -42,12 +45,12 @@ struct ScanIndex
 {
     PZIntArray integers;
     PZFloatArray phases;
+    int attribute = -1;  // the scanned attribute
 
     // Reads the block; false when the store has none or refuses it.
     bool Read(const YarroDatabaseParts& database, const YarroResultRead& read, int position)
     {
         PZYarroModFile* mod = database.ModFile();
-        int attribute = -1;
         return read.resultCase && read.resultCase->HasStoredValues() && mod &&
                mod->ReadScanIndex(position, &attribute, read.modelId, read.resultCase, integers, phases) == 1;
     }
@@ -147,11 +150,87 @@ bool YarroScanIndexTexts::ReadResultPointScanIndexTexts(const ResultRead& read, 
     return true;
 }
 
+// The locations of a scanned element that its shown values come from. A scan keeps a source per
+// location, every in-plane point at every through-thickness point; a shell's value is that of
+// the surface and ply the shell setting selects (as the evaluation of the scanned values takes
+// them), so its source is the one of that through-thickness point, not of the bottom one.
+class ShownScanLayer
+{
+public:
+    struct Locations
+    {
+        int first = 0;    // of the shown through-thickness point; -1: the setting selects none
+        int inPlane = 0;  // locations per through-thickness point; 0: all of the element's
+    };
+
+    // The layouts of the scan's kept elements; without them every element shows its first
+    // locations, as a scan of single-layer elements has only those.
+    void Read(const YarroDatabaseParts& database, const YarroResultRead& read, int position, int attribute)
+    {
+        PZYarroModFile* mod = database.ModFile();
+        m_attribute = attribute;
+        m_settings = read.settings;
+        if (!mod || !read.resultCase || attribute < 0 || !m_settings)
+            return;
+        const int stored = GetStoredReadAttribute(*read.resultCase, position == 4 ? 2 : position, attribute);
+        m_read = mod->ReadElementSlots(position, stored, read.resultCase, read.modelId, -1, 1.0f, m_block,
+                                       read.scope) == 1;
+    }
+
+    Locations Of(int element, int familyType, int locations) const
+    {
+        Locations shown;
+        if (!m_read || element < 0 || element >= m_block.GetElementCount() || m_block.ValueOffsets()[element] < 0 ||
+            element >= m_block.InPlanePoints().GetCount() || element >= m_block.ThroughThicknessPoints().GetCount() ||
+            element >= m_block.Plies().GetCount() || element >= m_block.PlyOffsets().GetCount())
+            return shown;
+        const int inPlane = m_block.InPlanePoints()[element];
+        const int through = m_block.ThroughThicknessPoints()[element];
+        const int plies = m_block.Plies()[element];
+        const int plyOffset = m_block.PlyOffsets()[element];
+        if (inPlane <= 0 || through <= 1 || int64_t(inPlane) * through != locations)
+            return shown;
+        shown.inPlane = inPlane;
+        // The attribute the shown component is evaluated as: shell resultants of unlayered
+        // shells from their stresses, beam stresses from the section forces.
+        const bool shell = IsShellElementType(familyType);
+        int evaluated = m_attribute;
+        if (m_attribute == kYarroRStress && !IsLayeredShellElementType(familyType))
+            evaluated = IsMembraneElementType(familyType) ? kYarroGStress : kYarroDStress;
+        else if (m_attribute == kYarroBStress)
+            evaluated = kYarroGForce;
+        // Stress parts take both points of the ply; the scan gave all layers of an in-plane point
+        // the same source, so either names it.
+        const bool twoPoint = evaluated == kYarroDStress || evaluated == kYarroPMStress;
+        if (!twoPoint && !shell)
+            return shown;
+        const bool pliesListed = plies > 0 && plyOffset >= 0 && int64_t(plyOffset) + plies <= m_block.PointsPerPly().GetCount();
+        int lower = 0, upper = 0;
+        if (!pliesListed || !GetPlyPointRange(m_settings->shellLayer, m_block.PointsPerPly().GetData() + plyOffset,
+                                              plies, through, &lower, &upper))
+        {
+            shown.first = -1;
+            return shown;
+        }
+        const int layer = twoPoint || m_settings->shellSurface == 1 ? lower : upper;
+        shown.first = layer * inPlane;
+        return shown;
+    }
+
+private:
+    PZYarroElementValues m_block;
+    const PZYarroEvaluationSettings* m_settings = nullptr;
+    int m_attribute = -1;
+    bool m_read = false;
+};
+
 // The same from the layout the scans write: per element a location count n, then n source
 // indices (phases beside them). An element node takes its block point's location, an element
-// average the first location; items without a location are undefined.
+// average the first location, both at the through-thickness point shown; items without a
+// location are undefined.
 static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultCase& resultCase,
-                                 const PZDataFEMElements& elements, const ScanIndex& scan, const YarroResultRead& read,
+                                 const PZDataFEMElements& elements, const ScanIndex& scan,
+                                 const ShownScanLayer& layers, const YarroResultRead& read,
                                  const YarroResultOutput& out, bool perElement)
 {
     const int elementCount = elements.GetNumElements();
@@ -182,11 +261,15 @@ static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultC
         const bool inScope = IsInScope(read.scope, e, &cursor);
         const int first = perElement ? e : starts[e];
         const int last = perElement ? e + 1 : (e + 1 < elementCount ? starts[e + 1] : items);
-        const int* order = types && types[e] > 0 && types[e] <= 183 ? GetElementTypeNodeOrder(types[e]) : nullptr;
+        const int type = types && types[e] > 0 && types[e] <= 183 ? types[e] : 0;
+        const int* order = type > 0 ? GetElementTypeNodeOrder(type) : nullptr;
+        const ShownScanLayer::Locations shown = inScope ? layers.Of(e, type, n) : ShownScanLayer::Locations();
         for (int i = first; i >= 0 && i < last && i < items; ++i)
         {
             const int k = i - first;
-            const int location = perElement ? 0 : (order ? order[k] : k);
+            const int point = perElement ? 0 : (order ? order[k] : k);
+            const bool inLayer = shown.first >= 0 && point >= 0 && (shown.inPlane == 0 || point < shown.inPlane);
+            const int location = inLayer ? shown.first + point : -1;
             const bool has = inScope && location >= 0 && location < n;
             const int source = has ? scan.integers[at + 1 + location] : -1;
             const float phase = has && parallel ? scan.phases[at + 1 + location] : PZ_UNDEFINED_FLOAT;
@@ -216,7 +299,11 @@ static bool ReadMiscItems(const YarroDatabaseParts& database, const YarroResultR
     if (out.values->GetCount() < items || (out.texts && !SizeTexts(*out.texts, items)))
         return false;
     if (scan.integers.GetCount() != items)
-        return ReadElementScanItems(*model, *read.resultCase, *elements, scan, read, out, perElement);
+    {
+        ShownScanLayer layers;
+        layers.Read(database, read, read.position, scan.attribute);
+        return ReadElementScanItems(*model, *read.resultCase, *elements, scan, layers, read, out, perElement);
+    }
     if (!scan.PhasesCover(items))
         return false;
     SourceTexts texts(*model, *read.resultCase);
