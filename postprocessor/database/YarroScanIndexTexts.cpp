@@ -173,8 +173,8 @@ public:
         if (!mod || !read.resultCase || attribute < 0 || !m_settings)
             return;
         const int stored = GetStoredReadAttribute(*read.resultCase, position == 4 ? 2 : position, attribute);
-        m_read = mod->ReadElementSlots(position, stored, read.resultCase, read.modelId, -1, 1.0f, m_block,
-                                       read.scope) == 1;
+        m_read =
+            mod->ReadElementSlots(position, stored, read.resultCase, read.modelId, -1, 1.0f, m_block, read.scope) == 1;
     }
 
     Locations Of(int element, int familyType, int locations) const
@@ -204,7 +204,8 @@ public:
         const bool twoPoint = evaluated == kYarroDStress || evaluated == kYarroPMStress;
         if (!twoPoint && !shell)
             return shown;
-        const bool pliesListed = plies > 0 && plyOffset >= 0 && int64_t(plyOffset) + plies <= m_block.PointsPerPly().GetCount();
+        const bool pliesListed =
+            plies > 0 && plyOffset >= 0 && int64_t(plyOffset) + plies <= m_block.PointsPerPly().GetCount();
         int lower = 0, upper = 0;
         if (!pliesListed || !GetPlyPointRange(m_settings->shellLayer, m_block.PointsPerPly().GetData() + plyOffset,
                                               plies, through, &lower, &upper))
@@ -229,9 +230,8 @@ private:
 // average the first location, both at the through-thickness point shown; items without a
 // location are undefined.
 static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultCase& resultCase,
-                                 const PZDataFEMElements& elements, const ScanIndex& scan,
-                                 const ShownScanLayer& layers, const YarroResultRead& read,
-                                 const YarroResultOutput& out, bool perElement)
+                                 const PZDataFEMElements& elements, const ScanIndex& scan, const ShownScanLayer& layers,
+                                 const YarroResultRead& read, const YarroResultOutput& out, bool perElement)
 {
     const int elementCount = elements.GetNumElements();
     const int items = perElement ? elementCount : elements.GetConnects().GetCount();

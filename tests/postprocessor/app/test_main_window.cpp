@@ -3543,9 +3543,10 @@ std::vector<std::string> ResultLabelTexts(View* view)
     PZFrame* shown = view->GetLibraryView()->GetCurrentFrame();
     for (int p = 0; shown && p < shown->GetNumParts(); ++p)
         if (const PZPart* part = shown->GetPart(p))
-            if (auto* model = shown->GetDataState() ? dynamic_cast<HYDataFEMModel*>(shown->GetDataState()->GetFEMModelByID(
-                                                          part->GetPartKey().femModelID))
-                                                    : nullptr)
+            if (auto* model = shown->GetDataState()
+                                  ? dynamic_cast<HYDataFEMModel*>(
+                                        shown->GetDataState()->GetFEMModelByID(part->GetPartKey().femModelID))
+                                  : nullptr)
                 for (int k = 0; k < model->GetLabelTexts().GetCount(); ++k)
                     texts.push_back(~model->GetLabelTexts()[k]);
     return texts;
@@ -3576,9 +3577,10 @@ TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
     const struct
     {
         const char* caseLine;
-        double hexahedron, shell;   // the element's mean SIGXX, computed here
+        double hexahedron, shell;  // the element's mean SIGXX, computed here
     } rows[] = {
-        {"result selectcase User C2 1", hexMean[0] - hexMean[1], ShellSurfaceSigxx(0, true) - ShellSurfaceSigxx(1, true)},
+        {"result selectcase User C2 1", hexMean[0] - hexMean[1],
+         ShellSurfaceSigxx(0, true) - ShellSurfaceSigxx(1, true)},
         {"result selectcase User S2 1", NAN, std::max(ShellSurfaceSigxx(0, true), ShellSurfaceSigxx(1, true))},
         {"result selectcase 1 6 1", hexMean[1], ShellSurfaceSigxx(1, true)},
     };
