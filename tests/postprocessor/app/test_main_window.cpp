@@ -3488,12 +3488,15 @@ TEST_F(YarroWindow, PickedNodeAndElementLabelsShowTheirValues)
 namespace
 {
 
-// A hexahedron (element 1) and an eight-node shell (element 2) of one superelement with SIGXX at
-// their 2 x 2 x 2 result points in two cases (run 1, cases 5 and 6). The shell's four points of
-// the lower Gauss plane come first: its lower surface is strongest in case 6, its upper surface
-// in case 5.
+// A hexahedron (element 1), an eight-node shell (element 2) and a layered eight-node shell of
+// three plies (element 3, two point levels a ply) of one superelement, with SIGXX at their
+// result points in two cases (run 1, cases 5 and 6). The shell's four points of the lower Gauss
+// plane come first: its lower surface is strongest in case 6, its upper surface in case 5. The
+// layered shell's SIGXX is the same throughout a ply: its first ply is strongest in case 5, its
+// third in case 6.
 constexpr double kHexSigxx[2][8] = {{10, 20, 30, 40, 50, 60, 70, 80}, {-5, 15, -25, 35, 45, -55, 65, 5}};
 constexpr double kShellLowerGauss[2] = {-40, 40}, kShellUpperGauss[2] = {60, -40};
+constexpr double kPlySigxx[2][3] = {{50, 30, 10}, {10, 20, 50}};
 
 std::string TwoCaseListing()
 {
@@ -3502,20 +3505,42 @@ std::string TwoCaseListing()
     while (std::getline(base, line))
         if (line.rfind("record 2 RVSTRESS", 0) != 0 && line.rfind("record 2 RDRESREF", 0) != 0)
             text += line + "\n";
-    text += "record 2 RDRESREF 1 : 1 1 5 0 0 1 2 1 1\nrecord 2 RDRESREF 2 : 2 1 6 0 0 1 2 1 1\n";
-    const auto points = [](const double* sigxx) {
+    // The layered shell: the square from x 4 to 5, corners and mid-sides in turn, nodes 17-24.
+    const double corners[8][2] = {{4, 0}, {4.5, 0}, {5, 0}, {5, 0.5}, {5, 1}, {4.5, 1}, {4, 1}, {4, 0.5}};
+    std::string connectivity;
+    for (int k = 0; k < 8; ++k)
+    {
+        const std::string n = std::to_string(17 + k);
+        text += "record 2 GNODE " + n + " : " + n + " " + n + "\nrecord 2 GCOORD " + n + " : " + n + " " +
+                std::to_string(corners[k][0]) + " " + std::to_string(corners[k][1]) + " 0\n";
+        connectivity += " " + n;
+    }
+    text += "record 2 GELMNT1 3 : 3 3 29 0" + connectivity + "\nrecord 2 GELREF1 3 : 0 1 0 0 0 0 0 0 0 0 0 0\n";
+    // Six point levels, two in each ply; the plies' bottoms and level counts follow.
+    text += "record 2 RDIELCOR 8 : 0 0 -0.9 -0.5 -0.2 0.2 0.5 0.9 -0.57735 0.57735 -0.57735 0.57735"
+            " -1 2 -0.333333 2 0.333333 2\n";
+    text += "record 2 RDPOINTS 1 3 : 0 0 8 29 24 60202 0 1";
+    for (int p = 1; p <= 24; ++p)
+        text += " " + std::to_string(p) + " 0.25 0.5 0.75";
+    text += "\nrecord 2 RDRESREF 1 : 1 1 5 0 0 1 2 1 1\nrecord 2 RDRESREF 2 : 2 1 6 0 0 1 2 1 1\n";
+    const auto points = [](const std::vector<double>& sigxx) {
         std::string words;
-        for (int p = 0; p < 8; ++p)
-            words += " " + std::to_string(sigxx[p]) + " 10 0 0 0 0";
+        for (double v : sigxx)
+            words += " " + std::to_string(v) + " 10 0 0 0 0";
         return words;
     };
     for (int c = 0; c < 2; ++c)
     {
-        double shell[8];
+        std::vector<double> shell, layered;
         for (int p = 0; p < 8; ++p)
-            shell[p] = p < 4 ? kShellLowerGauss[c] : kShellUpperGauss[c];
-        text += "record 2 RVSTRESS " + std::to_string(c + 1) + " 1 : 0 1 1 1" + points(kHexSigxx[c]) + "\n";
-        text += "record 2 RVSTRESS " + std::to_string(c + 1) + " 2 : 0 2 1 1" + points(shell) + "\n";
+            shell.push_back(p < 4 ? kShellLowerGauss[c] : kShellUpperGauss[c]);
+        for (int p = 0; p < 24; ++p)
+            layered.push_back(kPlySigxx[c][p / 8]);
+        const std::string id = std::to_string(c + 1);
+        text += "record 2 RVSTRESS " + id + " 1 : 0 1 1 1" +
+                points(std::vector<double>(kHexSigxx[c], kHexSigxx[c] + 8)) + "\n";
+        text += "record 2 RVSTRESS " + id + " 2 : 0 2 1 1" + points(shell) + "\n";
+        text += "record 2 RVSTRESS " + id + " 3 : 0 3 1 1" + points(layered) + "\n";
     }
     return text;
 }
@@ -3630,9 +3655,9 @@ TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
     }
 }
 
-// The scan index of a scan on shells names the source of the value shown: that of the surface the
-// shell setting selects, at Elements and at Nodes; the hexahedron's does not change with it.
-TEST_F(YarroWindow, ScanIndexOfShellsFollowsTheShellSurface)
+// The scan index of a scan on shells names the source of the value shown: that of the surface and
+// ply the shell setting selects, at Elements and at Nodes; the hexahedron's does not change with it.
+TEST_F(YarroWindow, ScanIndexOfShellsFollowsTheShellSurfaceAndPly)
 {
     SKIP_UNLESS_ON_OWN_DISPLAY();
     const std::string listing = TheProgram().Folder() + "scanned_shells.txt";
@@ -3644,34 +3669,54 @@ TEST_F(YarroWindow, ScanIndexOfShellsFollowsTheShellSurface)
     ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"scanned_shells.hin"}, frame), 0);
     Type("model select SEL21.IND1");
     View* view = frame->GetViewForViewport(0);
-    // Under the upper surface case 5 gives the shell's maximum, under the lower case 6.
+    // The winners, from the values above: the shell's upper surface in case 5, its lower in
+    // case 6; the layered shell's first ply (either surface) in case 5, its third in case 6.
     ASSERT_GT(ShellSurfaceSigxx(0, true), ShellSurfaceSigxx(1, true));
     ASSERT_LT(ShellSurfaceSigxx(0, false), ShellSurfaceSigxx(1, false));
+    ASSERT_GT(kPlySigxx[0][0], kPlySigxx[1][0]);
+    ASSERT_LT(kPlySigxx[0][2], kPlySigxx[1][2]);
+    const struct
+    {
+        const char* setting;
+        const char* shell;     // the source the shell's nodes name; null: none (it has no such ply)
+        const char* layered;
+    } rows[] = {
+        {"shell upper 1", "Result case 5", "Result case 5"},
+        {"shell lower 1", "Result case 6", "Result case 5"},
+        {"shell upper 3", nullptr, "Result case 6"},
+        {"shell lower 3", nullptr, "Result case 6"},
+    };
     for (const char* position : {"Elements", "Nodes"})
     {
         const std::string name = std::string("S") + position;
         Type(("scan " + name + " max " + position + " G-STRESS SIGXX 1 5 1 0 1.0 1 6 1 0 1.0").c_str());
         Type(("result selectcase User " + name + " 1").c_str());
-        std::vector<std::string> hexahedron[2];
-        for (const auto& [surface, winner] : {std::pair{"upper", "Result case 5"}, std::pair{"lower", "Result case 6"}})
+        std::vector<std::string> firstHexahedron;
+        for (const auto& row : rows)
         {
-            Type((std::string("shell ") + surface).c_str());
+            Type(row.setting);
             Type((std::string("result select ") + position + " MISC SCANINDEX").c_str());
-            Type(("plot BMP scan_" + name + "_" + surface + ".bmp 160 120").c_str());
+            Type(("plot BMP scan_" + name + ".bmp 160 120").c_str());
             const std::vector<std::string> texts = ResultLabelTexts(view);
-            ASSERT_EQ(texts.size(), 16u) << position << " " << surface;
-            for (size_t k = 8; k < 16; ++k)
+            ASSERT_EQ(texts.size(), 24u) << position << ", " << row.setting;
+            for (size_t k = 8; k < 24; ++k)
             {
-                EXPECT_NE(texts[k].find(winner), std::string::npos)
-                    << position << " " << surface << ", shell node " << k - 8 << ": " << texts[k];
+                const char* winner = k < 16 ? row.shell : row.layered;
+                const std::string where = std::string(position) + ", " + row.setting +
+                                          (k < 16 ? ", shell node " : ", layered shell node ") +
+                                          std::to_string(k % 8) + ": " + texts[k];
+                if (winner)
+                    EXPECT_NE(texts[k].find(winner), std::string::npos) << where;
+                else
+                    EXPECT_EQ(texts[k].find("Result case"), std::string::npos) << where;
             }
-            hexahedron[surface[0] == 'u' ? 0 : 1].assign(texts.begin(), texts.begin() + 8);
-            for (size_t k = 0; k < 8; ++k)
-            {
-                EXPECT_NE(texts[k].find("Result case "), std::string::npos) << position << ": " << texts[k];
-            }
+            const std::vector<std::string> hexahedron(texts.begin(), texts.begin() + 8);
+            for (const std::string& text : hexahedron)
+                EXPECT_NE(text.find("Result case "), std::string::npos) << position << ": " << text;
+            if (firstHexahedron.empty())
+                firstHexahedron = hexahedron;
+            EXPECT_EQ(hexahedron, firstHexahedron) << position << ", " << row.setting;
         }
-        EXPECT_EQ(hexahedron[0], hexahedron[1]) << position;
     }
 }
 
