@@ -400,8 +400,9 @@ TEST_F(BatchPictures, ScanIndexLabelsGoWhenAnotherResultIsShown)
     const ProgramRunResult made = RunProgramInFolder(
         folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/solid_and_shell_stresses.txt", "stresses.hin"});
     ASSERT_EQ(made.status, 0) << made.err;
-    const std::string start = "open hin stresses.hin\nmodel select R100\ndisplayinfo legend off\n"
-                              "displayinfo infobox off\ndisplayinfo navigationcube off\n";
+    const std::string start =
+        "open hin stresses.hin\nmodel select R100\ndisplayinfo legend off\n"
+        "displayinfo infobox off\ndisplayinfo navigationcube off\n";
     const struct
     {
         const char* before;  // typed before the index is shown
@@ -410,13 +411,14 @@ TEST_F(BatchPictures, ScanIndexLabelsGoWhenAnotherResultIsShown)
     int row = 0;
     for (const auto& r : rows)
     {
-        const std::string index = "index" + std::to_string(row) + ".bmp", after = "after" + std::to_string(row) + ".bmp";
+        const std::string index = "index" + std::to_string(row) + ".bmp",
+                          after = "after" + std::to_string(row) + ".bmp";
         // The user cases stay with the database from run to run: each run makes its own scan.
         const std::string scan = "S" + std::to_string(row++);
-        const ProgramRunResult run =
-            Yarro(start + "scan " + scan + " max Elements G-STRESS SIGXX 1 5 1 0 1.0 1 5 1 0 2.0\nresult selectcase User " +
-                  scan + " 1\n" + r.before + "result select Elements MISC SCANINDEX\nplot BMP " + index +
-                  " 400 300\nresult select Elements G-STRESS VONMISES\nplot BMP " + after + " 400 300\n");
+        const ProgramRunResult run = Yarro(
+            start + "scan " + scan + " max Elements G-STRESS SIGXX 1 5 1 0 1.0 1 5 1 0 2.0\nresult selectcase User " +
+            scan + " 1\n" + r.before + "result select Elements MISC SCANINDEX\nplot BMP " + index +
+            " 400 300\nresult select Elements G-STRESS VONMISES\nplot BMP " + after + " 400 300\n");
         ASSERT_EQ(run.status, 0) << run.err << run.out;
         SCOPED_TRACE(r.before);
         EXPECT_GT(LabelBoxPixels(Picture(index)), 200) << "the index is shown in labels";

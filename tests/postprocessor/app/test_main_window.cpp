@@ -3517,8 +3517,9 @@ std::string TwoCaseListing()
     }
     text += "record 2 GELMNT1 3 : 3 3 29 0" + connectivity + "\nrecord 2 GELREF1 3 : 0 1 0 0 0 0 0 0 0 0 0 0\n";
     // Six point levels, two in each ply; the plies' bottoms and level counts follow.
-    text += "record 2 RDIELCOR 8 : 0 0 -0.9 -0.5 -0.2 0.2 0.5 0.9 -0.57735 0.57735 -0.57735 0.57735"
-            " -1 2 -0.333333 2 0.333333 2\n";
+    text +=
+        "record 2 RDIELCOR 8 : 0 0 -0.9 -0.5 -0.2 0.2 0.5 0.9 -0.57735 0.57735 -0.57735 0.57735"
+        " -1 2 -0.333333 2 0.333333 2\n";
     text += "record 2 RDPOINTS 1 3 : 0 0 8 29 24 60202 0 1";
     for (int p = 1; p <= 24; ++p)
         text += " " + std::to_string(p) + " 0.25 0.5 0.75";
@@ -3678,7 +3679,7 @@ TEST_F(YarroWindow, ScanIndexOfShellsFollowsTheShellSurfaceAndPly)
     const struct
     {
         const char* setting;
-        const char* shell;     // the source the shell's nodes name; null: none (it has no such ply)
+        const char* shell;  // the source the shell's nodes name; null: none (it has no such ply)
         const char* layered;
     } rows[] = {
         {"shell upper 1", "Result case 5", "Result case 5"},
@@ -3703,8 +3704,8 @@ TEST_F(YarroWindow, ScanIndexOfShellsFollowsTheShellSurfaceAndPly)
             {
                 const char* winner = k < 16 ? row.shell : row.layered;
                 const std::string where = std::string(position) + ", " + row.setting +
-                                          (k < 16 ? ", shell node " : ", layered shell node ") +
-                                          std::to_string(k % 8) + ": " + texts[k];
+                                          (k < 16 ? ", shell node " : ", layered shell node ") + std::to_string(k % 8) +
+                                          ": " + texts[k];
                 if (winner)
                     EXPECT_NE(texts[k].find(winner), std::string::npos) << where;
                 else
