@@ -3600,15 +3600,17 @@ TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
     for (int c = 0; c < 2; ++c)
         for (double v : kHexSigxx[c])
             hexMean[c] += v / 8;
+    // The shell's upper surface and the layered shell's first ply are shown.
     const struct
     {
         const char* caseLine;
-        double hexahedron, shell;  // the element's mean SIGXX, computed here
+        double hexahedron, shell, layered;  // the element's mean SIGXX, computed here
     } rows[] = {
         {"result selectcase User C2 1", hexMean[0] - hexMean[1],
-         ShellSurfaceSigxx(0, true) - ShellSurfaceSigxx(1, true)},
-        {"result selectcase User S2 1", NAN, std::max(ShellSurfaceSigxx(0, true), ShellSurfaceSigxx(1, true))},
-        {"result selectcase 1 6 1", hexMean[1], ShellSurfaceSigxx(1, true)},
+         ShellSurfaceSigxx(0, true) - ShellSurfaceSigxx(1, true), kPlySigxx[0][0] - kPlySigxx[1][0]},
+        {"result selectcase User S2 1", NAN, std::max(ShellSurfaceSigxx(0, true), ShellSurfaceSigxx(1, true)),
+         std::max(kPlySigxx[0][0], kPlySigxx[1][0])},
+        {"result selectcase 1 6 1", hexMean[1], ShellSurfaceSigxx(1, true), kPlySigxx[1][0]},
     };
     View* view = frame->GetViewForViewport(0);
     for (const auto& row : rows)
@@ -3618,8 +3620,9 @@ TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
         Type("result startlabelelements");
         Type("result selectelement SEL21.IND1 1");
         Type("result selectelement SEL21.IND1 2");
+        Type("result selectelement SEL21.IND1 3");
         const std::vector<std::string> labels = PickLabelTexts(view, 4);
-        ASSERT_EQ(labels.size(), 2u) << row.caseLine;
+        ASSERT_EQ(labels.size(), 3u) << row.caseLine;
         // The listing's element-node values, their mean per element.
         const std::string saved = TheProgram().Folder() + "picked_cases_listing.txt";
         Type(("result save \"" + saved + "\"").c_str());
@@ -3639,12 +3642,12 @@ TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
                 sum += v, ++count;
             listedMean[element] = count > 0 ? sum / count : NAN;
         }
-        for (int element : {1, 2})
+        for (int element : {1, 2, 3})
         {
             const std::string& label = labels[size_t(element - 1)];
             EXPECT_EQ(label.rfind("G-STRESS (Elt " + std::to_string(element) + "):\nSIGXX: ", 0), 0u)
                 << row.caseLine << ": " << label;
-            const double expected = element == 1 ? row.hexahedron : row.shell;
+            const double expected = element == 1 ? row.hexahedron : element == 2 ? row.shell : row.layered;
             const double shown = LabelSigxx(label);
             if (!std::isnan(expected))
             {
@@ -3652,6 +3655,14 @@ TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
             }
             EXPECT_NEAR(shown, listedMean[element], 1e-3 * (1 + std::fabs(shown))) << row.caseLine << ": " << label;
         }
+        // A corner of the shell (node 9) lies in no other element: its label is the shell's
+        // value there.
+        Type("result startlabelnodes");
+        Type("result selectnode SEL21.IND1 9");
+        const std::vector<std::string> nodes = PickLabelTexts(view, 1);
+        ASSERT_EQ(nodes.size(), 1u) << row.caseLine;
+        EXPECT_EQ(nodes[0].rfind("G-STRESS (Node 9):\nSIGXX: ", 0), 0u) << row.caseLine << ": " << nodes[0];
+        EXPECT_NEAR(LabelSigxx(nodes[0]), row.shell, 1e-4 * (1 + std::fabs(row.shell))) << row.caseLine << ": " << nodes[0];
         Type("result clearlabels");
     }
 }
