@@ -3662,7 +3662,8 @@ TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
         const std::vector<std::string> nodes = PickLabelTexts(view, 1);
         ASSERT_EQ(nodes.size(), 1u) << row.caseLine;
         EXPECT_EQ(nodes[0].rfind("G-STRESS (Node 9):\nSIGXX: ", 0), 0u) << row.caseLine << ": " << nodes[0];
-        EXPECT_NEAR(LabelSigxx(nodes[0]), row.shell, 1e-4 * (1 + std::fabs(row.shell))) << row.caseLine << ": " << nodes[0];
+        EXPECT_NEAR(LabelSigxx(nodes[0]), row.shell, 1e-4 * (1 + std::fabs(row.shell)))
+            << row.caseLine << ": " << nodes[0];
         Type("result clearlabels");
     }
 }
