@@ -931,10 +931,10 @@ float YarroResultLoader::GetElementValue(int element, int viewModelId, int model
     read.scope = &only;
     ResultOutput out;
     out.values = &values;
-    // A user case keeps its values only at the positions it was made for: its element value is
-    // the mean of the element-node values its fringe and listing show at the result's position.
-    // A database case gives its element average directly.
-    if (read.resultCase->HasStoredValues() && read.position != 4 &&
+    // A user case keeps its values only at the positions it was made for: at Elements and Nodes
+    // its element value is the mean of the element-node values its fringe and listing show
+    // there. A database case gives its element average directly.
+    if (read.resultCase->HasStoredValues() && (read.position == 2 || read.position == 3) &&
         read.resultCase->HasComponent(read.position, read.attribute, read.component))
     {
         int first = 0, count = 0;
