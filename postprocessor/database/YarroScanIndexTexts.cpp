@@ -21,6 +21,7 @@
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"
 
+#include <algorithm>
 #include <vector>
 
 PZString MakeScanSourceText(const PZYarroModel& model, const PZYarroResultCase& scan, int source, float phase)
@@ -163,34 +164,42 @@ public:
         int inPlane = 0;  // locations per through-thickness point; 0: all of the element's
     };
 
-    // The layouts of the scan's kept elements; without them every element shows its first
-    // locations, as a scan of single-layer elements has only those.
-    void Read(const YarroDatabaseParts& database, const YarroResultRead& read, int position, int attribute)
+    // The layouts of the scan's kept elements, read slice by slice so that only a few numbers
+    // per element are held; without them every element shows its first locations, as a scan of
+    // single-layer elements has only those.
+    void Read(const YarroDatabaseParts& database, const YarroResultRead& read, int position, int attribute,
+              int elementCount)
     {
         PZYarroModFile* mod = database.ModFile();
         m_attribute = attribute;
         m_settings = read.settings;
-        if (!mod || !read.resultCase || attribute < 0 || !m_settings)
+        if (!mod || !read.resultCase || attribute < 0 || !m_settings || elementCount <= 0)
             return;
         const int stored = GetStoredReadAttribute(*read.resultCase, position == 4 ? 2 : position, attribute);
-        m_read =
-            mod->ReadElementSlots(position, stored, read.resultCase, read.modelId, -1, 1.0f, m_block, read.scope) == 1;
+        constexpr int kSliceElements = 1 << 16;
+        std::vector<Layout> layouts(static_cast<size_t>(elementCount));
+        for (int first = 0; first < elementCount; first += kSliceElements)
+        {
+            const int count = std::min(kSliceElements, elementCount - first);
+            PZYarroElementValues slice;
+            if (mod->ReadElementSlotRange(position, stored, read.resultCase, read.modelId, first, count, 1.0f,
+                                          slice) != 1)
+                return;
+            for (int i = 0; i < slice.GetElementCount() && i < count; ++i)
+                layouts[size_t(first + i)] = LayoutOf(slice, i);
+        }
+        m_layouts = std::move(layouts);
     }
 
     Locations Of(int element, int familyType, int locations) const
     {
         Locations shown;
-        if (!m_read || element < 0 || element >= m_block.GetElementCount() || m_block.ValueOffsets()[element] < 0 ||
-            element >= m_block.InPlanePoints().GetCount() || element >= m_block.ThroughThicknessPoints().GetCount() ||
-            element >= m_block.Plies().GetCount() || element >= m_block.PlyOffsets().GetCount())
+        if (element < 0 || size_t(element) >= m_layouts.size() || !m_settings)
             return shown;
-        const int inPlane = m_block.InPlanePoints()[element];
-        const int through = m_block.ThroughThicknessPoints()[element];
-        const int plies = m_block.Plies()[element];
-        const int plyOffset = m_block.PlyOffsets()[element];
-        if (inPlane <= 0 || through <= 1 || int64_t(inPlane) * through != locations)
+        const Layout& layout = m_layouts[size_t(element)];
+        if (layout.inPlane <= 0 || layout.through <= 1 || int64_t(layout.inPlane) * layout.through != locations)
             return shown;
-        shown.inPlane = inPlane;
+        shown.inPlane = layout.inPlane;
         // The attribute the shown component is evaluated as: shell resultants of unlayered
         // shells from their stresses, beam stresses from the section forces.
         const bool shell = IsShellElementType(familyType);
@@ -204,25 +213,50 @@ public:
         const bool twoPoint = evaluated == kYarroDStress || evaluated == kYarroPMStress;
         if (!twoPoint && !shell)
             return shown;
-        const bool pliesListed =
-            plies > 0 && plyOffset >= 0 && int64_t(plyOffset) + plies <= m_block.PointsPerPly().GetCount();
-        int lower = 0, upper = 0;
-        if (!pliesListed || !GetPlyPointRange(m_settings->shellLayer, m_block.PointsPerPly().GetData() + plyOffset,
-                                              plies, through, &lower, &upper))
+        if (layout.lower < 0)
         {
             shown.first = -1;
             return shown;
         }
-        const int layer = twoPoint || m_settings->shellSurface == 1 ? lower : upper;
-        shown.first = layer * inPlane;
+        const int layer = twoPoint || m_settings->shellSurface == 1 ? layout.lower : layout.upper;
+        shown.first = layer * layout.inPlane;
         return shown;
     }
 
 private:
-    PZYarroElementValues m_block;
+    // One kept element: its points, and the first and last through-thickness point of the ply
+    // the layer setting selects (-1 when the element has no such ply).
+    struct Layout
+    {
+        int inPlane = 0;
+        int through = 0;
+        int lower = -1;
+        int upper = -1;
+    };
+
+    // Entry i of a slice; a layout the block does not fully give stays empty.
+    Layout LayoutOf(const PZYarroElementValues& slice, int i) const
+    {
+        Layout layout;
+        if (i >= slice.ValueOffsets().GetCount() || slice.ValueOffsets()[i] < 0 ||
+            i >= slice.InPlanePoints().GetCount() || i >= slice.ThroughThicknessPoints().GetCount() ||
+            i >= slice.Plies().GetCount() || i >= slice.PlyOffsets().GetCount())
+            return layout;
+        layout.inPlane = slice.InPlanePoints()[i];
+        layout.through = slice.ThroughThicknessPoints()[i];
+        const int plies = slice.Plies()[i];
+        const int plyOffset = slice.PlyOffsets()[i];
+        const bool pliesListed =
+            plies > 0 && plyOffset >= 0 && int64_t(plyOffset) + plies <= slice.PointsPerPly().GetCount();
+        if (!pliesListed || !GetPlyPointRange(m_settings->shellLayer, slice.PointsPerPly().GetData() + plyOffset,
+                                              plies, layout.through, &layout.lower, &layout.upper))
+            layout.lower = layout.upper = -1;
+        return layout;
+    }
+
+    std::vector<Layout> m_layouts;
     const PZYarroEvaluationSettings* m_settings = nullptr;
     int m_attribute = -1;
-    bool m_read = false;
 };
 
 // The same from the layout the scans write: per element a location count n, then n source
@@ -301,7 +335,7 @@ static bool ReadMiscItems(const YarroDatabaseParts& database, const YarroResultR
     if (scan.integers.GetCount() != items)
     {
         ShownScanLayer layers;
-        layers.Read(database, read, read.position, scan.attribute);
+        layers.Read(database, read, read.position, scan.attribute, elementCount);
         return ReadElementScanItems(*model, *read.resultCase, *elements, scan, layers, read, out, perElement);
     }
     if (!scan.PhasesCover(items))
