@@ -182,8 +182,8 @@ public:
         {
             const int count = std::min(kSliceElements, elementCount - first);
             PZYarroElementValues slice;
-            if (mod->ReadElementSlotRange(position, stored, read.resultCase, read.modelId, first, count, 1.0f,
-                                          slice) != 1)
+            if (mod->ReadElementSlotRange(position, stored, read.resultCase, read.modelId, first, count, 1.0f, slice) !=
+                1)
                 return;
             for (int i = 0; i < slice.GetElementCount() && i < count; ++i)
                 layouts[size_t(first + i)] = LayoutOf(slice, i);
@@ -248,8 +248,8 @@ private:
         const int plyOffset = slice.PlyOffsets()[i];
         const bool pliesListed =
             plies > 0 && plyOffset >= 0 && int64_t(plyOffset) + plies <= slice.PointsPerPly().GetCount();
-        if (!pliesListed || !GetPlyPointRange(m_settings->shellLayer, slice.PointsPerPly().GetData() + plyOffset,
-                                              plies, layout.through, &layout.lower, &layout.upper))
+        if (!pliesListed || !GetPlyPointRange(m_settings->shellLayer, slice.PointsPerPly().GetData() + plyOffset, plies,
+                                              layout.through, &layout.lower, &layout.upper))
             layout.lower = layout.upper = -1;
         return layout;
     }
