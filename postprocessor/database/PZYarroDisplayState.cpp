@@ -818,7 +818,13 @@ void SwitchDisplayForNewResult(PZYarroViewAttributes& r, const Key& previous, bo
     if (isScanIndex)
     {
         r.SetContours(false, -1, -1);
-        r.showValues = true;
+        // Values the index switched on go again with it, as those of result points do; values
+        // the user had on stay.
+        if (!r.showValues)
+        {
+            r.showValues = true;
+            valuesAutoEnabled = true;
+        }
     }
     else if (current.position >= 2 && current.position <= 4)
     {

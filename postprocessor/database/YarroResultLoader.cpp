@@ -928,12 +928,29 @@ float YarroResultLoader::GetElementValue(int element, int viewModelId, int model
     PZFloatArray values;
     PZIntArray only;
     only.AddGrow(element);
-    read.position = 4;
     read.scope = &only;
-    if (!values.Resize(context.elementCount, -1, true))
-        return PZ_UNDEFINED_FLOAT;
     ResultOutput out;
     out.values = &values;
+    // A user case keeps its values only at the positions it was made for: at Elements and Nodes
+    // its element value is the mean of the element-node values its fringe and listing show
+    // there. A database case gives its element average directly.
+    if (read.resultCase->HasStoredValues() && (read.position == 2 || read.position == 3) &&
+        read.resultCase->HasComponent(read.position, read.attribute, read.component))
+    {
+        int first = 0, count = 0;
+        if (!context.SlotsOf(element, context.connectCount, &first, &count) ||
+            !values.Resize(context.connectCount, -1, true) || !ReadElementValues(read, out))
+            return PZ_UNDEFINED_FLOAT;
+        double sum = 0.0;
+        int defined = 0;
+        for (int k = first; k < first + count; ++k)
+            if (!PZIsUndefined(values[k]))
+                sum += values[k], ++defined;
+        return defined > 0 ? float(sum / defined) : PZ_UNDEFINED_FLOAT;
+    }
+    read.position = 4;
+    if (!values.Resize(context.elementCount, -1, true))
+        return PZ_UNDEFINED_FLOAT;
     return ReadElementAverageValues(read, out) ? values[element] : PZ_UNDEFINED_FLOAT;
 }
 

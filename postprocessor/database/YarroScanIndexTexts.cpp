@@ -5,8 +5,11 @@
 #include "postprocessor/database/YarroElementReaders.h"
 #include "postprocessor/database/YarroModelTree.h"
 
+#include "postprocessor/results/YarroDerivedResults.h"
+
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
+#include "postprocessor/access/PZYarroElementValues.h"
 #include "postprocessor/access/PZYarroEvaluationSettings.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -18,6 +21,7 @@
 #include "API/data/PZODataFEMModel.h"
 #include "API/data/PZODataFEMPart.h"
 
+#include <algorithm>
 #include <vector>
 
 PZString MakeScanSourceText(const PZYarroModel& model, const PZYarroResultCase& scan, int source, float phase)
@@ -42,12 +46,12 @@ struct ScanIndex
 {
     PZIntArray integers;
     PZFloatArray phases;
+    int attribute = -1;  // the scanned attribute
 
     // Reads the block; false when the store has none or refuses it.
     bool Read(const YarroDatabaseParts& database, const YarroResultRead& read, int position)
     {
         PZYarroModFile* mod = database.ModFile();
-        int attribute = -1;
         return read.resultCase && read.resultCase->HasStoredValues() && mod &&
                mod->ReadScanIndex(position, &attribute, read.modelId, read.resultCase, integers, phases) == 1;
     }
@@ -147,12 +151,121 @@ bool YarroScanIndexTexts::ReadResultPointScanIndexTexts(const ResultRead& read, 
     return true;
 }
 
+// The locations of a scanned element that its shown values come from. A scan keeps a source per
+// location, every in-plane point at every through-thickness point; a shell's value is that of
+// the surface and ply the shell setting selects (as the evaluation of the scanned values takes
+// them), so its source is the one of that through-thickness point, not of the bottom one.
+class ShownScanLayer
+{
+public:
+    struct Locations
+    {
+        int first = 0;    // of the shown through-thickness point; -1: the setting selects none
+        int inPlane = 0;  // locations per through-thickness point; 0: all of the element's
+    };
+
+    // The layouts of the scan's kept elements, read slice by slice so that only a few numbers
+    // per element are held; without them every element shows its first locations, as a scan of
+    // single-layer elements has only those.
+    void Read(const YarroDatabaseParts& database, const YarroResultRead& read, int position, int attribute,
+              int elementCount)
+    {
+        PZYarroModFile* mod = database.ModFile();
+        m_attribute = attribute;
+        m_settings = read.settings;
+        if (!mod || !read.resultCase || attribute < 0 || !m_settings || elementCount <= 0)
+            return;
+        const int stored = GetStoredReadAttribute(*read.resultCase, position == 4 ? 2 : position, attribute);
+        constexpr int kSliceElements = 1 << 16;
+        std::vector<Layout> layouts(static_cast<size_t>(elementCount));
+        for (int first = 0; first < elementCount; first += kSliceElements)
+        {
+            const int count = std::min(kSliceElements, elementCount - first);
+            PZYarroElementValues slice;
+            if (mod->ReadElementSlotRange(position, stored, read.resultCase, read.modelId, first, count, 1.0f, slice) !=
+                1)
+                return;
+            for (int i = 0; i < slice.GetElementCount() && i < count; ++i)
+                layouts[size_t(first + i)] = LayoutOf(slice, i);
+        }
+        m_layouts = std::move(layouts);
+    }
+
+    Locations Of(int element, int familyType, int locations) const
+    {
+        Locations shown;
+        if (element < 0 || size_t(element) >= m_layouts.size() || !m_settings)
+            return shown;
+        const Layout& layout = m_layouts[size_t(element)];
+        if (layout.inPlane <= 0 || layout.through <= 1 || int64_t(layout.inPlane) * layout.through != locations)
+            return shown;
+        shown.inPlane = layout.inPlane;
+        // The attribute the shown component is evaluated as: shell resultants of unlayered
+        // shells from their stresses, beam stresses from the section forces.
+        const bool shell = IsShellElementType(familyType);
+        int evaluated = m_attribute;
+        if (m_attribute == kYarroRStress && !IsLayeredShellElementType(familyType))
+            evaluated = IsMembraneElementType(familyType) ? kYarroGStress : kYarroDStress;
+        else if (m_attribute == kYarroBStress)
+            evaluated = kYarroGForce;
+        // Stress parts take both points of the ply; the scan gave all layers of an in-plane point
+        // the same source, so either names it.
+        const bool twoPoint = evaluated == kYarroDStress || evaluated == kYarroPMStress;
+        if (!twoPoint && !shell)
+            return shown;
+        if (layout.lower < 0)
+        {
+            shown.first = -1;
+            return shown;
+        }
+        const int layer = twoPoint || m_settings->shellSurface == 1 ? layout.lower : layout.upper;
+        shown.first = layer * layout.inPlane;
+        return shown;
+    }
+
+private:
+    // One kept element: its points, and the first and last through-thickness point of the ply
+    // the layer setting selects (-1 when the element has no such ply).
+    struct Layout
+    {
+        int inPlane = 0;
+        int through = 0;
+        int lower = -1;
+        int upper = -1;
+    };
+
+    // Entry i of a slice; a layout the block does not fully give stays empty.
+    Layout LayoutOf(const PZYarroElementValues& slice, int i) const
+    {
+        Layout layout;
+        if (i >= slice.ValueOffsets().GetCount() || slice.ValueOffsets()[i] < 0 ||
+            i >= slice.InPlanePoints().GetCount() || i >= slice.ThroughThicknessPoints().GetCount() ||
+            i >= slice.Plies().GetCount() || i >= slice.PlyOffsets().GetCount())
+            return layout;
+        layout.inPlane = slice.InPlanePoints()[i];
+        layout.through = slice.ThroughThicknessPoints()[i];
+        const int plies = slice.Plies()[i];
+        const int plyOffset = slice.PlyOffsets()[i];
+        const bool pliesListed =
+            plies > 0 && plyOffset >= 0 && int64_t(plyOffset) + plies <= slice.PointsPerPly().GetCount();
+        if (!pliesListed || !GetPlyPointRange(m_settings->shellLayer, slice.PointsPerPly().GetData() + plyOffset, plies,
+                                              layout.through, &layout.lower, &layout.upper))
+            layout.lower = layout.upper = -1;
+        return layout;
+    }
+
+    std::vector<Layout> m_layouts;
+    const PZYarroEvaluationSettings* m_settings = nullptr;
+    int m_attribute = -1;
+};
+
 // The same from the layout the scans write: per element a location count n, then n source
 // indices (phases beside them). An element node takes its block point's location, an element
-// average the first location; items without a location are undefined.
+// average the first location, both at the through-thickness point shown; items without a
+// location are undefined.
 static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultCase& resultCase,
-                                 const PZDataFEMElements& elements, const ScanIndex& scan, const YarroResultRead& read,
-                                 const YarroResultOutput& out, bool perElement)
+                                 const PZDataFEMElements& elements, const ScanIndex& scan, const ShownScanLayer& layers,
+                                 const YarroResultRead& read, const YarroResultOutput& out, bool perElement)
 {
     const int elementCount = elements.GetNumElements();
     const int items = perElement ? elementCount : elements.GetConnects().GetCount();
@@ -182,11 +295,15 @@ static bool ReadElementScanItems(const PZYarroModel& model, const PZYarroResultC
         const bool inScope = IsInScope(read.scope, e, &cursor);
         const int first = perElement ? e : starts[e];
         const int last = perElement ? e + 1 : (e + 1 < elementCount ? starts[e + 1] : items);
-        const int* order = types && types[e] > 0 && types[e] <= 183 ? GetElementTypeNodeOrder(types[e]) : nullptr;
+        const int type = types && types[e] > 0 && types[e] <= 183 ? types[e] : 0;
+        const int* order = type > 0 ? GetElementTypeNodeOrder(type) : nullptr;
+        const ShownScanLayer::Locations shown = inScope ? layers.Of(e, type, n) : ShownScanLayer::Locations();
         for (int i = first; i >= 0 && i < last && i < items; ++i)
         {
             const int k = i - first;
-            const int location = perElement ? 0 : (order ? order[k] : k);
+            const int point = perElement ? 0 : (order ? order[k] : k);
+            const bool inLayer = shown.first >= 0 && point >= 0 && (shown.inPlane == 0 || point < shown.inPlane);
+            const int location = inLayer ? shown.first + point : -1;
             const bool has = inScope && location >= 0 && location < n;
             const int source = has ? scan.integers[at + 1 + location] : -1;
             const float phase = has && parallel ? scan.phases[at + 1 + location] : PZ_UNDEFINED_FLOAT;
@@ -216,7 +333,11 @@ static bool ReadMiscItems(const YarroDatabaseParts& database, const YarroResultR
     if (out.values->GetCount() < items || (out.texts && !SizeTexts(*out.texts, items)))
         return false;
     if (scan.integers.GetCount() != items)
-        return ReadElementScanItems(*model, *read.resultCase, *elements, scan, read, out, perElement);
+    {
+        ShownScanLayer layers;
+        layers.Read(database, read, read.position, scan.attribute, elementCount);
+        return ReadElementScanItems(*model, *read.resultCase, *elements, scan, layers, read, out, perElement);
+    }
     if (!scan.PhasesCover(items))
         return false;
     SourceTexts texts(*model, *read.resultCase);

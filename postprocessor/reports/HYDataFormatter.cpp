@@ -38,6 +38,10 @@ constexpr const char* kRule =
 
 bool IsUndefinedValue(float value) { return value > kUndefinedLimit; }
 
+// A zero is listed as "0" whatever its sign: the negative zero a zero value times a negative
+// factor gives is no other value.
+double Listed(float value) { return value == 0.0f ? 0.0 : double(value); }
+
 HYListingValueSource g_databaseSource;
 HYListingValueSource* g_source = nullptr;
 
@@ -348,8 +352,8 @@ bool HYDataFormatter::LoadValues(int) { return false; }
 
 bool HYDataFormatter::PrintNodeCoordinates(const PZVector& p, RowBuffer& rows) const
 {
-    return rows.Print(m_value42, double(p.x)) && rows.Print(m_value42, double(p.y)) &&
-           rows.Print(m_value42, double(p.z));
+    return rows.Print(m_value42, Listed(p.x)) && rows.Print(m_value42, Listed(p.y)) &&
+           rows.Print(m_value42, Listed(p.z));
 }
 
 HYDataFormatter::ElementLoad HYDataFormatter::BeginElementLoad(int modelId, const PZDataFEMPart*& part,
@@ -634,13 +638,13 @@ bool HYNodeDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& rows
             continue;
         const int number = NodeNumber(part, n);
         const bool ok = IsUndefinedValue(first) ? rows.Print("%-15s %9d %16s\n", ~model.name, number, "N/A")
-                                                : rows.Print(m_nodeRow, ~model.name, number, double(first));
+                                                : rows.Print(m_nodeRow, ~model.name, number, Listed(first));
         if (!ok)
             return false;
         for (size_t k = 1; k < values.size(); ++k)
         {
             const float v = (*values[k])[n];
-            if (!(IsUndefinedValue(v) ? rows.Print("%42s\n", "    N/A") : rows.Print(m_value42, double(v))))
+            if (!(IsUndefinedValue(v) ? rows.Print("%42s\n", "    N/A") : rows.Print(m_value42, Listed(v))))
                 return false;
         }
         if (HasItemTexts() && *ItemText(n) && !rows.Print("%42s\n", ItemText(n)))
@@ -730,8 +734,8 @@ bool HYNodeAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
                 load.component = components[k];
                 const float v = Source().GetNodeAverage(n, load);
                 ok = IsUndefinedValue(v) ? rows.Print("%-15s %9d   Undefined\n", ~model.name, number)
-                     : k == 0            ? rows.Print(m_nodeRow, ~model.name, number, double(v))
-                                         : rows.Print(m_value42, double(v));
+                     : k == 0            ? rows.Print(m_nodeRow, ~model.name, number, Listed(v))
+                                         : rows.Print(m_value42, Listed(v));
             }
             if (!ok || (HasItemTexts() && *ItemText(n) && !rows.Print("%42s\n", ItemText(n))))
                 return false;
@@ -792,7 +796,7 @@ bool HYElementDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& r
             continue;
         auto valueLine = [&](const float* line) {
             for (int k = 0; k < count; ++k)
-                if (!(IsUndefinedValue(line[k]) ? rows.Print("%17s ", "N/A") : rows.Print(m_value17, double(line[k]))))
+                if (!(IsUndefinedValue(line[k]) ? rows.Print("%17s ", "N/A") : rows.Print(m_value17, Listed(line[k]))))
                     return false;
             return rows.Print("\n");
         };
@@ -821,7 +825,7 @@ bool HYElementDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& r
                 {
                     const int node = elements.GetElementNode(e, k);
                     const PZVector p = nodes.IsValidIndex(node) ? nodes.GetPosition(node) : PZVector(0, 0, 0);
-                    if (!rows.Print(m_value17, double(axis == 0 ? p.x : axis == 1 ? p.y : p.z)))
+                    if (!rows.Print(m_value17, Listed(axis == 0 ? p.x : axis == 1 ? p.y : p.z)))
                         return false;
                 }
                 if (!rows.Print("\n"))
@@ -867,12 +871,12 @@ bool HYElementAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBu
             continue;
         const float first = (*values[0])[e];
         if (!(IsUndefinedValue(first) ? rows.Print("%40s\n", "N/A")
-                                      : rows.Print(m_averageRow, ~model.name, ElementNumber(part, e), double(first))))
+                                      : rows.Print(m_averageRow, ~model.name, ElementNumber(part, e), Listed(first))))
             return false;
         for (size_t k = 1; k < values.size(); ++k)
         {
             const float v = (*values[k])[e];
-            if (!(IsUndefinedValue(v) ? rows.Print("%40s\n", "N/A") : rows.Print(m_value40, double(v))))
+            if (!(IsUndefinedValue(v) ? rows.Print("%40s\n", "N/A") : rows.Print(m_value40, Listed(v))))
                 return false;
         }
         if (HasItemTexts() && *ItemText(e) && !rows.Print("%40s\n", ItemText(e)))
@@ -881,8 +885,8 @@ bool HYElementAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBu
         {
             PZVector centre;
             elements.GetElementCenter(e, nodes, centre);
-            if (!rows.Print(m_value40, double(centre.x)) || !rows.Print(m_value40, double(centre.y)) ||
-                !rows.Print(m_value40, double(centre.z)))
+            if (!rows.Print(m_value40, Listed(centre.x)) || !rows.Print(m_value40, Listed(centre.y)) ||
+                !rows.Print(m_value40, Listed(centre.z)))
                 return false;
         }
         if (blank && !rows.Print("\n"))
@@ -997,7 +1001,7 @@ bool HYResultPointDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
             for (int k = 0; k < n; ++k)
             {
                 const float v = line->GetValue(k);
-                if (!(IsUndefinedValue(v) ? rows.Print("%17s ", "N/A") : rows.Print(m_value17, double(v))))
+                if (!(IsUndefinedValue(v) ? rows.Print("%17s ", "N/A") : rows.Print(m_value17, Listed(v))))
                     return false;
             }
             return rows.Print("\n");
@@ -1032,7 +1036,7 @@ bool HYResultPointDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
                 if (!rows.Print("%27s ", ""))
                     return false;
                 for (const PZVector& p : global)
-                    if (!rows.Print(m_value17, double(axis == 0 ? p.x : axis == 1 ? p.y : p.z)))
+                    if (!rows.Print(m_value17, Listed(axis == 0 ? p.x : axis == 1 ? p.y : p.z)))
                         return false;
                 if (!rows.Print("\n"))
                     return false;

@@ -362,6 +362,76 @@ TEST_F(BatchPictures, PrincipalVectorsOnlyWhileAPrincipalStressIsShown)
     }
 }
 
+namespace
+{
+
+// Pixels of the value labels' pale yellow boxes.
+int LabelBoxPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            count += c.red() > 240 && c.green() > 240 && c.blue() > 180 && c.blue() < 240 ? 1 : 0;
+        }
+    return count;
+}
+
+// Strongly coloured pixels: a fringe's (legend, information box and cube are off).
+int FringePixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+        {
+            const QColor c = picture.pixelColor(x, y);
+            count += c.hsvSaturation() > 200 && c.value() > 100 ? 1 : 0;
+        }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(BatchPictures, ScanIndexLabelsGoWhenAnotherResultIsShown)
+{
+    // A scan's index is shown in labels; the labels it switched on go again with the next
+    // result, which is drawn as a fringe. Labels the user had switched on stay.
+    const ProgramRunResult made = RunProgramInFolder(
+        folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/solid_and_shell_stresses.txt", "stresses.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string start =
+        "open hin stresses.hin\nmodel select R100\ndisplayinfo legend off\n"
+        "displayinfo infobox off\ndisplayinfo navigationcube off\n";
+    const struct
+    {
+        const char* before;  // typed before the index is shown
+        bool labelsAfter;
+    } rows[] = {{"", false}, {"result select Elements G-STRESS VONMISES\nresult values on\n", true}};
+    int row = 0;
+    for (const auto& r : rows)
+    {
+        const std::string index = "index" + std::to_string(row) + ".bmp",
+                          after = "after" + std::to_string(row) + ".bmp";
+        // The user cases stay with the database from run to run: each run makes its own scan.
+        const std::string scan = "S" + std::to_string(row++);
+        const ProgramRunResult run = Yarro(
+            start + "scan " + scan + " max Elements G-STRESS SIGXX 1 5 1 0 1.0 1 5 1 0 2.0\nresult selectcase User " +
+            scan + " 1\n" + r.before + "result select Elements MISC SCANINDEX\nplot BMP " + index +
+            " 400 300\nresult select Elements G-STRESS VONMISES\nplot BMP " + after + " 400 300\n");
+        ASSERT_EQ(run.status, 0) << run.err << run.out;
+        SCOPED_TRACE(r.before);
+        EXPECT_GT(LabelBoxPixels(Picture(index)), 200) << "the index is shown in labels";
+        if (r.labelsAfter)
+            EXPECT_GT(LabelBoxPixels(Picture(after)), 200);
+        else
+        {
+            EXPECT_EQ(LabelBoxPixels(Picture(after)), 0);
+            EXPECT_GT(FringePixels(Picture(after)), 1000) << "the result is drawn as a fringe";
+        }
+    }
+}
+
 TEST_F(BatchPictures, ParallelProjectionKeepsTheModelInThePicture)
 {
     // The model selected in perspective is fitted; switched to a parallel projection, turned to

@@ -50,6 +50,10 @@
 #include "API/drawing/PZOColorLegend.h"
 #include "API/display/PZOFrameSetAttributes.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
+#include "postprocessor/model/HYDataFEMModel.h"
+#include "API/display/PZOFrame.h"
+#include "API/display/PZOPart.h"
+#include "API/data/PZODataState.h"
 #include "API/files/PZOPath.h"
 #include "postprocessor/widgets/CSplitterWndEx.h"
 #include "postprocessor/shell/HYView.h"
@@ -113,6 +117,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <cmath>
 #include <map>
 #include <fstream>
 #include <regex>
@@ -3449,6 +3454,254 @@ TEST_F(YarroWindow, PickedNodeAndElementLabelsShowTheirValues)
     EXPECT_EQ(elements[0].rfind("SCALARS (Elt ", 0), 0u) << elements[0];
     EXPECT_GT(LabelBoxPixels(PlottedPicture("picked")), before + 100) << "the element's label is drawn";
     Type("result clearlabels");
+}
+
+namespace
+{
+
+// A hexahedron (element 1), an eight-node shell (element 2) and a layered eight-node shell of
+// three plies (element 3, two point levels a ply) of one superelement, with SIGXX at their
+// result points in two cases (run 1, cases 5 and 6). The shell's four points of the lower Gauss
+// plane come first: its lower surface is strongest in case 6, its upper surface in case 5. The
+// layered shell's SIGXX is the same throughout a ply: its first ply is strongest in case 5, its
+// third in case 6.
+constexpr double kHexSigxx[2][8] = {{10, 20, 30, 40, 50, 60, 70, 80}, {-5, 15, -25, 35, 45, -55, 65, 5}};
+constexpr double kShellLowerGauss[2] = {-40, 40}, kShellUpperGauss[2] = {60, -40};
+constexpr double kPlySigxx[2][3] = {{50, 30, 10}, {10, 20, 50}};
+
+std::string TwoCaseListing()
+{
+    std::istringstream base(ReadText(FixturesDir() + "/hif/solid_and_shell_stresses.txt"));
+    std::string text, line;
+    while (std::getline(base, line))
+        if (line.rfind("record 2 RVSTRESS", 0) != 0 && line.rfind("record 2 RDRESREF", 0) != 0)
+            text += line + "\n";
+    // The layered shell: the square from x 4 to 5, corners and mid-sides in turn, nodes 17-24.
+    const double corners[8][2] = {{4, 0}, {4.5, 0}, {5, 0}, {5, 0.5}, {5, 1}, {4.5, 1}, {4, 1}, {4, 0.5}};
+    std::string connectivity;
+    for (int k = 0; k < 8; ++k)
+    {
+        const std::string n = std::to_string(17 + k);
+        text += "record 2 GNODE " + n + " : " + n + " " + n + "\nrecord 2 GCOORD " + n + " : " + n + " " +
+                std::to_string(corners[k][0]) + " " + std::to_string(corners[k][1]) + " 0\n";
+        connectivity += " " + n;
+    }
+    text += "record 2 GELMNT1 3 : 3 3 29 0" + connectivity + "\nrecord 2 GELREF1 3 : 0 1 0 0 0 0 0 0 0 0 0 0\n";
+    // Six point levels, two in each ply; the plies' bottoms and level counts follow.
+    text +=
+        "record 2 RDIELCOR 8 : 0 0 -0.9 -0.5 -0.2 0.2 0.5 0.9 -0.57735 0.57735 -0.57735 0.57735"
+        " -1 2 -0.333333 2 0.333333 2\n";
+    text += "record 2 RDPOINTS 1 3 : 0 0 8 29 24 60202 0 1";
+    for (int p = 1; p <= 24; ++p)
+        text += " " + std::to_string(p) + " 0.25 0.5 0.75";
+    text += "\nrecord 2 RDRESREF 1 : 1 1 5 0 0 1 2 1 1\nrecord 2 RDRESREF 2 : 2 1 6 0 0 1 2 1 1\n";
+    const auto points = [](const std::vector<double>& sigxx) {
+        std::string words;
+        for (double v : sigxx)
+            words += " " + std::to_string(v) + " 10 0 0 0 0";
+        return words;
+    };
+    for (int c = 0; c < 2; ++c)
+    {
+        std::vector<double> shell, layered;
+        for (int p = 0; p < 8; ++p)
+            shell.push_back(p < 4 ? kShellLowerGauss[c] : kShellUpperGauss[c]);
+        for (int p = 0; p < 24; ++p)
+            layered.push_back(kPlySigxx[c][p / 8]);
+        const std::string id = std::to_string(c + 1);
+        text += "record 2 RVSTRESS " + id + " 1 : 0 1 1 1" +
+                points(std::vector<double>(kHexSigxx[c], kHexSigxx[c] + 8)) + "\n";
+        text += "record 2 RVSTRESS " + id + " 2 : 0 2 1 1" + points(shell) + "\n";
+        text += "record 2 RVSTRESS " + id + " 3 : 0 3 1 1" + points(layered) + "\n";
+    }
+    return text;
+}
+
+// The shell's SIGXX of case c at a surface, the Gauss planes (at -/+0.57735 of the half
+// thickness) extrapolated linearly to it.
+double ShellSurfaceSigxx(int c, bool upper)
+{
+    const double mean = (kShellLowerGauss[c] + kShellUpperGauss[c]) / 2;
+    const double half = (kShellUpperGauss[c] - kShellLowerGauss[c]) / 2 / 0.57735;
+    return upper ? mean + half : mean - half;
+}
+
+// The value after "SIGXX: " in a label; NaN without one.
+double LabelSigxx(const std::string& label)
+{
+    std::smatch match;
+    return std::regex_search(label, match, std::regex(R"(SIGXX: (\S+))")) ? std::stod(match[1]) : std::nan("");
+}
+
+// The texts of the result labels of the view's model, one per element node in element order.
+std::vector<std::string> ResultLabelTexts(View* view)
+{
+    std::vector<std::string> texts;
+    PZFrame* shown = view->GetLibraryView()->GetCurrentFrame();
+    for (int p = 0; shown && p < shown->GetNumParts(); ++p)
+        if (const PZPart* part = shown->GetPart(p))
+            if (auto* model = shown->GetDataState()
+                                  ? dynamic_cast<HYDataFEMModel*>(
+                                        shown->GetDataState()->GetFEMModelByID(part->GetPartKey().femModelID))
+                                  : nullptr)
+                for (int k = 0; k < model->GetLabelTexts().GetCount(); ++k)
+                    texts.push_back(~model->GetLabelTexts()[k]);
+    return texts;
+}
+
+}  // namespace
+
+// A combination and a scan made at Elements label a picked element with the element's value,
+// as a database case does: the mean of the element-node values the listing gives.
+TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    const std::string listing = TheProgram().Folder() + "picked_cases.txt";
+    std::ofstream(listing) << TwoCaseListing();
+    ASSERT_EQ(std::system((std::string(HIFMAKE_PROGRAM) + " \"" + listing + "\" picked_cases.hin > /dev/null").c_str()),
+              0);
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"picked_cases.hin"}, frame), 0);
+    Type("model select SEL21.IND1");
+    Type("shell upper");
+    Type("combine C2 Elements G-STRESS 1 5 1 1.0 1 6 1 -1.0");
+    Type("scan S2 max Elements G-STRESS SIGXX 1 5 1 0 1.0 1 6 1 0 1.0");
+    double hexMean[2] = {};
+    for (int c = 0; c < 2; ++c)
+        for (double v : kHexSigxx[c])
+            hexMean[c] += v / 8;
+    // The shell's upper surface and the layered shell's first ply are shown.
+    const struct
+    {
+        const char* caseLine;
+        double hexahedron, shell, layered;  // the element's mean SIGXX, computed here
+    } rows[] = {
+        {"result selectcase User C2 1", hexMean[0] - hexMean[1],
+         ShellSurfaceSigxx(0, true) - ShellSurfaceSigxx(1, true), kPlySigxx[0][0] - kPlySigxx[1][0]},
+        {"result selectcase User S2 1", NAN, std::max(ShellSurfaceSigxx(0, true), ShellSurfaceSigxx(1, true)),
+         std::max(kPlySigxx[0][0], kPlySigxx[1][0])},
+        {"result selectcase 1 6 1", hexMean[1], ShellSurfaceSigxx(1, true), kPlySigxx[1][0]},
+    };
+    View* view = frame->GetViewForViewport(0);
+    for (const auto& row : rows)
+    {
+        Type(row.caseLine);
+        Type("result select Elements G-STRESS SIGXX");
+        Type("result startlabelelements");
+        Type("result selectelement SEL21.IND1 1");
+        Type("result selectelement SEL21.IND1 2");
+        Type("result selectelement SEL21.IND1 3");
+        const std::vector<std::string> labels = PickLabelTexts(view, 4);
+        ASSERT_EQ(labels.size(), 3u) << row.caseLine;
+        // The listing's element-node values, their mean per element.
+        const std::string saved = TheProgram().Folder() + "picked_cases_listing.txt";
+        Type(("result save \"" + saved + "\"").c_str());
+        std::istringstream rowsListed(ReadText(saved));
+        std::string text;
+        std::map<int, double> listedMean;
+        while (std::getline(rowsListed, text))
+        {
+            std::istringstream words(text);
+            std::string model;
+            int element = 0;
+            if (!(words >> model >> element) || model != "SEL21.IND1")
+                continue;
+            double v = 0, sum = 0;
+            int count = 0;
+            while (words >> v)
+                sum += v, ++count;
+            listedMean[element] = count > 0 ? sum / count : NAN;
+        }
+        for (int element : {1, 2, 3})
+        {
+            const std::string& label = labels[size_t(element - 1)];
+            EXPECT_EQ(label.rfind("G-STRESS (Elt " + std::to_string(element) + "):\nSIGXX: ", 0), 0u)
+                << row.caseLine << ": " << label;
+            const double expected = element == 1 ? row.hexahedron : element == 2 ? row.shell : row.layered;
+            const double shown = LabelSigxx(label);
+            if (!std::isnan(expected))
+            {
+                EXPECT_NEAR(shown, expected, 1e-4 * (1 + std::fabs(expected))) << row.caseLine << ": " << label;
+            }
+            EXPECT_NEAR(shown, listedMean[element], 1e-3 * (1 + std::fabs(shown))) << row.caseLine << ": " << label;
+        }
+        // A corner of the shell (node 9) lies in no other element: its label is the shell's
+        // value there.
+        Type("result startlabelnodes");
+        Type("result selectnode SEL21.IND1 9");
+        const std::vector<std::string> nodes = PickLabelTexts(view, 1);
+        ASSERT_EQ(nodes.size(), 1u) << row.caseLine;
+        EXPECT_EQ(nodes[0].rfind("G-STRESS (Node 9):\nSIGXX: ", 0), 0u) << row.caseLine << ": " << nodes[0];
+        EXPECT_NEAR(LabelSigxx(nodes[0]), row.shell, 1e-4 * (1 + std::fabs(row.shell)))
+            << row.caseLine << ": " << nodes[0];
+        Type("result clearlabels");
+    }
+}
+
+// The scan index of a scan on shells names the source of the value shown: that of the surface and
+// ply the shell setting selects, at Elements and at Nodes; the hexahedron's does not change with it.
+TEST_F(YarroWindow, ScanIndexOfShellsFollowsTheShellSurfaceAndPly)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    const std::string listing = TheProgram().Folder() + "scanned_shells.txt";
+    std::ofstream(listing) << TwoCaseListing();
+    ASSERT_EQ(
+        std::system((std::string(HIFMAKE_PROGRAM) + " \"" + listing + "\" scanned_shells.hin > /dev/null").c_str()), 0);
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"scanned_shells.hin"}, frame), 0);
+    Type("model select SEL21.IND1");
+    View* view = frame->GetViewForViewport(0);
+    // The winners, from the values above: the shell's upper surface in case 5, its lower in
+    // case 6; the layered shell's first ply (either surface) in case 5, its third in case 6.
+    ASSERT_GT(ShellSurfaceSigxx(0, true), ShellSurfaceSigxx(1, true));
+    ASSERT_LT(ShellSurfaceSigxx(0, false), ShellSurfaceSigxx(1, false));
+    ASSERT_GT(kPlySigxx[0][0], kPlySigxx[1][0]);
+    ASSERT_LT(kPlySigxx[0][2], kPlySigxx[1][2]);
+    const struct
+    {
+        const char* setting;
+        const char* shell;  // the source the shell's nodes name; null: none (it has no such ply)
+        const char* layered;
+    } rows[] = {
+        {"shell upper 1", "Result case 5", "Result case 5"},
+        {"shell lower 1", "Result case 6", "Result case 5"},
+        {"shell upper 3", nullptr, "Result case 6"},
+        {"shell lower 3", nullptr, "Result case 6"},
+    };
+    for (const char* position : {"Elements", "Nodes"})
+    {
+        const std::string name = std::string("S") + position;
+        Type(("scan " + name + " max " + position + " G-STRESS SIGXX 1 5 1 0 1.0 1 6 1 0 1.0").c_str());
+        Type(("result selectcase User " + name + " 1").c_str());
+        std::vector<std::string> firstHexahedron;
+        for (const auto& row : rows)
+        {
+            Type(row.setting);
+            Type((std::string("result select ") + position + " MISC SCANINDEX").c_str());
+            Type(("plot BMP scan_" + name + ".bmp 160 120").c_str());
+            const std::vector<std::string> texts = ResultLabelTexts(view);
+            ASSERT_EQ(texts.size(), 24u) << position << ", " << row.setting;
+            for (size_t k = 8; k < 24; ++k)
+            {
+                const char* winner = k < 16 ? row.shell : row.layered;
+                const std::string where = std::string(position) + ", " + row.setting +
+                                          (k < 16 ? ", shell node " : ", layered shell node ") + std::to_string(k % 8) +
+                                          ": " + texts[k];
+                if (winner)
+                    EXPECT_NE(texts[k].find(winner), std::string::npos) << where;
+                else
+                    EXPECT_EQ(texts[k].find("Result case"), std::string::npos) << where;
+            }
+            const std::vector<std::string> hexahedron(texts.begin(), texts.begin() + 8);
+            for (const std::string& text : hexahedron)
+                EXPECT_NE(text.find("Result case "), std::string::npos) << position << ": " << text;
+            if (firstHexahedron.empty())
+                firstHexahedron = hexahedron;
+            EXPECT_EQ(hexahedron, firstHexahedron) << position << ", " << row.setting;
+        }
+    }
 }
 
 // File > Plot... is there whatever is shown: Ctrl+S opens the save-image window, whose Apply
