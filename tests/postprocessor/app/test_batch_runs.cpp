@@ -318,7 +318,10 @@ TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
 // picture of four viewports does not tell of the viewports it goes through.
 // A parameter the command cannot use fails its line with one message that names the parameter
 // (counted from 1) and what belongs there: numbers beyond the int range are refused, not
-// wrapped; empty names are refused; a node the model lacks and an export onto a device say so.
+// wrapped or read as a default; empty names are refused; a node the model lacks and an export onto
+// a device say so; settings that would show nothing (no levels, an empty range, a zero normal, a
+// turned vector scale, a shell layer the model lacks) are refused; a picture too large for memory
+// says so.
 // Control rows show the same commands with usable parameters still run.
 TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
 {
@@ -353,6 +356,40 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
         {"result selectcase 1 \"\" 1", "result selectcase: parameter 2 missing or empty: expected a result case.",
          true},
         {"exportpzfx full.pzfx", "Could not open file full.pzfx for PZFx export: is not a regular file\n", true},
+        {"plot BMP big.bmp 99999999999 768", "plot: parameter 3 \"99999999999\": expected a whole number.", true},
+        {"plot BMP big.bmp 100 100 normal top 4294967297", "plot: parameter 7 \"4294967297\": expected a whole number.",
+         true},
+        {"plot BMP big.bmp 20000 20000",
+         "Error writing image to file: big.bmp: Allocation failed: 20000 x 20000 pixels of 24 bits (a picture takes at "
+         "most 1024 MB)",
+         true},
+        {"plot BMP small.bmp 120 90", "View saved (120x90) to image file small.bmp", false},
+        {"animation cases all skip 2147483648", "animation cases: parameter 3 \"2147483648\": expected a whole number.",
+         true},
+        {"animation cases all except 99999999999",
+         "animation cases: parameter 3 \"99999999999\": expected a whole number.", true},
+        {"section define 4294967297 0 0 0 1 0 0",
+         "section define: parameter 1 \"4294967297\": expected a whole number.", true},
+        {"section define 1 0 0 0 0 0 0",
+         "section define: parameters 5 to 7 \"0 0 0\": expected a normal that is not zero.", true},
+        {"section define 1 0 0 0 0 0 1", "Section defined.", false},
+        {"label markersize 4294967297", "label markersize: parameter 1 \"4294967297\": expected a whole number.", true},
+        {"label markersize 4", "Size of label markers set to 4.", false},
+        {"set new A\nset addelements grid 4294967297",
+         "set addelements: parameter 2 \"4294967297\": expected element identifiers from", true},
+        {"set new A\nset addelements grid 2,1-4294967297",
+         "set addelements: parameter 3 \"1-4294967297\": expected element identifiers from", true},
+        {"contour levels -3", "contour levels: parameter 1 \"-3\": expected a whole number from 1 to 2147483647.",
+         true},
+        {"contour minmax 5 1 levels 4",
+         "contour minmax: parameters 1 to 2 \"5 1\": expected the minimum first, then a maximum not below it.", true},
+        {"contour minmax 1 5 levels 0", "contour minmax: parameter 4 \"0\": expected a whole number from 1 to", true},
+        {"contour minmax 1 5 levels 4", "Contour mode set to MINMAX (min: 1 max: 5 levels: 4).", false},
+        {"vector scale -1", "vector scale: parameter 1 \"-1\": expected a scale factor of 0 or more.", true},
+        {"vector scale 0.5", "Set vector scaling factor to 0.5", false},
+        {"shell upper 7", "Invalid shell layer given: 7; the shells of the model shown have 1 layer (layer 1 to 1).",
+         true},
+        {"shell upper 1", "Shell layer set to: 1", false},
     };
     for (const auto& row : rows)
     {
