@@ -407,6 +407,25 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/full.pzfx"));
 }
 
+// A command without its words tells the missing one once, with the usage once, by its name.
+TEST_F(BatchRun, AMissingParameterIsToldOnce)
+{
+    const struct
+    {
+        const char* command;
+        const char* missing;
+    } rows[] = {{"graph nodes", "Missing: <curve name>"}, {"combine", "Missing: <name>"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        const RunResult run =
+            Yarro(std::string("open pzf grid.pzf\nmodel select grid\n") + row.command + "\n", {"-forced-exit"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Occurrences(run.err, "Required paramter missing."), 1u) << run.err;
+        EXPECT_EQ(Occurrences(run.err, row.missing), 1u) << run.err;
+    }
+}
+
 // An archive whose zip64 locator points past its end is damaged: appending to it names the
 // file and what is wrong, and leaves it as it was.
 TEST_F(BatchRun, AppendingToADamagedArchiveSaysWhatIsWrong)
