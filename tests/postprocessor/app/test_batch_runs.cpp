@@ -6,6 +6,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/QtPicture.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/own_instance.h"
 
@@ -405,6 +406,29 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
         EXPECT_EQ(run.out.find("-2147483648"), std::string::npos) << run.out;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/full.pzfx"));
+}
+
+// An interface file on a disk that takes no writes cannot be opened, as README says: the
+// interface-file library's message file beside it cannot be made. Copied to a writable folder
+// it opens.
+TEST_F(BatchRun, AnInterfaceFileOnAReadOnlyDiskIsRefusedWithTheReason)
+{
+    const RunResult made =
+        RunProgram(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "superelements.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    SmallFileSystem disk(folder + "/cd");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    std::filesystem::copy_file(folder + "/superelements.hin", disk.File("superelements.hin"));
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const RunResult refused = Yarro("open hin cd/superelements.hin\n", {"-forced-exit"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Error opening file \"cd/superelements.hin\": the message file cd/Yarro.mnt cannot be "
+                               "written: Read-only file system"),
+              std::string::npos)
+        << refused.err;
+    const RunResult copied = Yarro("open hin superelements.hin\nmodel select R100\n", {"-forced-exit"});
+    EXPECT_EQ(copied.status, 0) << copied.err;
 }
 
 // A command without its words tells the missing one once, with the usage once, by its name.
