@@ -30,4 +30,12 @@ public:
     // attribute without a matching component fails without trying later attributes.
     static bool SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText,
                                     PZString& attributeText, PZString& componentText);
+
+    // Why the selections above would fail, by the same name rules, for the user: which name
+    // matches nothing and what there is instead, or that the case holds no such result; empty
+    // when the names are found (the failure was the load's, which tells its own reason).
+    static PZString WhyNoCase(PZYarroDatabaseManager* manager, const PZString& caseText, const PZString& runText,
+                              const PZString& occurrenceText);
+    static PZString WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText,
+                                const PZString& attributeText, const PZString& componentText);
 };

@@ -431,6 +431,46 @@ TEST_F(BatchRun, AnInterfaceFileOnAReadOnlyDiskIsRefusedWithTheReason)
     EXPECT_EQ(copied.status, 0) << copied.err;
 }
 
+// A case or result that cannot be selected is told with the name that matches nothing and what
+// there is instead (the grid's one run and case, its two occurrences, its stress at the nodes).
+TEST_F(BatchRun, ASelectionThatFailsSaysWhy)
+{
+    const struct
+    {
+        const char* command;
+        const char* told;
+    } rows[] = {
+        {"result selectcase 9 9 9", "Error selecting 9 9 9: there is no run \"9\" (runs: \"1\")\n"},
+        {"result selectcase 1 9 1", "Error selecting 1 9 1: run \"1\" has no result case \"9\" (its cases: \"1\")\n"},
+        {"result selectcase 1 1 9",
+         "Error selecting 1 1 9: result case \"1\" has no occurrence \"9\" (its occurrences: "
+         "\"1: Time 1 s\", \"2: Time 2 s\")\n"},
+        {"result select Nowhere SCALARS stress",
+         "Error selecting Nowhere SCALARS stress: there is no position "
+         "\"Nowhere\" (positions: \"Resultpoints\", \"Surface resultpoints\", "
+         "\"Elements\", \"Nodes\", \"Element average\")\n"},
+        {"result select Nodes NOSUCH x",
+         "Error selecting Nodes NOSUCH x: there is no result \"NOSUCH\" (the result case "
+         "shown holds at Nodes: \"SCALARS\")\n"},
+        {"result select Nodes SCALARS nosuch",
+         "Error selecting Nodes SCALARS nosuch: result \"SCALARS\" has no component "
+         "\"nosuch\" (the result case shown holds at Nodes: SCALARS \"stress\")\n"},
+        {"result select Elements DISPLACEMENT X",
+         "Error selecting Elements DISPLACEMENT X: the result case shown holds no "
+         "Elements DISPLACEMENT X for the model shown\n"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        const RunResult run = Yarro(std::string("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 1\n"
+                                                "result select Nodes SCALARS stress\n") +
+                                        row.command + "\n",
+                                    {"-forced-exit"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Occurrences(run.err, row.told), 1u) << run.err;
+    }
+}
+
 // A command without its words tells the missing one once, with the usage once, by its name.
 TEST_F(BatchRun, AMissingParameterIsToldOnce)
 {
