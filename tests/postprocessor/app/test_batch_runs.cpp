@@ -432,8 +432,10 @@ TEST_F(BatchRun, AnInterfaceFileOnAReadOnlyDiskIsRefusedWithTheReason)
 }
 
 // A case or result that cannot be selected is told with the name that matches nothing and what
-// there is instead (the grid's one run and case, its two occurrences, its stress at the nodes).
-TEST_F(BatchRun, ASelectionThatFailsSaysWhy)
+// there is instead (the grid's one run and case, its two occurrences, its stress at the nodes);
+// a combination or scan that cannot be made of the grid's stress at the nodes says why (the PZF
+// file gives only its displacements per node), and the same at Elements is made.
+TEST_F(BatchRun, ASelectionOrUserCaseThatFailsSaysWhy)
 {
     const struct
     {
@@ -458,6 +460,14 @@ TEST_F(BatchRun, ASelectionThatFailsSaysWhy)
         {"result select Elements DISPLACEMENT X",
          "Error selecting Elements DISPLACEMENT X: the result case shown holds no "
          "Elements DISPLACEMENT X for the model shown\n"},
+        {"combine C Nodes SCALARS 1 1 1 1.0",
+         "Error creating result case combination \"C\": a PZF file gives "
+         "combinations and scans its values at the nodes of DISPLACEMENT only; "
+         "SCALARS can be combined at Elements\n"},
+        {"scan S max Nodes SCALARS stress 1 1 1 0 1.0 1 1 2 0 1.0",
+         "Error creating result case scan \"S\": a PZF file gives combinations and scans its values at the nodes of "
+         "DISPLACEMENT only; SCALARS can be combined at Elements\n"},
+        {"scan S max Elements SCALARS stress 1 1 1 0 1.0 1 1 2 0 1.0", "Result case scan \"S\" created."},
     };
     for (const auto& row : rows)
     {
@@ -466,8 +476,9 @@ TEST_F(BatchRun, ASelectionThatFailsSaysWhy)
                                                 "result select Nodes SCALARS stress\n") +
                                         row.command + "\n",
                                     {"-forced-exit"});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(Occurrences(run.err, row.told), 1u) << run.err;
+        const bool made = std::string(row.told).find("created") != std::string::npos;
+        EXPECT_EQ(run.status, made ? 0 : 1);
+        EXPECT_EQ(Occurrences(made ? run.out : run.err, row.told), 1u) << run.err << run.out;
     }
 }
 
