@@ -131,9 +131,12 @@ bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZS
             newKey = PackResultKey(id, position, attribute, component);
     }
     // The new case shows its own values or none: a load that fails (the loader says why) leaves
-    // the case without a result, never with the values of the case before it under its name.
+    // the case without a result, never with the values of the case before it under its name,
+    // and the selection fails (a batch run must not go on as if the result were shown).
+    bool loaded = true;
     if (newKey == -1 || !manager->LoadViewResult(id, newKey, record->evaluation))
     {
+        loaded = newKey == -1;
         newKey = -1;
         manager->LoadViewResult(id, -1, record->evaluation);
     }
@@ -141,7 +144,7 @@ bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZS
     state.FillResultAttributeTree(manager);
     if (PZYarroShellLink* link = GetShellLink())
         link->UpdateAllViewsFrom(kPZResultCaseViewSender);
-    return true;
+    return loaded;
 }
 
 bool PZDatabaseSelection::SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText,
@@ -246,7 +249,8 @@ PZString PZDatabaseSelection::WhyNoCase(PZYarroDatabaseManager* manager, const P
                occurrenceText.ToTrimmed() + "\" (its occurrences: " +
                NameList(caseItem->GetNumOccurrences(), [&](int i) { return caseItem->GetOccurrence(i)->GetName(); }) +
                ")";
-    return PZString("");
+    // The names are found: the case was selected, but the result shown could not be loaded for it.
+    return PZString("the case is selected, but the result shown could not be loaded for it");
 }
 
 PZString PZDatabaseSelection::WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText,

@@ -482,6 +482,34 @@ TEST_F(BatchRun, ASelectionOrUserCaseThatFailsSaysWhy)
     }
 }
 
+// A case whose shown result cannot be loaded (its values in the file are damaged) is selected
+// without a result, and the line fails the run: nothing after it would show or list what the
+// user asked for. The case whose values are whole still selects.
+TEST_F(BatchRun, ACaseWhoseResultCannotBeLoadedFailsTheRun)
+{
+    const RunResult made = RunProgram(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "-f", "ascii", "text.pzf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string text = ReadText(folder + "/text.pzf");
+    const size_t second = text.find("*RESULTS 2");
+    ASSERT_NE(second, std::string::npos);
+    const size_t value = text.find("1.99499", second);
+    ASSERT_NE(value, std::string::npos);
+    text[value] = 'x';
+    WriteText(folder + "/damaged.pzf", text);
+    const std::string open =
+        "open pzf damaged.pzf\nmodel select grid\nresult selectcase 1 1 1\n"
+        "result select Nodes SCALARS stress\n";
+    const RunResult refused = Yarro(open + "result selectcase 1 1 2\n", {"-forced-exit"});
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE((refused.out + refused.err).find("result SCALARS stress of case 2 could not be loaded"),
+              std::string::npos)
+        << refused.out << refused.err;
+    EXPECT_EQ(Occurrences(refused.err, "the case is selected, but the result shown could not be loaded for it"), 1u)
+        << refused.err;
+    const RunResult whole = Yarro(open + "result save whole.txt\n", {"-forced-exit"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+}
+
 // A command without its words tells the missing one once, with the usage once, by its name.
 TEST_F(BatchRun, AMissingParameterIsToldOnce)
 {
