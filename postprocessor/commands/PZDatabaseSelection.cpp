@@ -291,6 +291,9 @@ PZString PZDatabaseSelection::WhyNoResult(PZYarroDatabaseManager* manager, const
         for (int a = 0; a < kAttributeCount; ++a)
             if (!heldComponents(a).empty())
                 attributes.push_back(a);
+        if (attributes.empty())
+            return PZString("there is no result \"") + attributeText.ToTrimmed() +
+                   "\" (the result case shown holds nothing at " + GetResultNameText(position) + ")";
         return PZString("there is no result \"") + attributeText.ToTrimmed() + "\"" + where +
                NameList(int(attributes.size()),
                         [&](int i) { return manager->GetAttributeName(attributes[size_t(i)]); }) +
@@ -307,9 +310,12 @@ PZString PZDatabaseSelection::WhyNoResult(PZYarroDatabaseManager* manager, const
         return NameList(int(components.size()),
                         [&](int i) { return manager->GetComponentName(attribute, components[size_t(i)]); });
     };
+    const PZString heldText = components.empty() ? PZString(" (the result case shown holds no ") + attributeName +
+                                                       " at " + GetResultNameText(position) + ")"
+                                                 : where + attributeName + " " + componentNames() + ")";
     if (component < 0)
         return PZString("result \"") + attributeName + "\" has no component \"" + componentText.ToTrimmed() + "\"" +
-               where + attributeName + " " + componentNames() + ")";
+               heldText;
     if (id < 0)
         return PZString("no result case is selected");
     if (!held(attribute, component))

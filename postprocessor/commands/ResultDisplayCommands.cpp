@@ -12,11 +12,14 @@
 #include "postprocessor/commands/Dispatcher.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/ResultCommands.h"
+
+#include "postprocessor/access/PZYarroModel.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOColor.h"
 #include "API/display/PZOFrameSet.h"
 #include "API/view/PZOView.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -264,6 +267,31 @@ int ResultCommands::VectorScalePStress(const bool* on)
 
 // --- shell surface and layer ---
 
+namespace
+{
+
+// The layers of the shells of the model: 1 for plain shells; for layered ones the most plies its
+// element values have shown so far (0 while none are read: the count is not known before); 0
+// without shells or model.
+int KnownShellLayers(const PZYarroDatabaseManager& manager, int model)
+{
+    if (!manager.GetModel(model) || !manager.HasShellElements(model))
+        return 0;
+    if (!manager.HasLayeredShellElements(model))
+        return 1;
+    PZIntArray models;
+    if (!manager.GetFirstLevelModels(model, &models))
+        return 0;
+    models.AddGrow(model);
+    int layers = 0;
+    for (int i = 0; i < models.GetCount(); ++i)
+        if (const PZYarroModel* first = manager.GetModel(models[i]))
+            layers = std::max(layers, first->GetLayerCount());
+    return layers;
+}
+
+}  // namespace
+
 int ResultCommands::Shell(const int* surface, const int* layer)
 {
     CurrentCommandScope scope(m_session, CMD_SHELL);
@@ -279,12 +307,12 @@ int ResultCommands::Shell(const int* surface, const int* layer)
     PZString surfaceText, layerText;
     if (layer && *layer > 0)
     {
-        // A layer beyond the shown model's would list nothing and draw no fringe, though the
-        // setting is reported made: refused before anything is set.
+        // A layer beyond the shown model's shells would list nothing and draw no fringe, though
+        // the setting is reported made: refused before anything is set.
         PZView* view = GetActiveView();
         PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
         const int model = frameSet ? manager->GetViewCaseModelId(frameSet->GetID()) : -1;
-        const int layers = manager->GetModel(model) ? manager->GetMaxLayerCount(model) : 0;
+        const int layers = KnownShellLayers(*manager, model);
         if (layers > 0 && *layer > layers)
             return ReportCommandFailure(
                 "Invalid shell layer given: %d; the shells of the model shown have %d %s "

@@ -6,6 +6,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/QtPicture.h"
+#include "tests/support/ShellResultsDatabase.h"
 #include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/own_instance.h"
@@ -321,8 +322,7 @@ TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
 // (counted from 1) and what belongs there: numbers beyond the int range are refused, not
 // wrapped or read as a default; empty names are refused; a node the model lacks and an export onto
 // a device say so; settings that would show nothing (no levels, an empty range, a zero normal, a
-// turned vector scale, a shell layer the model lacks) are refused; a picture too large for memory
-// says so.
+// turned vector scale) are refused; a picture too large for memory says so.
 // Control rows show the same commands with usable parameters still run.
 TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
 {
@@ -388,9 +388,6 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
         {"contour minmax 1 5 levels 4", "Contour mode set to MINMAX (min: 1 max: 5 levels: 4).", false},
         {"vector scale -1", "vector scale: parameter 1 \"-1\": expected a scale factor of 0 or more.", true},
         {"vector scale 0.5", "Set vector scaling factor to 0.5", false},
-        {"shell upper 7", "Invalid shell layer given: 7; the shells of the model shown have 1 layer (layer 1 to 1).",
-         true},
-        {"shell upper 1", "Shell layer set to: 1", false},
     };
     for (const auto& row : rows)
     {
@@ -508,6 +505,44 @@ TEST_F(BatchRun, ACaseWhoseResultCannotBeLoadedFailsTheRun)
         << refused.err;
     const RunResult whole = Yarro(open + "result save whole.txt\n", {"-forced-exit"});
     EXPECT_EQ(whole.status, 0) << whole.err;
+}
+
+// A shell layer beyond the shells of the model shown is refused with their number of layers,
+// and the surface asked for on the same line is left as it was; the model's own last layer is
+// taken. Plain shells have one layer; layered ones as many as their values have shown (here one
+// ply), and before any of their values were read any layer is taken, as the count is not known.
+TEST_F(BatchRun, AShellLayerTheModelLacksIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(shell_database::Write(folder + "/shells.hin", &error)) << error;
+    const struct
+    {
+        const char* model;
+        bool valuesRead;
+        int layers;  // 0: not known
+    } rows[] = {{"SEL31.IND1", true, 1}, {"SEL31.IND1", false, 1}, {"SEL32.IND2", true, 1}, {"SEL32.IND2", false, 0}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.model) + (row.valuesRead ? " with values read" : ""));
+        const std::string open = std::string("open hin shells.hin\nmodel select ") + row.model +
+                                 "\nresult selectcase 1 5 1\n" +
+                                 (row.valuesRead ? "result select Elements G-STRESS SIGXX\n" : "");
+        const RunResult beyond = Yarro(open + "shell lower 3\n", {"-forced-exit"});
+        if (row.layers == 0)
+        {
+            EXPECT_EQ(beyond.status, 0) << beyond.err;
+            EXPECT_NE(beyond.out.find("Shell layer set to: 3"), std::string::npos) << beyond.out;
+            continue;
+        }
+        EXPECT_EQ(beyond.status, 1);
+        const std::string told = "Invalid shell layer given: 3; the shells of the model shown have " +
+                                 std::to_string(row.layers) + " layer (layer 1 to " + std::to_string(row.layers) + ").";
+        EXPECT_EQ(Occurrences(beyond.err, told), 1u) << beyond.err;
+        EXPECT_EQ(beyond.out.find("Shell surface set to"), std::string::npos) << beyond.out;
+        const RunResult taken = Yarro(open + "shell lower " + std::to_string(row.layers) + "\n", {"-forced-exit"});
+        EXPECT_EQ(taken.status, 0) << taken.err;
+        EXPECT_NE(taken.out.find("Shell layer set to: " + std::to_string(row.layers)), std::string::npos) << taken.out;
+    }
 }
 
 // A command without its words tells the missing one once, with the usage once, by its name.
