@@ -7,6 +7,13 @@
 // more than the selection itself, which would measure the machine rather than the selection.
 // Goal line: the selection's time per item from 250,000 to 1,000,000 items at most 1.3x (flat
 // within the run's noise), printed with the sort's growth beside it.
+// A box pick in toggle mode over a large selection: every other element of a selection of 20,000
+// and 80,000 is picked and so taken off, the rest staying in order, beside adding the same pick to
+// an empty selection (the plain cost of looking each picked item up once). Goal line: the time per
+// selected element grows at most 2x from 20,000 to 80,000 (a pick that rebuilt the selection's
+// index after each removed item grew with their square: 6x here; the plain adding beside it grows
+// 1.4x, the larger index no longer held in the caches). Counters: toggle_ns_per_item,
+// add_ns_per_item.
 #include "API/display/PZOSelection.h"
 
 #include "bench/goal_line.h"
@@ -167,5 +174,63 @@ void BM_StdSortItemKeys(benchmark::State& state)
         benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_StdSortItemKeys)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// --- toggling ---
+
+PZSelectItem ToggledElement(int index)
+{
+    PZSelectItem item;
+    item.m_geometryID = 1;
+    item.m_part = PZIndexID(0, 10);
+    item.m_element = PZIndexID(index, index + 1);
+    return item;
+}
+
+void PickToggled(PZPickResult& picks, int index)
+{
+    auto* item = new PZPickItem;
+    static_cast<PZSelectItem&>(*item) = ToggledElement(index);
+    picks.Add(item);
+}
+
+void BM_ToggleHalfOfASelection(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    PZPickResult all, half;
+    for (int i = 0; i < count; ++i)
+    {
+        PickToggled(all, i);
+        if (i % 2 == 0)
+            PickToggled(half, i);
+    }
+    double toggleSeconds = 0, addSeconds = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        PZSelectionManager selection;
+        selection.SetMultipleSelection(true);
+        selection.AddPickResult(all);
+        selection.SetToggle(true);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        selection.AddPickResult(half);
+        toggleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (selection.GetNumItems() != count - half.GetNumItems())
+        {
+            state.SkipWithError("the toggled items were not taken off");
+            return;
+        }
+        PZSelectionManager empty;
+        empty.SetMultipleSelection(true);
+        const auto added = std::chrono::steady_clock::now();
+        empty.AddPickResult(half);
+        addSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - added).count();
+    }
+    const double perItem = toggleSeconds / double(state.iterations()) / count;
+    state.counters["toggle_ns_per_item"] = perItem * 1e9;
+    state.counters["add_ns_per_item"] = addSeconds / double(state.iterations()) / count * 1e9;
+    GoalGrowthAtMost("toggling box pick, time per selected element, elements", count, perItem, 20000, 80000, 2);
+}
+BENCHMARK(BM_ToggleHalfOfASelection)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 } // namespace

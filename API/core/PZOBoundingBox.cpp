@@ -88,13 +88,17 @@ void PZBoundingBox::ExpandByFactors(float fx, float fy, float fz)
 
 namespace
 {
-// A point with a coordinate that is not a number, infinite or above the undefined limit (a
-// file's "no value", or a value whose extent would overflow every length the box gives) is no
-// place: it is passed over, so that the box, and the camera fitted to it, hold the rest.
+// Coordinates from this size on are no place either: the squared lengths of a box that reached
+// them (its diagonal, the camera's distances and clipping depths fitted to it) overflow a float,
+// and the picture fitted to such a box is empty, though the coordinate itself is finite.
+constexpr float kLargestPlace = 1e18f;
+
+// A point with a coordinate that is not a number, infinite, above the undefined limit (a file's
+// "no value") or so large that the box's lengths would overflow is no place: it is passed over,
+// so that the box, and the camera fitted to it, hold the rest.
 inline bool IsPlace(float x, float y, float z)
 {
-    return std::fabs(x) <= PZ_UNDEFINED_FLOAT_LIMIT && std::fabs(y) <= PZ_UNDEFINED_FLOAT_LIMIT &&
-           std::fabs(z) <= PZ_UNDEFINED_FLOAT_LIMIT;
+    return std::fabs(x) < kLargestPlace && std::fabs(y) < kLargestPlace && std::fabs(z) < kLargestPlace;
 }
 
 // The one include rule: strict comparisons, the minimum tested first; true when anything moved.

@@ -3,6 +3,7 @@
 #include "API/core/PZOError.h"
 #include "API/core/PZOTrace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -323,10 +324,17 @@ bool PZNodes::SetNumNodes(int n)
     {
         if (!array)
             continue;
+        const int before = array->GetCount();
         if (n <= 0)
             array->Free();
         else if (!array->Resize(n, -1, true))
             return false;
+        // Grown numbers and source indices name no node and no source (-1, what a node set
+        // without the arrays answers) until the caller sets them; left as the allocation found
+        // them they would pass for numbers.
+        if (array != m_coordinates)
+            for (int i = std::max(before, 0); i < n; ++i)
+                (*static_cast<PZIntArray*>(array))[i] = -1;
     }
     m_boxOutOfDate = true;
     return true;

@@ -606,7 +606,10 @@ bool PZSelectionManager::Add(const PZSelectItem& item)
     }
     else if (m_toggle)
     {
-        RemoveAt(b);
+        if (m_leaveHoles)
+            RemoveLeavingHole(b);
+        else
+            RemoveAt(b);
         return true;
     }
     else
@@ -639,6 +642,7 @@ bool PZSelectionManager::AddPickResult(const PZPickResult& result)
     // The index's look-ups of a large pick land anywhere in its table: each item's slots are
     // fetched a few items ahead, so the look-ups do not wait on memory one by one.
     constexpr int kAhead = 16;
+    m_leaveHoles = m_multiple && m_toggle;
     const auto keyOf = [&](int i, long long& key) {
         const PZPickItem* item = result.GetItem(i);
         const int number = item->GetIndex(m_itemType);
@@ -655,10 +659,12 @@ bool PZSelectionManager::AddPickResult(const PZPickResult& result)
         const PZPickItem* item = result.GetItem(i);
         if (item->m_selectable && !Add(*item))
         {
+            CloseHoles();
             m_items.SetSize(m_items.GetCount(), 0);
             return false;
         }
     }
+    CloseHoles();
     m_items.SetSize(m_items.GetCount(), 0);   // back to the automatic growth step
     Touch();
     return true;
@@ -671,6 +677,35 @@ void PZSelectionManager::RemoveAt(int index)
     m_items.RemoveAt(index, 1, true);
     m_indexValid = false;   // the positions behind it moved
     Touch();
+}
+
+void PZSelectionManager::RemoveLeavingHole(int index)
+{
+    if (m_highlight)
+        HighlightItem(index, false);
+    // The positions stay: the index keeps pointing at them, and look-ups pass over the hole.
+    delete m_items[index];
+    m_items[index] = nullptr;
+    ++m_holes;
+    Touch();
+}
+
+void PZSelectionManager::CloseHoles()
+{
+    m_leaveHoles = false;
+    if (m_holes == 0)
+        return;
+    const int count = m_items.GetCount();
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (m_items[i])
+            m_items[kept++] = m_items[i];
+    // The moved pointers' old places are cleared first, so that shortening lets go of nothing.
+    for (int i = kept; i < count; ++i)
+        m_items[i] = nullptr;
+    m_items.SetSize(kept, 0);
+    m_holes = 0;
+    m_indexValid = false;  // rebuilt once, at the next look-up
 }
 
 void PZSelectionManager::DeleteItems()

@@ -309,10 +309,17 @@ private:
     void IndexItem(int position) const;
     // Null when the index cannot be built (Find then scans).
     const PZSelectionKeyIndex* GetIndex() const;
+    // A toggling pick result takes its removals as holes and closes them once at its end: a
+    // removal in place moves every item behind it and makes the index stale, which over a large
+    // box pick made each later look-up rebuild it (quadratic in the items).
+    void RemoveLeavingHole(int index);
+    void CloseHoles();
 
     int m_itemType = 4;
     PZSelectItemNRPArray m_items;
     PZFrameSet* m_frameSet = nullptr;
     mutable PZSelectionKeyIndex m_index;
     mutable bool m_indexValid = true;  // empty, as the list
+    bool m_leaveHoles = false;         // while a pick result is added in toggle mode
+    int m_holes = 0;
 };

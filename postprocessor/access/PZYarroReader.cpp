@@ -32,9 +32,10 @@ constexpr int kLargestModelID = 2147483647 - PZYarroReader::kSecondModelOffset;
 // Values above this are undefined and keep their marker whatever the factor.
 constexpr float kUndefinedAbove = 2.99e38f;
 
-// Powers of the length factor per beam-section value: value 1 is an area, 5 and 6 lengths, the
-// others section moduli.
-constexpr int kBeamValuePowers[8] = {2, 3, 3, 3, 1, 1, 3, 3};
+// Powers of the length factor per beam-section value: value 1 is the area and 5 and 6 the shear
+// areas (the beam shear stresses divide a force by them, so they scale as the area does); the
+// others are section moduli.
+constexpr int kBeamValuePowers[8] = {2, 3, 3, 3, 2, 2, 3, 3};
 
 void ScaleDefined(float& value, float factor)
 {

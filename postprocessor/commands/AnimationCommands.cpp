@@ -305,14 +305,19 @@ bool CasesBranch(CommandLineReader& reader, CommandCall& call)
                 word = "SKIP";
                 break;
             }
+            // A word that is no number leaves out 0; a number beyond the int range is refused.
+            int number = 0;
+            if (next.ToTrimmed().IsNumeric() && !reader.LastWordAsInt(next, number))
+                return false;
             leaveOut.AddGrow(WordToInt(next));
         }
     }
     if (word == "SKIP")
     {
-        int value = 0;
-        if (reader.ReadOptionalInt(value))
-            skip = value;
+        // Missing or no number: the skip stays 1; a number beyond the int range is refused.
+        PZString next;
+        if (reader.ReadWord(next, false) && next.ToTrimmed().IsNumeric() && !reader.LastWordAsInt(next, skip))
+            return false;
     }
     call.method = "AnimationCommands::AnimationCases";
     PZString shown;

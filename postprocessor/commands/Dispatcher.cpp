@@ -288,7 +288,11 @@ bool CommandLineReader::ReadRequiredInt(int& value, int min, int max)
     return true;
 }
 
-bool CommandLineReader::WordAsInt(const PZString& word, int wordNumber, int& value, int min, int max)
+namespace
+{
+
+// One word as a whole number within the int range and min..max (no range when min is INT_MAX).
+bool ParseInt(const PZString& word, int& value, int min, int max)
 {
     PZParamParser parser(word.ToTrimmed());
     parser.SetReportErrors(false);
@@ -301,12 +305,25 @@ bool CommandLineReader::WordAsInt(const PZString& word, int wordNumber, int& val
         read = exact <= double(INT_MAX) && exact >= double(INT_MIN);
     }
     if (read)
-    {
         value = number;
+    return read;
+}
+
+}  // namespace
+
+bool CommandLineReader::WordAsInt(const PZString& word, int wordNumber, int& value, int min, int max)
+{
+    if (ParseInt(word, value, min, max))
         return true;
-    }
     return Refuse(PZString::FromFormat("parameter %d \"", wordNumber) + word.ToTrimmed() + "\": expected " +
                   IntExpectation(min, max));
+}
+
+bool CommandLineReader::LastWordAsInt(const PZString& word, int& value, int min, int max)
+{
+    if (ParseInt(word, value, min, max))
+        return true;
+    return Expected(m_lastWordPosition, IntExpectation(min, max));
 }
 
 bool CommandLineReader::ReadRequiredFloat(float& value, float min, float max)

@@ -59,6 +59,8 @@ public:
     // ReadRequiredInt reads a number: false, with the word refused as parameter wordNumber
     // (counted from 1), when it is no whole number within the int range and min..max.
     bool WordAsInt(const PZString& word, int wordNumber, int& value, int min = INT_MAX, int max = INT_MAX);
+    // The same for the word that ReadWord or ReadKeyword returned last, refused at its place.
+    bool LastWordAsInt(const PZString& word, int& value, int min = INT_MAX, int max = INT_MAX);
     bool ReadRequiredFloat(float& value, float min = 3.4028235e38f, float max = 3.4028235e38f);
     bool ReadRequiredVector(PZVector& value);
     bool ReadRequiredColor(PZColorByte& value);

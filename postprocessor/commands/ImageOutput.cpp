@@ -95,8 +95,27 @@ private:
     const PZYarroViewAttributes* m_record;
 };
 
+// Why the exporter failed, as ": <reason>" (its innermost record: a size beyond what an image
+// may take, a file that cannot be written), or nothing when it recorded none.
+PZString ExporterReason(const PZImageExporter& exporter)
+{
+    const PZError* innermost = exporter.GetErrorRecord();
+    if (!innermost)
+        return PZString("");
+    while (innermost->GetCause())
+        innermost = innermost->GetCause();
+    PZString reason = innermost->GetText(false, 0);
+    reason.Replace("\n", ": ");
+    // A picture too large for memory: say how large one may be.
+    if (innermost->GetCode() == PZ_ERROR_ALLOCATION)
+        reason += PZString::FromFormat(" (a picture takes at most %lld MB)",
+                                       static_cast<long long>(PZGetImageAllocationLimit() >> 20));
+    return reason.IsBlank() ? PZString("") : PZString(": ") + reason.ToTrimmed();
+}
+
 // The given size with a missing side taken from the view; false when neither side is given
 // (the image then takes the view's own size).
+
 bool ImageSize(PZView* view, int& width, int& height)
 {
     if (width <= 0 && height <= 0)
@@ -202,7 +221,7 @@ int FileCommands::RenderViewToImage(PZView* view, PZRGBImage& target, int width,
         PrepareExporter(exporter, view, ActiveViewAttributes(), sized, width, height);
         FontScaleScope fonts(view, ActiveViewAttributes(), sized, width, height);
         if (exporter.GetView() != view || !exporter.Render(&target))
-            error = "Error rendering image.";
+            error = PZString("Error rendering image.") + ExporterReason(exporter);
     }
     // Back to the viewport order before: the one active before ends up in front.
     for (int i = 3; i >= 0; --i)
@@ -342,6 +361,7 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
         return ReportCommandFailure(PZString("Export cancelled."));
 
     bool written = false;
+    PZString reason;
     {
         DrawingModeScope modeScope(m_session, record, mode);
         PZImageExporter exporter;
@@ -350,9 +370,16 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
         exporter.SetBottomText(footer, footerAlignment);
         FontScaleScope fonts(view, ActiveViewAttributes(), sized, width, height);
         written = exporter.GetView() == view && exporter.ExportToFile(row.writerType, name, true, nullptr);
+        if (!written)
+            reason = ExporterReason(exporter);
     }
     if (!written)
-        return ReportCommandFailure(PZString("Error writing image to file: ") + name + hesko::fileio::WriteFailureEnding().c_str());
+    {
+        // A refused write names its own reason; otherwise the exporter's, when it noted one.
+        const std::string noted = hesko::fileio::WriteFailureEnding();
+        return ReportCommandFailure(PZString("Error writing image to file: ") + name +
+                                    (noted.empty() ? reason : PZString(noted.c_str())));
+    }
 
     PZString line = type + " \"" + name + "\"";
     if (sized)
@@ -473,11 +500,20 @@ bool PlotBranch(CommandLineReader& reader, CommandCall& call)
     PZString type, file, text;
     parser.GetFirstParam(type, true);   // a missing one is reported here; the method says so too
     parser.GetNextParam(file, true);
+    // A word that is no number leaves the default; a number beyond the int range is refused
+    // (read as the default it would save a picture of another size than asked for).
+    bool refused = false;
     auto number = [&](int missing) {
         PZString word;
         int value = missing;
+        const int position = parser.GetParamCount() + 1;
         if (!parser.GetNextParam(word, false) || !Numeric(word.ToTrimmed(), value))
-            return missing;
+        {
+            if (refused || !word.ToTrimmed().IsNumeric())
+                return missing;
+            refused = !reader.WordAsInt(word, position, value);
+            return refused ? missing : value;
+        }
         return value;
     };
     auto nextText = [&]() {
@@ -487,6 +523,8 @@ bool PlotBranch(CommandLineReader& reader, CommandCall& call)
     const int width = number(-1);
     const int height = number(-1);
     const int mode = ModeOf(nextText());
+    if (refused)
+        return false;
     call.method = all ? "FileCommands::PlotAll" : "FileCommands::Plot";
     call.Arg(type);
     call.Arg(file);
@@ -503,6 +541,8 @@ bool PlotBranch(CommandLineReader& reader, CommandCall& call)
     const int headerAlignment = number(0);
     const PZString footer = FromJournalText(nextText());
     const int footerAlignment = number(0);
+    if (refused)
+        return false;
     call.Arg(header);
     call.Arg(headerAlignment);
     call.Arg(footer);

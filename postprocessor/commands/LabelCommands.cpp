@@ -239,9 +239,12 @@ bool CoordSystBranch(CommandLineReader& reader, CommandCall& call)
 
 bool MarkerSizeBranch(CommandLineReader& reader, CommandCall& call)
 {
+    // Missing or no number: -1, which the method refuses with the legal range; a number beyond
+    // the int range is refused here (the method would name a size the user did not give).
     int size = -1;
-    if (!reader.ReadOptionalInt(size))
-        size = -1;
+    PZString word;
+    if (reader.ReadWord(word, false) && word.ToTrimmed().IsNumeric() && !reader.LastWordAsInt(word, size))
+        return false;
     call.method = "DisplayCommands::LabelMarkerSize";
     call.Arg(size);
     call.run = [size](CommandSession& session) { return session.display.labels.LabelMarkerSize(size); };

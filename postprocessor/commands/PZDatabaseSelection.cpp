@@ -12,6 +12,8 @@
 #include "API/drawing/PZOPlot.h"
 #include "API/view/PZOView.h"
 
+#include <vector>
+
 namespace
 {
 
@@ -129,9 +131,12 @@ bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZS
             newKey = PackResultKey(id, position, attribute, component);
     }
     // The new case shows its own values or none: a load that fails (the loader says why) leaves
-    // the case without a result, never with the values of the case before it under its name.
+    // the case without a result, never with the values of the case before it under its name,
+    // and the selection fails (a batch run must not go on as if the result were shown).
+    bool loaded = true;
     if (newKey == -1 || !manager->LoadViewResult(id, newKey, record->evaluation))
     {
+        loaded = newKey == -1;
         newKey = -1;
         manager->LoadViewResult(id, -1, record->evaluation);
     }
@@ -139,7 +144,7 @@ bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZS
     state.FillResultAttributeTree(manager);
     if (PZYarroShellLink* link = GetShellLink())
         link->UpdateAllViewsFrom(kPZResultCaseViewSender);
-    return true;
+    return loaded;
 }
 
 bool PZDatabaseSelection::SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText,
@@ -203,4 +208,119 @@ bool PZDatabaseSelection::SelectResultByNames(PZYarroDatabaseManager* manager, P
         link->UpdateAllViewsFrom(kPZResultTreeViewSender);
     }
     return true;
+}
+
+namespace
+{
+
+// "a", "b" and "c" of a list of names, quoted, the first few of a long list.
+template <class NameAt> PZString NameList(int count, NameAt nameAt)
+{
+    constexpr int kShown = 8;
+    PZString out;
+    for (int i = 0; i < count && i < kShown; ++i)
+        out += PZString(i == 0 ? "\"" : ", \"") + nameAt(i) + "\"";
+    if (count > kShown)
+        out += PZString::FromFormat(" and %d more", count - kShown);
+    return count > 0 ? out : PZString("none");
+}
+
+}  // namespace
+
+PZString PZDatabaseSelection::WhyNoCase(PZYarroDatabaseManager* manager, const PZString& caseText,
+                                        const PZString& runText, const PZString& occurrenceText)
+{
+    if (!manager)
+        return PZString("no results file is open");
+    const ResultCaseList& list = manager->GetDisplayState().GetResultCaseList();
+    const int run = list.FindRunByName(Upper(runText), true);
+    const ResultCaseRun* runItem = list.GetRun(run);
+    if (!runItem)
+        return PZString("there is no run \"") + runText.ToTrimmed() +
+               "\" (runs: " + NameList(list.GetNumRuns(), [&](int i) { return list.GetRun(i)->GetName(); }) + ")";
+    const ResultCaseItem* caseItem = runItem->GetResultCase(runItem->FindCaseByName(Upper(caseText), true));
+    if (!caseItem)
+        return PZString("run \"") + runItem->GetName() + "\" has no result case \"" + caseText.ToTrimmed() +
+               "\" (its cases: " +
+               NameList(runItem->GetNumResultCases(), [&](int i) { return runItem->GetResultCase(i)->GetName(); }) +
+               ")";
+    if (!caseItem->GetOccurrence(caseItem->FindOccurrenceByName(Upper(occurrenceText), true)))
+        return PZString("result case \"") + caseItem->GetName() + "\" has no occurrence \"" +
+               occurrenceText.ToTrimmed() + "\" (its occurrences: " +
+               NameList(caseItem->GetNumOccurrences(), [&](int i) { return caseItem->GetOccurrence(i)->GetName(); }) +
+               ")";
+    // The names are found: the case was selected, but the result shown could not be loaded for it.
+    return PZString("the case is selected, but the result shown could not be loaded for it");
+}
+
+PZString PZDatabaseSelection::WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText,
+                                          const PZString& attributeText, const PZString& componentText)
+{
+    if (!manager)
+        return PZString("no results file is open");
+    int position = -1;
+    for (int p = 0; p < kPositionCount && position < 0; ++p)
+        if (WithoutBlanks(PZString(GetResultNameText(p))).Find(WithoutBlanks(positionText)) >= 0)
+            position = p;
+    if (position < 0)
+        return PZString("there is no position \"") + positionText.ToTrimmed() +
+               "\" (positions: " + NameList(kPositionCount, [](int p) { return PZString(GetResultNameText(p)); }) + ")";
+    // What the shown case holds for the shown model at the position, to name instead.
+    PZYarroDisplayState& state = manager->GetDisplayState();
+    const int id = state.GetActiveResultCase();
+    const int model = state.GetActiveModelId(manager);
+    const auto held = [&](int attribute, int component) {
+        return id >= 0 && CaseHoldsResult(manager, model, id, position, attribute, component);
+    };
+    const auto heldComponents = [&](int attribute) {
+        std::vector<int> components;
+        const int first = GetFirstComponentOfAttribute(attribute), last = GetLastComponentOfAttribute(attribute);
+        for (int c = first; c >= 0 && c <= last; ++c)
+            if (held(attribute, c))
+                components.push_back(c);
+        return components;
+    };
+    const PZString where = PZString(" (the result case shown holds at ") + GetResultNameText(position) + ": ";
+    int attribute = -1;
+    for (int a = 0; a < kAttributeCount && attribute < 0; ++a)
+        if (manager->GetAttributeName(a).ToUpper().Find(Upper(attributeText)) >= 0)
+            attribute = a;
+    if (attribute < 0)
+    {
+        std::vector<int> attributes;
+        for (int a = 0; a < kAttributeCount; ++a)
+            if (!heldComponents(a).empty())
+                attributes.push_back(a);
+        if (attributes.empty())
+            return PZString("there is no result \"") + attributeText.ToTrimmed() +
+                   "\" (the result case shown holds nothing at " + GetResultNameText(position) + ")";
+        return PZString("there is no result \"") + attributeText.ToTrimmed() + "\"" + where +
+               NameList(int(attributes.size()),
+                        [&](int i) { return manager->GetAttributeName(attributes[size_t(i)]); }) +
+               ")";
+    }
+    const int first = GetFirstComponentOfAttribute(attribute), last = GetLastComponentOfAttribute(attribute);
+    int component = -1;
+    for (int c = first; c >= 0 && c <= last && component < 0; ++c)
+        if (manager->GetComponentName(attribute, c).ToUpper().Find(Upper(componentText)) >= 0)
+            component = c;
+    const PZString attributeName = manager->GetAttributeName(attribute);
+    const std::vector<int> components = heldComponents(attribute);
+    const auto componentNames = [&]() {
+        return NameList(int(components.size()),
+                        [&](int i) { return manager->GetComponentName(attribute, components[size_t(i)]); });
+    };
+    const PZString heldText = components.empty() ? PZString(" (the result case shown holds no ") + attributeName +
+                                                       " at " + GetResultNameText(position) + ")"
+                                                 : where + attributeName + " " + componentNames() + ")";
+    if (component < 0)
+        return PZString("result \"") + attributeName + "\" has no component \"" + componentText.ToTrimmed() + "\"" +
+               heldText;
+    if (id < 0)
+        return PZString("no result case is selected");
+    if (!held(attribute, component))
+        return PZString("the result case shown holds no ") + GetResultNameText(position) + " " + attributeName + " " +
+               manager->GetComponentName(attribute, component) + " for the model shown" +
+               (components.empty() ? PZString("") : where + attributeName + " " + componentNames() + ")");
+    return PZString("");
 }

@@ -22,7 +22,8 @@ public:
     static bool SelectModelByName(PZYarroDatabaseManager* manager, const PZString& name);
     // Run, case and occurrence by name (exact first, then the first name containing the text);
     // each text becomes the full name found. The shown component stays when the new case has
-    // it, else the case is shown without one.
+    // it, else the case is shown without one. False too when the case is selected but the
+    // component it has cannot be loaded (it is then shown without one).
     static bool SelectCaseByNames(PZYarroDatabaseManager* manager, PZString& caseText, PZString& runText,
                                   PZString& occurrenceText);
     // Position, attribute and component of the active occurrence by the first name containing
@@ -30,4 +31,13 @@ public:
     // attribute without a matching component fails without trying later attributes.
     static bool SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText,
                                     PZString& attributeText, PZString& componentText);
+
+    // Why the selections above would fail, by the same name rules, for the user: which name
+    // matches nothing and what there is instead, or that the case holds no such result; for a
+    // result whose names are found, empty (the failure was the load's, which tells its own
+    // reason); for a case, that its result could not be loaded.
+    static PZString WhyNoCase(PZYarroDatabaseManager* manager, const PZString& caseText, const PZString& runText,
+                              const PZString& occurrenceText);
+    static PZString WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText,
+                                const PZString& attributeText, const PZString& componentText);
 };

@@ -3,7 +3,10 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/PZYarroCommandTable.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,43 @@ void AppendWords(PZString& out, const char* stretch, int length)
             out += "\" ";
         }
     }
+}
+
+// The items of a usage synopsis: a word, or a whole <...> or [...] group with its blanks.
+std::vector<std::string> SynopsisItems(const char* synopsis)
+{
+    std::vector<std::string> items;
+    std::string item;
+    int depth = 0;
+    for (const char* c = synopsis; *c; ++c)
+    {
+        if (*c == '<' || *c == '[')
+            ++depth;
+        else if ((*c == '>' || *c == ']') && depth > 0)
+            --depth;
+        if (*c == ' ' && depth == 0)
+        {
+            if (!item.empty())
+                items.push_back(item);
+            item.clear();
+        }
+        else
+            item += *c;
+    }
+    if (!item.empty())
+        items.push_back(item);
+    return items;
+}
+
+// The synopsis item a missing parameter stands for: the one at its position, or the first
+// required item after it when that one is optional ([...]); empty when the synopsis ends first.
+std::string MissingItem(const char* synopsis, int delivered)
+{
+    const std::vector<std::string> items = SynopsisItems(synopsis);
+    for (size_t i = size_t(std::max(delivered, 0)); i < items.size(); ++i)
+        if (items[i][0] != '[')
+            return items[i];
+    return std::string();
 }
 
 }  // namespace
@@ -104,9 +144,17 @@ bool PZYarroParamParser::ReadQuoted(PZString& parameter)
 
 void PZYarroParamParser::ReportMissing()
 {
+    // A command reads on after a missing parameter (every later one is missing as well): the
+    // first tells the user, the others would only repeat the usage.
+    if (m_missingReported)
+        return;
+    m_missingReported = true;
     m_errorText = PZString::FromFormat("Error in parameter number %d : %s\n", m_paramCount,
                                        m_commandEntry ? m_commandEntry->parameters : "");
     m_errorText += "Required paramter missing.";
+    const std::string item = m_commandEntry ? MissingItem(m_commandEntry->parameters, m_paramCount) : std::string();
+    if (!item.empty())
+        m_errorText += PZString("\nMissing: ") + item.c_str();
     ShowErrorMessage(m_errorText);
 }
 

@@ -3,7 +3,7 @@
 // every word outside double quotes (words end at blanks, tabs and commas) and every quoted
 // stretch stands as one quoted parameter; GetFirstParam and GetNextParam then read them pair by
 // pair. A missing required parameter is shown at once on the error output with the command's
-// synopsis. The typed readers of PZParamParser work on the same text and position.
+// synopsis and the item of it that is missing, once per command line. The typed readers of PZParamParser work on the same text and position.
 #pragma once
 
 #include "API/files/PZOParamParser.h"
@@ -41,6 +41,7 @@ private:
     void ReportMissing();
 
     int m_paramCount = 0;
+    bool m_missingReported = false;
     PZString m_errorText;
     const CommandTableEntry* m_commandEntry = nullptr;
 };

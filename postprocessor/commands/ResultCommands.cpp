@@ -9,6 +9,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/PZDatabaseSelection.h"
 #include "postprocessor/commands/ShellListingHost.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/core/PZOArray.h"
@@ -87,7 +88,11 @@ int ResultCommands::ResultSelectCase(PZString caseName, PZString runName, PZStri
     runName.Trim();
     occurrenceName.Trim();
     if (!SelectCase(caseName, runName, occurrenceName))
-        return ReportCommandFailure(PZString("Error selecting ") + runName + " " + caseName + " " + occurrenceName);
+    {
+        const PZString why = PZDatabaseSelection::WhyNoCase(Manager(), caseName, runName, occurrenceName);
+        return ReportCommandFailure(PZString("Error selecting ") + runName + " " + caseName + " " + occurrenceName +
+                                    (why.IsEmpty() ? PZString("") : PZString(": ") + why));
+    }
     LogCommand(Quoted3(runName, caseName, occurrenceName));
     return ReportCommandInfo(PZString("Run ") + runName + ", Result case " + caseName + ", " + occurrenceName +
                              " selected");
@@ -106,7 +111,11 @@ int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString
         name->Trim();
     }
     if (!SelectResult(position, attribute, component))
-        return ReportCommandFailure(PZString("Error selecting ") + position + " " + attribute + " " + component);
+    {
+        const PZString why = PZDatabaseSelection::WhyNoResult(Manager(), position, attribute, component);
+        return ReportCommandFailure(PZString("Error selecting ") + position + " " + attribute + " " + component +
+                                    (why.IsEmpty() ? PZString("") : PZString(": ") + why));
+    }
     ReportCommandInfo("Time used selecting result: %f sec.", watch.GetSeconds());
     LogCommand(Quoted3(position, attribute, component));
     // A complex result is shown as the evaluation window says: the window comes up with it.

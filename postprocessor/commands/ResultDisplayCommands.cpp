@@ -12,11 +12,14 @@
 #include "postprocessor/commands/Dispatcher.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/ResultCommands.h"
+
+#include "postprocessor/access/PZYarroModel.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOColor.h"
 #include "API/display/PZOFrameSet.h"
 #include "API/view/PZOView.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -264,6 +267,31 @@ int ResultCommands::VectorScalePStress(const bool* on)
 
 // --- shell surface and layer ---
 
+namespace
+{
+
+// The layers of the shells of the model: 1 for plain shells; for layered ones the most plies its
+// element values have shown so far (0 while none are read: the count is not known before); 0
+// without shells or model.
+int KnownShellLayers(const PZYarroDatabaseManager& manager, int model)
+{
+    if (!manager.GetModel(model) || !manager.HasShellElements(model))
+        return 0;
+    if (!manager.HasLayeredShellElements(model))
+        return 1;
+    PZIntArray models;
+    if (!manager.GetFirstLevelModels(model, &models))
+        return 0;
+    models.AddGrow(model);
+    int layers = 0;
+    for (int i = 0; i < models.GetCount(); ++i)
+        if (const PZYarroModel* first = manager.GetModel(models[i]))
+            layers = std::max(layers, first->GetLayerCount());
+    return layers;
+}
+
+}  // namespace
+
 int ResultCommands::Shell(const int* surface, const int* layer)
 {
     CurrentCommandScope scope(m_session, CMD_SHELL);
@@ -277,6 +305,20 @@ int ResultCommands::Shell(const int* surface, const int* layer)
         return ReportInternalError();
     PZYarroEvaluationSettings& settings = record->evaluation;
     PZString surfaceText, layerText;
+    if (layer && *layer > 0)
+    {
+        // A layer beyond the shown model's shells would list nothing and draw no fringe, though
+        // the setting is reported made: refused before anything is set.
+        PZView* view = GetActiveView();
+        PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
+        const int model = frameSet ? manager->GetViewCaseModelId(frameSet->GetID()) : -1;
+        const int layers = KnownShellLayers(*manager, model);
+        if (layers > 0 && *layer > layers)
+            return ReportCommandFailure(
+                "Invalid shell layer given: %d; the shells of the model shown have %d %s "
+                "(layer 1 to %d).",
+                *layer, layers, layers == 1 ? "layer" : "layers", layers);
+    }
     if (surface)
     {
         if (*surface != 0 && *surface != 1)
@@ -363,7 +405,8 @@ bool ReadStepOrLevels(CommandLineReader& reader, bool& hasStep, float& step, int
     hasStep = false;
     if (word != "LEVELS")
         return reader.RefuseWord("step <size> or levels <number>");
-    return reader.ReadRequiredInt(levels);
+    // Fewer than one level draws no fringe while the setting is reported made.
+    return reader.ReadRequiredInt(levels, 1, INT_MAX);
 }
 
 bool ContourRangeBranch(CommandLineReader& reader, CommandCall& call)
@@ -372,8 +415,15 @@ bool ContourRangeBranch(CommandLineReader& reader, CommandCall& call)
     float first = 0, second = 0, step = 0;
     int levels = 0;
     bool hasStep = false;
-    if (!reader.ReadRequiredFloat(first) || (!datum && !reader.ReadRequiredFloat(second)) ||
-        !ReadStepOrLevels(reader, hasStep, step, levels))
+    if (!reader.ReadRequiredFloat(first) || (!datum && !reader.ReadRequiredFloat(second)))
+        return false;
+    // A range whose minimum lies above its maximum holds no value: the legend would be empty.
+    if (!datum && first > second)
+        return reader.Refuse(
+            PZString::FromFormat("parameters 1 to 2 \"%g %g\": expected the minimum first, then a "
+                                 "maximum not below it",
+                                 double(first), double(second)));
+    if (!ReadStepOrLevels(reader, hasStep, step, levels))
         return false;
     call.method = datum ? "ResultCommands::ContourDatum" : "ResultCommands::ContourMinMax";
     call.Arg(first);
@@ -400,7 +450,8 @@ bool ContourRangeBranch(CommandLineReader& reader, CommandCall& call)
 bool ContourLevelsBranch(CommandLineReader& reader, CommandCall& call)
 {
     int levels = 0;
-    if (!reader.ReadRequiredInt(levels))
+    // Fewer than one level draws no fringe while the setting is reported made.
+    if (!reader.ReadRequiredInt(levels, 1, INT_MAX))
         return false;
     call.method = "ResultCommands::ContourLevels";
     call.Arg(levels);
@@ -462,6 +513,10 @@ bool VectorScaleBranch(CommandLineReader& reader, CommandCall& call)
     PZString word;
     reader.ReadWord(word, true);
     const float factor = static_cast<float>(word.ToTrimmed().ToDouble());
+    // A word that is no number gives 0 (no vectors); a negative factor would turn every vector
+    // round, so it is refused.
+    if (factor < 0.0f)
+        return reader.RefuseWord("a scale factor of 0 or more");
     PZString second;
     reader.ReadWord(second, false);
     const bool automatic = second.ToTrimmed().ToLower().Find(PZString("auto")) >= 0;

@@ -179,15 +179,15 @@ int SectionCommands::SectionHide(int id) { return SetVisible(CMD_SECTION_HIDE, i
 
 namespace {
 
-// A required identifier: a text that is not a number reads as 0.
+// A required identifier: a text that is not a number reads as 0; a number beyond the int range
+// is refused (it would name another section than the user's).
 bool ReadSectionId(CommandLineReader& reader, int& id)
 {
     PZString word;
     if (!reader.ReadWord(word, true))
         return false;
-    const long value = std::strtol(~word, nullptr, 10);
-    id = value > 2147483647L || value < -2147483647L ? 0 : static_cast<int>(value);
-    return true;
+    id = 0;
+    return !word.ToTrimmed().IsNumeric() || reader.LastWordAsInt(word, id);
 }
 
 bool DefineBranch(CommandLineReader& reader, CommandCall& call)
@@ -196,6 +196,10 @@ bool DefineBranch(CommandLineReader& reader, CommandCall& call)
     PZVector point, normal;
     if (!ReadSectionId(reader, id) || !reader.ReadRequiredVector(point) || !reader.ReadRequiredVector(normal))
         return false;
+    // A zero normal gives no plane: nothing would be cut, and the section would be reported made.
+    if (normal.x == 0.0f && normal.y == 0.0f && normal.z == 0.0f)
+        return reader.Refuse(PZString::FromFormat("parameters 5 to 7 \"%g %g %g\": expected a normal that is not zero",
+                                                  double(normal.x), double(normal.y), double(normal.z)));
     call.method = "SectionCommands::SectionDefine";
     call.Arg(id);
     const float p[3] = {point.x, point.y, point.z};
@@ -233,8 +237,9 @@ bool DeleteBranch(CommandLineReader& reader, CommandCall& call)
     PZString upper = word;
     upper.MakeUpper();
     const bool all = upper == "ALL";
-    const long value = all ? 0 : std::strtol(~word, nullptr, 10);
-    const int id = value > 2147483647L || value < -2147483647L ? 0 : static_cast<int>(value);
+    int id = 0;
+    if (!all && word.IsNumeric() && !reader.LastWordAsInt(word, id))
+        return false;
     call.method = "SectionCommands::SectionDelete";
     call.Arg(id);
     call.Arg(all);

@@ -602,6 +602,39 @@ PZString RestAfterFirst(const PZString& text)
     return trimmed.Mid(position).ToTrimmed();
 }
 
+// Every identifier and range bound of the list is a number within the int range: one beyond it
+// would name another element than the user's (or none, reported as a set updated). The list is
+// the second parameter on; each of its words is counted as one.
+bool IdsWithinIntRange(CommandLineReader& reader, const PZString& list)
+{
+    const char* text = ~list;
+    const int length = list.GetLength();
+    int word = 2;
+    for (int i = 0; i < length;)
+    {
+        while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == ','))
+            ++i;
+        const int start = i;
+        while (i < length && text[i] != ' ' && text[i] != '\t' && text[i] != ',')
+            ++i;
+        if (i == start)
+            break;
+        PZString piece;
+        piece.Assign(text + start, i - start);
+        const int dash = piece.Find('-', 1);
+        const PZString bounds[2] = {dash < 0 ? piece : piece.Left(dash), dash < 0 ? PZString("") : piece.Mid(dash + 1)};
+        for (const PZString& bound : bounds)
+        {
+            int value = 0;
+            if (bound.IsNumeric() && !reader.WordAsInt(bound, word, value))
+                return reader.Refuse(PZString::FromFormat("parameter %d \"", word) + piece +
+                                     "\": expected element identifiers from -2147483648 to 2147483647");
+        }
+        ++word;
+    }
+    return true;
+}
+
 template <int Operation>
 bool ElementsBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -610,6 +643,8 @@ bool ElementsBranch(CommandLineReader& reader, CommandCall& call)
         return false;
     model = UnquotedName(model);
     const PZString list = RestAfterFirst(reader.Text());
+    if (!IdsWithinIntRange(reader, list))
+        return false;
     call.method = "SetCommands::CombineElements";
     call.Arg(Operation);
     call.Arg(model);

@@ -3,6 +3,8 @@
 // user case. The outer methods turn names into IDs and keys; the creating methods check the
 // request, hand it to the database manager, journal a line that reproduces it (continuation
 // lines, one source a line), refresh the result-case lists and report. Also their branches.
+#include "postprocessor/access/HYPZFAccess.h"
+#include "postprocessor/access/PZYarroReader.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/access/YarroComponentRanges.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
@@ -236,6 +238,44 @@ int CheckCombinationSources(ResultCommands& commands, const PZYarroDatabaseManag
     return -1;
 }
 
+// Why a combination or scan of these sources at the position could not be made, for the user
+// ("" when no cause is known here): a source without the result in any model, or a node result
+// that the file's reader does not give per node (a PZF file gives displacements only).
+PZString WhyNoUserCase(const PZYarroDatabaseManager* manager, int modelId, const PZIntArray& ids, int position,
+                       int attribute, int component)
+{
+    PZIntArray models;
+    if (!manager->GetFirstLevelModels(modelId, &models))
+        return PZString("");
+    models.AddGrow(modelId);
+    const PZString result = PZString(GetResultNameText(position)) + " " + manager->GetAttributeName(attribute) + " " +
+                            manager->GetComponentName(attribute, component);
+    for (int i = 0; i < ids.GetCount(); ++i)
+    {
+        bool held = false;
+        for (int m = 0; m < models.GetCount() && !held; ++m)
+        {
+            const PZYarroResultCase* source = manager->GetResultCase(models[m], ids[i]);
+            held = source && source->HasComponent(position, attribute, component);
+        }
+        PZString caseName, runName, occurrenceName;
+        if (!held && GetResultCaseNames(manager, ids[i], &caseName, &runName, &occurrenceName))
+            return PZString("the source ") + runName + " " + caseName + " \"" + occurrenceName + "\" holds no " +
+                   result;
+    }
+    const PZYarroReader* reader = manager->GetReader();
+    if (IsNodalAttribute(position, attribute) && attribute != kYarroDisplacement && reader &&
+        dynamic_cast<const HYPZFAccess*>(reader->GetFirstAccess()))
+        return PZString("a PZF file gives combinations and scans its values at the nodes of DISPLACEMENT only; ") +
+               manager->GetAttributeName(attribute) + " can be combined at Elements";
+    return PZString("");
+}
+
+PZString WithReason(const PZString& message, const PZString& why)
+{
+    return why.IsEmpty() ? message : message + ": " + why;
+}
+
 }  // namespace
 
 int ResultCommands::CreateUserCombination(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
@@ -301,7 +341,18 @@ int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, 
                                                  angle * kDegreesToRadians, caseIds, factors, false, combinationType);
     }
     if (!created)
-        return ReportCommandFailure(WithName("Error creating result case combination \"", name, "\""));
+    {
+        PZString why;
+        if (!allResults)
+        {
+            int caseNumber = 0, position = 0, attribute = 0, component = 0;
+            UnpackResultKey(resultKey, &caseNumber, &position, &attribute, &component);
+            if (!IsComponentOfAttribute(attribute, component))
+                component = GetFirstComponentOfAttribute(attribute);
+            why = WhyNoUserCase(manager, modelId, caseIds, position, attribute, component);
+        }
+        return ReportCommandFailure(WithReason(WithName("Error creating result case combination \"", name, "\""), why));
+    }
     LogCommand(
         FormatCombinationJournal(manager, caseIds, resultKey, factors, name, kind, angle, complexSource, allResults));
     ReportCommandInfo("Time used creating combination: %f sec.", watch.GetSeconds());
@@ -363,7 +414,9 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
         return ReportCommandFailure(PZString("Scan of surface load not supported."));
     if (!manager->CreateUserScan(modelId, name, position, attribute, component, kind, caseIds, factors, radians,
                                  passedCriteria, false))
-        return ReportCommandFailure(WithName("Error creating result case scan \"", name, "\""));
+        return ReportCommandFailure(
+            WithReason(WithName("Error creating result case scan \"", name, "\""),
+                       WhyNoUserCase(manager, modelId, caseIds, position, attribute, component)));
     LogCommand(FormatScanJournal(manager, caseIds, resultKey, factors, criteria, phases, complexSources, name, kind));
     ReportCommandInfo("Time used creating scan: %f sec.", watch.GetSeconds());
     RefreshCaseLists(manager, false);

@@ -645,6 +645,11 @@ TEST(BoundingBoxInclude, ManyPointsMoveTheBoundsAsOnePointAtATimeDoes)
          {{inf, 2, 0.5f}, {0.5f, -inf, -3}, {4, 0.5f, 3e38f}, {0.5f, 0.5f, 2}},
          PZBoundingBox(0, 0, 0, 1, 1, 2),
          true},
+        {"a finite point too far for the box's lengths (1e18 and more) moves nothing, as one at infinity",
+         PZBoundingBox(0, 0, 0, 1, 1, 1),
+         {{1e20f, 0.5f, 0.5f}, {0.5f, -1e18f, 0.5f}, {0.5f, 0.5f, 1e38f}, {9e17f, 0.5f, -9e17f}},
+         PZBoundingBox(0, 0, -9e17f, 9e17f, 1, 1),
+         true},
         {"no points", PZBoundingBox(0, 0, 0, 1, 1, 1), {}, PZBoundingBox(0, 0, 0, 1, 1, 1), false},
     };
     for (const Case& c : cases)

@@ -258,6 +258,28 @@ std::vector<int> SeeNodeNumbers(const PZNodes& nodes)
 }
 }  // namespace
 
+// A node set grown by its count keeps its nodes' numbers and source indices, and the new nodes
+// have none (-1) until they are set, whether the numbers were held as arrays or as their rule.
+TEST_F(GeometryRecords, GrownNodeSetGivesTheNewNodesNoNumbers)
+{
+    for (const bool compact : {false, true})
+    {
+        SCOPED_TRACE(compact ? "compacted" : "arrays");
+        PZNodes nodes(true, true);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(nodes.AddNode(PZVector(float(i), 0, 0), 10 + i, 2 - i), i);
+        if (compact)
+            nodes.CompactDefaultArrays();
+        ASSERT_TRUE(nodes.SetNumNodes(3000));
+        ASSERT_EQ(nodes.GetNumNodes(), 3000);
+        for (int i = 0; i < 3000; ++i)
+        {
+            EXPECT_EQ(nodes.GetID(i), i < 3 ? 10 + i : -1) << i;
+            EXPECT_EQ(nodes.GetSourceIndex(i), i < 3 ? 2 - i : -1) << i;
+        }
+    }
+}
+
 // Node IDs numbered in order and source indices in order are held as their rule once compacted:
 // whatever is done to the nodes afterwards, a reader sees what it sees of the same nodes never
 // compacted. The rows read single values first, then change the nodes.

@@ -310,6 +310,28 @@ TEST(SelectionManager, LargePicksFindEachItemAtItsPosition)
     EXPECT_EQ(selection.Find(Element(1, 11, 100, id(1, 100)), 4, 0), kPerPart);
     EXPECT_EQ(selection.Find(Element(3, 13, kPerPart - 1, id(3, kPerPart - 1)), 4, 0), kParts * kPerPart - 1 - 100);
 
+    // One toggling pick: an item named twice goes and comes back (at the end), one not held
+    // comes (after it), the others go; the rest keep their order.
+    picks.Clear();
+    pick(Element(0, 10, 5, id(0, 5)));
+    pick(Element(0, 10, 7, id(0, 7)));
+    pick(Element(0, 10, 5, id(0, 5)));
+    pick(Element(1, 11, 3, id(1, 3)));  // toggled off above: comes back
+    pick(Element(0, 10, 9, id(0, 9)));
+    ASSERT_TRUE(selection.AddPickResult(picks));
+    const int held = kParts * kPerPart - 100 - 3 + 2;
+    ASSERT_EQ(selection.GetNumItems(), held);
+    EXPECT_EQ(selection.Find(Element(0, 10, 7, id(0, 7)), 4, 0), -1);
+    EXPECT_EQ(selection.Find(Element(0, 10, 9, id(0, 9)), 4, 0), -1);
+    EXPECT_EQ(selection.Find(Element(0, 10, 6, id(0, 6)), 4, 0), 5);
+    EXPECT_EQ(selection.Find(Element(0, 10, 8, id(0, 8)), 4, 0), 6);
+    EXPECT_EQ(selection.Find(Element(0, 10, 10, id(0, 10)), 4, 0), 7);
+    EXPECT_EQ(selection.Find(Element(0, 10, 5, id(0, 5)), 4, 0), held - 2);
+    EXPECT_EQ(selection.Find(Element(1, 11, 3, id(1, 3)), 4, 0), held - 1);
+    for (int i = 0; i < selection.GetNumItems(); ++i)
+        ASSERT_NE(selection.GetItem(i), nullptr) << i;
+    selection.SetToggle(false);
+
     // An item stored twice as it is: found at the first copy, from past it at the second.
     const int first = selection.GetNumItems();
     ASSERT_TRUE(selection.AddItem(new PZSelectItem(Element(0, 10, 0, id(0, 0)))));

@@ -11,7 +11,8 @@ computed here with numpy. Prints one line per failing value; exits 1 on any fail
 - Beam stresses: two- and three-node beams with one section, another section and tapered
   sections (one per node); every B-STRESS component at every result point is the force there
   divided by the value of the section of the point's nearest node, and at the element nodes the
-  extrapolated force divided by the node's section; no warning of missing beam data.
+  extrapolated force divided by the node's section; no warning of missing beam data; the same
+  shown in inches and pounds-force, a stress's factor F / L^2.
 - Complex shells under `evaluation max`: every D-STRESS component at the result points and the
   element nodes is the largest value over the phase of the decomposed complex value (its
   magnitude), the membrane von Mises the largest over the phase grid of the scan.
@@ -177,34 +178,48 @@ def check_beams(programs):
             forces = [beam_force(e, p, code, case) for p in range(len(xs)) for code in range(6)]
             records.append(f'record 2 RVFORCES {case} {e} : 0 {e} 1 1 ' + words(forces))
     programs.hifmake('beams', records)
-    commands = ['open hin beams.hin', 'model select R100']
+    # Shown in inches and pounds-force, every beam stress is the force over the section value
+    # times F / L^2: the forces and moments take F and F L, the area and shear areas L^2, the
+    # moduli L^3 (the factors are the float ones the program holds).
+    inches = float(F(1 / 0.0254))
+    pounds = float(F(1 / 4.44822161526))
+    for run, conversion, factor in (('beams', [], 1.0),
+                                    ('beams_inches', ['model unitconversion on m in N lbf'],
+                                     pounds / (inches * inches))):
+        check_beam_run(programs, run, conversion, factor)
+
+
+def check_beam_run(programs, run, conversion, factor):
+    commands = conversion + ['open hin beams.hin', 'model select R100']
     for case in (1, 2):
         commands += [f'result selectcase 1 {4 + case} 1',
-                     'result select Resultpoints B-STRESS SIGXX', f'result save beam_points_{case}.txt components',
-                     'result select Elements B-STRESS SIGXX', f'result save beam_nodes_{case}.txt components']
-    output = programs.yarro('beams', commands)
+                     'result select Resultpoints B-STRESS SIGXX', f'result save {run}_points_{case}.txt components',
+                     'result select Elements B-STRESS SIGXX', f'result save {run}_nodes_{case}.txt components']
+    output = programs.yarro(run, commands)
     count('beam warnings')
     if 'Insufficient beam data' in output:
-        fail('beam warnings', 'a beam with its sections was said to lack beam data')
+        fail('beam warnings', f'{run}: a beam with its sections was said to lack beam data')
     for case in (1, 2):
-        points = programs.listing(f'beam_points_{case}.txt')
-        nodes = programs.listing(f'beam_nodes_{case}.txt')
+        points = programs.listing(f'{run}_points_{case}.txt')
+        nodes = programs.listing(f'{run}_nodes_{case}.txt')
         for e, (family, _, sections, xs) in enumerate(BEAMS, 1):
             node_x = BEAM_NODE_X[family]
             for k, (code, divisor) in enumerate(B_STRESS):
                 for p, x in enumerate(xs):
                     section = SECTIONS[sections[nearest_node(x, node_x)]]
-                    expected = beam_force(e, p, code, case) / section[divisor]
+                    expected = beam_force(e, p, code, case) / section[divisor] * factor
                     got = value_at(points, e, k, p)
-                    compare('beam points', got, expected, f'case {case} element {e} component {k} point {p}')
+                    compare('beam points', got, expected, f'{run} case {case} element {e} component {k} point {p}',
+                            absolute=1e-5 * factor)
                 if family != 15:
                     continue
                 # At the nodes: the line through the two points' forces, divided by the node's section.
                 f0, f1 = (beam_force(e, p, code, case) for p in (0, 1))
                 for n, x in enumerate(node_x):
                     force = f0 + (f1 - f0) * (x - xs[0]) / (xs[1] - xs[0])
-                    compare('beam nodes', value_at(nodes, e, k, n), force / SECTIONS[sections[n]][divisor],
-                            f'case {case} element {e} component {k} node {n}', relative=1e-4)
+                    compare('beam nodes', value_at(nodes, e, k, n), force / SECTIONS[sections[n]][divisor] * factor,
+                            f'{run} case {case} element {e} component {k} node {n}', relative=1e-4,
+                            absolute=1e-5 * factor)
 
 
 def value_at(listing, element, row, column):

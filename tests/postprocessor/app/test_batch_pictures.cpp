@@ -617,3 +617,49 @@ TEST_F(BatchPictures, ItemColoursWhileANodalResultIsShownColourByKind)
     // The result itself draws in fringes, none of them the legend's grey of no colour.
     EXPECT_GT(DifferentPixels(Picture("result.bmp"), materials), 2000);
 }
+
+// A node far beyond the model (finite, but at 1e20 or more) is left out of the box the view is
+// fitted to, as one at infinity is: the picture is the one of the model without it, not an empty
+// one.
+TEST_F(BatchPictures, AFarNodeLeavesThePictureAsWithoutIt)
+{
+    const auto write = [&](const std::string& name, const char* farNode) {
+        std::ofstream text(folder + "/" + name + ".txt");
+        text << "content results\nformat database\nrecord 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\n"
+                "record 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
+        const char* nodes[] = {"0 0 0", "2 0 0", "2 1 0", "0 1 0", farNode};
+        for (int n = 1; n <= 5; ++n)
+            if (nodes[n - 1])
+                text << "record 2 GNODE " << n << " : " << n << " " << n << "\nrecord 2 GCOORD " << n << " : " << n
+                     << " " << nodes[n - 1] << "\n";
+        text << "record 2 GELMNT1 1 : 1 1 5 0 1 2 3 4\nrecord 2 GELREF1 1 : 0 1 0 0 0 0 0 0 0 0 0 0\n";
+        text.close();
+        const ProgramRunResult made = RunProgramInFolder(folder, {HIFMAKE_PROGRAM, name + ".txt", name + ".hin"});
+        ASSERT_EQ(made.status, 0) << made.err;
+    };
+    const auto picture = [&](const std::string& name) {
+        const ProgramRunResult run = Yarro("open hin " + name +
+                                           ".hin\nmodel select R100\ndisplayinfo infobox off\n"
+                                           "displayinfo datetime off\ndisplayinfo navigationcube off\n"
+                                           "plot BMP " +
+                                           name + ".bmp 240 180\n");
+        EXPECT_EQ(run.status, 0) << run.err << run.out;
+        return Picture(name + ".bmp");
+    };
+    write("near", nullptr);
+    const QImage near = picture("near");
+    ASSERT_FALSE(near.isNull());
+    // The plate itself is drawn: its picture is not the background alone.
+    const QRgb background = near.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < near.height(); ++y)
+        for (int x = 0; x < near.width(); ++x)
+            drawn += near.pixel(x, y) != background ? 1 : 0;
+    ASSERT_GT(drawn, 2000);
+    for (const char* far : {"1e20 0 0", "0 -3e25 0", "0 0 1e38", "1e38 1e38 1e38"})
+    {
+        SCOPED_TRACE(far);
+        write("far", far);
+        EXPECT_LT(DifferentPixels(picture("far"), near), 100);
+    }
+}

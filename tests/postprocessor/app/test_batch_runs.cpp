@@ -6,6 +6,8 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/QtPicture.h"
+#include "tests/support/ShellResultsDatabase.h"
+#include "tests/support/SmallFileSystem.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/own_instance.h"
 
@@ -318,7 +320,9 @@ TEST_F(BatchRun, CaseAnimationRightAfterSelectingTheResult)
 // picture of four viewports does not tell of the viewports it goes through.
 // A parameter the command cannot use fails its line with one message that names the parameter
 // (counted from 1) and what belongs there: numbers beyond the int range are refused, not
-// wrapped; empty names are refused; a node the model lacks and an export onto a device say so.
+// wrapped or read as a default; empty names are refused; a node the model lacks and an export onto
+// a device say so; settings that would show nothing (no levels, an empty range, a zero normal, a
+// turned vector scale) are refused; a picture too large for memory says so.
 // Control rows show the same commands with usable parameters still run.
 TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
 {
@@ -353,6 +357,37 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
         {"result selectcase 1 \"\" 1", "result selectcase: parameter 2 missing or empty: expected a result case.",
          true},
         {"exportpzfx full.pzfx", "Could not open file full.pzfx for PZFx export: is not a regular file\n", true},
+        {"plot BMP big.bmp 99999999999 768", "plot: parameter 3 \"99999999999\": expected a whole number.", true},
+        {"plot BMP big.bmp 100 100 normal top 4294967297", "plot: parameter 7 \"4294967297\": expected a whole number.",
+         true},
+        {"plot BMP big.bmp 20000 20000",
+         "Error writing image to file: big.bmp: Allocation failed: 20000 x 20000 pixels of 24 bits (a picture takes at "
+         "most 1024 MB)",
+         true},
+        {"plot BMP small.bmp 120 90", "View saved (120x90) to image file small.bmp", false},
+        {"animation cases all skip 2147483648", "animation cases: parameter 3 \"2147483648\": expected a whole number.",
+         true},
+        {"animation cases all except 99999999999",
+         "animation cases: parameter 3 \"99999999999\": expected a whole number.", true},
+        {"section define 4294967297 0 0 0 1 0 0",
+         "section define: parameter 1 \"4294967297\": expected a whole number.", true},
+        {"section define 1 0 0 0 0 0 0",
+         "section define: parameters 5 to 7 \"0 0 0\": expected a normal that is not zero.", true},
+        {"section define 1 0 0 0 0 0 1", "Section defined.", false},
+        {"label markersize 4294967297", "label markersize: parameter 1 \"4294967297\": expected a whole number.", true},
+        {"label markersize 4", "Size of label markers set to 4.", false},
+        {"set new A\nset addelements grid 4294967297",
+         "set addelements: parameter 2 \"4294967297\": expected element identifiers from", true},
+        {"set new A\nset addelements grid 2,1-4294967297",
+         "set addelements: parameter 3 \"1-4294967297\": expected element identifiers from", true},
+        {"contour levels -3", "contour levels: parameter 1 \"-3\": expected a whole number from 1 to 2147483647.",
+         true},
+        {"contour minmax 5 1 levels 4",
+         "contour minmax: parameters 1 to 2 \"5 1\": expected the minimum first, then a maximum not below it.", true},
+        {"contour minmax 1 5 levels 0", "contour minmax: parameter 4 \"0\": expected a whole number from 1 to", true},
+        {"contour minmax 1 5 levels 4", "Contour mode set to MINMAX (min: 1 max: 5 levels: 4).", false},
+        {"vector scale -1", "vector scale: parameter 1 \"-1\": expected a scale factor of 0 or more.", true},
+        {"vector scale 0.5", "Set vector scaling factor to 0.5", false},
     };
     for (const auto& row : rows)
     {
@@ -368,6 +403,165 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
         EXPECT_EQ(run.out.find("-2147483648"), std::string::npos) << run.out;
     }
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/full.pzfx"));
+}
+
+// An interface file on a disk that takes no writes cannot be opened, as README says: the
+// interface-file library's message file beside it cannot be made. Copied to a writable folder
+// it opens.
+TEST_F(BatchRun, AnInterfaceFileOnAReadOnlyDiskIsRefusedWithTheReason)
+{
+    const RunResult made =
+        RunProgram(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "superelements.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    SmallFileSystem disk(folder + "/cd");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    std::filesystem::copy_file(folder + "/superelements.hin", disk.File("superelements.hin"));
+    ASSERT_TRUE(disk.MakeReadOnly());
+    const RunResult refused = Yarro("open hin cd/superelements.hin\n", {"-forced-exit"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Error opening file \"cd/superelements.hin\": the message file cd/Yarro.mnt cannot be "
+                               "written: Read-only file system"),
+              std::string::npos)
+        << refused.err;
+    const RunResult copied = Yarro("open hin superelements.hin\nmodel select R100\n", {"-forced-exit"});
+    EXPECT_EQ(copied.status, 0) << copied.err;
+}
+
+// A case or result that cannot be selected is told with the name that matches nothing and what
+// there is instead (the grid's one run and case, its two occurrences, its stress at the nodes);
+// a combination or scan that cannot be made of the grid's stress at the nodes says why (the PZF
+// file gives only its displacements per node), and the same at Elements is made.
+TEST_F(BatchRun, ASelectionOrUserCaseThatFailsSaysWhy)
+{
+    const struct
+    {
+        const char* command;
+        const char* told;
+    } rows[] = {
+        {"result selectcase 9 9 9", "Error selecting 9 9 9: there is no run \"9\" (runs: \"1\")\n"},
+        {"result selectcase 1 9 1", "Error selecting 1 9 1: run \"1\" has no result case \"9\" (its cases: \"1\")\n"},
+        {"result selectcase 1 1 9",
+         "Error selecting 1 1 9: result case \"1\" has no occurrence \"9\" (its occurrences: "
+         "\"1: Time 1 s\", \"2: Time 2 s\")\n"},
+        {"result select Nowhere SCALARS stress",
+         "Error selecting Nowhere SCALARS stress: there is no position "
+         "\"Nowhere\" (positions: \"Resultpoints\", \"Surface resultpoints\", "
+         "\"Elements\", \"Nodes\", \"Element average\")\n"},
+        {"result select Nodes NOSUCH x",
+         "Error selecting Nodes NOSUCH x: there is no result \"NOSUCH\" (the result case "
+         "shown holds at Nodes: \"SCALARS\")\n"},
+        {"result select Nodes SCALARS nosuch",
+         "Error selecting Nodes SCALARS nosuch: result \"SCALARS\" has no component "
+         "\"nosuch\" (the result case shown holds at Nodes: SCALARS \"stress\")\n"},
+        {"result select Elements DISPLACEMENT X",
+         "Error selecting Elements DISPLACEMENT X: the result case shown holds no "
+         "Elements DISPLACEMENT X for the model shown\n"},
+        {"combine C Nodes SCALARS 1 1 1 1.0",
+         "Error creating result case combination \"C\": a PZF file gives "
+         "combinations and scans its values at the nodes of DISPLACEMENT only; "
+         "SCALARS can be combined at Elements\n"},
+        {"scan S max Nodes SCALARS stress 1 1 1 0 1.0 1 1 2 0 1.0",
+         "Error creating result case scan \"S\": a PZF file gives combinations and scans its values at the nodes of "
+         "DISPLACEMENT only; SCALARS can be combined at Elements\n"},
+        {"scan S max Elements SCALARS stress 1 1 1 0 1.0 1 1 2 0 1.0", "Result case scan \"S\" created."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        const RunResult run = Yarro(std::string("open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 1\n"
+                                                "result select Nodes SCALARS stress\n") +
+                                        row.command + "\n",
+                                    {"-forced-exit"});
+        const bool made = std::string(row.told).find("created") != std::string::npos;
+        EXPECT_EQ(run.status, made ? 0 : 1);
+        EXPECT_EQ(Occurrences(made ? run.out : run.err, row.told), 1u) << run.err << run.out;
+    }
+}
+
+// A case whose shown result cannot be loaded (its values in the file are damaged) is selected
+// without a result, and the line fails the run: nothing after it would show or list what the
+// user asked for. The case whose values are whole still selects.
+TEST_F(BatchRun, ACaseWhoseResultCannotBeLoadedFailsTheRun)
+{
+    const RunResult made = RunProgram(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "-f", "ascii", "text.pzf"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::string text = ReadText(folder + "/text.pzf");
+    const size_t second = text.find("*RESULTS 2");
+    ASSERT_NE(second, std::string::npos);
+    const size_t value = text.find("1.99499", second);
+    ASSERT_NE(value, std::string::npos);
+    text[value] = 'x';
+    WriteText(folder + "/damaged.pzf", text);
+    const std::string open =
+        "open pzf damaged.pzf\nmodel select grid\nresult selectcase 1 1 1\n"
+        "result select Nodes SCALARS stress\n";
+    const RunResult refused = Yarro(open + "result selectcase 1 1 2\n", {"-forced-exit"});
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE((refused.out + refused.err).find("result SCALARS stress of case 2 could not be loaded"),
+              std::string::npos)
+        << refused.out << refused.err;
+    EXPECT_EQ(Occurrences(refused.err, "the case is selected, but the result shown could not be loaded for it"), 1u)
+        << refused.err;
+    const RunResult whole = Yarro(open + "result save whole.txt\n", {"-forced-exit"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+}
+
+// A shell layer beyond the shells of the model shown is refused with their number of layers,
+// and the surface asked for on the same line is left as it was; the model's own last layer is
+// taken. Plain shells have one layer; layered ones as many as their values have shown (here one
+// ply), and before any of their values were read any layer is taken, as the count is not known.
+TEST_F(BatchRun, AShellLayerTheModelLacksIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(shell_database::Write(folder + "/shells.hin", &error)) << error;
+    const struct
+    {
+        const char* model;
+        bool valuesRead;
+        int layers;  // 0: not known
+    } rows[] = {{"SEL31.IND1", true, 1}, {"SEL31.IND1", false, 1}, {"SEL32.IND2", true, 1}, {"SEL32.IND2", false, 0}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.model) + (row.valuesRead ? " with values read" : ""));
+        const std::string open = std::string("open hin shells.hin\nmodel select ") + row.model +
+                                 "\nresult selectcase 1 5 1\n" +
+                                 (row.valuesRead ? "result select Elements G-STRESS SIGXX\n" : "");
+        const RunResult beyond = Yarro(open + "shell lower 3\n", {"-forced-exit"});
+        if (row.layers == 0)
+        {
+            EXPECT_EQ(beyond.status, 0) << beyond.err;
+            EXPECT_NE(beyond.out.find("Shell layer set to: 3"), std::string::npos) << beyond.out;
+            continue;
+        }
+        EXPECT_EQ(beyond.status, 1);
+        const std::string told = "Invalid shell layer given: 3; the shells of the model shown have " +
+                                 std::to_string(row.layers) + " layer (layer 1 to " + std::to_string(row.layers) + ").";
+        EXPECT_EQ(Occurrences(beyond.err, told), 1u) << beyond.err;
+        EXPECT_EQ(beyond.out.find("Shell surface set to"), std::string::npos) << beyond.out;
+        const RunResult taken = Yarro(open + "shell lower " + std::to_string(row.layers) + "\n", {"-forced-exit"});
+        EXPECT_EQ(taken.status, 0) << taken.err;
+        EXPECT_NE(taken.out.find("Shell layer set to: " + std::to_string(row.layers)), std::string::npos) << taken.out;
+    }
+}
+
+// A command without its words tells the missing one once, with the usage once, by its name.
+TEST_F(BatchRun, AMissingParameterIsToldOnce)
+{
+    const struct
+    {
+        const char* command;
+        const char* missing;
+    } rows[] = {{"graph nodes", "Missing: <curve name>"}, {"combine", "Missing: <name>"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.command);
+        const RunResult run =
+            Yarro(std::string("open pzf grid.pzf\nmodel select grid\n") + row.command + "\n", {"-forced-exit"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(Occurrences(run.err, "Required paramter missing."), 1u) << run.err;
+        EXPECT_EQ(Occurrences(run.err, row.missing), 1u) << run.err;
+    }
 }
 
 // An archive whose zip64 locator points past its end is damaged: appending to it names the

@@ -252,8 +252,42 @@ TEST(YarroParamParser, MissingRequiredParameterQuotesTheSynopsis)
     PZString file;
     EXPECT_FALSE(parser.GetFirstParam(file, true));
     ASSERT_EQ(recorder.errors.size(), 1u);
-    EXPECT_EQ(recorder.errors[0], "Error in parameter number 0 : <filename> [global reponse file]\n"
-                                  "Required paramter missing.");
+    EXPECT_EQ(recorder.errors[0],
+              "Error in parameter number 0 : <filename> [global reponse file]\n"
+              "Required paramter missing.\nMissing: <filename>");
+}
+
+// A command that reads on past a missing parameter tells it once, naming the synopsis item that
+// stands at its place (an optional item there is passed over).
+TEST(YarroParamParser, AMissingParameterIsToldOnceByItsName)
+{
+    PZYarroCommandTable table;
+    const struct
+    {
+        int command;
+        const char* text;
+        const char* missing;
+    } rows[] = {
+        {CMD_OPEN_HIN, "", "<filename>"},           {CMD_GRAPH_NODES, "", "<curve name>"},
+        {CMD_GRAPH_NODES, "add", "<curve name>"},   {CMD_GRAPH_NODES, "add A 1 1", "<occurrence>"},
+        {CMD_PLOT, "", "GIF|BMP|TIFF|EPS|PPM|RGB"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.text);
+        YarroServicesRecorder recorder;
+        PZYarroParamParser parser(row.text);
+        parser.SetCommandEntry(&PZYarroCommandTable::GetEntry(table.IndexForId(row.command)));
+        parser.RequoteParameters();
+        PZString word;
+        bool more = parser.GetFirstParam(word, true);
+        for (int i = 0; i < 8; ++i)
+            more = parser.GetNextParam(word, true) && more;
+        EXPECT_FALSE(more);
+        ASSERT_EQ(recorder.errors.size(), 1u);
+        const std::string& told = recorder.errors[0];
+        EXPECT_EQ(told.substr(told.rfind('\n') + 1), std::string("Missing: ") + row.missing) << told;
+    }
 }
 
 }  // namespace

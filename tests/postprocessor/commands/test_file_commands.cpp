@@ -96,7 +96,9 @@ TEST_F(FileCommandsTest, OpenReportsAndKinds)
 
     link.errors.clear();
     EXPECT_EQ(session.ExecuteCommandLine("open hin"), 1);
-    EXPECT_EQ(link.errors[0], "Error in parameter number 0 : <filename> [global reponse file]\nRequired paramter missing.");
+    EXPECT_EQ(link.errors[0],
+              "Error in parameter number 0 : <filename> [global reponse file]\nRequired paramter "
+              "missing.\nMissing: <filename>");
     EXPECT_EQ(link.errors[1].substr(0, 26), "open hin: Missing filename");
     EXPECT_EQ(session.file.OpenByExtension("notes.txt"), 1);
     EXPECT_EQ(link.errors.back().substr(0, link.errors.back().find('\n')),

@@ -235,16 +235,20 @@ TEST_F(ModelResultCommands, CaseAndResultNames)
     RunTable({
         {"result selectcase 1 LC1 1", 0, "result selectcase \"1\" \"LC1\" \"1\"", "Run 1, Result case LC1, 1 selected"},
         {"result selectcase 12 LC1 1", 0, "result selectcase \"12\" \"LC10\" \"1\"", nullptr},
-        {"result selectcase 1 LC2 1", 1, "", "result selectcase: Error selecting 1 LC2 1"},
-        {"result selectcase 3 LC1 1", 1, "", "result selectcase: Error selecting 3 LC1 1"},
+        {"result selectcase 1 LC2 1", 1, "",
+         "result selectcase: Error selecting 1 LC2 1: run \"1\" has no result case \"LC2\" (its cases: \"LC1\", \"LC10\")"},
+        {"result selectcase 3 LC1 1", 1, "",
+         "result selectcase: Error selecting 3 LC1 1: there is no run \"3\" (runs: \"1\", \"12\")"},
         {"result select node disp x", 0, "result select \"Nodes\" \"DISPLACEMENT\" \"X\"",
          "Nodes DISPLACEMENT X selected"},
         {"result select element g-stress sigxx", 0, "result select \"Elements\" \"G-STRESS\" \"SIGXX\"", nullptr},
         {"result select surface g-stress sigxx", 0, "result select \"Surface resultpoints\" \"G-STRESS\" \"SIGXX\"",
          nullptr},
         {"result select result g-stress sigxx", 0, "result select \"Resultpoints\" \"G-STRESS\" \"SIGXX\"", nullptr},
-        {"result select node disp q", 1, "", "result select: Error selecting Nodes DISPLACEMENT q"},
-        {"result select node nothing x", 1, "", "result select: Error selecting Nodes nothing x"},
+        {"result select node disp q", 1, "",
+         "result select: Error selecting Nodes DISPLACEMENT q: result \"DISPLACEMENT\" has no component \"q\" (the result case shown holds no DISPLACEMENT at Nodes)"},
+        {"result select node nothing x", 1, "",
+         "result select: Error selecting Nodes nothing x: there is no result \"nothing\" (the result case shown holds nothing at Nodes)"},
     });
     EXPECT_EQ(record->runIndex, 1);   // run 12 after the second line
 

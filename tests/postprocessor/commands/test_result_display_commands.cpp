@@ -170,13 +170,18 @@ TEST_F(ResultDisplayCommands, ContourModes)
     EXPECT_EQ(contour.rangeStep, 0.1f);
 
     RunTable({
-        {"contour minmax 5 1 levels 4", 0, "contour minmax 5 1 levels 4", nullptr},   // stored as given
+        // A range the wrong way round holds no value: refused, the range before it stays.
+        {"contour minmax 5 1 levels 4", 1, "",
+         "contour minmax: parameters 1 to 2 \"5 1\": expected the minimum first, then a maximum not below it. Usage: contour minmax <min> <max> step <size>|levels <number>"},
+        {"contour minmax 1 5 levels 4", 0, "contour minmax 1 5 levels 4", nullptr},
         {"contour levels 12", 0, "contour levels 12", "Contour mode set to LEVELS (levels: 12)"},
-        {"contour levels many", 1, "", "contour levels: parameter 1 \"many\": expected a whole number. Usage: contour levels <levels>"},
-        {"contour values 10 20 abc 30", 0, "contour values  \\\n\t10 \\\n\t20", "Contour mode set to VALUES (2 values)"},
+        {"contour levels many", 1, "",
+         "contour levels: parameter 1 \"many\": expected a whole number from 1 to 2147483647. Usage: contour levels <levels>"},
+        {"contour values 10 20 abc 30", 0, "contour values  \\\n\t10 \\\n\t20",
+         "Contour mode set to VALUES (2 values)"},
         {"contour values 10", 1, "", "contour values: Please specify at least 2 values for values mode"},
     });
-    EXPECT_EQ(contour.userRange, PZFloatRange(5.0f, 1.0f));
+    EXPECT_EQ(contour.userRange, PZFloatRange(1.0f, 5.0f));
     EXPECT_EQ(contour.rangeCount, 4);
     EXPECT_EQ(contour.autoCount, 12);
     EXPECT_EQ(contour.mode, 2);

@@ -412,7 +412,8 @@ TEST_F(ResultsReaderTest, LengthFactorConvertsGeometry)
     BeamSectionRecord first, second;
     ASSERT_TRUE(sections->Get(0, 0, first));
     ASSERT_TRUE(sections->Get(0, 1, second));
-    const float expected[8] = {1e6f, 2e9f, 3e9f, 4e9f, 5e3f, 6e3f, 7e9f, 8e9f};
+    // A length factor of 1000: the area and the two shear areas by its square, the moduli by its cube.
+    const float expected[8] = {1e6f, 2e9f, 3e9f, 4e9f, 5e6f, 6e6f, 7e9f, 8e9f};
     for (int v = 0; v < 8; ++v)
     {
         EXPECT_FLOAT_EQ(first.values[v], expected[v]) << v;
