@@ -263,7 +263,12 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
 
     const RunResult noState = Snapshot({"o.jpg", "s99"});
     EXPECT_EQ(noState.status, 1);
-    EXPECT_TRUE(Contains(noState.err, "No state 99 available: the case has ")) << noState.err;
+    EXPECT_EQ(noState.err, "No state 99 available: the case has 2 states.\n");
+    // The count and its noun agree.
+    ASSERT_TRUE(WriteTwoCubes(File("cubes.pzfx")));
+    const RunResult oneState = Snapshot({"o.jpg", "s2"}, "cubes.pzfx");
+    EXPECT_EQ(oneState.status, 1);
+    EXPECT_EQ(oneState.err, "No state 2 available: the case has 1 state.\n");
     EXPECT_FALSE(std::filesystem::exists(File("o.jpg")));
     // A leading zero is decimal: "010" is ten, not eight.
     EXPECT_TRUE(Contains(Snapshot({"o.jpg", "c010"}).err, "No case with ID 10 available."));
@@ -468,6 +473,13 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
          "The snapshot height must be a whole number from 1 to 16384: 'h0'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"},
          "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
+        // Fewer than six digits are refused, not read as a darker colour (FFF would be 000FFF).
+        {{"grid.pzf", "-snapshot", "o.jpg", "tcFFF"}, "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcFFF'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "tcF"}, "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcF'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "bc12345"},
+         "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc12345'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "tc0xFFF"},
+         "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tc0xFFF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "s0"}, "States are counted from 1: 's0'."},
         // Numbers beyond int are refused, not wrapped (4294967297 would be 1); decimal only.
         {{"grid.pzf", "-snapshot", "o.jpg", "w4294967297"},

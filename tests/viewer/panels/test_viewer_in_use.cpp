@@ -76,6 +76,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -248,6 +249,84 @@ TEST_F(ViewerInUse, OpenedFileIsPaintedWithoutInput)
         for (int x = corner2.x() + 10; x < corner2.x() + 120; ++x)
             title += QColor(again.pixel(x, y)).lightness() > 200 ? 1 : 0;
     EXPECT_GT(title, 20) << "the title on the second open";
+}
+
+// The mean difference per channel of two pictures of one size, 255 for different sizes.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+        {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// Every layout the View menu offers, reached from every other one and after an open: each
+// viewport shows on screen what it shows when its layout is first made from the single view of
+// a fresh open. A view widget of an earlier layout left mapped over the view (its "No case
+// assigned" caption) would cover part of a viewport.
+TEST_F(ViewerInUse, EveryViewportLayoutShowsOnlyItsOwnViews)
+{
+    const std::string path = Export("one", "exportpzfx one.pzfx\n");
+    Open(path);
+    const std::vector<const char*> layouts = {"actViewport1",  "actViewport2H", "actViewport2V",
+                                              "actViewport3H", "actViewport3V", "actViewport4"};
+    // The screen's picture of each viewport of the layout shown, read from the main window's
+    // picture, which holds the native windows of the widgets over it as the user sees them.
+    auto viewports = [&] {
+        ProcessEventsFor(400);
+        const QImage screen = Shown(window.get());
+        std::vector<QImage> pictures;
+        for (int i = 0; i < window->viewports()->GetNumViewWidgets(); ++i)
+            if (LVAPIViewWidget* widget = Widget(i))
+                pictures.push_back(screen.copy(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size())));
+        return pictures;
+    };
+    auto choose = [&](const char* layout) {
+        window->action(layout)->trigger();
+        ProcessEventsFor(300);   // the central widget paints again after its short pause
+    };
+    auto expectAsFresh = [&](const std::vector<QImage>& fresh, const std::string& road) {
+        const std::vector<QImage> shown = viewports();
+        ASSERT_EQ(shown.size(), fresh.size()) << road;
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            const double difference = MeanDifference(shown[i], fresh[i]);
+            if (difference >= 3.0)
+                Save(shown[i], "layout-wrong-" + std::to_string(i));
+            EXPECT_LT(difference, 3.0) << road << ": viewport " << i;
+        }
+    };
+    std::map<std::string, std::vector<QImage>> fresh;
+    for (const char* layout : layouts)
+    {
+        choose("actViewport1");
+        Open(path);
+        choose(layout);
+        fresh[layout] = viewports();
+        ASSERT_FALSE(fresh[layout].empty()) << layout;
+    }
+    for (const char* from : layouts)
+        for (const char* to : layouts)
+        {
+            if (std::string(from) == to)
+                continue;
+            choose(from);
+            choose(to);
+            expectAsFresh(fresh[to], std::string(from) + " then " + to);
+        }
+    // An open while several viewports show comes back to the one view of the file.
+    for (const char* layout : layouts)
+    {
+        choose(layout);
+        Open(path);
+        expectAsFresh(fresh["actViewport1"], std::string(layout) + " then an open");
+    }
 }
 
 // The second case of a two-case file is shown in its colours when chosen in the case panel.
