@@ -528,6 +528,48 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
     }
 }
 
+// A file that starts its animation, opened, the window made smaller and large again, then Play:
+// the view keeps showing new frames. The road is taken several times, as the picture stood
+// still in some runs only.
+TEST_F(ViewerInUse, AnimationPlaysOnAfterAResize)
+{
+    const std::string path =
+        Export("anim", "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n");
+    for (int run = 0; run < 8; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Open(path);
+        LVAPIViewWidget* widget = Widget();
+        ASSERT_NE(widget->GetView(), nullptr);
+        PZAnimationControl* animation = widget->GetView()->GetAnimationControl();
+        ASSERT_TRUE(animation->IsAnimationRunning()) << "started by the file";
+        window->resize(640, 480);
+        ProcessEventsFor(300);
+        window->resize(1024, 768);
+        ProcessEventsFor(300);
+        window->action("actAnimPlay")->trigger();
+        // Three changes of the picture, each within the time a few frames take.
+        QImage before = Shown(widget);
+        for (int change = 0; change < 3; ++change)
+        {
+            QImage now;
+            const bool changed = ProcessEventsUntil(
+                [&] {
+                    now = Shown(widget);
+                    return now != before;
+                },
+                3000);
+            ASSERT_TRUE(changed) << "the view shows the same picture at frame "
+                                 << animation->GetCurrentAnimationFrameIndex() << " after change " << change
+                                 << ", running " << animation->IsAnimationRunning();
+            before = now;
+        }
+        window->action("actAnimStop")->trigger();
+        window->slotFileClose();
+        ProcessEventsFor(100);
+    }
+}
+
 // Turning the perspective off and on again keeps the model at about the size it had on screen.
 TEST_F(ViewerInUse, PerspectiveSwitchKeepsTheScale)
 {
