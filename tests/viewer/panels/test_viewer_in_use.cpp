@@ -55,6 +55,8 @@
 #include <QPushButton>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTimer>
 #include <QDockWidget>
@@ -1183,8 +1185,7 @@ QRectF HeadingBlock(QTextDocument& document, const QString& heading)
 }
 
 // The element page after a real pick: the element's picture has its place in the page, and the
-// "Referenced Results" heading follows it instead of covering it; the page is no wider than
-// the panel, so nothing of the values table lies beyond its right edge.
+// "Referenced Results" heading follows it instead of covering it.
 TEST_F(ViewerInUse, ElementPagePictureAndHeadingApart)
 {
     QString shown;
@@ -1203,8 +1204,43 @@ TEST_F(ViewerInUse, ElementPagePictureAndHeadingApart)
     EXPECT_GE(picture.height(), 64) << "picture's cell " << picture.height();
     EXPECT_LE(picture.bottom(), heading.top()) << "picture " << picture.top() << ".." << picture.bottom()
                                                << ", heading at " << heading.top();
-    EXPECT_LE(document.size().width(), browser->viewport()->width() + 1)
-        << "page " << document.size().width() << " wide in a panel of " << browser->viewport()->width();
+}
+
+// "Show details" clicked on the element page of a panel narrower than the page: the page is laid
+// out without line wrapping, so every header and number of the "Element Nodes" table stays on
+// one line (a wide page scrolls sideways instead).
+TEST_F(ViewerInUse, ElementDetailsTableDoesNotWrap)
+{
+    QString shown;
+    QTextBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndPickAnElement(browser, shown));
+    browser->window()->resize(1024, 768);
+    window->dock(LVPanelKind::Selection)->resize(220, window->dock(LVPanelKind::Selection)->height());
+    ProcessEventsFor(200);
+    const QTextCursor link = browser->document()->find(QStringLiteral("Show details"));
+    ASSERT_FALSE(link.isNull()) << shown.toStdString();
+    QTextCursor inside(browser->document());
+    inside.setPosition(link.selectionStart() + 2);
+    browser->ensureCursorVisible();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return browser->toPlainText().contains(QStringLiteral("Element Nodes")); },
+                                   5000))
+        << "no details after the click: " << browser->toPlainText().toStdString();
+    ProcessEventsFor(200);
+    QTextDocument& document = *browser->document();
+    const QRectF table = HeadingBlock(document, QStringLiteral("Element Nodes"));
+    ASSERT_FALSE(table.isNull());
+    int cells = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    {
+        if (document.documentLayout()->blockBoundingRect(block).top() < table.top() || block.text().trimmed().isEmpty())
+            continue;
+        ++cells;
+        EXPECT_EQ(block.layout()->lineCount(), 1) << "'" << block.text().toStdString() << "' on "
+                                                  << block.layout()->lineCount() << " lines";
+    }
+    EXPECT_GT(cells, 6) << "the header row and the node rows";
+    Save(Shown(browser->window()), "element-details");
 }
 
 // A save that cannot be written tells the user so, naming the file and the reason, and leaves
