@@ -269,6 +269,7 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
     const PZString name = WithPZFxExtension(fileName);
     int caseID = -1;
     bool closed = false;
+    PZString failureEnding;
     {
         ExportViewScope prepared(Manager(), view, frameSet);
         ExportTarget target(name);   // outlives the exporter, whose archive writes into it
@@ -293,11 +294,15 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
                                                                   hesko::fileio::WriteFailureEnding().c_str());
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
+        if (caseID < 0 || !closed)
+            failureEnding = AppendFailureEnding(exporter);
     }
-    // The file keeps what it held before when the case or the archive could not be written.
+    // The file keeps what it held before when the case or the archive could not be written; the
+    // cause of a refused write, else the exporter's own reason (an appended archive's entries it
+    // cannot read, say).
     if (caseID < 0 || !closed)
-        return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the PZFx file ") + name +
-                                                              hesko::fileio::WriteFailureEnding(".").c_str());
+        return ReportCommandFailureCode(kExportErrorCode,
+                                        PZString("Could not write the PZFx file ") + name + failureEnding);
 
     PZString line = Quoted(fileName);
     if (startAnimation)
@@ -338,6 +343,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
 
     int caseID = -1;
     bool closed = false;
+    PZString failureEnding;
     {
         ExportViewScope prepared(Manager(), view, frameSet);
         CombinedLooksScope looks(record, view, frameSet, Manager());
@@ -366,6 +372,8 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         state->ApplyPartAttributes(Manager(), view);
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
+        if (caseID < 0 || !closed)
+            failureEnding = AppendFailureEnding(exporter);
     }
     if (caseID < 0 || !closed)
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the combined export file ") +

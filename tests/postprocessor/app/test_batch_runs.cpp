@@ -784,6 +784,28 @@ TEST_F(BatchRun, AppendingToAZipCryptoArchiveNamesItsEncryption)
     EXPECT_EQ(ReadText(folder + "/locked.pzfx"), before);
 }
 
+// A case appended without a password to an archive encrypted with WinZip AES (which is read):
+// the export is refused with that reason, not a bare "could not write", and the file stays.
+TEST_F(BatchRun, AppendingToAnEncryptedArchiveWithoutItsPasswordSaysSo)
+{
+    const std::string view = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+                             "result select Nodes SCALARS stress\n";
+    ASSERT_EQ(Yarro(view + "exportpzfx plain.pzfx\n", {"-forced-exit"}).status, 0);
+    const std::string tree = folder + "/tree";
+    ASSERT_EQ(std::system(("7z x -y -o" + tree + " " + folder + "/plain.pzfx >/dev/null && cd " + tree +
+                           " && 7z a -tzip -mem=AES256 -ppw " + folder + "/locked.pzfx . >/dev/null")
+                              .c_str()),
+              0);
+    const std::string before = ReadText(folder + "/locked.pzfx");
+    const RunResult run = Yarro(view + "exportpzfx locked.pzfx append\n", {"-forced-exit"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Could not open file locked.pzfx for PZFx append. The PZFx file is encrypted: a case is "
+                           "appended to it only with its password."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadText(folder + "/locked.pzfx"), before);
+}
+
 namespace
 {
 
