@@ -439,8 +439,8 @@ PZDataFEMElements* PZFxElementBlock::GetFEMElements()
         if (!nodeBlock->CountNodes(numNodes))
         {
             delete result;
-            SetErrorFrom(PZ_LOCATION, nodeBlock, PZ_ERROR_PZFX_INVALID_BLOCK_XML, "Node block %d of %s block %d cannot be read",
-                         m_nodeBlockID, "element", m_id);
+            SetErrorFrom(PZ_LOCATION, nodeBlock, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
+                         "Node block %d of %s block %d cannot be read", m_nodeBlockID, "element", m_id);
             return nullptr;
         }
         numNodes = std::max(numNodes, 0);

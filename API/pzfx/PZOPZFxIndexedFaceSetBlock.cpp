@@ -259,8 +259,8 @@ PZPartIFS* PZFxIndexedFaceSetBlock::GetIFS()
         }
         if (!nodeBlock->CountNodes(numNodes))
         {
-            SetErrorFrom(PZ_LOCATION, nodeBlock, PZ_ERROR_PZFX_INVALID_BLOCK_XML, "Node block %d of %s block %d cannot be read",
-                         m_nodeBlockID, "IFS", m_id);
+            SetErrorFrom(PZ_LOCATION, nodeBlock, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
+                         "Node block %d of %s block %d cannot be read", m_nodeBlockID, "IFS", m_id);
             return nullptr;
         }
         numNodes = std::max(numNodes, 0);

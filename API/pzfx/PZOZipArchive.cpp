@@ -761,9 +761,9 @@ bool PZZipArchive::ReadXmlFile(const PZString& name, PZXmlDocument* document)
     // (an entity bomb's document would seem to list nothing).
     const std::string_view text(reinterpret_cast<const char*>(data.get()), size_t(size));
     if (text.find("<!DOCTYPE") != std::string_view::npos || text.find("<!ENTITY") != std::string_view::npos)
-        return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ,
-                        "'%s' is refused: it declares a document type or entities, which no document of a PZFx file has",
-                        ~copy);
+        return SetError(
+            PZ_LOCATION, PZ_ERROR_FILE_READ,
+            "'%s' is refused: it declares a document type or entities, which no document of a PZFx file has", ~copy);
     // The XML layer's guarded parse (nesting depth, padding, wrapper elements), as for files.
     if (!document->ParseMemory(reinterpret_cast<const char*>(data.get()), size_t(size)))
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "TinyXML error code %d for file '%s': %s",

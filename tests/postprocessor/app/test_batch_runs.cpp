@@ -788,8 +788,9 @@ TEST_F(BatchRun, AppendingToAZipCryptoArchiveNamesItsEncryption)
 // the export is refused with that reason, not a bare "could not write", and the file stays.
 TEST_F(BatchRun, AppendingToAnEncryptedArchiveWithoutItsPasswordSaysSo)
 {
-    const std::string view = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
-                             "result select Nodes SCALARS stress\n";
+    const std::string view =
+        "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+        "result select Nodes SCALARS stress\n";
     ASSERT_EQ(Yarro(view + "exportpzfx plain.pzfx\n", {"-forced-exit"}).status, 0);
     const std::string tree = folder + "/tree";
     ASSERT_EQ(std::system(("7z x -y -o" + tree + " " + folder + "/plain.pzfx >/dev/null && cd " + tree +

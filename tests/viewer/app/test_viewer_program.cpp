@@ -477,7 +477,8 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"},
          "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
         // Fewer than six digits are refused, not read as a darker colour (FFF would be 000FFF).
-        {{"grid.pzf", "-snapshot", "o.jpg", "tcFFF"}, "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcFFF'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "tcFFF"},
+         "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcFFF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "tcF"}, "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "bc12345"},
          "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc12345'."},
@@ -877,8 +878,9 @@ bool DeclareSize(std::string& archive, const std::string& entry, uint32_t size)
 TEST_F(ViewerProgram, ADamagedExportIsRefusedNamingWhatIsMissingOrDamaged)
 {
     ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "grid.pzf"}).status, 0);
-    WriteFile("export.jnl", "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
-                            "result select Nodes SCALARS stress\nexportpzfx good.pzfx\n");
+    WriteFile("export.jnl",
+              "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+              "result select Nodes SCALARS stress\nexportpzfx good.pzfx\n");
     const ProgramRunResult exported =
         RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=export.jnl", "-forced-exit"});
     ASSERT_EQ(exported.status, 0) << exported.err;
@@ -912,11 +914,13 @@ TEST_F(ViewerProgram, ADamagedExportIsRefusedNamingWhatIsMissingOrDamaged)
         const char* told;
     } cases[] = {
         {"nonodes.pzfx", "Unable to read raw data from 'Database001\\Nodes\\Nodes0001.xml', file not found."},
-        {"bomb.pzfx", "'PZF.xml' is refused: it declares a document type or entities, which no document of a PZFx "
-                      "file has"},
+        {"bomb.pzfx",
+         "'PZF.xml' is refused: it declares a document type or entities, which no document of a PZFx "
+         "file has"},
         {"description.pzfx", "'Case001\\Description.html' declares 20971546 bytes, more than the limit of 16777216"},
-        {"shorter.pzfx", "'Database001\\Nodes\\Nodes0001.xml' is damaged: it holds fewer bytes than its header "
-                         "declares"},
+        {"shorter.pzfx",
+         "'Database001\\Nodes\\Nodes0001.xml' is damaged: it holds fewer bytes than its header "
+         "declares"},
     };
     for (const auto& c : cases)
     {

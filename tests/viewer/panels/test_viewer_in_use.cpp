@@ -291,7 +291,7 @@ TEST_F(ViewerInUse, EveryViewportLayoutShowsOnlyItsOwnViews)
     };
     auto choose = [&](const char* layout) {
         window->action(layout)->trigger();
-        ProcessEventsFor(300);   // the central widget paints again after its short pause
+        ProcessEventsFor(300);  // the central widget paints again after its short pause
     };
     auto expectAsFresh = [&](const std::vector<QImage>& fresh, const std::string& road) {
         const std::vector<QImage> shown = viewports();
@@ -535,8 +535,7 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
 // still in some runs only.
 TEST_F(ViewerInUse, AnimationPlaysOnAfterAResize)
 {
-    const std::string path =
-        Export("anim", "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n");
+    const std::string path = Export("anim", "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n");
     for (int run = 0; run < 8; ++run)
     {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -1223,8 +1222,8 @@ TEST_F(ViewerInUse, ElementDetailsTableDoesNotWrap)
     inside.setPosition(link.selectionStart() + 2);
     browser->ensureCursorVisible();
     QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return browser->toPlainText().contains(QStringLiteral("Element Nodes")); },
-                                   5000))
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return browser->toPlainText().contains(QStringLiteral("Element Nodes")); }, 5000))
         << "no details after the click: " << browser->toPlainText().toStdString();
     ProcessEventsFor(200);
     QTextDocument& document = *browser->document();
@@ -1236,8 +1235,8 @@ TEST_F(ViewerInUse, ElementDetailsTableDoesNotWrap)
         if (document.documentLayout()->blockBoundingRect(block).top() < table.top() || block.text().trimmed().isEmpty())
             continue;
         ++cells;
-        EXPECT_EQ(block.layout()->lineCount(), 1) << "'" << block.text().toStdString() << "' on "
-                                                  << block.layout()->lineCount() << " lines";
+        EXPECT_EQ(block.layout()->lineCount(), 1)
+            << "'" << block.text().toStdString() << "' on " << block.layout()->lineCount() << " lines";
     }
     EXPECT_GT(cells, 6) << "the header row and the node rows";
     Save(Shown(browser->window()), "element-details");
