@@ -827,7 +827,48 @@ std::vector<std::pair<std::string, int>> ExportedSets(const std::string& path)
     return sets;
 }
 
+// The names of the scalar results of a PZFx file's database, as the viewer's panels show them.
+std::vector<std::string> ExportedScalarNames(const std::string& path)
+{
+    std::unique_ptr<PZTrovikAPIInstance> instance(MakeOwnInstance());
+    PZDataPZFxInterface reader(instance.get());
+    PZStringArray names;
+    names.AddGrow(PZString(path.c_str()));
+    PZDatabaseMetaData meta;
+    if (!instance || !reader.Open(names, nullptr) || !reader.GetMetaData(meta, nullptr))
+        return {"unreadable"};
+    std::vector<std::string> scalars;
+    for (int i = 0; i < meta.m_apScalarInfo.GetCount(); ++i)
+        scalars.emplace_back(~meta.m_apScalarInfo[i]->m_sName);
+    return scalars;
+}
+
 }  // namespace
+
+// An export of one state names that state in its result, whatever ran before it: right after the
+// state is chosen, and after an animation over all states has ended (the result then holds the
+// values of every state in the session).
+TEST_F(BatchRun, AnExportOfOneStateNamesItAfterAnAnimationToo)
+{
+    const std::string chosen = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"2: Time 2 s\"\n"
+                               "result select Nodes SCALARS stress\n";
+    const struct
+    {
+        const char* what;
+        std::string commands;
+    } roads[] = {
+        {"right after the choice", chosen + "exportpzfx one.pzfx\n"},
+        {"after an animation", chosen + "animation cases all\nanimation end\nexportpzfx one.pzfx\n"},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.what);
+        std::filesystem::remove(folder + "/one.pzfx");
+        ASSERT_EQ(Yarro(road.commands, {"-forced-exit"}).status, 0);
+        EXPECT_EQ(ExportedScalarNames(folder + "/one.pzfx"),
+                  std::vector<std::string>{"Nodal SCALARS stress for 2: Time 2 s"});
+    }
+}
 
 // A command file that makes two sets and exports them, run again on its database as a user runs
 // a journal again: the sets kept beside the database from the first run are made again, not
