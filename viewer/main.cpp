@@ -18,8 +18,10 @@
 
 #include "API/core/PZOError.h"
 #include "API/core/PZOLibrarySwitches.h"
+#include "API/core/PZOParallel.h"
 #include "API/core/PZOTrace.h"
 
+#include "platform/gl/EglDevice.h"
 #include "platform/process/WriteSignals.h"
 
 #include <QFileInfo>
@@ -218,6 +220,13 @@ int run(int& argc, char** argv)
     }
     application.ExitAPI();
     LVUIHintRegistry::destroy();
+    // Nothing of ours runs on through the exit: the GL driver's threads end with its displays and
+    // the parallel loops' workers are joined here, while their libraries are whole. Left to the
+    // exit, they run on while the libraries' destructors take their state apart, and the leak
+    // checker of the sanitizer build, which stops every thread after those destructors, can fall
+    // over them.
+    PZGLReleaseDevices();
+    PZEndParallelWorkers();
     return exitCode;
 }
 

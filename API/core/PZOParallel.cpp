@@ -3,6 +3,7 @@
 #include "API/core/PZOLibrarySwitches.h"
 
 #include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
@@ -25,14 +26,15 @@ std::atomic<int> g_grainLimit{INT_MAX};
 // loop): the library never uses more threads than it was told, even when the program runs other
 // work on TBB's shared workers. Loops are started from the program's one library thread; the
 // lock only keeps a second caller from replacing the arena under the first.
+std::mutex g_arenaGuard;
+std::unique_ptr<tbb::task_arena> g_arena;
+
 tbb::task_arena& Arena(int threads)
 {
-    static std::mutex guard;
-    static std::unique_ptr<tbb::task_arena> arena;
-    std::lock_guard<std::mutex> lock(guard);
-    if (!arena || arena->max_concurrency() != threads)
-        arena = std::make_unique<tbb::task_arena>(threads);
-    return *arena;
+    std::lock_guard<std::mutex> lock(g_arenaGuard);
+    if (!g_arena || g_arena->max_concurrency() != threads)
+        g_arena = std::make_unique<tbb::task_arena>(threads);
+    return *g_arena;
 }
 
 int Grain(int grain) { return std::clamp(grain, 1, PZGetParallelGrainLimit()); }
@@ -147,4 +149,15 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long w
 bool PZParallelChunksIsolated(int count, int grain, const PZChunkBody& body, long long weight)
 {
     return RunChunks(count, grain, body, weight, true);
+}
+
+bool PZEndParallelWorkers()
+{
+    // The kept arena holds the scheduler: it goes first, or the workers could not end.
+    {
+        std::lock_guard<std::mutex> lock(g_arenaGuard);
+        g_arena.reset();
+    }
+    tbb::task_scheduler_handle handle{tbb::attach{}};
+    return tbb::finalize(handle, std::nothrow);
 }

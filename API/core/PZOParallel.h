@@ -25,6 +25,10 @@ bool PZParallelChunks(int count, int grain, const PZChunkBody& body, long long w
 // no chunk of another loop meanwhile, so it never meets the lock it holds. Other loops are not
 // isolated: their waiting threads help where they can.
 bool PZParallelChunksIsolated(int count, int grain, const PZChunkBody& body, long long weight = -1);
+// Ends the worker threads of the parallel loops and waits until they have ended: false when
+// some could not be ended (a loop still running). For a program's end, so that no worker runs on
+// through the exit; a later loop starts workers anew.
+bool PZEndParallelWorkers();
 // The number of chunks PZParallelChunks cuts count items into (0 for none).
 int PZChunkCount(int count, int grain);
 

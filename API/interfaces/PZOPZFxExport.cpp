@@ -76,6 +76,9 @@ bool PZFxExport::OpenArchive(const PZString* fileName, PZZipMemFile* memory, boo
     // A case appended reads the archive's documents: entries it cannot decrypt end it here.
     if (append && !m_archive->CheckEncryptionReadable())
         return SetErrorFrom(location, m_archive, 1255, "Cannot open PZFx file");
+    // Its documents are read and written again: without the password they cannot be.
+    if (append && !m_options.UsePassword && m_archive->IsEncrypted())
+        return SetError(location, 1255, "The PZFx file is encrypted: a case is appended to it only with its password.");
     m_archive->SetCreateDigitalSignature(m_options.CreateDigitalSignature);
     if (m_options.UsePassword && !m_archive->SetPassword(m_options.Password))
     {

@@ -436,7 +436,14 @@ PZDataFEMElements* PZFxElementBlock::GetFEMElements()
                      m_nodeBlockID, m_id);
             return nullptr;
         }
-        numNodes = std::max(nodeBlock->GetNumNodes(), 0);
+        if (!nodeBlock->CountNodes(numNodes))
+        {
+            delete result;
+            SetErrorFrom(PZ_LOCATION, nodeBlock, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
+                         "Node block %d of %s block %d cannot be read", m_nodeBlockID, "element", m_id);
+            return nullptr;
+        }
+        numNodes = std::max(numNodes, 0);
     }
     int bad = -1;
     PZString reason;

@@ -257,7 +257,13 @@ PZPartIFS* PZFxIndexedFaceSetBlock::GetIFS()
             SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_BLOCK_XML, "Node block %d of IFS block %d not found", m_nodeBlockID, m_id);
             return nullptr;
         }
-        numNodes = std::max(nodeBlock->GetNumNodes(), 0);
+        if (!nodeBlock->CountNodes(numNodes))
+        {
+            SetErrorFrom(PZ_LOCATION, nodeBlock, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
+                         "Node block %d of %s block %d cannot be read", m_nodeBlockID, "IFS", m_id);
+            return nullptr;
+        }
+        numNodes = std::max(numNodes, 0);
     }
     int bad = -1;
     PZString reason;

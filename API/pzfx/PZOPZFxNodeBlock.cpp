@@ -131,18 +131,25 @@ int PZFxNodeBlock::GetNodeIndex(int nodeID)
 
 int PZFxNodeBlock::GetNumNodes()
 {
+    int count = 0;
+    return CountNodes(count) ? count : 0;
+}
+
+bool PZFxNodeBlock::CountNodes(int& count)
+{
+    count = 0;
     if (m_loaded)
-        return m_nodes.GetCount();
+        return count = m_nodes.GetCount(), true;
     PZFxXmlDocument document(false);
     const PZXmlElement* root = GetRootElement(document);
     if (!root)
-        return 0;
+        return false;
     if (!root->FirstChildElement("File"))
-        return 0;
+        return true;
     PZString fileName;
-    int count = -1;
+    count = -1;
     m_database->GetFile(root, fileName, &count);
-    return count;
+    return true;
 }
 
 bool PZFxNodeBlock::ReadBlock()

@@ -44,6 +44,9 @@ public:
     // Loaded: the node count; else the block XML's "NumItems" (-1 when missing, 0 when the XML
     // cannot be read or names no file), read without loading.
     int GetNumNodes();
+    // The same count, false with the block's error when its XML cannot be read (the entry is
+    // missing from the archive or damaged): a check against the count then names that cause.
+    bool CountNodes(int& count);
 
 private:
     void DropIDs();

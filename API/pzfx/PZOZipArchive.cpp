@@ -10,6 +10,7 @@
 #include "platform/zipkit/EncryptionMethods.h"
 
 #include <algorithm>
+#include <string_view>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,12 @@
 namespace {
 
 int64_t g_entrySizeLimit = int64_t(1) << 30;
+// Bounds that fit the entries' use, far below the size limit of data entries: an XML document of
+// the archive's structure (a block's description, a case's properties) and a text shown whole in
+// a panel (a case description) are a small part of a file; a few hundred bytes of deflated
+// repetition would otherwise inflate to the full size limit in memory.
+constexpr int64_t kXmlEntryLimit = int64_t(64) << 20;
+constexpr int64_t kTextEntryLimit = int64_t(16) << 20;
 
 std::string ToKit(const PZString& text)
 {
@@ -547,8 +554,9 @@ bool PZZipArchive::IsSafeEntryName(const PZString& name)
 // =============================================================================================
 // Typed entries
 
-bool PZZipArchive::ReadEntry(const PZString& name, PZubyte** data, int* size)
+bool PZZipArchive::ReadEntry(const PZString& name, PZubyte** data, int* size, int64_t limit)
 {
+    limit = limit < 0 ? g_entrySizeLimit : std::min(limit, g_entrySizeLimit);
     *data = nullptr;
     *size = 0;
     bool failed;
@@ -557,7 +565,7 @@ bool PZZipArchive::ReadEntry(const PZString& name, PZubyte** data, int* size)
         return PushError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Unable to read raw data from '%s', file not found.", ~name);
     uint8_t* bytes = nullptr;
     uint64_t length = 0;
-    if (!m_kit.Read(index, uint64_t(g_entrySizeLimit), &bytes, &length))
+    if (!m_kit.Read(index, uint64_t(limit), &bytes, &length))
         return m_kit.IsOpen() ? SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s", m_kit.LastError().c_str())
                               : KitError(PZ_LOCATION, PZ_ERROR_FILE_READ);
     *data = bytes;
@@ -712,7 +720,7 @@ bool PZZipArchive::ReadDataString(const PZString& name, PZString* text)
         return SetError(PZ_LOCATION, PZ_ERROR_ILLEGAL_PARAMETERS, "Pointer to destination string is NULL");
     PZubyte* raw = nullptr;
     int size = 0;
-    ReadEntry(name, &raw, &size);
+    ReadEntry(name, &raw, &size, kTextEntryLimit);
     CBuffer data(raw);
     if (!data || size == 0)
         return PushError(PZ_LOCATION, PZ_ERROR_PZFX_EXTRACT, "%s", "");
@@ -744,10 +752,18 @@ bool PZZipArchive::ReadXmlFile(const PZString& name, PZXmlDocument* document)
     const PZString copy = WithBackslashes(name);
     PZubyte* raw = nullptr;
     int size = 0;
-    ReadEntry(copy, &raw, &size);
+    ReadEntry(copy, &raw, &size, kXmlEntryLimit);
     CBuffer data(raw);
     if (!data || size == 0)
         return PushError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Could not read Xml file");
+    // No document of the format declares a document type: one that does is refused, since its
+    // entities would be left unexpanded by the parser and the document read as something else
+    // (an entity bomb's document would seem to list nothing).
+    const std::string_view text(reinterpret_cast<const char*>(data.get()), size_t(size));
+    if (text.find("<!DOCTYPE") != std::string_view::npos || text.find("<!ENTITY") != std::string_view::npos)
+        return SetError(
+            PZ_LOCATION, PZ_ERROR_FILE_READ,
+            "'%s' is refused: it declares a document type or entities, which no document of a PZFx file has", ~copy);
     // The XML layer's guarded parse (nesting depth, padding, wrapper elements), as for files.
     if (!document->ParseMemory(reinterpret_cast<const char*>(data.get()), size_t(size)))
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "TinyXML error code %d for file '%s': %s",

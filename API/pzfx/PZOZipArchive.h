@@ -146,8 +146,9 @@ protected:
     bool KitError(const PZString& location, int code, const char* prefix = "Error returned from file access library : ");
     // Looks a name up; failed is set when the lookup itself recorded an error.
     int Lookup(const PZString& name, bool& failed);
-    // The entry's bytes; false only when this call recorded an error.
-    bool ReadEntry(const PZString& name, PZubyte** data, int* size);
+    // The entry's bytes; false only when this call recorded an error. An entry declaring more
+    // than limit bytes (at most the entry size limit) is refused unread.
+    bool ReadEntry(const PZString& name, PZubyte** data, int* size, int64_t limit = -1);
     bool CheckWritable(const PZString& location, const PZString& name);
     bool AddBytes(const PZString& location, const PZString& name, const void* data, int size);
     template <class Array>

@@ -4,6 +4,9 @@
 #include <EGL/eglext.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <dlfcn.h>
+#include <link.h>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -225,8 +228,9 @@ PZGLDevice* OpenDevice(void* x11Display)
 }
 
 std::mutex g_devicesLock;
-// Opened once and kept for the process. The list itself is never destroyed either: a static
-// vector would be freed at exit before the leak check runs, leaving the devices unreachable.
+// Opened once and kept until PZGLReleaseDevices (a program's end; the test programs keep them).
+// The list itself is never destroyed: a static vector would be freed at exit before the leak
+// check runs, leaving the devices unreachable.
 std::vector<PZGLDevice*>& Devices()
 {
     static auto* devices = new std::vector<PZGLDevice*>;
@@ -281,6 +285,51 @@ PZGLDevice* PZGLGetDevice(void* x11Display)
     if (device)
         Devices().push_back(device);
     return device;
+}
+
+namespace
+{
+// Marks the GL driver modules loaded as never to be unloaded: a terminated display lets its
+// driver go, and the memory the driver keeps to its end would lose the only references to it
+// (in the driver's own data) with the module's mapping.
+void KeepDriverModulesLoaded()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            const std::string ending = "_dri.so";
+            if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+                static_cast<std::vector<std::string>*>(data)->push_back(name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+}  // namespace
+
+void PZGLReleaseDevices()
+{
+    std::lock_guard<std::mutex> lock(g_devicesLock);
+    KeepDriverModulesLoaded();
+    for (PZGLDevice* device : Devices())
+    {
+        std::vector<EGLDisplay> displays{device->primary};
+        for (const PZGLDevice::Format& format : device->formats)
+            if (std::find(displays.begin(), displays.end(), format.display) == displays.end())
+                displays.push_back(format.display);
+        for (EGLDisplay display : displays)
+            if (display != EGL_NO_DISPLAY)
+            {
+                if (eglGetCurrentDisplay() == display)
+                    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+                eglTerminate(display);
+            }
+        delete device;
+    }
+    Devices().clear();
+    eglReleaseThread();
 }
 
 int PZGLDescribePixelFormat(PZGLDevice* device, int format, PZPixelFormatDescriptor* out)

@@ -95,6 +95,11 @@ struct PZGLContext;   // an OpenGL context
 // The device of an X11 display (a Display pointer), or the display-less one for null; null
 // when EGL cannot open it. The same device is returned for the same display.
 PZGLDevice* PZGLGetDevice(void* x11Display);
+// Ends every device opened (the thread's current context released, each display terminated):
+// the driver's worker threads end with their display instead of running on through the exit,
+// where the libraries' own teardown and the leak checker meet them. For a program's end, once
+// its contexts and surfaces are gone; a later PZGLGetDevice opens the device anew.
+void PZGLReleaseDevices();
 // DescribePixelFormat: the number of formats; out (when not null) gets format's descriptor
 // (1-based), zeroed with nSize 40 and nVersion 1 first. 0 for a bad device or format.
 int PZGLDescribePixelFormat(PZGLDevice* device, int format, PZPixelFormatDescriptor* out);

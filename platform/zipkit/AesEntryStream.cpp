@@ -71,7 +71,7 @@ bool AesEntryStream::ReadRaw(uint8_t* out, size_t n)
         if (got < 0)
             return Fault("", true);
         if (got == 0)
-            return Fault(" holds fewer bytes than declared");
+            return Fault(" is damaged: it holds fewer bytes than its header declares");
         done += size_t(got);
     }
     return true;
@@ -172,7 +172,7 @@ int64_t AesEntryStream::Read(uint8_t* out, uint64_t n)
     if (got < 0)
         return Fault("", true), -1;
     if (got == 0)
-        return Fault(" holds fewer bytes than declared"), -1;
+        return Fault(" is damaged: it holds fewer bytes than its header declares"), -1;
     if (EVP_MAC_update(m_crypto->code, out, size_t(got)) != 1)
         return Fault(": the authentication code could not be computed"), -1;
     Decrypt(out, size_t(got));

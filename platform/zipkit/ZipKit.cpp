@@ -403,7 +403,7 @@ struct EntryReader
             if (got < 0)
                 return ReadFault();
             if (got == 0)
-                return Fault("'" + name + "' holds fewer bytes than declared");
+                return Fault("'" + name + "' is damaged: it holds fewer bytes than its header declares");
             done += uint64_t(got);
         }
         if (!probeEnd)
@@ -500,7 +500,7 @@ struct EntryReader
         if (!ok)
             return false;
         if (!ended || done != info.size)
-            return Fault("'" + name + "' holds fewer bytes than declared");
+            return Fault("'" + name + "' is damaged: it holds fewer bytes than its header declares");
         // WinZip AES (version 2) stores no CRC; its authentication code was checked instead.
         const bool checkCrc = info.encryption == ZIP_EM_NONE || info.crc != 0;
         if (checkCrc && crc != info.crc)

@@ -11,6 +11,10 @@
 #include "postprocessor/commands/ResultNames.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/access/ResultKeys.h"
+#include "API/data/PZODataMetaData.h"
+#include "API/data/PZODatabase.h"
 #include "API/core/PZOSelectItemTypes.h"
 #include "API/display/PZOAnnotationManager.h"
 #include "API/display/PZOFrameSet.h"
@@ -26,6 +30,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,6 +173,51 @@ private:
     bool m_showFrameNumber = false;
 };
 
+// The title of the shown result named after its state while a one-state export runs, put back
+// when the scope ends. A result whose values several states hold (after an animation over them)
+// keeps one title without a state for all of them; the export holds one state only, and its
+// readers name the values' state by the title ("Nodal SCALARS stress for 1: Time 1 s").
+class ExportStateTitleScope
+{
+public:
+    ExportStateTitleScope(PZYarroDatabaseManager* manager, const PZYarroViewAttributes& record, PZView* view,
+                          PZFrameSet* frameSet)
+    {
+        PZDatabase* database = GetFirstDatabase();
+        PZDatabaseMetaData* metaData = database ? database->GetMetaData() : nullptr;
+        if (!manager || !metaData || frameSet->GetNumFrames() != 1 || record.resultKey == -1)
+            return;
+        int caseId = 0, position = 0, attribute = 0, component = 0;
+        UnpackResultKey(record.resultKey, &caseId, &position, &attribute, &component);
+        const PZYarroResultCase* resultCase =
+            manager->GetResultCase(manager->GetViewCaseModelId(frameSet->GetID()), caseId);
+        const int resultId = manager->FindResultId(record.resultKey, view->GetViewID());
+        if (!resultCase || resultId < 0)
+            return;
+        const PZString occurrence = resultCase->GetOccurrenceName();
+        const PZString ending = PZString(" for ") + occurrence;
+        for (PZDataResultInfoINPArray* list : {&metaData->m_apScalarInfo, &metaData->m_apVectorInfo,
+                                               &metaData->m_apElementResultInfo})
+        {
+            PZDataResultInfo* info = list->GetByID(resultId);
+            if (!info || occurrence.IsBlank() || info->m_sName.IsBlank() || info->m_sName.Find(" for ") >= 0)
+                continue;
+            m_renamed.push_back({info, info->m_sName});
+            info->m_sName = info->m_sName + ending;
+        }
+    }
+    ~ExportStateTitleScope()
+    {
+        for (const auto& [info, name] : m_renamed)
+            info->m_sName = name;
+    }
+    ExportStateTitleScope(const ExportStateTitleScope&) = delete;
+    ExportStateTitleScope& operator=(const ExportStateTitleScope&) = delete;
+
+private:
+    std::vector<std::pair<PZDataResultInfo*, PZString>> m_renamed;
+};
+
 // The part looks a combined export changes, put back (and re-applied to the frame set) when the
 // scope ends.
 class CombinedLooksScope
@@ -269,8 +319,10 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
     const PZString name = WithPZFxExtension(fileName);
     int caseID = -1;
     bool closed = false;
+    PZString failureEnding;
     {
         ExportViewScope prepared(Manager(), view, frameSet);
+        ExportStateTitleScope titled(Manager(), *record, view, frameSet);
         ExportTarget target(name);   // outlives the exporter, whose archive writes into it
         PZFxExport exporter;
         PrepareExportSettings(&exporter.GetOptions(), record->GetExpanded(-1), caseName, description);
@@ -293,11 +345,15 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
                                                                   hesko::fileio::WriteFailureEnding().c_str());
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
+        if (caseID < 0 || !closed)
+            failureEnding = AppendFailureEnding(exporter);
     }
-    // The file keeps what it held before when the case or the archive could not be written.
+    // The file keeps what it held before when the case or the archive could not be written; the
+    // cause of a refused write, else the exporter's own reason (an appended archive's entries it
+    // cannot read, say).
     if (caseID < 0 || !closed)
-        return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the PZFx file ") + name +
-                                                              hesko::fileio::WriteFailureEnding(".").c_str());
+        return ReportCommandFailureCode(kExportErrorCode,
+                                        PZString("Could not write the PZFx file ") + name + failureEnding);
 
     PZString line = Quoted(fileName);
     if (startAnimation)
@@ -338,6 +394,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
 
     int caseID = -1;
     bool closed = false;
+    PZString failureEnding;
     {
         ExportViewScope prepared(Manager(), view, frameSet);
         CombinedLooksScope looks(record, view, frameSet, Manager());
@@ -366,6 +423,8 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         state->ApplyPartAttributes(Manager(), view);
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
+        if (caseID < 0 || !closed)
+            failureEnding = AppendFailureEnding(exporter);
     }
     if (caseID < 0 || !closed)
         return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the combined export file ") +

@@ -24,8 +24,9 @@ namespace {
 // renderer, and a mistyped number cannot ask for gigabytes.
 constexpr int kMaxSnapshotSide = 16384;
 
-// A colour given as "tc%x" or "bc%x": hexadecimal RRGGBB, with or without "0x", the whole
-// argument. The prefix must already match.
+// A colour given as "tc%x" or "bc%x": six hexadecimal digits RRGGBB, with or without "0x", the
+// whole argument. Fewer digits are refused: "FFF" would be read as 00 0F FF, a dark blue, not the
+// white a reader of the shorthand of style sheets expects. The prefix must already match.
 bool ReadColour(const std::string& text, const char* prefix, unsigned int& colour, QString* problem)
 {
     const size_t length = std::strlen(prefix);
@@ -39,7 +40,7 @@ bool ReadColour(const std::string& text, const char* prefix, unsigned int& colou
         if (!std::isxdigit(static_cast<unsigned char>(*c)))
             return false;
     const unsigned long value = std::strtoul(start, nullptr, 16);
-    if (std::strlen(start) > 6 || value > 0xFFFFFFul)
+    if (std::strlen(start) != 6 || value > 0xFFFFFFul)
     {
         if (problem)
             *problem = QStringLiteral("A colour is six hexadecimal digits RRGGBB, as %1FFFFFF: '%2'.")

@@ -357,7 +357,11 @@ bool LVApplication::openPzfxFileOfType(const PZString& path, int type, PZFxViewp
     const int numDatabases = access.GetNumDatabases();
     if (numDatabases < 1)
     {
-        showCriticalMessage(Tr(kNoDatabases));
+        // A main document that cannot be read lists nothing: its reason, not "no databases".
+        if (access.HasError())
+            showCriticalMessage(&access, Tr("Unable to open PZFx file."));
+        else
+            showCriticalMessage(Tr(kNoDatabases));
         return false;
     }
     const int share = databaseShare(numDatabases);
@@ -443,7 +447,10 @@ bool LVApplication::setupPzfxCases(PZDataPZFxInterface& reader)
     const int numDatabases = reader.GetNumDatabases();
     if (numDatabases < 1)
     {
-        showCriticalMessage(Tr(kNoDatabases));
+        if (reader.HasError())
+            showCriticalMessage(&reader, Tr("Unable to open PZFx file."));
+        else
+            showCriticalMessage(Tr(kNoDatabases));
         databasesRead = false;
     }
     for (int i = 0; databasesRead && i < numDatabases; ++i)

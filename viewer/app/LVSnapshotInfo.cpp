@@ -65,8 +65,8 @@ bool LVSnapshotInfo::Export(PZQAPIViewWidget* widget, const CaseAssignment& assi
                 stateIDs.push_back(state->GetID());
         const int number = stateID + 1;
         if (size_t(stateID) >= stateIDs.size())
-            return SetError(PZ_LOCATION, 1001, "No state %d available: the case has %d states.", number,
-                            int(stateIDs.size()));
+            return SetError(PZ_LOCATION, 1001, "No state %d available: the case has %d %s.", number,
+                            int(stateIDs.size()), stateIDs.size() == 1 ? "state" : "states");
         if (!generator)
             return SetError(PZ_LOCATION, 1001, "Setting up case to display state %d failed.", number);
         if (!generator->SetStateID(stateIDs[size_t(stateID)]) || !generator->GenerateDisplayModel(nullptr))

@@ -175,6 +175,10 @@ void PZQViewports::DeleteLayout()
         if (m_keptWidgets[i] && m_keptWidgets[i] != widget)
             delete m_keptWidgets[i];
         widget->setParent(this);
+        // Explicitly hidden: a child of the frame, which is hidden now, is not hidden by the new
+        // parent, and the frame's next show would map its native window over the new layout's
+        // widgets (the old view's "No case assigned" caption over the view).
+        widget->hide();
         m_keptWidgets[i] = widget;
     }
     QWidget* top = m_splitterMain    ? static_cast<QWidget*>(m_splitterMain)

@@ -978,6 +978,29 @@ TEST_F(BatchRun, AppendingToAZipCryptoArchiveNamesItsEncryption)
     EXPECT_EQ(ReadText(folder + "/locked.pzfx"), before);
 }
 
+// A case appended without a password to an archive encrypted with WinZip AES (which is read):
+// the export is refused with that reason, not a bare "could not write", and the file stays.
+TEST_F(BatchRun, AppendingToAnEncryptedArchiveWithoutItsPasswordSaysSo)
+{
+    const std::string view =
+        "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+        "result select Nodes SCALARS stress\n";
+    ASSERT_EQ(Yarro(view + "exportpzfx plain.pzfx\n", {"-forced-exit"}).status, 0);
+    const std::string tree = folder + "/tree";
+    ASSERT_EQ(std::system(("7z x -y -o" + tree + " " + folder + "/plain.pzfx >/dev/null && cd " + tree +
+                           " && 7z a -tzip -mem=AES256 -ppw " + folder + "/locked.pzfx . >/dev/null")
+                              .c_str()),
+              0);
+    const std::string before = ReadText(folder + "/locked.pzfx");
+    const RunResult run = Yarro(view + "exportpzfx locked.pzfx append\n", {"-forced-exit"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Could not open file locked.pzfx for PZFx append. The PZFx file is encrypted: a case is "
+                           "appended to it only with its password."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadText(folder + "/locked.pzfx"), before);
+}
+
 namespace
 {
 
@@ -998,7 +1021,48 @@ std::vector<std::pair<std::string, int>> ExportedSets(const std::string& path)
     return sets;
 }
 
+// The names of the scalar results of a PZFx file's database, as the viewer's panels show them.
+std::vector<std::string> ExportedScalarNames(const std::string& path)
+{
+    std::unique_ptr<PZTrovikAPIInstance> instance(MakeOwnInstance());
+    PZDataPZFxInterface reader(instance.get());
+    PZStringArray names;
+    names.AddGrow(PZString(path.c_str()));
+    PZDatabaseMetaData meta;
+    if (!instance || !reader.Open(names, nullptr) || !reader.GetMetaData(meta, nullptr))
+        return {"unreadable"};
+    std::vector<std::string> scalars;
+    for (int i = 0; i < meta.m_apScalarInfo.GetCount(); ++i)
+        scalars.emplace_back(~meta.m_apScalarInfo[i]->m_sName);
+    return scalars;
+}
+
 }  // namespace
+
+// An export of one state names that state in its result, whatever ran before it: right after the
+// state is chosen, and after an animation over all states has ended (the result then holds the
+// values of every state in the session).
+TEST_F(BatchRun, AnExportOfOneStateNamesItAfterAnAnimationToo)
+{
+    const std::string chosen = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"2: Time 2 s\"\n"
+                               "result select Nodes SCALARS stress\n";
+    const struct
+    {
+        const char* what;
+        std::string commands;
+    } roads[] = {
+        {"right after the choice", chosen + "exportpzfx one.pzfx\n"},
+        {"after an animation", chosen + "animation cases all\nanimation end\nexportpzfx one.pzfx\n"},
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.what);
+        std::filesystem::remove(folder + "/one.pzfx");
+        ASSERT_EQ(Yarro(road.commands, {"-forced-exit"}).status, 0);
+        EXPECT_EQ(ExportedScalarNames(folder + "/one.pzfx"),
+                  std::vector<std::string>{"Nodal SCALARS stress for 2: Time 2 s"});
+    }
+}
 
 // A command file that makes two sets and exports them, run again on its database as a user runs
 // a journal again: the sets kept beside the database from the first run are made again, not

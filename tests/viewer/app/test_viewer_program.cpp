@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <functional>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -263,7 +266,12 @@ TEST_F(ViewerProgram, SnapshotFailuresNameTheirReason)
 
     const RunResult noState = Snapshot({"o.jpg", "s99"});
     EXPECT_EQ(noState.status, 1);
-    EXPECT_TRUE(Contains(noState.err, "No state 99 available: the case has ")) << noState.err;
+    EXPECT_EQ(noState.err, "No state 99 available: the case has 2 states.\n");
+    // The count and its noun agree.
+    ASSERT_TRUE(WriteTwoCubes(File("cubes.pzfx")));
+    const RunResult oneState = Snapshot({"o.jpg", "s2"}, "cubes.pzfx");
+    EXPECT_EQ(oneState.status, 1);
+    EXPECT_EQ(oneState.err, "No state 2 available: the case has 1 state.\n");
     EXPECT_FALSE(std::filesystem::exists(File("o.jpg")));
     // A leading zero is decimal: "010" is ten, not eight.
     EXPECT_TRUE(Contains(Snapshot({"o.jpg", "c010"}).err, "No case with ID 10 available."));
@@ -468,6 +476,14 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
          "The snapshot height must be a whole number from 1 to 16384: 'h0'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"},
          "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
+        // Fewer than six digits are refused, not read as a darker colour (FFF would be 000FFF).
+        {{"grid.pzf", "-snapshot", "o.jpg", "tcFFF"},
+         "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcFFF'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "tcF"}, "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcF'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "bc12345"},
+         "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc12345'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "tc0xFFF"},
+         "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tc0xFFF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "s0"}, "States are counted from 1: 's0'."},
         // Numbers beyond int are refused, not wrapped (4294967297 would be 1); decimal only.
         {{"grid.pzf", "-snapshot", "o.jpg", "w4294967297"},
@@ -835,6 +851,87 @@ TEST_F(ViewerProgram, AZipCryptoArchiveIsToldNotAskedForAPassword)
     EXPECT_FALSE(Contains(run.err, "PZFx password")) << run.err;
     EXPECT_EQ(run.err.find("Error: "), run.err.rfind("Error: ")) << "told more than once: " << run.err;
     EXPECT_FALSE(std::filesystem::exists(File("out.jpg")));
+}
+
+namespace
+{
+// Sets the uncompressed size that the local and the central header of the entry declare.
+bool DeclareSize(std::string& archive, const std::string& entry, uint32_t size)
+{
+    int changed = 0;
+    for (const auto& [signature, nameAt, sizeAt] :
+         {std::tuple{std::string("PK\3\4", 4), 30, 22}, std::tuple{std::string("PK\1\2", 4), 46, 24}})
+        for (size_t at = archive.find(signature); at != std::string::npos; at = archive.find(signature, at + 4))
+            if (archive.compare(at + size_t(nameAt), entry.size(), entry) == 0)
+            {
+                for (int i = 0; i < 4; ++i)
+                    archive[at + size_t(sizeAt) + size_t(i)] = char(size >> (8 * i));
+                ++changed;
+            }
+    return changed == 2;
+}
+}  // namespace
+
+// An export of Yarro's damaged in one place each: the snapshot ends with exit 1 and a line that
+// names what is missing or damaged, and a text entry inflating far beyond its use is refused
+// before it is inflated.
+TEST_F(ViewerProgram, ADamagedExportIsRefusedNamingWhatIsMissingOrDamaged)
+{
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "2", "grid.pzf"}).status, 0);
+    WriteFile("export.jnl",
+              "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+              "result select Nodes SCALARS stress\nexportpzfx good.pzfx\n");
+    const ProgramRunResult exported =
+        RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=export.jnl", "-forced-exit"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    ASSERT_EQ(Snapshot({"good.jpg", "w64", "h48"}, "good.pzfx").status, 0);
+
+    const auto repacked = [&](const std::string& name, const std::function<void(const std::string&)>& change) {
+        const std::string tree = File(name + ".tree");
+        EXPECT_EQ(std::system(("7z x -y -o'" + tree + "' '" + File("good.pzfx") + "' >/dev/null").c_str()), 0);
+        change(tree);
+        EXPECT_EQ(std::system(("cd '" + tree + "' && 7z a -tzip '" + File(name) + "' . >/dev/null").c_str()), 0);
+        std::filesystem::remove_all(tree);
+    };
+    repacked("nonodes.pzfx", [](const std::string& tree) { std::filesystem::remove_all(tree + "/Database001/Nodes"); });
+    repacked("bomb.pzfx", [](const std::string& tree) {
+        std::string main = ReadWholeFile(tree + "/PZF.xml");
+        main.replace(main.find("?>") + 2, 0,
+                     "\n<!DOCTYPE PZF [<!ENTITY a \"aaaaaaaaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>");
+        std::ofstream(tree + "/PZF.xml", std::ios::binary) << main;
+    });
+    repacked("description.pzfx", [](const std::string& tree) {
+        std::ofstream(tree + "/Case001/Description.html", std::ios::binary)
+            << "<html><body>" << std::string(size_t(20) << 20, 'x') << "</body></html>";
+    });
+    std::string shorter = ReadWholeFile(File("good.pzfx"));
+    ASSERT_TRUE(DeclareSize(shorter, "Database001/Nodes/Nodes0001.xml", 4000));
+    WriteFile("shorter.pzfx", shorter);
+
+    const struct
+    {
+        const char* file;
+        const char* told;
+    } cases[] = {
+        {"nonodes.pzfx", "Unable to read raw data from 'Database001\\Nodes\\Nodes0001.xml', file not found."},
+        {"bomb.pzfx",
+         "'PZF.xml' is refused: it declares a document type or entities, which no document of a PZFx "
+         "file has"},
+        {"description.pzfx", "'Case001\\Description.html' declares 20971546 bytes, more than the limit of 16777216"},
+        {"shorter.pzfx",
+         "'Database001\\Nodes\\Nodes0001.xml' is damaged: it holds fewer bytes than its header "
+         "declares"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const RunResult run = Snapshot({"out.jpg", "w64", "h48"}, c.file);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(Contains(run.err, c.told)) << run.err;
+        EXPECT_FALSE(Contains(run.err, "node index 0 is not 0 to -1")) << run.err;
+        EXPECT_FALSE(Contains(run.err, "does not contain any databases")) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(File("out.jpg")));
+    }
 }
 
 TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)

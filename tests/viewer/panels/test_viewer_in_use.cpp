@@ -55,6 +55,8 @@
 #include <QPushButton>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTimer>
 #include <QDockWidget>
@@ -76,6 +78,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -248,6 +251,84 @@ TEST_F(ViewerInUse, OpenedFileIsPaintedWithoutInput)
         for (int x = corner2.x() + 10; x < corner2.x() + 120; ++x)
             title += QColor(again.pixel(x, y)).lightness() > 200 ? 1 : 0;
     EXPECT_GT(title, 20) << "the title on the second open";
+}
+
+// The mean difference per channel of two pictures of one size, 255 for different sizes.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+        {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            sum += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// Every layout the View menu offers, reached from every other one and after an open: each
+// viewport shows on screen what it shows when its layout is first made from the single view of
+// a fresh open. A view widget of an earlier layout left mapped over the view (its "No case
+// assigned" caption) would cover part of a viewport.
+TEST_F(ViewerInUse, EveryViewportLayoutShowsOnlyItsOwnViews)
+{
+    const std::string path = Export("one", "exportpzfx one.pzfx\n");
+    Open(path);
+    const std::vector<const char*> layouts = {"actViewport1",  "actViewport2H", "actViewport2V",
+                                              "actViewport3H", "actViewport3V", "actViewport4"};
+    // The screen's picture of each viewport of the layout shown, read from the main window's
+    // picture, which holds the native windows of the widgets over it as the user sees them.
+    auto viewports = [&] {
+        ProcessEventsFor(400);
+        const QImage screen = Shown(window.get());
+        std::vector<QImage> pictures;
+        for (int i = 0; i < window->viewports()->GetNumViewWidgets(); ++i)
+            if (LVAPIViewWidget* widget = Widget(i))
+                pictures.push_back(screen.copy(QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size())));
+        return pictures;
+    };
+    auto choose = [&](const char* layout) {
+        window->action(layout)->trigger();
+        ProcessEventsFor(300);  // the central widget paints again after its short pause
+    };
+    auto expectAsFresh = [&](const std::vector<QImage>& fresh, const std::string& road) {
+        const std::vector<QImage> shown = viewports();
+        ASSERT_EQ(shown.size(), fresh.size()) << road;
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            const double difference = MeanDifference(shown[i], fresh[i]);
+            if (difference >= 3.0)
+                Save(shown[i], "layout-wrong-" + std::to_string(i));
+            EXPECT_LT(difference, 3.0) << road << ": viewport " << i;
+        }
+    };
+    std::map<std::string, std::vector<QImage>> fresh;
+    for (const char* layout : layouts)
+    {
+        choose("actViewport1");
+        Open(path);
+        choose(layout);
+        fresh[layout] = viewports();
+        ASSERT_FALSE(fresh[layout].empty()) << layout;
+    }
+    for (const char* from : layouts)
+        for (const char* to : layouts)
+        {
+            if (std::string(from) == to)
+                continue;
+            choose(from);
+            choose(to);
+            expectAsFresh(fresh[to], std::string(from) + " then " + to);
+        }
+    // An open while several viewports show comes back to the one view of the file.
+    for (const char* layout : layouts)
+    {
+        choose(layout);
+        Open(path);
+        expectAsFresh(fresh["actViewport1"], std::string(layout) + " then an open");
+    }
 }
 
 // The second case of a two-case file is shown in its colours when chosen in the case panel.
@@ -443,6 +524,47 @@ TEST_F(ViewerInUse, AnimationPlaysAndSteps)
         window->action("actAnimPlay")->trigger();
         EXPECT_TRUE(animation->IsAnimationRunning());
         stepsAndShows(stepped, "playing again");
+        window->action("actAnimStop")->trigger();
+        window->slotFileClose();
+        ProcessEventsFor(100);
+    }
+}
+
+// A file that starts its animation, opened, the window made smaller and large again, then Play:
+// the view keeps showing new frames. The road is taken several times, as the picture stood
+// still in some runs only.
+TEST_F(ViewerInUse, AnimationPlaysOnAfterAResize)
+{
+    const std::string path = Export("anim", "animation cases all\nanimation start\nexportpzfx anim.pzfx startanim\n");
+    for (int run = 0; run < 8; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run));
+        Open(path);
+        LVAPIViewWidget* widget = Widget();
+        ASSERT_NE(widget->GetView(), nullptr);
+        PZAnimationControl* animation = widget->GetView()->GetAnimationControl();
+        ASSERT_TRUE(animation->IsAnimationRunning()) << "started by the file";
+        window->resize(640, 480);
+        ProcessEventsFor(300);
+        window->resize(1024, 768);
+        ProcessEventsFor(300);
+        window->action("actAnimPlay")->trigger();
+        // Three changes of the picture, each within the time a few frames take.
+        QImage before = Shown(widget);
+        for (int change = 0; change < 3; ++change)
+        {
+            QImage now;
+            const bool changed = ProcessEventsUntil(
+                [&] {
+                    now = Shown(widget);
+                    return now != before;
+                },
+                3000);
+            ASSERT_TRUE(changed) << "the view shows the same picture at frame "
+                                 << animation->GetCurrentAnimationFrameIndex() << " after change " << change
+                                 << ", running " << animation->IsAnimationRunning();
+            before = now;
+        }
         window->action("actAnimStop")->trigger();
         window->slotFileClose();
         ProcessEventsFor(100);
@@ -1062,8 +1184,7 @@ QRectF HeadingBlock(QTextDocument& document, const QString& heading)
 }
 
 // The element page after a real pick: the element's picture has its place in the page, and the
-// "Referenced Results" heading follows it instead of covering it; the page is no wider than
-// the panel, so nothing of the values table lies beyond its right edge.
+// "Referenced Results" heading follows it instead of covering it.
 TEST_F(ViewerInUse, ElementPagePictureAndHeadingApart)
 {
     QString shown;
@@ -1082,8 +1203,43 @@ TEST_F(ViewerInUse, ElementPagePictureAndHeadingApart)
     EXPECT_GE(picture.height(), 64) << "picture's cell " << picture.height();
     EXPECT_LE(picture.bottom(), heading.top()) << "picture " << picture.top() << ".." << picture.bottom()
                                                << ", heading at " << heading.top();
-    EXPECT_LE(document.size().width(), browser->viewport()->width() + 1)
-        << "page " << document.size().width() << " wide in a panel of " << browser->viewport()->width();
+}
+
+// "Show details" clicked on the element page of a panel narrower than the page: the page is laid
+// out without line wrapping, so every header and number of the "Element Nodes" table stays on
+// one line (a wide page scrolls sideways instead).
+TEST_F(ViewerInUse, ElementDetailsTableDoesNotWrap)
+{
+    QString shown;
+    QTextBrowser* browser = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndPickAnElement(browser, shown));
+    browser->window()->resize(1024, 768);
+    window->dock(LVPanelKind::Selection)->resize(220, window->dock(LVPanelKind::Selection)->height());
+    ProcessEventsFor(200);
+    const QTextCursor link = browser->document()->find(QStringLiteral("Show details"));
+    ASSERT_FALSE(link.isNull()) << shown.toStdString();
+    QTextCursor inside(browser->document());
+    inside.setPosition(link.selectionStart() + 2);
+    browser->ensureCursorVisible();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(inside).center());
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return browser->toPlainText().contains(QStringLiteral("Element Nodes")); }, 5000))
+        << "no details after the click: " << browser->toPlainText().toStdString();
+    ProcessEventsFor(200);
+    QTextDocument& document = *browser->document();
+    const QRectF table = HeadingBlock(document, QStringLiteral("Element Nodes"));
+    ASSERT_FALSE(table.isNull());
+    int cells = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    {
+        if (document.documentLayout()->blockBoundingRect(block).top() < table.top() || block.text().trimmed().isEmpty())
+            continue;
+        ++cells;
+        EXPECT_EQ(block.layout()->lineCount(), 1)
+            << "'" << block.text().toStdString() << "' on " << block.layout()->lineCount() << " lines";
+    }
+    EXPECT_GT(cells, 6) << "the header row and the node rows";
+    Save(Shown(browser->window()), "element-details");
 }
 
 // A save that cannot be written tells the user so, naming the file and the reason, and leaves
