@@ -657,6 +657,7 @@ TEST_F(BatchRun, OpenErrorsSayWhatWasWrongWithoutTheProgramsInsides)
     WriteText(folder + "/noise.pzf", noise);
     WriteText(folder + "/noise.hif", noise);
     WriteText(folder + "/short.pzf", ReadText(folder + "/grid.pzf").substr(0, 2000));
+    std::filesystem::copy_file(FixturesDir() + "/lumen/grid.pzf", folder + "/lumen.pzf");
     const struct
     {
         const char* line;
@@ -667,6 +668,8 @@ TEST_F(BatchRun, OpenErrorsSayWhatWasWrongWithoutTheProgramsInsides)
         {"open pzf noise.pzf", "Error opening file \"noise.pzf\": not a PZF file"},
         {"open hif noise.hif", "Error opening file \"noise.hif\": BYTE 0: not an interface file"},
         {"open pzf short.pzf", "Error opening file \"short.pzf\": "},
+        {"open pzf lumen.pzf",
+         "Error opening file \"lumen.pzf\": a PZF file of the Lumen variant, which only YarroViewer reads: open it there"},
     };
     for (const auto& c : cases)
     {
