@@ -504,6 +504,13 @@ TEST_F(BatchRun, MessagesTellEachThingOnce)
     EXPECT_EQ(four.status, 0) << four.err;
     EXPECT_EQ(four.out.find("set active"), std::string::npos) << four.out;
     EXPECT_NE(four.out.find("View(s) saved (200x200) to image file all.bmp"), std::string::npos) << four.out;
+
+    // A listing window shown in a run without a display: the run's lines only, no remark of the
+    // toolkit on the window calls it has no use for.
+    const RunResult listed = Yarro("open pzf grid.pzf\nmodel select grid\nmodel list nodes\nmodel list nodes\n",
+                                   {"-forced-exit"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
 }
 
 // With "Reload result when set changes" on (its default), showing other sets selects the shown
