@@ -249,7 +249,8 @@ void HYSaveAnimDlg::Accept()
     // written under ".gif" is no GIF a reader could open.
     const PZString typed = PZGetFileExtension(PZGetFileName(m_fileName, true)).ToUpper();
     for (int type = 0; type < kAnimationFileTypeCount && !typed.IsEmpty(); ++type)
-        if (const char* extension = GetAnimationFileTypeExtension(type); extension && typed == ~PZString(extension).ToUpper())
+        if (const char* extension = GetAnimationFileTypeExtension(type);
+            extension && typed == ~PZString(extension).ToUpper())
         {
             m_fileType = type;
             FindControl<QComboBox>(FileTypeList)->setCurrentIndex(type);

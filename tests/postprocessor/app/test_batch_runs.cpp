@@ -507,8 +507,8 @@ TEST_F(BatchRun, MessagesTellEachThingOnce)
 
     // A listing window shown in a run without a display: the run's lines only, no remark of the
     // toolkit on the window calls it has no use for.
-    const RunResult listed = Yarro("open pzf grid.pzf\nmodel select grid\nmodel list nodes\nmodel list nodes\n",
-                                   {"-forced-exit"});
+    const RunResult listed =
+        Yarro("open pzf grid.pzf\nmodel select grid\nmodel list nodes\nmodel list nodes\n", {"-forced-exit"});
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.err, "");
 }

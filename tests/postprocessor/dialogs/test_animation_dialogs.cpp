@@ -228,12 +228,10 @@ TEST_F(AnimationDialogs, TheTypedExtensionChoosesTheType)
         int shownType;
         const char* name;
         const char* savedType;
-        size_t lines;   // the setting commands issued: a GIF's two more
+        size_t lines;  // the setting commands issued: a GIF's two more
     } kCases[] = {
-        {1, "anim.gif", "Animated GIF File", 6u},
-        {1, "ANIM.GIF", "Animated GIF File", 6u},
-        {0, "film.avi", "Windows AVI File", 4u},
-        {0, "film.mp4", "Animated GIF File", 6u},
+        {1, "anim.gif", "Animated GIF File", 6u}, {1, "ANIM.GIF", "Animated GIF File", 6u},
+        {0, "film.avi", "Windows AVI File", 4u},  {0, "film.mp4", "Animated GIF File", 6u},
         {1, "noext", "Windows AVI File", 4u},
     };
     for (const auto& c : kCases)

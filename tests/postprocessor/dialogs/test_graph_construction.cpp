@@ -313,8 +313,9 @@ TEST_F(GraphConstruction, AllOccurrencesOfTheShownCaseWithoutARow)
     std::string command;
     for (const std::string& line : LinesSince(mark))
         command += line;
-    EXPECT_EQ(command, "graph occurrences \"Node 101\"  \\\t\"Nodes\" \"DISPLACEMENT\" \"\"  \\\t\"1\" \"LC1\" "
-                       "\"<noname>\"  \\\t\"1\" \"LC1\" \"<noname>\"");
+    EXPECT_EQ(command,
+              "graph occurrences \"Node 101\"  \\\t\"Nodes\" \"DISPLACEMENT\" \"\"  \\\t\"1\" \"LC1\" "
+              "\"<noname>\"  \\\t\"1\" \"LC1\" \"<noname>\"");
 }
 
 TEST_F(GraphConstruction, TypedNameSurvivesAnOccurrenceChangeUntilTheTypeChanges)
