@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace hesko::fileio
 {
 
@@ -45,6 +47,27 @@ bool IsFileInUse(const std::string& path)
     const std::string name = ComparableName(path);
     std::lock_guard<std::mutex> guard(g_lock);
     return !name.empty() && std::find(g_names.begin(), g_names.end(), name) != g_names.end();
+}
+
+bool IsOpenFileInUse(int fd)
+{
+    struct stat opened
+    {};
+    if (fstat(fd, &opened) != 0)
+        return false;
+    std::vector<std::string> names;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        names = g_names;
+    }
+    for (const std::string& name : names)
+    {
+        struct stat held
+        {};
+        if (stat(name.c_str(), &held) == 0 && held.st_dev == opened.st_dev && held.st_ino == opened.st_ino)
+            return true;
+    }
+    return false;
 }
 
 void FilesInUse::Add(const std::string& path)

@@ -17,6 +17,10 @@ inline constexpr int kFileInUse = ETXTBSY;
 
 // True when path, its symbolic links followed, names a file some FilesInUse holds.
 bool IsFileInUse(const std::string& path);
+// True when the file open under fd is one some FilesInUse holds, under whatever name it was
+// opened: a hard link to a file in use is the same file, and writing into it in place would
+// change what the program reads.
+bool IsOpenFileInUse(int fd);
 
 // Names in use for as long as the object holds them (it lets them go when it goes).
 class FilesInUse

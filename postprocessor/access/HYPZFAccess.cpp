@@ -16,6 +16,7 @@
 #include "API/view/PZOAPIInstance.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
+#include "platform/fileio/RegularFile.h"
 
 #include <cstring>
 #include <cfloat>
@@ -184,6 +185,26 @@ PZString ParserFailure(const PZFParser& parser)
     return joined;
 }
 
+// The Lumen variant starts with five words of its own (in either byte order); its reader is the
+// viewer's, which this program does not link, so its start is told apart here to say where the
+// file can be opened.
+bool IsLumenFile(const PZString& fileName)
+{
+    constexpr uint32_t kLumenMagic[5] = {231272u, uint32_t(-160871), uint32_t(-251271), uint32_t(-7897451), 8871211u};
+    uint32_t words[5];
+    if (hesko::fileio::ReadRegularFileStart(~fileName, words, sizeof(words)) != int64_t(sizeof(words)))
+        return false;
+    bool plain = true, swapped = true;
+    for (int i = 0; i < 5; ++i)
+    {
+        const uint32_t w = words[i];
+        const uint32_t back = (w >> 24) | ((w >> 8) & 0xff00u) | ((w << 8) & 0xff0000u) | (w << 24);
+        plain = plain && w == kLumenMagic[i];
+        swapped = swapped && back == kLumenMagic[i];
+    }
+    return plain || swapped;
+}
+
 }  // namespace
 
 bool HYPZFAccess::OpenFile(const PZString& fileName)
@@ -195,7 +216,9 @@ bool HYPZFAccess::OpenFile(const PZString& fileName)
         return false;
     if (!m_parser->IsPZFFile(fileName, nullptr))
     {
-        m_openFailure = "not a PZF file: no PZF header (\"*PZF-\") at its start";
+        m_openFailure = IsLumenFile(fileName)
+                            ? "a PZF file of the Lumen variant, which only YarroViewer reads: open it there"
+                            : "not a PZF file: no PZF header (\"*PZF-\") at its start";
         m_parser.reset();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ElementResultPoints.h"
 #include "postprocessor/access/NumericReports.h"
+#include "postprocessor/access/YarroHiftoolNotANumbers.h"
 
 #include "API/core/PZOStringArray.h"
 #include "API/files/PZOPath.h"
@@ -206,6 +207,13 @@ bool PZYarroHiftoolAccess::FailOpen(const char* otherwise)
     const std::string damage = hesko::hif::HifLastDamage();
     m_openFailure = damage.empty() ? PZString(otherwise) : PZString(damage.c_str());
     return false;
+}
+
+void PZYarroHiftoolAccess::ReportNotANumbers(const HiftoolNotANumbers& found, int modelID, const std::string& kind)
+{
+    if (found.GetCount() == 0 || !m_notANumbersReported.insert(std::to_string(modelID) + " " + kind).second)
+        return;
+    ShowInfoMessage(found.Text(m_fileName, modelID), true);
 }
 
 PZString PZYarroHiftoolAccess::GetDateText()

@@ -24,6 +24,10 @@
 #include "API/core/PZOArray.h"
 #include "API/core/PZOString.h"
 
+#include <set>
+#include <string>
+
+class HiftoolNotANumbers;
 class PZStringArray;
 class PZYarroLoadCombination;
 
@@ -231,6 +235,11 @@ public:
                             int noj, int nok, const int* pointNumbers, int surfaces, int pointsPerSurface,
                             int valuesPerPoint, const float* valuesIn, float* valuesOut, int& status);
 
+    // Shows the tally's information line unless this kind of records (coordinates of a model,
+    // a result record of a case) has been reported before: a model or result read again, as
+    // every selection and animation frame does, says it only once.
+    void ReportNotANumbers(const HiftoolNotANumbers& found, int modelID, const std::string& kind);
+
 protected:
     // Fails an Open with the reason the user reads: the interface library's finding on the file
     // when it reported one, otherwise the text given.
@@ -254,4 +263,5 @@ private:
     // object that never opened must not close another one's files.
     bool m_messageFilesOpen = false;
     bool m_resultsFileOpen = false;
+    std::set<std::string> m_notANumbersReported;
 };

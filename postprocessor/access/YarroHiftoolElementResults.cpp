@@ -5,6 +5,7 @@
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
 #include "postprocessor/access/YarroHiftoolResults.h"
+#include "postprocessor/access/YarroHiftoolNotANumbers.h"
 
 #include "API/core/PZOArray.h"
 #include "API/core/PZOGeometricArrays.h"
@@ -317,6 +318,17 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
     return true;
 }
 
+// Value words (from 6) that are not numbers are counted; what they spoil on the way through the
+// split and the extrapolation (the values they enter) becomes undefined.
+void TakeNotANumbers(const HiftoolRecord& record, const char* name, const PZYarroResultCase& rc, int element,
+                     ElementOutput& out, HiftoolNotANumbers& found)
+{
+    const int before = found.GetCount();
+    found.CountWords(record, 6, record.count, name, HiftoolCaseRecordKeys(rc, element));
+    if (found.GetCount() > before)
+        HiftoolUndefineNotANumbers(out.values.data(), out.values.size());
+}
+
 // Appends one element's output to the block at its index.
 bool Store(const ElementOutput& out, int e, PZYarroElementValues& data)
 {
@@ -416,6 +428,7 @@ bool PZYarroHiftoolAccess::ReadElementSpan(int position, int attribute, const PZ
     // records only; an element out of order or repeated is passed over.
     const int steps = elementFilter ? elementFilter->GetCount() : end - first;
     int previous = first - 1;
+    HiftoolNotANumbers notANumbers;
     for (int i = 0; i < steps; ++i)
     {
         const int e = elementFilter ? (*elementFilter)[i] : first + i;
@@ -428,9 +441,11 @@ bool PZYarroHiftoolAccess::ReadElementSpan(int position, int attribute, const PZ
         // A missing record or one the pipeline cannot take leaves the element without values.
         if (!HiftoolReadCaseRecord(name, rc, e + 1, *record, m_status) || !pipeline.Run(*record, e, type, out))
             continue;
+        TakeNotANumbers(*record, name, rc, e + 1, out, notANumbers);
         if (!Store(out, e - first, results))
             return false;
     }
+    ReportNotANumbers(notANumbers, rc.GetModelId(), HiftoolCaseRecordKind(name, rc));
     results.Values().Resize(-1);
     results.PointsPerPly().Resize(-1);
     results.PointCoordinates().Resize(-1);
@@ -449,8 +464,14 @@ bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarr
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     ElementOutput out;
     ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
-    return record && HiftoolReadCaseRecord(HiftoolResultRecordName(attribute), *rc, elementIndex + 1, *record, m_status) &&
-           pipeline.Run(*record, elementIndex, familyType, out) && Store(out, elementIndex, results);
+    const char* name = HiftoolResultRecordName(attribute);
+    if (!record || !HiftoolReadCaseRecord(name, *rc, elementIndex + 1, *record, m_status) ||
+        !pipeline.Run(*record, elementIndex, familyType, out))
+        return false;
+    HiftoolNotANumbers notANumbers;
+    TakeNotANumbers(*record, name, *rc, elementIndex + 1, out, notANumbers);
+    ReportNotANumbers(notANumbers, rc->GetModelId(), HiftoolCaseRecordKind(name, *rc));
+    return Store(out, elementIndex, results);
 }
 
 bool PZYarroHiftoolAccess::ReadElementValues(int position, int attribute, PZYarroModelList* manager,
@@ -463,10 +484,13 @@ bool PZYarroHiftoolAccess::ReadElementValues(int position, int attribute, PZYarr
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     ElementOutput out;
     ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
-    if (!record ||
-        !HiftoolReadCaseRecord(HiftoolResultRecordName(attribute), *rc, elementIndex + 1, *record, m_status) ||
+    const char* name = HiftoolResultRecordName(attribute);
+    if (!record || !HiftoolReadCaseRecord(name, *rc, elementIndex + 1, *record, m_status) ||
         !pipeline.Run(*record, elementIndex, familyType, out))
         return false;
+    HiftoolNotANumbers notANumbers;
+    TakeNotANumbers(*record, name, *rc, elementIndex + 1, out, notANumbers);
+    ReportNotANumbers(notANumbers, rc->GetModelId(), HiftoolCaseRecordKind(name, *rc));
     if (!values.Resize(int(out.values.size()), int(out.kinds.size()), int(out.points.size()),
                        int(out.rotations.size())))
         return false;

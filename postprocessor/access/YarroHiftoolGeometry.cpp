@@ -4,6 +4,7 @@
 #include "postprocessor/access/RigidBodyMotion.h"
 #include "postprocessor/access/SectionProperties.h"
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
+#include "postprocessor/access/YarroHiftoolNotANumbers.h"
 
 #include "API/core/PZOArray.h"
 #include "API/core/PZOGeometricArrays.h"
@@ -369,12 +370,17 @@ bool PZYarroHiftoolAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorA
         !SizeTo(coordinates, nodeCount))
         return false;
     HiftoolRecord record;
+    HiftoolNotANumbers notANumbers;
     for (int i = 1; i <= nodeCount; ++i)
     {
         if (!ReadRecord("GCOORD", &i, 1, record, m_status) || !record.Holds(5) || record.IntWord(2) != i)
             return false;
-        coordinates.SetAt(i - 1, record.Word(3), record.Word(4), record.Word(5));
+        notANumbers.CountWords(record, 3, 5, "GCOORD", {i});
+        float xyz[3] = {record.Word(3), record.Word(4), record.Word(5)};
+        HiftoolUndefineNotANumbers(xyz, 3);
+        coordinates.SetAt(i - 1, xyz[0], xyz[1], xyz[2]);
     }
+    ReportNotANumbers(notANumbers, modelID, "GCOORD");
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/RigidBodyMotion.h"
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
+#include "postprocessor/access/YarroHiftoolNotANumbers.h"
 
 #include "API/core/PZOArray.h"
 #include "platform/hif/HifLibrary.h"
@@ -243,6 +244,18 @@ bool HiftoolReadCaseRecord(const char* name, const PZYarroResultCase& resultCase
                                                     resultCase.IsComplex() ? 1 : 0, record, status);
 }
 
+std::vector<int> HiftoolCaseRecordKeys(const PZYarroResultCase& resultCase, int number)
+{
+    if (resultCase.GetSourceCount() > 0)
+        return {number};
+    return {resultCase.GetID(), number};
+}
+
+std::string HiftoolCaseRecordKind(const char* name, const PZYarroResultCase& resultCase)
+{
+    return std::string(name) + " case " + std::to_string(resultCase.GetID());
+}
+
 bool HiftoolDescriptionCodes(const HiftoolRecord& record, int attribute, PZIntArray& codes)
 {
     const int count = record.IntWord(3);
@@ -338,6 +351,7 @@ bool PZYarroHiftoolAccess::ReadSurfaceLoads(int attribute, int component, PZYarr
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
     if (!record)
         return false;
+    HiftoolNotANumbers notANumbers;
     for (size_t term = 0; term < terms.size(); ++term)
     {
         const float f = terms[term].second * scale;
@@ -345,6 +359,8 @@ bool PZYarroHiftoolAccess::ReadSurfaceLoads(int attribute, int component, PZYarr
         if (!ReadSurfaceLoad(terms[term].first, elementIndex + 1, kind, *record) || !GetLayout(*record, layout))
             return false;
         const int t = layout.values;
+        notANumbers.CountWords(*record, 10, 9 + (layout.complex ? 2 * t : t), "BEUSLO",
+                               {terms[term].first, elementIndex + 1});
         const float* v = record->words + 9;
         for (int k = 0; k < nodeCount; ++k)
         {
@@ -382,6 +398,11 @@ bool PZYarroHiftoolAccess::ReadSurfaceLoads(int attribute, int component, PZYarr
             }
         }
     }
+    if (notANumbers.GetCount() > 0)
+    {
+        HiftoolUndefineNotANumbers(values, size_t(nodeCount) * size_t(parts));
+        ReportNotANumbers(notANumbers, rc->GetModelId(), "BEUSLO case " + std::to_string(rc->GetID()));
+    }
     return true;
 }
 
@@ -414,6 +435,9 @@ bool PZYarroHiftoolAccess::ReadNodalResults(int attribute, PZYarroModelList* man
     if (!record)
         return false;
     std::vector<float> nodeValues;
+    // A value that is not a number runs through the axes and the derivation as one (it spoils
+    // only what it touches) and becomes undefined at the end.
+    HiftoolNotANumbers notANumbers;
     for (int i = 0; i < n; ++i)
     {
         float* out = values.GetData() + size_t(i) * size_t(block);
@@ -438,6 +462,8 @@ bool PZYarroHiftoolAccess::ReadNodalResults(int attribute, PZYarroModelList* man
         const std::vector<int>& codes = found->second;
         if (codes.empty() || !record->HoldsEntries(firstValue, int(codes.size()), parts))
             continue;
+        notANumbers.CountWords(*record, firstValue, firstValue + int(codes.size()) * parts - 1, name,
+                               HiftoolCaseRecordKeys(*rc, i + 1));
         nodeValues.assign(record->words + firstValue - 1, record->words + firstValue - 1 + codes.size() * parts);
         if (record->IntWord(axesWord) == 1 &&
             !ToGlobalAxes(record->IntWord(3), codes, parts, nodeValues.data(), m_status))
@@ -464,6 +490,11 @@ bool PZYarroHiftoolAccess::ReadNodalResults(int attribute, PZYarroModelList* man
                     out[u * parts + 1] = newIm;
             }
         }
+    }
+    if (notANumbers.GetCount() > 0)
+    {
+        HiftoolUndefineNotANumbers(values.GetData(), size_t(values.GetCount()));
+        ReportNotANumbers(notANumbers, modelID, HiftoolCaseRecordKind(name, *rc));
     }
     return true;
 }

@@ -19,6 +19,7 @@
 // node in its own axes); description codes are read once per reference and call.
 #pragma once
 
+#include <string>
 #include <vector>
 
 class PZIntArray;
@@ -37,6 +38,11 @@ const char* HiftoolDescriptionRecordName(int attribute);
 // it has them (complex flag from the case), else with the keys (reference number, number).
 bool HiftoolReadCaseRecord(const char* name, const PZYarroResultCase& resultCase, int number,
                            HiftoolRecord& record, int& status);
+// The keys HiftoolReadCaseRecord reads a case's record with: (reference number, number), or
+// the number alone for a record combined over terms.
+std::vector<int> HiftoolCaseRecordKeys(const PZYarroResultCase& resultCase, int number);
+// What a case's records of a name are reported under when they hold words that are not numbers.
+std::string HiftoolCaseRecordKind(const char* name, const PZYarroResultCase& resultCase);
 // Records of a name in the selected model counted with keys (0, 0): the keys of the first
 // record come back in keys; 0 when the status is not 0.
 int HiftoolCountWithFirstKeys(const char* name, int keys[2], int& status);

@@ -102,12 +102,13 @@ bool ChooseQtPlatform(const PZYarroCmdLine& commandLine)
 
 QtMessageHandler g_qtHandler = nullptr;
 
-// The off-screen platform's notes on window-manager hints and a missing runtime folder say
-// nothing to a user of a batch run; every other message of the toolkit is passed on.
+// The off-screen platform's notes on the window calls it has no use for ("This plugin does not
+// support raise()", window-manager hints) and a missing runtime folder say nothing to a user of a
+// batch run; every other message of the toolkit is passed on.
 void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type != QtCriticalMsg && type != QtFatalMsg &&
-        (message.contains("propagateSizeHints") || message.contains("XDG_RUNTIME_DIR")))
+        (message.startsWith("This plugin does not support") || message.contains("XDG_RUNTIME_DIR")))
         return;
     if (g_qtHandler)
         g_qtHandler(type, context, message);

@@ -56,8 +56,10 @@ public:
     const CommandTableEntry* GetCurrentToken() const;
     PZYarroCommandTable* GetCommandTable() const { return m_table.get(); }
 
-    // The journal (Journal.cpp).
-    bool StartJournal(const PZString& fileName);
+    // The journal (Journal.cpp). A file this session journalled to before is continued; another
+    // journal under the name is kept under keptAs (set, "" when none was kept) as the new one
+    // starts; a file of any other kind, or one the program has in use, is refused.
+    bool StartJournal(const PZString& fileName, PZString* keptAs = nullptr);
     bool StopJournal();
     bool IsJournalOpen() const { return m_journal != nullptr; }
     PZString GetJournalFileName() const;
@@ -93,4 +95,6 @@ private:
     std::unique_ptr<PZJournalFile> m_journal;
     // The command files being run, outermost first.
     std::vector<PZString> m_runningFiles;
+    // The full names of the journals this session wrote.
+    std::vector<PZString> m_journalsWritten;
 };

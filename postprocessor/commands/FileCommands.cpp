@@ -272,10 +272,14 @@ int FileCommands::LogStart(const PZString& fileName)
     PZString startFile;
     const bool isStartFile = commandLine && !commandLine->commandFile.IsBlank() &&
                              PZGetFullPathName(commandLine->commandFile, startFile) && PZIsSamePath(startFile, fullName);
-    if (m_session->IsRunningCommandFile(fullName) || isStartFile || !m_session->StartJournal(name))
+    PZString keptAs;
+    if (m_session->IsRunningCommandFile(fullName) || isStartFile || !m_session->StartJournal(name, &keptAs))
         return ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening log file ") + name +
                                                                hesko::fileio::WriteFailureEnding(".").c_str());
-    return ReportCommandInfo(PZString("Starting logging to file ") + name + ".");
+    ReportCommandInfo(PZString("Starting logging to file ") + name + ".");
+    if (!keptAs.IsEmpty())
+        ReportCommandInfo(PZString("The journal that was there is kept as ") + keptAs + ".");
+    return 0;
 }
 
 int FileCommands::LogStop()
@@ -369,6 +373,9 @@ bool LogBranch(CommandLineReader& reader, CommandCall& call)
     {
         PZString file;
         reader.ReadWord(file, false);
+        // The name is one plain word: a quote would become part of the file's name.
+        if (file.Find('"') >= 0)
+            return reader.RefuseWord("a file name without blanks or quotes");
         call.method = "FileCommands::LogStart";
         call.Arg(file);
         call.run = [file](CommandSession& session) { return session.file.LogStart(file); };

@@ -29,6 +29,15 @@ const PZColorByte kBlack(0, 0, 0);
 
 const char* ModeWord(int mode) { return mode == 1 ? "white" : mode == 2 ? "bw" : "normal"; }
 
+// The refusal of a type code, with the codes there are: a user who typed PNG learns what to type.
+PZString UnknownTypeText()
+{
+    PZString text("Wrong or missing file type code. The codes are");
+    for (int i = 0; i < ImageTypeTable::GetCount(); ++i)
+        text += PZString(i == 0 ? " " : ", ") + ImageTypeTable::GetRow(i)->typeCode;
+    return text + ".";
+}
+
 } // namespace
 
 DrawingModeScope::DrawingModeScope(CommandSession* session, const PZYarroViewAttributes* record, int mode)
@@ -349,7 +358,7 @@ int FileCommands::Plot(const PZString& type, const PZString& file, int width, in
         return ReportInternalError();
     const int index = FindImageType(type);
     if (index < 0)
-        return ReportCommandFailure(PZString("Wrong or missing file type code."));
+        return ReportCommandFailure(UnknownTypeText());
     ImageTypeTable::SetLastUsed(index);
     const ImageTypeRow& row = *ImageTypeTable::GetRow(index);
     if (file.IsBlank())
@@ -402,7 +411,7 @@ int FileCommands::PlotAll(const PZString& type, const PZString& file, int width,
         return ReportInternalError();
     const int index = FindImageType(type);
     if (index < 0)
-        return ReportCommandFailure(PZString("Wrong or missing file type code."));
+        return ReportCommandFailure(UnknownTypeText());
     ImageTypeTable::SetLastUsed(index);
     const ImageTypeRow& row = *ImageTypeTable::GetRow(index);
     if (file.IsBlank())

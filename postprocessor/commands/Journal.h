@@ -22,9 +22,18 @@ public:
     PZJournalFile(const PZJournalFile&) = delete;
     PZJournalFile& operator=(const PZJournalFile&) = delete;
 
-    // Creates (or empties) the file for writing, a character device in place; false, without
-    // waiting, for a FIFO, a socket or a folder.
-    bool Open(const PZString& name);
+    // How an existing journal under the name is taken.
+    enum class Existing
+    {
+        Continue,
+        Replace
+    };
+    // Opens the file for writing: a new file is created; an existing regular file only when it
+    // is empty or a journal, and never one the program has in use (under any name or link).
+    // Continue appends to it; Replace keeps a journal that holds lines as keptAs ("" when none
+    // could be kept: it is then replaced) and starts a new file. A character device is written in
+    // place; a FIFO, a socket or a folder is refused without waiting.
+    bool Open(const PZString& name, Existing existing = Existing::Replace, PZString* keptAs = nullptr);
     // Writes the text and a line end; flushed when asked. False when the write failed.
     bool WriteLine(const PZString& text, bool flush);
     bool Close();
@@ -33,8 +42,15 @@ public:
     // message of the refused write (fileio/WriteFailure.h).
     const std::string& GetFailure() const { return m_failure; }
 
+    // The name an older journal is kept under: "<stem>-previous<extension>".
+    static PZString KeptName(const PZString& name);
+    // True when the bytes are the start of a command file: text whose every line is blank, a
+    // comment or begins with a word of the command table.
+    static bool LooksLikeJournal(const std::string& start, bool whole);
+
 private:
     bool Fail(int code);
+    bool Fail(const std::string& reason);
 
     FILE* m_file = nullptr;
     PZString m_name;

@@ -200,7 +200,14 @@ void WriteNodes(FILE* file, const PZString& model, const PZDataFEMPart& part, co
     for (const auto& [id, node] : nodes)
         if (id != last)
         {
-            std::fprintf(file, "%-15s%8d%14g%14g%14g\n", ~model, id, double(node.x), double(node.y), double(node.z));
+            std::fprintf(file, "%-15s%8d", ~model, id);
+            // A coordinate the file did not give as a number is undefined, not a position.
+            for (const float c : {node.x, node.y, node.z})
+                if (PZIsUndefined(c))
+                    std::fprintf(file, "%14s", "Undefined");
+                else
+                    std::fprintf(file, "%14g", double(c));
+            std::fprintf(file, "\n");
             last = id;
         }
 }

@@ -245,6 +245,17 @@ void HYSaveAnimDlg::Accept()
         MessageBox(PZString("Please specify file name"), GetProgramName(), kPZBoxOK, kPZIconNone);
         return;
     }
+    // A name typed (or chosen) with one of the types' extensions is saved as that type: a film
+    // written under ".gif" is no GIF a reader could open.
+    const PZString typed = PZGetFileExtension(PZGetFileName(m_fileName, true)).ToUpper();
+    for (int type = 0; type < kAnimationFileTypeCount && !typed.IsEmpty(); ++type)
+        if (const char* extension = GetAnimationFileTypeExtension(type);
+            extension && typed == ~PZString(extension).ToUpper())
+        {
+            m_fileType = type;
+            FindControl<QComboBox>(FileTypeList)->setCurrentIndex(type);
+            EnableForType();
+        }
     if (CommandSession* session = GetCommandSession())
     {
         AnimationCommands& animation = session->animation;

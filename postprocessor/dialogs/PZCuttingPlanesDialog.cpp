@@ -122,7 +122,13 @@ PZCuttingPlanesDialog::PZCuttingPlanesDialog(QWidget* owner)
     connect(FindControl<QPushButton>(DeletePlaneButton), &QPushButton::clicked, this, &PZCuttingPlanesDialog::Delete);
     connect(FindControl<QPushButton>(ClearPlanesButton), &QPushButton::clicked, this, &PZCuttingPlanesDialog::Clear);
     connect(hide, &QCheckBox::clicked, this, &PZCuttingPlanesDialog::HideClicked);
-    connect(apply, &QPushButton::clicked, this, &PZCuttingPlanesDialog::Apply);
+    // A point typed and applied with Return or "Apply" moves the sliders as leaving the edit does
+    // (a slider's own move is not set again from its edit: the rounding would shift it).
+    connect(apply, &QPushButton::clicked, this, [this] {
+        for (int axis = 0; axis < 3; ++axis)
+            SliderFromEdit(axis);
+        Apply();
+    });
     connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
@@ -207,6 +213,7 @@ void PZCuttingPlanesDialog::ShowSelectedPlane()
     for (int axis = 0; axis < 3; ++axis)
     {
         SetControlText(kEdits[axis], PZString::FromFormat("%.2f", double(coordinates[axis])));
+        m_appliedText[axis] = GetControlText(kEdits[axis]);
         SliderFromEdit(axis);
     }
 }
@@ -254,6 +261,8 @@ void PZCuttingPlanesDialog::Apply()
     const int id = SelectedId();
     if (id < 0)
         return;
+    for (int axis = 0; axis < 3; ++axis)
+        m_appliedText[axis] = GetControlText(kEdits[axis]);
     float normal[3];
     ReadNormal(GetControlText(NormalEdit), normal);
     session->section.SectionDefine(id, point, normal);
@@ -340,7 +349,7 @@ bool PZCuttingPlanesDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && !IsClosing())
         for (int axis = 0; axis < 3; ++axis)
-            if (watched == FindControl(kEdits[axis]))
+            if (watched == FindControl(kEdits[axis]) && GetControlText(kEdits[axis]).Compare(m_appliedText[axis]) != 0)
             {
                 SliderFromEdit(axis);
                 AfterMove();

@@ -74,4 +74,7 @@ private:
 
     std::vector<int> m_planeIds;   // the plane ID of each list entry
     int m_nextPlaneId = 0;
+    // The point edits' texts as the plane last took them (shown or applied): leaving an edit
+    // whose text is still that one has nothing to apply.
+    PZString m_appliedText[3];
 };

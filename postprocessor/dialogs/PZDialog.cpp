@@ -131,3 +131,17 @@ void PZDialog::closeEvent(QCloseEvent* event)
 }
 
 void PZDialog::reject() { OnCancel(); }
+
+int PZDialog::TitleWidth() const
+{
+    // The frame shows the title beside its icon and its buttons.
+    constexpr int kFrameRoom = 120;
+    return fontMetrics().horizontalAdvance(windowTitle()) + kFrameRoom;
+}
+
+void PZDialog::showEvent(QShowEvent* event)
+{
+    if (width() < TitleWidth())
+        resize(TitleWidth(), height());
+    QDialog::showEvent(event);
+}

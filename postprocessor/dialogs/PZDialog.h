@@ -74,6 +74,11 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A dialog narrower than its title has it cut by the window frame: it is shown at least as
+    // wide as the title needs.
+    void showEvent(QShowEvent* event) override;
+    // The width the title needs in the window frame.
+    int TitleWidth() const;
     void reject() override;
 
 private:

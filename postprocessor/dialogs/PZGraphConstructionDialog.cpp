@@ -633,9 +633,11 @@ void PZGraphConstructionDialog::Create3()
     {
         PZIntArray occurrences;
         const int rows = m_items->topLevelItemCount();
-        if (IsChecked(AllOccurrencesCheck) && rows > 0)
-            state->GetResultCaseList().GetCaseOccurrenceIDs(m_items->topLevelItem(0)->data(0, Qt::UserRole).toInt(),
-                                                            occurrences);
+        // "All occurrences" with no row yet means those of the case the occurrence list shows.
+        if (IsChecked(AllOccurrencesCheck))
+            state->GetResultCaseList().GetCaseOccurrenceIDs(
+                rows > 0 ? m_items->topLevelItem(0)->data(0, Qt::UserRole).toInt() : m_occurrenceIds[size_t(entry)],
+                occurrences);
         if (occurrences.GetCount() == 0)
             for (int row = 0; row < rows; ++row)
                 occurrences.AddGrow(m_items->topLevelItem(row)->data(0, Qt::UserRole).toInt());

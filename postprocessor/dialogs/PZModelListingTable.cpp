@@ -171,11 +171,13 @@ QString PZModelListingTable::Cell(const PartRows& rows, int item, int column) co
         case 1:
             return QString::number(node.id >= 0 ? node.id : item + 1);
         case 2:
-            return QString::asprintf("%.3f", double(node.x));
         case 3:
-            return QString::asprintf("%.3f", double(node.y));
         case 4:
-            return QString::asprintf("%.3f", double(node.z));
+        {
+            // A coordinate the file did not give as a number is undefined, not a position.
+            const float c = column == 2 ? node.x : (column == 3 ? node.y : node.z);
+            return PZIsUndefined(c) ? QStringLiteral("Undefined") : QString::asprintf("%.3f", double(c));
+        }
         default:
             return {};
         }

@@ -4,11 +4,14 @@
 #include "postprocessor/database/ResultCaseList.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSlider>
 #include <QToolButton>
+
+#include <algorithm>
 
 PZUpDownArrows::PZUpDownArrows(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
 {
@@ -95,7 +98,7 @@ void SetSlider(QSlider* slider, QLabel* first, QLabel* count, const ResultCaseSl
 PZResultCaseView::PZResultCaseView(PZDatabaseWindowSource* source, QWidget* parent) : QWidget(parent), m_source(source)
 {
     setObjectName("ResultCaseView");
-    m_kind = MakeLabel(this, "KindLine", "", 10, kKindTop, 200);
+    m_kind = MakeLabel(this, "KindLine", "", 10, kKindTop, kInitialWidth - kInfoWidth - 30);
     m_info = new QPushButton("Info...", this);
     m_info->setObjectName("Info");
     m_info->setGeometry(kInitialWidth - kInfoWidth - 10, kKindTop, kInfoWidth, kLineHeight);
@@ -171,7 +174,8 @@ void PZResultCaseView::RefreshControls()
         control->setEnabled(controls.caseEnabled);
 
     Fill(m_occurrenceList, controls.occurrences, controls.occurrence);
-    m_kind->setText(m_source && list != &empty ? QString::fromUtf8(~m_source->GetActiveCaseKindText()) : QString());
+    m_kindText = m_source && list != &empty ? QString::fromUtf8(~m_source->GetActiveCaseKindText()) : QString();
+    ShowKindText();
     SetSlider(m_occurrenceSlider, m_occurrenceFirst, m_occurrenceCount, controls.occurrenceSlider);
     for (QWidget* control :
          {static_cast<QWidget*>(m_occurrenceLabel), static_cast<QWidget*>(m_occurrenceList),
@@ -262,12 +266,22 @@ void PZResultCaseView::resizeEvent(QResizeEvent* event)
     Layout(event->size().width());
 }
 
+void PZResultCaseView::ShowKindText()
+{
+    const QString shown = m_kind->fontMetrics().elidedText(m_kindText, Qt::ElideMiddle, m_kind->width());
+    m_kind->setText(shown);
+    m_kind->setToolTip(shown == m_kindText ? QString() : m_kindText);
+}
+
 void PZResultCaseView::Layout(int cx)
 {
     // A pane narrower than the margins keeps the controls where they were.
     if (cx - 20 < 0)
         return;
     m_info->move(cx - m_info->width() - 10, kKindTop);
+    // The kind texts run to 80 characters: the line takes all the room left of "Info...".
+    m_kind->setGeometry(10, m_kind->y(), std::max(0, m_info->x() - 20), m_kind->height());
+    ShowKindText();
     m_caseList->setGeometry(10, m_caseList->y(), int(float(cx - 30) * 0.8f), m_caseList->height());
     const auto placeSliderRow = [cx](PZUpDownArrows* spinner, QSlider* slider, QLabel* count) {
         spinner->move(cx - spinner->width() - 10, spinner->y());

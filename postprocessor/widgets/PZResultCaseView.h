@@ -1,7 +1,8 @@
 // The result case view: the form below the result tree in the database window's "Result Cases"
 // bar. Three drop-down lists show the run, the result case and the occurrence of the active
 // viewport, sliders and up-down arrows step through the cases and the occurrences, a line shows
-// the kind of the current case. Every change issues "result selectcase" with the names of the
+// the kind of the current case (as wide as the pane leaves beside "Info...", its whole text in a
+// tooltip when it is cut). Every change issues "result selectcase" with the names of the
 // first (case, run, occurrence) that exists, so a click is journalled and behaves like a typed
 // line; the command's selection (PZDatabaseSelection) then updates this form.
 //
@@ -11,6 +12,7 @@
 
 #include "postprocessor/shell/DatabaseWindowContent.h"
 
+#include <QString>
 #include <QWidget>
 
 class PZDatabaseWindowSource;
@@ -82,9 +84,13 @@ private:
     void Issue(std::initializer_list<ResultCaseCandidate> candidates);
     bool ActiveSelection(int& run, int& caseIndex, int& occurrence);
     void Layout(int width);
+    // The kind text in the line's width: cut in the middle (the analysis's name at the start,
+    // " (Complex)" at the end stay) with the whole text as the tooltip when it does not fit.
+    void ShowKindText();
 
     PZDatabaseWindowSource* m_source;
     QLabel* m_kind;
+    QString m_kindText;
     QPushButton* m_info;
     QLabel* m_caseLabel;
     QComboBox* m_caseList;

@@ -1,6 +1,7 @@
 // Command lines from any bytes: the bytes are read as a command file (line ends, continuations,
 // the length and NUL limits), and each logical line is parsed by the dispatcher with every
-// branch that exists; no command runs. Every line ends in a result.
+// branch that exists; no command runs. Every line ends in a result. The same bytes found where
+// a journal is to be written are judged (a journal or not) whole and as the start of a longer file.
 #include "tests/fuzz/fuzz_input.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
@@ -27,7 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InstallApplicationServices(&quiet);
     static CommandSession session;
 
-    std::istringstream in(AsText(data, size));
+    const std::string text = AsText(data, size);
+    PZJournalFile::LooksLikeJournal(text, true);
+    PZJournalFile::LooksLikeJournal(text, false);
+
+    std::istringstream in(text);
     PZCommandFileReader reader(in);
     PZString line;
     int lines = 0;

@@ -137,6 +137,99 @@ TEST_F(BatchRun, FifoJournalIsRefusedAndTheRunGoesOn)
     EXPECT_TRUE(std::filesystem::is_fifo(folder + "/pipe.jnl"));
 }
 
+// The journal never writes into the results the run reads or the side files of the user's sets,
+// under any name: a link, a hard link, another spelling, or -log= before the file is open. Each
+// is refused with the reason, every file stays whole and the sets are there in the next run.
+TEST_F(BatchRun, AJournalIsNeverWrittenOverTheOpenFilesOrTheirLinks)
+{
+    ASSERT_EQ(
+        Yarro("open pzf grid.pzf\nmodel select grid\nset new KEPT\nset addelement GRID 1\n", {"-forced-exit"}).status,
+        0);
+    std::filesystem::create_directories(folder + "/sub");
+    std::filesystem::create_hard_link(folder + "/grid.pzf", folder + "/hard.pzf");
+    std::filesystem::create_hard_link(folder + "/Yarro-grid.pzf.mod", folder + "/hard.mod");
+    std::filesystem::create_symlink("grid.pzf", folder + "/soft.pzf");
+    std::filesystem::create_symlink("Yarro-grid.pzf.idx", folder + "/soft.idx");
+    // The pair is written again as each run ends, so what tells that it is whole is the next run.
+    const std::string results = ReadText(folder + "/grid.pzf");
+    const auto expectWhole = [&] {
+        EXPECT_EQ(ReadText(folder + "/grid.pzf"), results);
+        const RunResult later =
+            Yarro("open pzf grid.pzf\nmodel select grid\nset select \"1: KEPT\"\n", {"-forced-exit"});
+        EXPECT_EQ(later.status, 0) << later.err;
+    };
+    for (const char* target : {"grid.pzf", "Yarro-grid.pzf.mod", "Yarro-grid.pzf.idx", "./sub/../grid.pzf", "hard.pzf",
+                               "hard.mod", "soft.pzf", "soft.idx"})
+    {
+        SCOPED_TRACE(target);
+        const RunResult run = Yarro(std::string("open pzf grid.pzf\nlog on ") + target + "\n", {"-forced-exit"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(std::string("Error opening log file ") + target + ": is a file this program has open\n"),
+                  std::string::npos)
+            << run.err;
+        expectWhole();
+    }
+    // Given at the start, the journal opens before the results: what is there is no journal.
+    for (const char* target : {"grid.pzf", "hard.mod", "soft.idx"})
+    {
+        SCOPED_TRACE(target);
+        const RunResult run = Yarro("open pzf grid.pzf\n", {"-forced-exit", std::string("-log=") + target});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find(std::string("Error opening log file ") + target +
+                               ": is not a journal (a journal is written only over an older journal)\n"),
+                  std::string::npos)
+            << run.err;
+        expectWhole();
+    }
+}
+
+// What a journal goes onto: a file of any other kind is refused and stays as it was; the journal
+// of an earlier run is kept under a second name, and the run says so.
+TEST_F(BatchRun, AJournalKeepsWhatWasThereBeforeIt)
+{
+    WriteText(folder + "/notes.txt", "my notes\nabout the grid\n");
+    const RunResult refused = Yarro("log on notes.txt\n", {"-forced-exit"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Error opening log file notes.txt: is not a journal"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadText(folder + "/notes.txt"), "my notes\nabout the grid\n");
+
+    const struct
+    {
+        const char* commands;
+        const char* log;   // -log= of the run
+        const char* kept;  // the earlier journal's second name
+    } kCases[] = {
+        {"open pzf grid.pzf\n", "", "Yarro-previous.jnl"},
+        {"display viewports 2\n", "", "Yarro-previous.jnl"},
+        {"open pzf grid.pzf\n", "-log=runs/first.jnl", "runs/first-previous.jnl"},
+        {"display viewports 2\n", "-log=runs/first.jnl", "runs/first-previous.jnl"},
+        {"open pzf grid.pzf\n", "-log=runs/bare", "runs/bare-previous.jnl"},
+        {"display viewports 2\n", "-log=runs/bare", "runs/bare-previous.jnl"},
+    };
+    std::filesystem::create_directories(folder + "/runs");
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.log) + " " + c.commands);
+        const std::string journal = std::string(c.log).empty() ? "Yarro.jnl" : std::string(c.log).substr(5);
+        const std::string journalFile = folder + "/" + journal + (journal.find('.') == std::string::npos ? ".jnl" : "");
+        // An empty journal (a run whose every command failed) is replaced without a word.
+        const std::string earlier = std::filesystem::exists(journalFile) ? ReadText(journalFile) : "";
+        const bool hadOne = !earlier.empty();
+        std::vector<std::string> more = {"-forced-exit"};
+        if (*c.log)
+            more.emplace_back(c.log);
+        const RunResult run = Yarro(c.commands, more);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadText(journalFile), "source commands.jnl\n");
+        const bool toldKept = run.out.find(std::string("The journal that was there is kept as ")) != std::string::npos;
+        EXPECT_EQ(toldKept, hadOne) << run.out;
+        if (hadOne)
+        {
+            EXPECT_EQ(ReadText(folder + "/" + c.kept), earlier);
+        }
+    }
+}
+
 TEST_F(BatchRun, FailuresEndWithStatusOne)
 {
     const struct
@@ -605,6 +698,13 @@ TEST_F(BatchRun, MessagesTellEachThingOnce)
     EXPECT_EQ(four.status, 0) << four.err;
     EXPECT_EQ(four.out.find("set active"), std::string::npos) << four.out;
     EXPECT_NE(four.out.find("View(s) saved (200x200) to image file all.bmp"), std::string::npos) << four.out;
+
+    // A listing window shown in a run without a display: the run's lines only, no remark of the
+    // toolkit on the window calls it has no use for.
+    const RunResult listed =
+        Yarro("open pzf grid.pzf\nmodel select grid\nmodel list nodes\nmodel list nodes\n", {"-forced-exit"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, "");
 }
 
 // With "Reload result when set changes" on (its default), showing other sets selects the shown
@@ -758,6 +858,7 @@ TEST_F(BatchRun, OpenErrorsSayWhatWasWrongWithoutTheProgramsInsides)
     WriteText(folder + "/noise.pzf", noise);
     WriteText(folder + "/noise.hif", noise);
     WriteText(folder + "/short.pzf", ReadText(folder + "/grid.pzf").substr(0, 2000));
+    std::filesystem::copy_file(FixturesDir() + "/lumen/grid.pzf", folder + "/lumen.pzf");
     const struct
     {
         const char* line;
@@ -768,6 +869,8 @@ TEST_F(BatchRun, OpenErrorsSayWhatWasWrongWithoutTheProgramsInsides)
         {"open pzf noise.pzf", "Error opening file \"noise.pzf\": not a PZF file"},
         {"open hif noise.hif", "Error opening file \"noise.hif\": BYTE 0: not an interface file"},
         {"open pzf short.pzf", "Error opening file \"short.pzf\": "},
+        {"open pzf lumen.pzf",
+         "Error opening file \"lumen.pzf\": a PZF file of the Lumen variant, which only YarroViewer reads: open it there"},
     };
     for (const auto& c : cases)
     {

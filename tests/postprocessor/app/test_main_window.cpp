@@ -354,6 +354,34 @@ TEST_F(YarroWindow, ClickingAnotherViewportJournalsIt)
     Type("display viewports 1");
 }
 
+// A log's name is one plain word: a quoted name is refused with the reason and no file is made
+// of its first piece. A journal stopped and started again in the session goes on where it
+// stopped, the session's own journal too.
+TEST_F(YarroWindow, TypedLogNamesAndJournalsStartedAgain)
+{
+    const std::string folder = TheProgram().Folder();
+    const PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    const std::string before = Journal();
+    Type("log on \"gui log a.jnl\"");
+    EXPECT_NE(
+        edit->toPlainText().lastIndexOf("log: parameter 2 \"gui\": expected a file name without blanks or quotes"), -1)
+        << edit->toPlainText().toStdString();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find('"'), std::string::npos) << entry.path();
+
+    Type("log on mine.jnl");
+    Type("display setviewport 1");
+    Type("log off");
+    Type("display viewports 1");
+    Type("log on mine.jnl");
+    Type("display viewports 1");
+    EXPECT_EQ(ReadText(folder + "mine.jnl"), "display setviewport 1\ndisplay viewports 1\n");
+    EXPECT_FALSE(std::filesystem::exists(folder + "mine-previous.jnl"));
+    Type("log on Yarro.jnl");
+    Type("display setviewport 1");
+    EXPECT_EQ(Journal(), before + "display setviewport 1\n");
+}
+
 TEST_F(YarroWindow, FileOpenChoices)
 {
     Doc* document = TheProgram().app.GetDocument();

@@ -195,10 +195,12 @@ TEST_F(ImageOutput, PlotLines)
         {"plot BMP @/b.bmp -1 -1 WHITE", 0, "plot BMP \"@/b.bmp\"", nullptr, "b.bmp", "64x48"},
         {"plot bm @/c x 30 bw \"Top line\" 1 foot 2", 0, "plot bm \"@/c.BMP\" 64 30 bw \"Top line\" 1 \"foot\" 2",
          "View saved (64x30) to image file @/c.BMP", "c.BMP", "64x30"},
-        {"plot XYZ @/d.bmp", 1, "", "plot: Wrong or missing file type code.", nullptr, nullptr},
-        {"plot \"\" @/d.bmp", 1, "", "plot: Wrong or missing file type code.", nullptr, nullptr},
-        {"plot BMP @/missing/d.bmp", 1, "", "plot: Error writing image to file: @/missing/d.bmp: No such file or directory", nullptr,
-         nullptr},
+        {"plot XYZ @/d.bmp", 1, "",
+         "plot: Wrong or missing file type code. The codes are GIF, BMP, TIFF, EPS, PPM, RGB.", nullptr, nullptr},
+        {"plot \"\" @/d.bmp", 1, "",
+         "plot: Wrong or missing file type code. The codes are GIF, BMP, TIFF, EPS, PPM, RGB.", nullptr, nullptr},
+        {"plot BMP @/missing/d.bmp", 1, "",
+         "plot: Error writing image to file: @/missing/d.bmp: No such file or directory", nullptr, nullptr},
     };
     auto expand = [&](std::string text) {
         for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))

@@ -219,6 +219,37 @@ TEST_F(AnimationDialogs, OkIssuesTheSettingCommands)
     }
 }
 
+// A name typed with a type's extension is saved as that type, whichever the list showed: the
+// list follows the name, and a GIF gets its GIF settings.
+TEST_F(AnimationDialogs, TheTypedExtensionChoosesTheType)
+{
+    const struct
+    {
+        int shownType;
+        const char* name;
+        const char* savedType;
+        size_t lines;  // the setting commands issued: a GIF's two more
+    } kCases[] = {
+        {1, "anim.gif", "Animated GIF File", 6u}, {1, "ANIM.GIF", "Animated GIF File", 6u},
+        {0, "film.avi", "Windows AVI File", 4u},  {0, "film.mp4", "Animated GIF File", 6u},
+        {1, "noext", "Windows AVI File", 4u},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.name);
+        HYSaveAnimDlg dialog(frame.get());
+        WhenModalShows([&](QWidget*) {
+            Choose(&dialog, HYSaveAnimDlg::FileTypeList, c.shownType);
+            Type(&dialog, HYSaveAnimDlg::FileNameEdit, Path(c.name));
+            Click(&dialog, HYSaveAnimDlg::OkButton);
+        });
+        const size_t mark = Mark();
+        EXPECT_EQ(dialog.DoModal(), 1);
+        EXPECT_EQ(Text(&dialog, HYSaveAnimDlg::FileTypeList), c.savedType);
+        EXPECT_EQ(LinesSince(mark).size(), c.lines);
+    }
+}
+
 TEST_F(AnimationDialogs, SaveLoopMessages)
 {
     // No file name: the message, and the dialog stays.
@@ -231,8 +262,8 @@ TEST_F(AnimationDialogs, SaveLoopMessages)
         Type(dialog, HYSaveAnimDlg::FileNameEdit, "");
         Click(dialog, HYSaveAnimDlg::OkButton);
         stayed = dialog->isVisible();
-        // No file type: the handler says so and shows a fresh dialog.
-        Type(dialog, HYSaveAnimDlg::FileNameEdit, Path("none.avi"));
+        // No file type (and a name that names none): the handler says so and shows a fresh dialog.
+        Type(dialog, HYSaveAnimDlg::FileNameEdit, Path("none.film"));
         Find<QComboBox>(dialog, HYSaveAnimDlg::FileTypeList)->setCurrentIndex(-1);
         Click(dialog, HYSaveAnimDlg::OkButton);
         WhenModalShows([&](QWidget*) {

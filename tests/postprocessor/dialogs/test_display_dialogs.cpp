@@ -612,6 +612,48 @@ TEST_F(DisplayDialogs, CuttingPlanesPositions)
     EXPECT_EQ(LinesSince(mark), std::vector<std::string>{"section define 0 50 5 0 1 0 0"});
 }
 
+// A point typed and applied with Return moves its slider as well as the plane, and is applied
+// once: leaving the edit for "Close" (or anything else) afterwards applies nothing more.
+TEST_F(DisplayDialogs, CuttingPlanesTypedPointIsAppliedOnceAndMovesItsSlider)
+{
+    PZBoundingBox box;
+    box.min = PZVector(0.0f, 5.0f, -1.0f);
+    box.max = PZVector(99.0f, 5.0f, 1.0f);
+    frameSet->SetUserBoundingBox(box);
+    QPointer<PZCuttingPlanesDialog> member;
+    PZCuttingPlanesDialog* dialog = Open(member);
+    // Focus moves between the edits only in the active window.
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
+    Click(dialog, PZCuttingPlanesDialog::AddPlaneButton);
+    const struct
+    {
+        int edit, slider;
+        const char* typed;
+        const char* line;
+        int position;
+    } kCases[] = {
+        {PZCuttingPlanesDialog::XEdit, PZCuttingPlanesDialog::XSlider, "20", "section define 0 20 5 0 0 0 1", 21},
+        {PZCuttingPlanesDialog::ZEdit, PZCuttingPlanesDialog::ZSlider, "0.5", "section define 0 20 5 0.5 0 0 1", 75},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.typed);
+        const size_t mark = Mark();
+        Type(dialog, c.edit, c.typed);
+        Key(dialog, Qt::Key_Return);
+        EXPECT_EQ(LinesSince(mark), std::vector<std::string>{c.line});
+        EXPECT_EQ(Find<PZSlider>(dialog, c.slider)->value(), c.position);
+        Find<QWidget>(dialog, PZCuttingPlanesDialog::NormalEdit)->setFocus();
+        EXPECT_EQ(LinesSince(mark), std::vector<std::string>{c.line});
+    }
+    const size_t mark = Mark();
+    Find<QWidget>(dialog, PZCuttingPlanesDialog::XEdit)->setFocus();
+    Click(dialog, PZCuttingPlanesDialog::CloseButton);
+    Settle();
+    EXPECT_TRUE(LinesSince(mark).empty());
+}
+
 TEST_F(DisplayDialogs, CuttingPlanesListAndIds)
 {
     PZBoundingBox box;

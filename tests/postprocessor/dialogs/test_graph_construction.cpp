@@ -295,6 +295,29 @@ TEST_F(GraphConstruction, OccurrencesNeedANodeAndAValue)
     EXPECT_EQ(link.shown[1].caption, "Graph Error");
 }
 
+// With "All occurrences" ticked a picked node is all a graph over the occurrences needs: the
+// case is the one the occurrence list shows, no row has to be added first.
+TEST_F(GraphConstruction, AllOccurrencesOfTheShownCaseWithoutARow)
+{
+    PZGraphConstructionDialog* window = Open();
+    ASSERT_NE(window, nullptr);
+    Click(window, PZGraphConstructionDialog::OccurrencesRadio);
+    Pick(2, 1, 0, 101);
+    ASSERT_TRUE(Find<QAbstractButton>(window, PZGraphConstructionDialog::AllOccurrencesCheck)->isChecked());
+    EXPECT_EQ(Text(window, PZGraphConstructionDialog::OccurrencesList), "Result case LC1, <noname>");
+    link.shown.clear();
+    const size_t mark = Mark();
+    Click(window, PZGraphConstructionDialog::CreateButton);
+    EXPECT_TRUE(link.shown.empty());
+    // One command over continued lines: the curve, the result, then each occurrence of LC1.
+    std::string command;
+    for (const std::string& line : LinesSince(mark))
+        command += line;
+    EXPECT_EQ(command,
+              "graph occurrences \"Node 101\"  \\\t\"Nodes\" \"DISPLACEMENT\" \"\"  \\\t\"1\" \"LC1\" "
+              "\"<noname>\"  \\\t\"1\" \"LC1\" \"<noname>\"");
+}
+
 TEST_F(GraphConstruction, TypedNameSurvivesAnOccurrenceChangeUntilTheTypeChanges)
 {
     PZGraphConstructionDialog* window = Open();

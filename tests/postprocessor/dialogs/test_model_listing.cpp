@@ -148,6 +148,19 @@ TEST_F(ModelListing, NodesOncePerPartAscending)
                                                 "|2|0.500|20.000|-1.250"}));
 }
 
+// A coordinate the results file did not give as a number is read as undefined and listed so,
+// not as the largest float.
+TEST_F(ModelListing, UndefinedCoordinateIsListedAsUndefined)
+{
+    parts[1]->GetNodes()->GetCoordinates()[1].y = PZ_UNDEFINED_FLOAT;
+    Click(dialog, PZModelListingDialog::NodesRadio);
+    Click(dialog, PZModelListingDialog::ReloadButton);
+    const std::vector<std::string> rows = Rows();
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[5], "|1|1.500|Undefined|-1.250");
+    EXPECT_EQ(rows[6], "|2|0.500|20.000|-1.250");
+}
+
 TEST_F(ModelListing, ElementsByNumberWithTypeAndNodes)
 {
     Click(dialog, PZModelListingDialog::ElementsRadio);

@@ -37,6 +37,15 @@ constexpr int kScanIndex = 60;
 
 }  // namespace
 
+// The window is as wide as its title, which the window frame would cut otherwise.
+TEST_F(SurfaceAndLayer, TheWholeTitleFits)
+{
+    PZSurfaceAndLayerDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Shell surface and layer");
+    EXPECT_GE(dialog->width(), dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100);
+}
+
 TEST_F(SurfaceAndLayer, ControlsFollowTheResult)
 {
     struct Case

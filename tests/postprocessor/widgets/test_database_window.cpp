@@ -486,6 +486,44 @@ TEST_F(DatabaseWindowTest, ResultCaseViewShowsTheRecordAndIssuesExistingCases)
     EXPECT_FALSE(view->findChild<QLabel*>("OccurrenceLabel")->isEnabled());
 }
 
+// The kind line over the form's width: the whole text where it fits beside "Info...", else a
+// text that fits, cut in the middle so that the analysis's name and " (Complex)" stay, with the
+// whole text as the tooltip; it never runs under the button.
+TEST_F(DatabaseWindowTest, ResultCaseKindLineShowsTheWholeTextOrTellsIt)
+{
+    window->ShowBar(PZDatabaseWindow::kResultCasesBar);
+    PZResultCaseView* view = window->GetResultCaseView();
+    const QString whole = "Static linear analysis (Complex)";
+    source.kind = PZString(whole.toUtf8().constData());
+    const struct
+    {
+        int windowWidth;
+        bool cut;
+    } rows[] = {{900, false}, {260, true}, {900, false}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.windowWidth);
+        window->resize(row.windowWidth, 640);
+        QTest::qWait(20);
+        view->OnUpdate();
+        const QLabel* line = view->GetKindLine();
+        const QString shown = line->text();
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), line->width()) << shown.toStdString();
+        EXPECT_LE(line->geometry().right(), view->GetInfoButton()->geometry().left()) << "under the button";
+        if (row.cut)
+        {
+            EXPECT_TRUE(shown.startsWith("Static") && shown.endsWith("(Complex)") && shown.contains(QChar(0x2026)))
+                << shown.toStdString();
+            EXPECT_EQ(line->toolTip(), whole);
+        }
+        else
+        {
+            EXPECT_EQ(shown, whole);
+            EXPECT_EQ(line->toolTip(), "");
+        }
+    }
+}
+
 TEST_F(DatabaseWindowTest, ResultCaseViewLayoutFollowsItsWidth)
 {
     PZResultCaseView view(&source, nullptr);
