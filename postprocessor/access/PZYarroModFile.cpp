@@ -9,6 +9,7 @@
 #include "API/files/PZOSafeWrite.h"
 #include "postprocessor/access/PZYarroModelList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -149,6 +150,7 @@ PZYarroModFile::~PZYarroModFile()
         std::fclose(m_second);
     delete[] m_slotTable;
     Close();
+    ReleasePair();
     std::free(m_ioBuffer);   // after the stream that used it is closed
 }
 
@@ -225,8 +227,18 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     if (m_second)
         return -6;
     Close();
-    if (!m_refusal.IsEmpty())
+    if (exclusive && !m_distrust.IsEmpty() && m_writeFailure.IsEmpty())
+        m_writeFailure = PZString::FromFormat("%s cannot be written: %s", ~m_modPath, ~m_distrust);
+    if (exclusive && !m_distrust.IsEmpty())
         return -6;
+    if (m_refusal.IsEmpty())
+        HoldPair();
+    if (!m_refusal.IsEmpty())
+    {
+        if (exclusive && m_writeFailure.IsEmpty())
+            m_writeFailure = m_refusal;
+        return -6;
+    }
     // A regular file only: a FIFO or device named like the pair would block or never end; a
     // link is refused, not followed to a file elsewhere.
     FILE* file = hesko::fileio::OpenRegularFile(~m_modPath, mode, hesko::fileio::LinkRule::kRefuse);
@@ -245,8 +257,10 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
         m_ioBuffer = static_cast<char*>(std::malloc(kBufferBytes));
     if (m_ioBuffer)
         setvbuf(file, m_ioBuffer, _IOFBF, kBufferBytes);
-    // One writer at a time, across processes; a lock held elsewhere is reported at once.
-    if (flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    // One writer at a time, across processes; a lock held elsewhere is reported at once. The
+    // session's own lock covers every operation (a second lock of this process would conflict
+    // with it).
+    if (m_sessionLock < 0 && flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     {
         std::fclose(file);
         SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is in use by another program", ~m_modPath);
@@ -261,6 +275,39 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     m_length = -1;
     m_position = 0;
     return 1;
+}
+
+int PZYarroModFile::HoldPair()
+{
+    if (!m_holdForSession || m_sessionLock >= 0)
+        return 1;
+    const int fd = open(~m_modPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 1;   // no pair yet: taken when it is made; any other reason is told by the open
+    struct stat status{};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        close(fd);
+        return 1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        close(fd);
+        m_refusal = PZString::FromFormat("User-data file %s is in use by another program (another Yarro on these "
+                                         "results); this session neither reads nor stores user sets and cases",
+                                         ~m_modPath);
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s", ~m_refusal);
+        return -6;
+    }
+    m_sessionLock = fd;
+    return 1;
+}
+
+void PZYarroModFile::ReleasePair()
+{
+    if (m_sessionLock >= 0)
+        close(m_sessionLock);
+    m_sessionLock = -1;
 }
 
 int PZYarroModFile::OpenForRead() { return OpenMod("rb", false); }
@@ -342,7 +389,7 @@ bool PZYarroModFile::Close()
 
 int PZYarroModFile::Create()
 {
-    if (!m_refusal.IsEmpty())
+    if (!m_refusal.IsEmpty() || !m_distrust.IsEmpty())
         return -3;
     Close();
     // O_EXCL: a pair another program created meanwhile is taken as it is, never truncated; nor
@@ -362,6 +409,13 @@ int PZYarroModFile::Create()
     bool ok = index == 1 && WriteAll(fd, NewDataFile());
     if (index == 1 && !ok)
         NoteWriteFailure(m_modPath, errno);
+    // The new pair is this session's from the start: the lock goes on with a second descriptor
+    // of the same open file.
+    if (ok && m_holdForSession)
+    {
+        ReleasePair();
+        m_sessionLock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    }
     if (ok && close(fd) != 0)
     {
         NoteWriteFailure(m_modPath, errno);
@@ -371,6 +425,7 @@ int PZYarroModFile::Create()
         close(fd);
     if (!ok)
     {
+        ReleasePair();
         if (index == 1)
             unlink(~m_indexPath);
         unlink(~m_modPath);
@@ -457,12 +512,14 @@ bool PZYarroModFile::IsHalfMade()
         return false;
     if (bytes.compare(0, bytes.size(), fresh, 0, bytes.size()) != 0)
         return false;
-    if (length < int64_t(fresh.size()))
-        return true;
-    // A whole new data file (no entries) whose index file is missing or shorter than its head.
     struct stat status{};
     if (lstat(~m_indexPath, &status) != 0)
         return errno == ENOENT;
+    // An index file with entries beside it names blocks the data file held: it was emptied or
+    // cut afterwards, and making the pair again would throw the index away.
+    if (length < int64_t(fresh.size()))
+        return S_ISREG(status.st_mode) && status.st_size <= int64_t(NewIndexFile().size());
+    // A whole new data file (no entries) whose index file is missing or shorter than its head.
     return S_ISREG(status.st_mode) && status.st_size < int64_t(NewIndexFile().size());
 }
 
@@ -514,12 +571,17 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     m_manager = manager;
     PZString modPath, indexPath;
     BuildPaths(manager->GetDatabaseName(), modPath, indexPath);
+    Close();
+    ReleasePair();
     SetPaths(modPath, indexPath);
     m_refusal = "";
+    m_distrust = "";
     m_toldDamage.clear();
     m_resultDamage.clear();
     ClearError();
-    const int names = CheckPairNames();
+    int names = CheckPairNames();
+    if (names == 1)
+        names = HoldPair();
     const int result = names == 1 ? Scan() : names;
     // A pair that is there but cannot be read at all is told (a missing one is no fault, and a
     // refused or locked one is told by its own message).
@@ -547,50 +609,49 @@ int PZYarroModFile::Scan()
     result = CheckHeader();
     if (result != 1)
     {
+        // Nothing is written into a file that is not a pair this program can read.
+        const PZError* error = GetErrorRecord();
+        m_distrust = error && error->IsError() ? error->GetMessage() : PZString("its head cannot be read");
         Close();
         return result;
     }
-    Seek(kIndexBlockOffset);
-    // The index block comes first; any other block before it is passed by its payload size.
-    for (;;)
+    // The index block comes first, whole; a head that does not hold it tells nothing the pair
+    // could be written by.
+    PZYarroBlockHeader* raw = nullptr;
+    if (ReadIndexBlock(&raw) != 1)
     {
-        std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
-        if (!header)
+        const PZError* error = GetErrorRecord();
+        Distrust(error && error->IsError() ? error->GetMessage()
+                                           : PZString::FromFormat("%s, position 8: the index block cannot be read",
+                                                                  ~m_modPath));
+        Close();
+        return -1;
+    }
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    CheckIndexTrust(*header);
+    PZYarroModIndexEntries entries;
+    result = ReadIndexEntries(entries, header->count);
+    for (int i = 0; result == 1 && i < entries.GetCount(); ++i)
+    {
+        const PZYarroModIndexEntry& entry = entries[i];
+        if (entry.type != kModSetBlock)
+            continue;
+        // A damaged set is told and left out; the others are still registered.
+        const PZString label = PZString::FromFormat("set definition (block %d)", entry.id);
+        std::unique_ptr<PZYarroBlockHeader> set;
+        PZString what;
+        if (ReadIndexedBlock(entry, set, what) != 1)
         {
-            result = HasError() ? -1 : 1;
-            break;
-        }
-        if (header->blockType != kModIndexBlock)
-        {
-            Skip(header->payloadSize);
+            ReportDamage(DamageText(entry.offset, label + ": " + what));
             continue;
         }
-        PZYarroModIndexEntries entries;
-        result = ReadIndexEntries(entries, header->count);
-        for (int i = 0; result == 1 && i < entries.GetCount(); ++i)
+        ClearError();
+        if (!Seek(entry.offset + 8 + GetHeaderSize(kModSetBlock)) || ReadSetDefinition(set.get()) == -1)
         {
-            const PZYarroModIndexEntry& entry = entries[i];
-            if (entry.type != kModSetBlock)
-                continue;
-            // A damaged set is told and left out; the others are still registered.
-            const PZString label = PZString::FromFormat("set definition (block %d)", entry.id);
-            std::unique_ptr<PZYarroBlockHeader> set;
-            PZString what;
-            if (ReadIndexedBlock(entry, set, what) != 1)
-            {
-                ReportDamage(DamageText(entry.offset, label + ": " + what));
-                continue;
-            }
-            ClearError();
-            if (!Seek(entry.offset + 8 + GetHeaderSize(kModSetBlock)) || ReadSetDefinition(set.get()) == -1)
-            {
-                const PZError* error = GetErrorRecord();
-                ReportDamage(error && error->IsError()
-                                 ? error->GetMessage()
-                                 : DamageText(entry.offset, label + ": its items cannot be read"));
-            }
+            const PZError* error = GetErrorRecord();
+            ReportDamage(error && error->IsError() ? error->GetMessage()
+                                                   : DamageText(entry.offset, label + ": its items cannot be read"));
         }
-        break;
     }
     Close();
     return result;
@@ -955,9 +1016,16 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
         result = -4;
     else if (head[1] > kCurrentVersion)
         result = -5;
-    else if (8 + int64_t(n) * entrySize > StreamLength(index))
-        result = -1;   // the count claims more entries than the index file holds
-    else if (!SizeArray(entries, n))
+    else if (const int64_t length = StreamLength(index); 8 + int64_t(n) * entrySize > length)
+    {
+        // The count claims more entries than the index file holds: the whole ones are read and
+        // the pair is not written into (an entry appended now would follow a cut one).
+        const int64_t whole = length > 8 ? (length - 8) / entrySize : 0;
+        Distrust(PZString::FromFormat("%s: the index file holds %lld whole entries of the %d counted", ~m_indexPath,
+                                      (long long)whole, n));
+        n = int(whole);
+    }
+    if (result == 1 && !SizeArray(entries, n))
         result = -7;
     for (int i = 0; result == 1 && i < n; ++i)
     {
@@ -1260,38 +1328,116 @@ int PZYarroModFile::RemoveMatching(const PZYarroBlockHeader& index, const PZIntA
     }
     if (kept == entries.GetCount())
         return 1;
-    if (m_version >= 3)
+    PZYarroModIndexEntries counted, trailing;
+    if (!SizeArray(counted, kept) || !SizeArray(trailing, entries.GetCount() - kept))
+        return -7;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        (i < kept ? counted[i] : trailing[i - kept]) = ordered[i];
+    bool changed = false;
+    result = ReplaceIndex(index, counted, trailing, &changed);
+    if (result == 1)
+        CutDeadEnd(counted);
+    return result;
+}
+
+int PZYarroModFile::ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroModIndexEntries& counted,
+                                 const PZYarroModIndexEntries& trailing, bool* changed)
+{
+    *changed = false;
+    if (!m_distrust.IsEmpty())
+        return -1;
+    const int kept = counted.GetCount();
+    if (m_version <= 2)
     {
-        int32_t indexVersion = kCurrentVersion;
-        if (FILE* old = OpenIndex("rb"))
-        {
-            int32_t head[2];
-            if (GetWords(old, head, 4, 2) == 2)
-                indexVersion = head[1];
-            std::fclose(old);
-        }
+        if (int64_t(kept) * 12 + 12 >= GetIndexCapacity())
+            return -10;
+        *changed = true;
+        int result = WriteIndexEntries(counted, kept);
+        if (result == 1)
+            result = RewriteIndexHeader(index, kept);
+        if (result == 1 && (!Seek(kIndexEntriesOffset + int64_t(kept) * 12) ||
+                            WriteFiller(GetIndexCapacity() - int64_t(kept) * 12) != 1))
+            result = -3;
+        return result;
+    }
+    int32_t indexVersion = kCurrentVersion;
+    if (FILE* old = OpenIndex("rb"))
+    {
+        int32_t head[2];
+        if (GetWords(old, head, 4, 2) == 2)
+            indexVersion = head[1];
+        std::fclose(old);
+    }
+    const auto bytesOf = [&](bool withTrailing, std::string& bytes) {
         char* buffer = nullptr;
         size_t size = 0;
         FILE* stream = open_memstream(&buffer, &size);
         const int32_t head[2] = {kIndexMagic, indexVersion};
         bool ok = stream && PutWords(stream, head, 4, 2) == 2;
-        for (int i = 0; ok && i < ordered.GetCount(); ++i)
-            ok = PutEntry(stream, ordered[i], m_version == 4) == 1;
+        for (int i = 0; ok && i < kept; ++i)
+            ok = PutEntry(stream, counted[i], m_version == 4) == 1;
+        for (int i = 0; ok && withTrailing && i < trailing.GetCount(); ++i)
+            ok = PutEntry(stream, trailing[i], m_version == 4) == 1;
         if (stream && std::fclose(stream) != 0)
             ok = false;
-        const std::string bytes = ok ? std::string(buffer, size) : std::string();
+        bytes = ok ? std::string(buffer, size) : std::string();
         std::free(buffer);
-        if (!ok || ReplaceIndexFile(bytes) != 1)
-            return -3;
-        AfterIndexFileReplaced();
-        return RewriteIndexHeader(index, kept);
+        return ok;
+    };
+    std::string bytes;
+    if (!bytesOf(true, bytes) || ReplaceIndexFile(bytes) != 1)
+        return -3;
+    *changed = true;
+    AfterIndexFileReplaced();
+    if (RewriteIndexHeader(index, kept) != 1 || std::fflush(m_mod) != 0)
+    {
+        NoteWriteFailure(m_modPath, errno);
+        return -3;
     }
-    result = WriteIndexEntries(ordered, kept);
-    if (result == 1)
-        result = RewriteIndexHeader(index, kept);
-    if (result == 1 && (!Seek(kIndexEntriesOffset + int64_t(kept) * 12) ||
-                        WriteFiller(GetIndexCapacity() - int64_t(kept) * 12) != 1))
-        result = -3;
-    return result;
+    // The count covers the counted entries alone now: the trailing ones go, so that entries
+    // after the count are never this program's own (see CheckIndexTrust). Should this fail,
+    // they stay unread.
+    if (trailing.GetCount() > 0 && bytesOf(false, bytes))
+        ReplaceIndexFile(bytes);
+    return 1;
+}
+
+bool PZYarroModFile::GetLiveRanges(const PZYarroModIndexEntries& entries,
+                                   std::vector<std::pair<int64_t, int64_t>>& ranges)
+{
+    ranges.clear();
+    ranges.emplace_back(0, kIndexBlockOffset);
+    ranges.emplace_back(kIndexBlockOffset, kIndexEntriesOffset + GetIndexCapacity());
+    std::unique_ptr<PZYarroBlockHeader> header;
+    PZString what;
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        if (ReadIndexedBlock(entries[i], header, what) != 1)
+            return false;
+        ranges.emplace_back(entries[i].offset,
+                            entries[i].offset + 8 + header->headerSize + int64_t(header->payloadSize));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    return true;
+}
+
+void PZYarroModFile::CutDeadEnd(const PZYarroModIndexEntries& entries)
+{
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    if (!m_mod || !m_writable || !GetLiveRanges(entries, ranges))
+        return;
+    int64_t end = 0;
+    for (const auto& range : ranges)
+        end = std::max(end, range.second);
+    const int64_t length = GetLength();
+    if (end >= length || std::fflush(m_mod) != 0)
+        return;
+    if (ftruncate(fileno(m_mod), off_t(end)) == 0)
+    {
+        m_length = -1;
+        m_position = -1;
+        fseeko(m_mod, 0, SEEK_SET);
+        m_position = 0;
+    }
 }
 

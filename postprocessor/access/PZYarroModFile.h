@@ -13,7 +13,15 @@
 // The pair is updated in place (a block is appended, then indexed, then counted), in an order
 // that leaves it readable at every step; a writing operation holds an exclusive lock on the
 // data file from open to close, a reading one a shared lock, and a lock held by another process
-// gives -6 at once.
+// gives -6 at once. A store held for the session (the database manager's) keeps the exclusive
+// lock from its first use of the pair to its end: the numbers of new cases and the sets saved at
+// the close are this session's alone, so a second program on the same results is told at once
+// that the pair is in use and stores nothing, instead of writing cases and sets over this one's.
+//
+// The user sets are stored only when they changed, and a save is whole or not at all: the new
+// set blocks are written first (into dead space of replaced blocks when it is large enough, else
+// at the end), the index then names them in one step, and dead space left at the end is cut
+// off, so that the pair does not grow with sessions that store the same sets again.
 //
 // The pair is the program's own side file in a folder that may come from someone else (a
 // shared folder, an unpacked archive): a symbolic link under either name is refused by the
@@ -22,6 +30,12 @@
 // never touched again by the store (GetRefusal names the file and why); the database opens
 // without its stored sets and cases. A pair cut short while it was made (the program stopped
 // half-way) holds nothing of the user's: Scan recognises it and makes it again.
+//
+// A pair whose head or index cannot be trusted (the index block's type, count or capacity, the
+// two files' versions, an index file shorter than its count, entries after the count naming the
+// blocks at the end of the data file, a data file emptied beside an index of entries) is told at
+// the open and never written into, so that the user's blocks are still there when the word is
+// put back; the whole entries of a cut index are still read.
 //
 // A pair damaged afterwards (cut short by a full disk or another program, bytes overwritten) is
 // told block by block, never silently passed over: every block the index names is checked at the
@@ -99,6 +113,11 @@ public:
     // <reason>"; empty when none was.
     const PZString& GetWriteFailure() const { return m_writeFailure; }
     void ClearWriteFailure() { m_writeFailure = ""; }
+    // The pair is held from the store's first use of it to its end (see above); before Open.
+    void HoldForSession() { m_holdForSession = true; }
+    // Why nothing is written into the pair (its head or index cannot be trusted); empty when
+    // it may be written.
+    const PZString& GetDistrust() const { return m_distrust; }
     // True when the user sets differ from those the pair held at the open (or since the last
     // save that stored them all): a save that fails then loses the user's work.
     bool HasUnstoredSetChanges() const;
@@ -176,6 +195,10 @@ public:
                          PZString& what);
     int RemoveSetDefinitionEntries();
     int RemoveIndexEntries(const PZIntArray& sortedIDs);
+    // The byte ranges [start, end) of the blocks the entries name, the head and the index block
+    // included, sorted by start; false when a named block cannot be read whole (then no space is
+    // taken to be dead).
+    bool GetLiveRanges(const PZYarroModIndexEntries& entries, std::vector<std::pair<int64_t, int64_t>>& ranges);
 
     // --- damage found in the pair ---
     // Why a result (position, attribute) of a stored case cannot be read (its value block is
@@ -265,6 +288,24 @@ protected:
 
 private:
     int OpenMod(const char* mode, bool exclusive);
+    // Takes the session's lock on the data file when the store is held for the session and the
+    // file is there; -6 (the refusal kept) when another program holds it.
+    int HoldPair();
+    void ReleasePair();
+    // Keeps why the pair is not to be written, tells it once; -1.
+    int Distrust(const PZString& text);
+    // The checks of the head and the index made at the open (see above); 1 when trusted.
+    int CheckIndexTrust(const PZYarroBlockHeader& index);
+    // Replaces the index by the counted entries; trailing entries are kept after them until
+    // the count is lowered (whatever count a stopped program leaves, it reads whole entries) and
+    // then dropped.
+    // changed: the pair's index was touched (a failure after it leaves blocks it may name).
+    int ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroModIndexEntries& counted,
+                     const PZYarroModIndexEntries& trailing, bool* changed);
+    // Cuts the data file after the last block the entries name (dead space at the end).
+    void CutDeadEnd(const PZYarroModIndexEntries& entries);
+    // The byte size of a set's block as WriteSetDefinition writes it.
+    static int64_t SetBlockBytes(const PZDataSet* set);
     // Opens the index file as OpenRegularFile does, links refused; null when it cannot be had
     // (a refusal is kept).
     FILE* OpenIndex(const char* mode);
@@ -370,7 +411,10 @@ private:
     int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
     char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life
     PZString m_refusal;
+    PZString m_distrust;
     PZString m_writeFailure;
+    bool m_holdForSession = false;
+    int m_sessionLock = -1;   // descriptor holding the pair's exclusive lock for the session
     std::string m_storedSets;  // StoredSetsFingerprint as the pair holds them
     // Damage shown since the open (each text once) and kept against results of stored cases.
     struct ResultDamage

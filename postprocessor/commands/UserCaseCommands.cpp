@@ -6,6 +6,7 @@
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/access/YarroComponentRanges.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/commands/PZCommandIDs.h"
@@ -273,6 +274,9 @@ int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, 
     bool complexSource = false;
     if (const int failed = CheckCombinationSources(*this, manager, modelId, caseIds, name, complexSource); failed >= 0)
         return failed;
+    // A store that refused the values (a full disk, a file-size limit, a pair in use) keeps why.
+    if (PZYarroModFile* mod = manager->GetModFile())
+        mod->ClearWriteFailure();
     bool created = false;
     if (allResults)
         created = manager->CreateUserCombinationForAllResults(modelId, name, angle * kDegreesToRadians, caseIds,
@@ -301,7 +305,12 @@ int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, 
                                                  angle * kDegreesToRadians, caseIds, factors, false, combinationType);
     }
     if (!created)
-        return ReportCommandFailure(WithName("Error creating result case combination \"", name, "\""));
+    {
+        const PZYarroModFile* mod = manager->GetModFile();
+        const PZString why = mod ? mod->GetWriteFailure() : PZString();
+        return ReportCommandFailure(WithName("Error creating result case combination \"", name, "\"") +
+                                    (why.IsEmpty() ? PZString("") : PZString(": ") + why));
+    }
     LogCommand(
         FormatCombinationJournal(manager, caseIds, resultKey, factors, name, kind, angle, complexSource, allResults));
     ReportCommandInfo("Time used creating combination: %f sec.", watch.GetSeconds());
