@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include <fcntl.h>
 #include <strings.h>
@@ -140,6 +142,75 @@ bool IsTakenName(int code)
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 }
 
+namespace
+{
+// The pairs this program holds for a session, by file identity: the lock is the program's, so
+// that every store of the program may use a pair one of them holds (a second lock of the same
+// program would conflict with it), while other programs are kept out.
+struct HeldPair
+{
+    int descriptor = -1;
+    int users = 0;
+};
+std::mutex g_heldMutex;
+std::map<std::pair<dev_t, ino_t>, HeldPair> g_heldPairs;
+
+bool IdentityOf(int fd, std::pair<dev_t, ino_t>& key)
+{
+    struct stat status{};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    key = {status.st_dev, status.st_ino};
+    return true;
+}
+
+// Takes fd's file into the held pairs (fd is kept when it takes the lock, else closed): 1 held,
+// -6 locked by another program, 0 not a regular file.
+int HoldFile(int fd, std::pair<dev_t, ino_t>& key)
+{
+    if (!IdentityOf(fd, key))
+    {
+        close(fd);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    HeldPair& held = g_heldPairs[key];
+    if (held.users > 0)
+    {
+        close(fd);
+        ++held.users;
+        return 1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        close(fd);
+        g_heldPairs.erase(key);
+        return -6;
+    }
+    held = {fd, 1};
+    return 1;
+}
+
+void LetGo(const std::pair<dev_t, ino_t>& key)
+{
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    const auto found = g_heldPairs.find(key);
+    if (found == g_heldPairs.end() || --found->second.users > 0)
+        return;
+    close(found->second.descriptor);
+    g_heldPairs.erase(found);
+}
+
+bool HeldByThisProgram(FILE* file)
+{
+    std::pair<dev_t, ino_t> key;
+    if (!IdentityOf(fileno(file), key))
+        return false;
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    return g_heldPairs.count(key) > 0;
+}
+}  // namespace
+
 #define MOD_FAIL(code, position, ...) (SetError(PZ_LOCATION, code, __VA_ARGS__), (void)(position))
 
 PZYarroModFile::PZYarroModFile() = default;
@@ -260,7 +331,7 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     // One writer at a time, across processes; a lock held elsewhere is reported at once. The
     // session's own lock covers every operation (a second lock of this process would conflict
     // with it).
-    if (m_sessionLock < 0 && flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    if (!HeldByThisProgram(file) && flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     {
         std::fclose(file);
         SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is in use by another program", ~m_modPath);
@@ -279,35 +350,27 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
 
 int PZYarroModFile::HoldPair()
 {
-    if (!m_holdForSession || m_sessionLock >= 0)
+    if (!m_holdForSession || m_holdsPair)
         return 1;
     const int fd = open(~m_modPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return 1;   // no pair yet: taken when it is made; any other reason is told by the open
-    struct stat status{};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-    {
-        close(fd);
+    const int held = HoldFile(fd, m_heldKey);
+    m_holdsPair = held == 1;
+    if (held != -6)
         return 1;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-    {
-        close(fd);
-        m_refusal = PZString::FromFormat("User-data file %s is in use by another program (another Yarro on these "
-                                         "results); this session neither reads nor stores user sets and cases",
-                                         ~m_modPath);
-        SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s", ~m_refusal);
-        return -6;
-    }
-    m_sessionLock = fd;
-    return 1;
+    m_refusal = PZString::FromFormat("User-data file %s is in use by another program (another Yarro on these "
+                                     "results); this session neither reads nor stores user sets and cases",
+                                     ~m_modPath);
+    SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s", ~m_refusal);
+    return -6;
 }
 
 void PZYarroModFile::ReleasePair()
 {
-    if (m_sessionLock >= 0)
-        close(m_sessionLock);
-    m_sessionLock = -1;
+    if (m_holdsPair)
+        LetGo(m_heldKey);
+    m_holdsPair = false;
 }
 
 int PZYarroModFile::OpenForRead() { return OpenMod("rb", false); }
@@ -414,7 +477,8 @@ int PZYarroModFile::Create()
     if (ok && m_holdForSession)
     {
         ReleasePair();
-        m_sessionLock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        m_holdsPair = lock >= 0 && HoldFile(lock, m_heldKey) == 1;
     }
     if (ok && close(fd) != 0)
     {
@@ -576,6 +640,7 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     SetPaths(modPath, indexPath);
     m_refusal = "";
     m_distrust = "";
+    m_readSetIDs.clear();
     m_toldDamage.clear();
     m_resultDamage.clear();
     ClearError();
@@ -588,7 +653,9 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     const PZError* error = GetErrorRecord();
     if ((result == -1 || result == -2 || result == -4 || result == -5) && error && error->IsError())
         ReportDamage(error->GetMessage() + "; its stored sets and cases are not read");
-    m_storedSets = StoredSetsFingerprint();
+    // What the pair holds: the sets registered from it (sets the program had before are not
+    // in the pair until a save stores them).
+    m_storedSets = StoredSetsFingerprint(&m_readSetIDs);
     return result;
 }
 
@@ -609,9 +676,8 @@ int PZYarroModFile::Scan()
     result = CheckHeader();
     if (result != 1)
     {
-        // Nothing is written into a file that is not a pair this program can read.
-        const PZError* error = GetErrorRecord();
-        m_distrust = error && error->IsError() ? error->GetMessage() : PZString("its head cannot be read");
+        // Every writer checks the head too: a file that is not a pair this program can read is
+        // never written.
         Close();
         return result;
     }
@@ -1018,12 +1084,18 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
         result = -5;
     else if (const int64_t length = StreamLength(index); 8 + int64_t(n) * entrySize > length)
     {
-        // The count claims more entries than the index file holds: the whole ones are read and
-        // the pair is not written into (an entry appended now would follow a cut one).
+        // The count claims more entries than the index file holds. A file cut inside its
+        // entries or by its last one (a full disk) still holds the others whole: they are read.
+        // Any other shortfall is a count that was overwritten. Either way the pair is not written
+        // into (an entry appended now would follow a cut one).
         const int64_t whole = length > 8 ? (length - 8) / entrySize : 0;
-        Distrust(PZString::FromFormat("%s: the index file holds %lld whole entries of the %d counted", ~m_indexPath,
-                                      (long long)whole, n));
-        n = int(whole);
+        const bool cut = length >= 8 && ((length - 8) % entrySize != 0 || n - whole <= 1);
+        Distrust(PZString::FromFormat("%s: the index file holds %lld whole entries of the %d counted%s", ~m_indexPath,
+                                      (long long)whole, n, cut ? "; the whole ones are read" : ""));
+        if (cut)
+            n = int(whole);
+        else
+            result = -1;
     }
     if (result == 1 && !SizeArray(entries, n))
         result = -7;

@@ -60,7 +60,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 class PZDataSet;
 class PZDataSetManager;
@@ -329,8 +332,9 @@ private:
     int Wrote(int done, int wanted, int itemSize);
     // A set of the kind the pair stores: a user set with items, not one of the database's own.
     bool IsStoredKind(const PZDataSet* set) const;
-    // The user sets the pair stores (IDs, names, items), in the set manager's order, as bytes.
-    std::string StoredSetsFingerprint() const;
+    // The user sets the pair stores (IDs, names, items), in the set manager's order, as bytes;
+    // with a list, only the sets of those IDs.
+    std::string StoredSetsFingerprint(const std::set<int>* only = nullptr) const;
     // Keeps "<path> cannot be written: <reason of code>" unless a failure is kept already.
     void NoteWriteFailure(const PZString& path, int code);
     // What the block's type allows its sizes to be; empty when they fit.
@@ -414,8 +418,10 @@ private:
     PZString m_distrust;
     PZString m_writeFailure;
     bool m_holdForSession = false;
-    int m_sessionLock = -1;   // descriptor holding the pair's exclusive lock for the session
+    bool m_holdsPair = false;   // the data file's identity is among the program's held pairs
+    std::pair<dev_t, ino_t> m_heldKey{};
     std::string m_storedSets;  // StoredSetsFingerprint as the pair holds them
+    std::set<int> m_readSetIDs;   // the sets the open registered from the pair
     // Damage shown since the open (each text once) and kept against results of stored cases.
     struct ResultDamage
     {

@@ -101,6 +101,7 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
         return -7;
     set.release();
     database->GetMetaData()->m_apSetInfo.Add(info.release());
+    m_readSetIDs.insert(setID);
     return 1;
 }
 
@@ -114,7 +115,7 @@ bool PZYarroModFile::IsStoredKind(const PZDataSet* set) const
     return model && !model->FindSet(setNumber);  // sets of the database itself are not stored
 }
 
-std::string PZYarroModFile::StoredSetsFingerprint() const
+std::string PZYarroModFile::StoredSetsFingerprint(const std::set<int>* only) const
 {
     std::string bytes;
     const auto put = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
@@ -122,7 +123,7 @@ std::string PZYarroModFile::StoredSetsFingerprint() const
         for (int i = 0; i < sets->GetNumSets(); ++i)
         {
             const PZDataSet* set = sets->GetSet(i);
-            if (!IsStoredKind(set))
+            if (!IsStoredKind(set) || (only && only->count(set->GetID()) == 0))
                 continue;
             PZString name, description;
             set->GetName(name);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,12 +103,19 @@ TEST_F(UserDataSideFiles, LinksAndFifosUnderThePairsNamesAreRefused)
 // and a later one finds it.
 TEST_F(UserDataSideFiles, HalfMadePairsAreMadeAgain)
 {
-    // A whole new pair, as the program makes it, to cut short.
-    ASSERT_EQ(Yarro("open pzf grid.pzf\nmodel select grid\n").status, 0);
-    const std::string data = ReadWholeFile(File("Yarro-grid.pzf.mod"));
-    const std::string index = ReadWholeFile(File("Yarro-grid.pzf.idx"));
-    ASSERT_GT(data.size(), 100u);
-    ASSERT_EQ(index.size(), 8u);
+    // A whole new pair, as the format lays it out, to cut short: the data file's head (magic,
+    // version 4), the index block (type 1000, ID 0, header 16, capacity 1024, count 0, extra 0)
+    // and its 1024 bytes of filler; the index file's head (magic, version 4).
+    const auto words = [](std::initializer_list<int32_t> values) {
+        std::string bytes;
+        for (int32_t v : values)
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        return bytes;
+    };
+    std::string data = words({0x6DEDA665, 4, 1000, 0, 16, 1024, 0, 0});
+    for (int i = 0; i < 256; ++i)
+        data += std::string("\x3A\x6F\x29\x00", 4);
+    const std::string index = words({200276, 4});
     const struct
     {
         const char* what;
