@@ -612,16 +612,31 @@ int PZYarroModFile::RemakeHalfMadePair()
 int PZYarroModFile::CheckHeader()
 {
     int32_t head[2];
-    if (!Seek(0) || ReadInts(head, 2) != 2 || head[0] != kMagic)
+    const bool whole = Seek(0) && ReadInts(head, 2) == 2;
+    if (!whole && GetLength() >= 0 && GetLength() < 8)
+    {
+        MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 0, "%s, position 0: the file ends inside its head (%lld bytes)",
+                 ~m_modPath, (long long)GetLength());
+        if (m_writable && m_writeFailure.IsEmpty())
+            m_writeFailure = PZString::FromFormat("%s cannot be written: it ends inside its head", ~m_modPath);
+        return -4;
+    }
+    if (!whole || head[0] != kMagic)
     {
         MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 0, "%s, position 0: not a user-data file (wrong magic)",
                  ~m_modPath);
+        if (m_writable && m_writeFailure.IsEmpty())
+            m_writeFailure = PZString::FromFormat("%s cannot be written: it is not a user-data file (wrong magic)",
+                                                  ~m_modPath);
         return -4;
     }
     if (head[1] < 1 || head[1] > kCurrentVersion)
     {
         MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 4, "%s, position 4: version %d is not supported", ~m_modPath,
                  head[1]);
+        if (m_writable && m_writeFailure.IsEmpty())
+            m_writeFailure = PZString::FromFormat("%s cannot be written: its version %d is not supported", ~m_modPath,
+                                                  head[1]);
         return -5;
     }
     m_version = head[1];
@@ -652,7 +667,8 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     // refused or locked one is told by its own message).
     const PZError* error = GetErrorRecord();
     if ((result == -1 || result == -2 || result == -4 || result == -5) && error && error->IsError())
-        ReportDamage(error->GetMessage() + "; its stored sets and cases are not read");
+        ReportDamage(error->GetMessage() + "; its stored sets and cases are not read" +
+                     (m_distrust.IsEmpty() ? "" : ", and nothing is written into it"));
     // What the pair holds: the sets registered from it (sets the program had before are not
     // in the pair until a save stores them).
     m_storedSets = StoredSetsFingerprint(&m_readSetIDs);
@@ -686,10 +702,11 @@ int PZYarroModFile::Scan()
     PZYarroBlockHeader* raw = nullptr;
     if (ReadIndexBlock(&raw) != 1)
     {
+        // Told by the open, with what it means.
         const PZError* error = GetErrorRecord();
-        Distrust(error && error->IsError() ? error->GetMessage()
-                                           : PZString::FromFormat("%s, position 8: the index block cannot be read",
-                                                                  ~m_modPath));
+        m_distrust = error && error->IsError() ? error->GetMessage()
+                                               : PZString::FromFormat("%s, position 8: the index block cannot be read",
+                                                                      ~m_modPath);
         Close();
         return -1;
     }
@@ -1082,6 +1099,16 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
         result = -4;
     else if (head[1] > kCurrentVersion)
         result = -5;
+    else if (head[1] != m_version && head[1] >= 3)
+    {
+        // The offsets' width follows the data file's version: another version in the index file
+        // means one of the two words was overwritten, and every entry would be read wrong.
+        m_distrust = PZString::FromFormat("%s, position 4: version %d, where its index file %s has version %d",
+                                          ~m_modPath, m_version, ~m_indexPath, head[1]);
+        std::fclose(index);
+        SetError(PZ_LOCATION, PZ_ERROR_INCONSISTENT_DATA, "%s", ~m_distrust);
+        return -1;
+    }
     else if (const int64_t length = StreamLength(index); 8 + int64_t(n) * entrySize > length)
     {
         // The count claims more entries than the index file holds. A file cut inside its

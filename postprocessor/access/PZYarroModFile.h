@@ -384,10 +384,12 @@ private:
     int ReadItemValueBlock(int64_t offset, PZFloatArray& values);
     int LocateElementBlock(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
                            PZYarroBlock1003Header* header, int64_t* tableStart);
-    int ReadSub2003(int64_t offset, PZYarroBlock2003Header& sub);
-    int ReadSlotInto(int64_t offset, PZYarroCombinationValues& element);
+    // The sub-block at offset, checked against the block and the element (slot) it is read for.
+    int ReadSub2003(int64_t offset, PZYarroBlock2003Header& sub, int slot);
+    int ReadSlotInto(int64_t offset, int slot, PZYarroCombinationValues& element);
+    // table[s] is the table entry of slot slotBase + s.
     int ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
-                      PZYarroElementValues& data);
+                      PZYarroElementValues& data, int slotBase = 0);
     void ResetStreaming();
     bool PutFloatsStreamed(const float* values, int n);
     bool PutVectorsStreamed(const PZVector* vectors, int n);

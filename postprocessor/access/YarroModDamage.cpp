@@ -264,14 +264,14 @@ int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
     const bool headRead = std::fread(head, 4, 2, file) == 2;
     fseeko(file, 0, SEEK_END);
     const int64_t length = ftello(file);
+    fseeko(file, 8, SEEK_SET);
     const int width = m_version == 3 ? 12 : 16;
     // The offsets' width follows the data file's version: another version in the index file
     // means one of the two words was overwritten, and every entry would be read wrong.
     if (headRead && head[0] == kIndexMagic && head[1] != m_version && head[1] >= 3 && head[1] <= kCurrentVersion)
     {
         std::fclose(file);
-        return Distrust(PZString::FromFormat("%s, position 4: version %d, where its index file %s has version %d",
-                                             ~m_modPath, m_version, ~m_indexPath, head[1]));
+        return -1;   // refused by the read of the entries
     }
     const int64_t held = length > 8 ? (length - 8) / width : 0;
     // Entries after the count are what an index that shrank left; this program drops them once

@@ -762,7 +762,7 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
 }
 
 // A sub-block header at offset, checked against its element block.
-int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h)
+int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h, int slot)
 {
     if (offset < m_streamTableEnd || offset + kSubHeaderSize > m_streamBlockEnd || !Seek(offset) || h.Read(this) != 1)
     {
@@ -778,10 +778,18 @@ int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h)
                  ~m_modPath, (long long)offset);
         return -1;
     }
+    // Each element's values name their element: a table entry overwritten with the place of
+    // another element's values would give this element those.
+    if (h.slot != slot)
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: the values of element index %d, where the table "
+                 "names them for element index %d", ~m_modPath, (long long)offset, h.slot, slot);
+        return -1;
+    }
     return 1;
 }
 
-int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& element)
+int PZYarroModFile::ReadSlotInto(int64_t offset, int slot, PZYarroCombinationValues& element)
 {
     if (offset < 0)
     {
@@ -789,7 +797,7 @@ int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& eleme
         return 1;
     }
     PZYarroBlock2003Header h;
-    if (ReadSub2003(offset, h) != 1)
+    if (ReadSub2003(offset, h, slot) != 1)
         return -1;
     if (!element.Resize(h.valueCount, h.pointKindCount, h.pointCount, h.cornerCount))
         return -7;
@@ -806,7 +814,7 @@ int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& eleme
 // The slots of the table (all, or only one when only >= 0) into merged element data, in one
 // pass: each sub-block's header is checked, then its lists are read straight into place.
 int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
-                                  PZYarroElementValues& data)
+                                  PZYarroElementValues& data, int slotBase)
 {
     const int first = only >= 0 ? only : 0;
     const int last = only >= 0 ? only : slotCount - 1;
@@ -829,7 +837,7 @@ int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only,
             SetEmptySlot(data, at);
             continue;
         }
-        if (ReadSub2003(table[s], h) != 1)
+        if (ReadSub2003(table[s], h, slotBase + s) != 1)
             return -1;
         SetSlot(data, at, h, totals);
         if (totals.values > INT_MAX || totals.kinds > INT_MAX || totals.corners > INT_MAX || totals.points > INT_MAX)
@@ -878,7 +886,7 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
             result = -1;
         if (result == 1)
-            result = ReadSlotsInto(&offset, 1, 0, nullptr, data);
+            result = ReadSlotsInto(&offset, 1, 0, nullptr, data, slot);
     }
     else
     {
@@ -920,7 +928,7 @@ int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYa
         result = -1;
     if (result == 1)
         result =
-            slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data) : (data.Allocate(0, false) ? 1 : -7);
+            slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data, first) : (data.Allocate(0, false) ? 1 : -7);
     if (result == 1)
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     Close();
@@ -947,7 +955,7 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
         if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
             result = -1;
         else
-            result = ReadSlotInto(offset, element);
+            result = ReadSlotInto(offset, slot, element);
         if (result == 1)
             Scale(element.GetValues(), element.GetValueCount(), factor);
     }
@@ -1004,7 +1012,7 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroCombi
         return 0;
     if (slot < 0 || slot >= m_slotCount)
         return -9;
-    const int result = ReadSlotInto(m_slotTable[slot], element);
+    const int result = ReadSlotInto(m_slotTable[slot], slot, element);
     if (result == 1)
         Scale(element.GetValues(), element.GetValueCount(), factor);
     return result;
