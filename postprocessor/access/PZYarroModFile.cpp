@@ -279,6 +279,126 @@ void PZYarroModFile::BuildPaths(const PZString& databaseName, PZString& modPath,
     }
 }
 
+void PZYarroModFile::BuildEarlierPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath)
+{
+    PZString folder = PZGetFullFolderPath(databaseName);
+    if (char* real = realpath(~folder, nullptr))
+    {
+        folder = real;
+        std::free(real);
+    }
+    // The program word and the first run of digits of the file name, none when the name has no
+    // digit or the run follows a sign.
+    const std::string name = ~PZGetFileName(databaseName, true);
+    std::string digits;
+    const size_t first = name.find_first_of("0123456789");
+    if (first != std::string::npos && (first == 0 || (name[first - 1] != '-' && name[first - 1] != '+')))
+        digits = name.substr(first, name.find_first_not_of("0123456789", first) - first);
+    const bool separator = !folder.IsEmpty() && (~folder)[folder.GetLength() - 1] == '/';
+    const PZString base = (separator ? folder : folder + "/") + GetProgramName() + PZString(digits.c_str());
+    modPath = base + ".mod";
+    indexPath = base + ".idx";
+}
+
+bool PZYarroModFile::NamesOnlyModelsOfTheDatabase()
+{
+    if (OpenForRead() != 1)
+        return false;
+    PZYarroModIndexEntries entries;
+    bool own = CheckHeader() == 1 && ReadAllEntries(entries) == 1 && entries.GetCount() > 0;
+    std::unique_ptr<PZYarroBlockHeader> header;
+    PZString what;
+    for (int i = 0; own && i < entries.GetCount(); ++i)
+    {
+        const PZYarroModIndexEntry& entry = entries[i];
+        if (entry.type != kModCaseBlock && entry.type != kModSetBlock)
+            continue;
+        int32_t model = -1;
+        if (ReadIndexedBlock(entry, header, what) != 1)
+            own = false;
+        else if (entry.type == kModCaseBlock)
+            model = static_cast<const PZYarroBlock1002Header&>(*header).modelID;
+        else if (!Seek(entry.offset + 8 + 16 + 2 * kTextBytes + 4) || ReadInts(&model, 1) != 1)
+            own = false;
+        own = own && model >= 0 && m_manager->GetModel(model) != nullptr;
+    }
+    Close();
+    ClearError();
+    return own;
+}
+
+namespace
+{
+// Copies a file to a new temporary name beside target; the temporary's name, empty on failure.
+std::string CopyBeside(const PZString& source, const PZString& target)
+{
+    std::string temporary = std::string(~target) + hesko::fileio::kTemporarySuffix + "XXXXXX";
+    const int out = mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0)
+        return std::string();
+    FILE* in = hesko::fileio::OpenRegularFile(~source, "rb", hesko::fileio::LinkRule::kRefuse);
+    bool ok = in != nullptr && fchmod(out, 0644) == 0;
+    char buffer[65536];
+    for (size_t n = 0; ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        ok = WriteAll(out, std::string(buffer, n));
+    ok = ok && in && !std::ferror(in);
+    if (in)
+        std::fclose(in);
+    ok = close(out) == 0 && ok;
+    if (!ok)
+    {
+        unlink(temporary.c_str());
+        return std::string();
+    }
+    return temporary;
+}
+}  // namespace
+
+void PZYarroModFile::TakeOnEarlierPair(const PZString& databaseName)
+{
+    if (NameTaken(m_modPath))
+        return;
+    PZString earlierMod, earlierIndex;
+    BuildEarlierPaths(databaseName, earlierMod, earlierIndex);
+    struct stat status{};
+    if (std::strcmp(~earlierMod, ~m_modPath) == 0 || lstat(~earlierMod, &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    const PZString ownMod = m_modPath, ownIndex = m_indexPath;
+    // Only looked at: the session holds the pair it ends up with.
+    const bool hold = m_holdForSession;
+    m_holdForSession = false;
+    SetPaths(earlierMod, earlierIndex);
+    const bool own = NamesOnlyModelsOfTheDatabase();
+    SetPaths(ownMod, ownIndex);
+    m_holdForSession = hold;
+    if (!own)
+    {
+        ReportDamage(PZString::FromFormat("%s holds user sets and cases of an earlier build for other models than "
+                                          "%s has; it is not read. To use them with this file, copy it and %s to "
+                                          "%s and %s",
+                                          ~earlierMod, ~PZGetFileName(databaseName, true), ~earlierIndex,
+                                          ~m_modPath, ~m_indexPath));
+        return;
+    }
+    // This file's from now on under its own names: a copy, so that other results files of the
+    // folder that shared the earlier name keep theirs. The index first: a data file under the
+    // new name is the mark of a whole copy.
+    const bool hasIndex = NameTaken(earlierIndex);   // versions 1 and 2 have none
+    const std::string index = hasIndex ? CopyBeside(earlierIndex, m_indexPath) : std::string();
+    const std::string data = CopyBeside(earlierMod, m_modPath);
+    const bool copied = !data.empty() && (!hasIndex || (!index.empty() && rename(index.c_str(), ~m_indexPath) == 0)) &&
+                        rename(data.c_str(), ~m_modPath) == 0;
+    if (!copied)
+    {
+        if (!data.empty())
+            unlink(data.c_str());
+        if (!index.empty())
+            unlink(index.c_str());
+        // Read where it is (a folder that takes no new file takes no new case either).
+        SetPaths(earlierMod, earlierIndex);
+    }
+}
+
 void PZYarroModFile::SetPaths(const PZString& modPath, const PZString& indexPath)
 {
     m_modPath = modPath;
@@ -656,6 +776,7 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     m_refusal = "";
     m_distrust = "";
     m_readSetIDs.clear();
+    TakeOnEarlierPair(manager->GetDatabaseName());
     m_toldDamage.clear();
     m_resultDamage.clear();
     ClearError();

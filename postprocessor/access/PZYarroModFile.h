@@ -134,6 +134,9 @@ public:
     // using the pair of the family's naming, "Yarro<run>.mod" and ".idx", when that is there.
     static void BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath);
     void SetPaths(const PZString& modPath, const PZString& indexPath);
+    // The names earlier builds gave the pair: the program word and the first run of digits of
+    // the file name ("Yarro12.mod"; "Yarro.mod" without digits, shared by such files of a folder).
+    static void BuildEarlierPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath);
     const PZString& GetModPath() const { return m_modPath; }
     const PZString& GetIndexPath() const { return m_indexPath; }
     int GetVersion() const { return m_version; }
@@ -291,6 +294,12 @@ protected:
 
 private:
     int OpenMod(const char* mode, bool exclusive);
+    // Without a pair of its own names, a pair under the earlier names that names only models of
+    // the database is this file's: it is copied to the own names (read in place when that
+    // fails); one that names other models is told, with how to use it, and left alone.
+    void TakeOnEarlierPair(const PZString& databaseName);
+    // The pair under the current names holds cases or sets, each of a model the manager has.
+    bool NamesOnlyModelsOfTheDatabase();
     // Takes the session's lock on the data file when the store is held for the session and the
     // file is there; -6 (the refusal kept) when another program holds it.
     int HoldPair();

@@ -195,3 +195,22 @@ TEST_F(UserDataSideFiles, EachResultsFileKeepsItsOwnPair)
 }
 
 } // namespace
+
+namespace
+{
+// A pair an earlier build left under its naming ("Yarro.mod" for a file name without digits,
+// here the program's own bytes renamed) is this results file's: its set is found, and the pair is
+// this file's from then on under its own names, the earlier files left as they were.
+TEST_F(UserDataSideFiles, APairUnderTheEarlierNameIsStillRead)
+{
+    ASSERT_EQ(Yarro(kMakeSet).status, 0);
+    std::filesystem::rename(File("Yarro-grid.pzf.mod"), File("Yarro.mod"));
+    std::filesystem::rename(File("Yarro-grid.pzf.idx"), File("Yarro.idx"));
+    const std::string earlier = ReadWholeFile(File("Yarro.mod"));
+    const ProgramRunResult later = Yarro(kSelectSet);
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_TRUE(Contains(later.out, "Set \"1: KEPT\" set active.")) << later.out << later.err;
+    EXPECT_EQ(ReadWholeFile(File("Yarro-grid.pzf.mod")), earlier);
+    EXPECT_EQ(ReadWholeFile(File("Yarro.mod")), earlier);
+}
+}  // namespace
