@@ -898,7 +898,7 @@ int PZYarroModFile::ReadOffsets(int64_t* offsets, int n)
 {
     if (!Ready(false) || !offsets || n <= 0)
         return 0;
-    if (m_version == 4)
+    if (m_version >= 4)
     {
         const int got = Moved(int(std::fread(offsets, 8, size_t(n), m_mod)), n, 8);
         if constexpr (std::endian::native != std::endian::little)
@@ -941,7 +941,7 @@ int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
     int done = 0;
     for (; done < n; ++done)
     {
-        if (m_version == 4)
+        if (m_version >= 4)
         {
             uint64_t value = uint64_t(offsets[done]);
             if constexpr (std::endian::native != std::endian::little)
@@ -956,7 +956,7 @@ int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
                 break;
         }
     }
-    return Wrote(done, n, m_version == 4 ? 8 : 4);
+    return Wrote(done, n, m_version >= 4 ? 8 : 4);
 }
 
 int PZYarroModFile::WriteIntsStreamed(const int32_t* values, int n) { return PutWords(m_second, values, 4, n); }
@@ -1170,6 +1170,7 @@ int PZYarroModFile::ReadIndexBlock(PZYarroBlockHeader** out)
         return -1;
     }
     const bool inFile = m_version <= 2;
+    m_fileUnitsFrom = m_version >= 5 ? std::max(header->extra, 0) : INT32_MAX;
     if (header->payloadSize != GetIndexCapacity() || header->count < 0 ||
         (inFile && int64_t(header->count) * 12 > GetIndexCapacity()))
     {
@@ -1220,10 +1221,12 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
         result = -4;
     else if (head[1] > kCurrentVersion)
         result = -5;
-    else if (head[1] != m_version && head[1] >= 3)
+    else if ((head[1] == 3) != (m_version == 3) && head[1] >= 3)
     {
-        // The offsets' width follows the data file's version: another version in the index file
-        // means one of the two words was overwritten, and every entry would be read wrong.
+        // The offsets' width follows the data file's version (4 bytes in version 3, else 8):
+        // an index file of the other width means one of the two words was overwritten, and every
+        // entry would be read wrong. (Versions 4 and 5 share the width: a pair of version 4 whose
+        // data file took version 5 keeps its index file of version 4.)
         m_distrust = PZString::FromFormat("%s, position 4: version %d, where its index file %s has version %d",
                                           ~m_modPath, m_version, ~m_indexPath, head[1]);
         std::fclose(index);
@@ -1323,7 +1326,7 @@ int PZYarroModFile::WriteIndexEntries(const PZYarroModIndexEntries& entries, int
         return -2;
     int result = fseeko(index, 8, SEEK_SET) == 0 ? 1 : -3;
     for (int i = 0; result == 1 && i < n; ++i)
-        result = PutEntry(index, entries[i], m_version == 4);
+        result = PutEntry(index, entries[i], m_version >= 4);
     if (result != 1)
         NoteWriteFailure(m_indexPath, errno);
     if (std::fclose(index) != 0)
@@ -1374,7 +1377,7 @@ int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
             result = -1;   // an index file that does not match is not written
         else if (fseeko(index, off_t(place), SEEK_SET) != 0)
             result = -3;
-        else if ((result = PutEntry(index, entry, m_version == 4)) != 1)
+        else if ((result = PutEntry(index, entry, m_version >= 4)) != 1)
             NoteWriteFailure(m_indexPath, errno);
         if (std::fclose(index) != 0 && result == 1)
         {
@@ -1595,9 +1598,9 @@ int PZYarroModFile::ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroM
         const int32_t head[2] = {kIndexMagic, indexVersion};
         bool ok = stream && PutWords(stream, head, 4, 2) == 2;
         for (int i = 0; ok && i < kept; ++i)
-            ok = PutEntry(stream, counted[i], m_version == 4) == 1;
+            ok = PutEntry(stream, counted[i], m_version >= 4) == 1;
         for (int i = 0; ok && withTrailing && i < trailing.GetCount(); ++i)
-            ok = PutEntry(stream, trailing[i], m_version == 4) == 1;
+            ok = PutEntry(stream, trailing[i], m_version >= 4) == 1;
         if (stream && std::fclose(stream) != 0)
             ok = false;
         bytes = ok ? std::string(buffer, size) : std::string();

@@ -55,6 +55,7 @@
 #include "API/core/PZOString.h"
 #include "platform/fileio/FilesInUse.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -92,7 +93,13 @@ class PZYarroModFile : public PZErrorBase
 public:
     static constexpr int32_t kMagic = 0x6DEDA665;
     static constexpr int32_t kIndexMagic = 200276;
-    static constexpr int32_t kCurrentVersion = 4;
+    // Version 5 is version 4 whose value blocks hold user-case values in the file's units (as
+    // the database holds its own), converted when read as the database's values are. A pair of
+    // version 4 takes version 5 at the first value block this program writes into it; the index
+    // block's extra word then names the first block ID of the file's units, and the blocks
+    // before it keep the units of the session that made them and are read as they are (as are
+    // the value blocks of every pair of versions 1 to 4).
+    static constexpr int32_t kCurrentVersion = 5;
     static constexpr int32_t kRecordMarker = 25082003;
     static constexpr int32_t kPairMarker = 10001;
     static constexpr int kTextBytes = 80;
@@ -390,7 +397,7 @@ private:
     int LoadCaseValueList(const PZYarroResultCase* resultCase, int modelID, PZYarroModIndexEntries& entries,
                           PZIntArray& list, bool* records);
     int OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHeader** header);
-    int ReadItemValueBlock(int64_t offset, PZFloatArray& values);
+    int ReadItemValueBlock(int64_t offset, PZFloatArray& values, int32_t* blockID);
     int LocateElementBlock(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
                            PZYarroBlock1003Header* header, int64_t* tableStart);
     // The sub-block at offset, checked against the block and the element (slot) it is read for.
@@ -400,6 +407,14 @@ private:
     int ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
                       PZYarroElementValues& data, int slotBase = 0);
     void ResetStreaming();
+    // One conversion factor per value of the repeating component pattern of the values of
+    // block blockID (all components of the attribute, or the one component given; two values
+    // each for complex cases); empty when its values are read as they are.
+    std::vector<float> UnitCycle(int32_t blockID, int attribute, int component, const PZYarroResultCase* rc) const;
+    // To the file's units (toFile) or to the session's; undefined values kept.
+    static void ApplyUnits(const std::vector<float>& cycle, float* values, int64_t count, bool toFile);
+    // A pair of version 4 takes version 5 before this program's first value block (see above).
+    int TakeFileUnits();
     bool PutFloatsStreamed(const float* values, int n);
     bool PutVectorsStreamed(const PZVector* vectors, int n);
 
@@ -429,6 +444,9 @@ private:
     PZString m_distrust;
     PZString m_writeFailure;
     bool m_holdForSession = false;
+    int32_t m_fileUnitsFrom = INT32_MAX;   // first block ID of values in the file's units
+    std::vector<float> m_readCycle;   // UnitCycle of the element block being read
+    std::vector<float> m_writeCycle;  // and of the one being streamed
     bool m_holdsPair = false;   // the data file's identity is among the program's held pairs
     std::pair<dev_t, ino_t> m_heldKey{};
     std::string m_storedSets;  // StoredSetsFingerprint as the pair holds them

@@ -122,7 +122,7 @@ PZString PZYarroModFile::CheckBlockSizes(const PZYarroBlockHeader& header, int64
         case kModElementValueBlock:
         {
             const auto& h = static_cast<const PZYarroBlock1003Header&>(header);
-            const int64_t width = m_version == 4 ? 8 : 4;
+            const int64_t width = m_version >= 4 ? 8 : 4;
             if (h.subBlockType != kModElementSubBlock || h.slotCount < 0 || width * h.slotCount > payload)
                 return PZString::FromFormat("a table of %d slots (of sub-blocks of type %d) in %lld bytes", h.slotCount,
                                             h.subBlockType, (long long)payload);
@@ -268,7 +268,8 @@ int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
     const int width = m_version == 3 ? 12 : 16;
     // The offsets' width follows the data file's version: another version in the index file
     // means one of the two words was overwritten, and every entry would be read wrong.
-    if (headRead && head[0] == kIndexMagic && head[1] != m_version && head[1] >= 3 && head[1] <= kCurrentVersion)
+    if (headRead && head[0] == kIndexMagic && (head[1] == 3) != (m_version == 3) && head[1] >= 3 &&
+        head[1] <= kCurrentVersion)
     {
         std::fclose(file);
         return -1;   // refused by the read of the entries

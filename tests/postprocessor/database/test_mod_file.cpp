@@ -19,15 +19,16 @@ TEST_F(ModFile, NewPairIsByteExact)
     PZYarroModFile store;
     store.SetPaths(modPath, indexPath);
     ASSERT_EQ(store.Create(), 1);
+    // Version 5: the values of user cases in the file's units from the first block on (extra 0).
     Bytes expected;
-    for (int32_t v : {0x6DEDA665, 4, 1000, 0, 16, 1024, 0, 0})
+    for (int32_t v : {0x6DEDA665, 5, 1000, 0, 16, 1024, 0, 0})
         PutI32(expected, v);
     PutFiller(expected, 1024);
     EXPECT_EQ(ReadPairFileBytes(Mod()), expected);
     EXPECT_EQ(expected.size(), 1056u);
     Bytes index;
     PutI32(index, 200276);
-    PutI32(index, 4);
+    PutI32(index, 5);
     EXPECT_EQ(ReadPairFileBytes(Index()), index);
 }
 
@@ -361,7 +362,7 @@ TEST_F(ModFile, RefusedFilesAreNeverWritten)
         const char* what;
         size_t at;
         int32_t value;
-    } damages[] = {{"version 5", 4, 5}, {"wrong magic", 0, 0x12345678}};
+    } damages[] = {{"version 6", 4, 6}, {"wrong magic", 0, 0x12345678}};
     for (const Damage& d : damages)
     {
         SCOPED_TRACE(d.what);
