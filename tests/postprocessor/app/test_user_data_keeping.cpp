@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -330,4 +331,102 @@ TEST_F(UserDataKeeping, ElementValuesNamedForAnotherElementAreTold)
     EXPECT_FALSE(std::filesystem::exists(folder + "/cut.txt"));
 }
 
+}  // namespace
+
+namespace
+{
+// The nodes' values of a one-component "result save" listing of model SEL21.IND1, by node.
+std::map<int, double> ListedNodeValues(const std::string& listing)
+{
+    std::map<int, double> values;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream fields(line);
+        std::string model;
+        int node = 0;
+        double value = 0;
+        if (fields >> model >> node >> value && model == "SEL21.IND1")
+            values[node] = value;
+    }
+    return values;
+}
+
+const char* const kMillimetres = "model unitconversion on m mm N kN\n";
+const char* const kOpenSuper = "open hin super.hin\nmodel select R100\n";
+
+// Lists case 12 and the user case named at the nodes (DISPLACEMENT X) into <prefix>12.txt and
+// <prefix><name>.txt.
+std::string ListBoth(const std::string& name, const std::string& prefix)
+{
+    return "result selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\nresult save " + prefix +
+           "12.txt\nresult selectcase User " + name + " 1\nresult select Nodes DISPLACEMENT X\nresult save " +
+           prefix + name + ".txt\n";
+}
+
+// A combination of 1.0 x case 12 lists what case 12 lists in every later session, whatever units
+// the session that made it showed (metres on file, millimetres shown); one stored by an earlier
+// build (a pair of version 4, made in metres) lists as it did, and a combination added to such a
+// pair later lists as the database's values do.
+TEST_F(UserDataKeeping, UserCasesListInTheUnitsOfTheSessionThatReadsThem)
+{
+    ASSERT_EQ(RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "super.hin"})
+                  .status,
+              0);
+    const std::string combine = "combine %s Nodes DISPLACEMENT 1 12 1 1.0\n";
+    const auto make = [&](const std::string& name, bool millimetres) {
+        std::string command = combine;
+        command.replace(command.find("%s"), 2, name);
+        return Yarro(std::string(millimetres ? kMillimetres : "") + kOpenSuper + command);
+    };
+    const auto listed = [&](const std::string& file) { return ListedNodeValues(ReadWholeFile(folder + "/" + file)); };
+    ASSERT_EQ(make("INMM", true).status, 0);
+    ASSERT_EQ(make("INM", false).status, 0);
+    for (bool millimetres : {false, true})
+    {
+        SCOPED_TRACE(millimetres ? "read in millimetres" : "read in metres");
+        const std::string prefix = millimetres ? "mm" : "m";
+        const ProgramRunResult run = Yarro(std::string(millimetres ? kMillimetres : "") + kOpenSuper +
+                                           ListBoth("INMM", prefix) + ListBoth("INM", prefix));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::map<int, double> database = listed(prefix + "12.txt");
+        ASSERT_EQ(database.size(), 15u);
+        EXPECT_EQ(listed(prefix + "INMM.txt"), database);
+        EXPECT_EQ(listed(prefix + "INM.txt"), database);
+    }
+    const std::map<int, double> metres = listed("m12.txt"), millimetres = listed("mm12.txt");
+    for (const auto& [node, value] : metres)
+        EXPECT_NEAR(millimetres.at(node), 1000.0 * value, 1e-3) << node;
+
+    // The pair as an earlier build left it: version 4 (values in the units of the session that
+    // made them, here metres); read in millimetres it lists as it did, in metres.
+    std::filesystem::remove(folder + "/Yarro-super.hin.mod");
+    std::filesystem::remove(folder + "/Yarro-super.hin.idx");
+    ASSERT_EQ(make("OLD", false).status, 0);
+    std::string pair = ReadWholeFile(folder + "/Yarro-super.hin.mod");
+    SetI32(pair, 4, 4);
+    WriteBytes(folder + "/Yarro-super.hin.mod", pair);
+    ASSERT_EQ(make("NEW", true).status, 0);
+    const ProgramRunResult later =
+        Yarro(std::string(kMillimetres) + kOpenSuper + ListBoth("OLD", "later") + ListBoth("NEW", "later"));
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(listed("laterOLD.txt"), metres);
+    EXPECT_EQ(listed("laterNEW.txt"), listed("later12.txt"));
+    EXPECT_EQ(listed("later12.txt"), millimetres);
+}
+
+// The same at the elements: KEPT (twice case 5, made in the file's units) lists 200 x 10^-9 kN/mm2
+// in millimetres and kilonewtons; one made there lists 200 N/m2 in the file's units.
+TEST_F(UserDataKeeping, ElementValuesOfUserCasesListInTheReadingSessionsUnits)
+{
+    const std::string list = "result select Elements G-STRESS SIGXX\nresult save listed.txt\n";
+    const ProgramRunResult shown =
+        Yarro(std::string(kMillimetres) + kOpen + "result selectcase User KEPT 1\n" + list +
+              "combine INMM Elements G-STRESS 1 5 1 2.0\n");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    ExpectListed(ReadWholeFile(folder + "/listed.txt"), {1, 2}, 200.0e-9);
+    const ProgramRunResult onFile = Yarro(std::string(kOpen) + "result selectcase User INMM 1\n" + list);
+    ASSERT_EQ(onFile.status, 0) << onFile.err;
+    ExpectListed(ReadWholeFile(folder + "/listed.txt"), {1, 2}, 200.0);
+}
 }  // namespace
