@@ -157,7 +157,8 @@ std::map<std::pair<dev_t, ino_t>, HeldPair> g_heldPairs;
 
 bool IdentityOf(int fd, std::pair<dev_t, ino_t>& key)
 {
-    struct stat status{};
+    struct stat status
+    {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     key = {status.st_dev, status.st_ino};
@@ -360,7 +361,8 @@ void PZYarroModFile::TakeOnEarlierPair(const PZString& databaseName)
         return;
     PZString earlierMod, earlierIndex;
     BuildEarlierPaths(databaseName, earlierMod, earlierIndex);
-    struct stat status{};
+    struct stat status
+    {};
     if (std::strcmp(~earlierMod, ~m_modPath) == 0 || lstat(~earlierMod, &status) != 0 || !S_ISREG(status.st_mode))
         return;
     const PZString ownMod = m_modPath, ownIndex = m_indexPath;
@@ -373,17 +375,17 @@ void PZYarroModFile::TakeOnEarlierPair(const PZString& databaseName)
     m_holdForSession = hold;
     if (!own)
     {
-        ReportDamage(PZString::FromFormat("%s holds user sets and cases of an earlier build for other models than "
-                                          "%s has; it is not read. To use them with this file, copy it and %s to "
-                                          "%s and %s",
-                                          ~earlierMod, ~PZGetFileName(databaseName, true), ~earlierIndex,
-                                          ~m_modPath, ~m_indexPath));
+        ReportDamage(PZString::FromFormat(
+            "%s holds user sets and cases of an earlier build for other models than "
+            "%s has; it is not read. To use them with this file, copy it and %s to "
+            "%s and %s",
+            ~earlierMod, ~PZGetFileName(databaseName, true), ~earlierIndex, ~m_modPath, ~m_indexPath));
         return;
     }
     // This file's from now on under its own names: a copy, so that other results files of the
     // folder that shared the earlier name keep theirs. The index first: a data file under the
     // new name is the mark of a whole copy.
-    const bool hasIndex = NameTaken(earlierIndex);   // versions 1 and 2 have none
+    const bool hasIndex = NameTaken(earlierIndex);  // versions 1 and 2 have none
     const std::string index = hasIndex ? CopyBeside(earlierIndex, m_indexPath) : std::string();
     const std::string data = CopyBeside(earlierMod, m_modPath);
     const bool copied = !data.empty() && (!hasIndex || (!index.empty() && rename(index.c_str(), ~m_indexPath) == 0)) &&
@@ -474,14 +476,15 @@ int PZYarroModFile::HoldPair()
         return 1;
     const int fd = open(~m_modPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return 1;   // no pair yet: taken when it is made; any other reason is told by the open
+        return 1;  // no pair yet: taken when it is made; any other reason is told by the open
     const int held = HoldFile(fd, m_heldKey);
     m_holdsPair = held == 1;
     if (held != -6)
         return 1;
-    m_refusal = PZString::FromFormat("User-data file %s is in use by another program (another Yarro on these "
-                                     "results); this session neither reads nor stores user sets and cases",
-                                     ~m_modPath);
+    m_refusal = PZString::FromFormat(
+        "User-data file %s is in use by another program (another Yarro on these "
+        "results); this session neither reads nor stores user sets and cases",
+        ~m_modPath);
     SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s", ~m_refusal);
     return -6;
 }
@@ -746,8 +749,8 @@ int PZYarroModFile::CheckHeader()
         MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 0, "%s, position 0: not a user-data file (wrong magic)",
                  ~m_modPath);
         if (m_writable && m_writeFailure.IsEmpty())
-            m_writeFailure = PZString::FromFormat("%s cannot be written: it is not a user-data file (wrong magic)",
-                                                  ~m_modPath);
+            m_writeFailure =
+                PZString::FromFormat("%s cannot be written: it is not a user-data file (wrong magic)", ~m_modPath);
         return -4;
     }
     if (head[1] < 1 || head[1] > kCurrentVersion)
@@ -755,8 +758,8 @@ int PZYarroModFile::CheckHeader()
         MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 4, "%s, position 4: version %d is not supported", ~m_modPath,
                  head[1]);
         if (m_writable && m_writeFailure.IsEmpty())
-            m_writeFailure = PZString::FromFormat("%s cannot be written: its version %d is not supported", ~m_modPath,
-                                                  head[1]);
+            m_writeFailure =
+                PZString::FromFormat("%s cannot be written: its version %d is not supported", ~m_modPath, head[1]);
         return -5;
     }
     m_version = head[1];
@@ -825,9 +828,9 @@ int PZYarroModFile::Scan()
     {
         // Told by the open, with what it means.
         const PZError* error = GetErrorRecord();
-        m_distrust = error && error->IsError() ? error->GetMessage()
-                                               : PZString::FromFormat("%s, position 8: the index block cannot be read",
-                                                                      ~m_modPath);
+        m_distrust = error && error->IsError()
+                         ? error->GetMessage()
+                         : PZString::FromFormat("%s, position 8: the index block cannot be read", ~m_modPath);
         Close();
         return -1;
     }
@@ -1663,4 +1666,3 @@ void PZYarroModFile::CutDeadEnd(const PZYarroModIndexEntries& entries)
         m_position = 0;
     }
 }
-

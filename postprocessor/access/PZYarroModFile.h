@@ -444,13 +444,13 @@ private:
     PZString m_distrust;
     PZString m_writeFailure;
     bool m_holdForSession = false;
-    int32_t m_fileUnitsFrom = INT32_MAX;   // first block ID of values in the file's units
-    std::vector<float> m_readCycle;   // UnitCycle of the element block being read
-    std::vector<float> m_writeCycle;  // and of the one being streamed
-    bool m_holdsPair = false;   // the data file's identity is among the program's held pairs
+    int32_t m_fileUnitsFrom = INT32_MAX;  // first block ID of values in the file's units
+    std::vector<float> m_readCycle;       // UnitCycle of the element block being read
+    std::vector<float> m_writeCycle;      // and of the one being streamed
+    bool m_holdsPair = false;             // the data file's identity is among the program's held pairs
     std::pair<dev_t, ino_t> m_heldKey{};
     std::string m_storedSets;  // StoredSetsFingerprint as the pair holds them
-    std::set<int> m_readSetIDs;   // the sets the open registered from the pair
+    std::set<int> m_readSetIDs;  // the sets the open registered from the pair
     // Damage shown since the open (each text once) and kept against results of stored cases.
     struct ResultDamage
     {

@@ -259,7 +259,7 @@ int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
         return 1;
     FILE* file = OpenIndex("rb");
     if (!file)
-        return 1;   // told by the read of the entries
+        return 1;  // told by the read of the entries
     int32_t head[2] = {0, 0};
     const bool headRead = std::fread(head, 4, 2, file) == 2;
     fseeko(file, 0, SEEK_END);
@@ -272,7 +272,7 @@ int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
         head[1] <= kCurrentVersion)
     {
         std::fclose(file);
-        return -1;   // refused by the read of the entries
+        return -1;  // refused by the read of the entries
     }
     const int64_t held = length > 8 ? (length - 8) / width : 0;
     // Entries after the count are what an index that shrank left; this program drops them once
@@ -305,8 +305,9 @@ int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
     ClearError();
     if (whole == 0)
         return 1;
-    return Distrust(PZString::FromFormat("%s, position 24: the index counts %d entries, and %d entries after them name "
-                                         "whole cases or sets at the end of the file (the count was overwritten, or "
-                                         "an earlier build removed them); the pair is read as counted",
-                                         ~m_modPath, index.count, whole));
+    return Distrust(
+        PZString::FromFormat("%s, position 24: the index counts %d entries, and %d entries after them name "
+                             "whole cases or sets at the end of the file (the count was overwritten, or "
+                             "an earlier build removed them); the pair is read as counted",
+                             ~m_modPath, index.count, whole));
 }

@@ -868,8 +868,10 @@ int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h, int s
     // another element's values would give this element those.
     if (h.slot != slot)
     {
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: the values of element index %d, where the table "
-                 "names them for element index %d", ~m_modPath, (long long)offset, h.slot, slot);
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA,
+                 "%s, position %lld: the values of element index %d, where the table "
+                 "names them for element index %d",
+                 ~m_modPath, (long long)offset, h.slot, slot);
         return -1;
     }
     return 1;
@@ -986,7 +988,10 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
             result = ReadSlotsInto(table.GetData(), h.slotCount, -1, slotFilter, data);
     }
     if (result == 1)
-        { ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false); Scale(data.Values().GetData(), data.Values().GetCount(), factor); }
+    {
+        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
+        Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    }
     Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
@@ -1013,10 +1018,13 @@ int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYa
     else if (slots > 0 && (!Seek(tableStart + width * first) || ReadOffsets(table.GetData(), slots) != slots))
         result = -1;
     if (result == 1)
-        result =
-            slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data, first) : (data.Allocate(0, false) ? 1 : -7);
+        result = slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data, first)
+                           : (data.Allocate(0, false) ? 1 : -7);
     if (result == 1)
-        { ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false); Scale(data.Values().GetData(), data.Values().GetCount(), factor); }
+    {
+        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
+        Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    }
     Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
@@ -1043,7 +1051,10 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
         else
             result = ReadSlotInto(offset, slot, element);
         if (result == 1)
-            { ApplyUnits(m_readCycle, element.GetValues(), element.GetValueCount(), false); Scale(element.GetValues(), element.GetValueCount(), factor); }
+        {
+            ApplyUnits(m_readCycle, element.GetValues(), element.GetValueCount(), false);
+            Scale(element.GetValues(), element.GetValueCount(), factor);
+        }
     }
     Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
@@ -1088,7 +1099,10 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroEleme
         return -9;
     const int result = ReadSlotsInto(m_slotTable, m_slotCount, slot, nullptr, data);
     if (result == 1)
-        { ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false); Scale(data.Values().GetData(), data.Values().GetCount(), factor); }
+    {
+        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
+        Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    }
     return result;
 }
 
@@ -1100,7 +1114,10 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroCombi
         return -9;
     const int result = ReadSlotInto(m_slotTable[slot], slot, element);
     if (result == 1)
-        { ApplyUnits(m_readCycle, element.GetValues(), element.GetValueCount(), false); Scale(element.GetValues(), element.GetValueCount(), factor); }
+    {
+        ApplyUnits(m_readCycle, element.GetValues(), element.GetValueCount(), false);
+        Scale(element.GetValues(), element.GetValueCount(), factor);
+    }
     return result;
 }
 

@@ -72,8 +72,9 @@ void ExpectListed(const std::string& listing, const std::vector<int>& elements, 
 
 const char* const kOpen = "open hin stresses.hin\nmodel select R100\n";
 // The stored set and the stored case KEPT (twice case 5), listed: only the shell is in the set.
-const char* const kUseStored = "set select \"1: PLATE\"\nresult selectcase User KEPT 1\n"
-                               "result select Elements G-STRESS SIGXX\nresult save kept.txt\n";
+const char* const kUseStored =
+    "set select \"1: PLATE\"\nresult selectcase User KEPT 1\n"
+    "result select Elements G-STRESS SIGXX\nresult save kept.txt\n";
 // One set definition of one element in one part: type and ID, base header, name, description,
 // set and model numbers, part count, one (part, count) pair, one element index.
 constexpr size_t kOneElementSetBytes = 8 + 16 + 80 + 80 + 12 + 8 + 4;
@@ -143,7 +144,8 @@ TEST_F(UserDataKeeping, WritesRefusedByTheFileSizeLimitLeaveThePairAsItWas)
         std::string told;
     } runs[] = {
         {"no set changed", "set select \"1: PLATE\"\n", 0, ""},
-        {"a set added", "set new OTHER\nset addelement SEL21.IND1 1\n", 1, "User sets could not be stored: " + tooLarge},
+        {"a set added", "set new OTHER\nset addelement SEL21.IND1 1\n", 1,
+         "User sets could not be stored: " + tooLarge},
         {"a combination made", "combine NEW Elements G-STRESS 1 5 1 3.0\n", 1,
          "Error creating result case combination \"NEW\": " + tooLarge},
     };
@@ -240,8 +242,10 @@ TEST_F(UserDataKeeping, TwoRunsAtOnceLoseNothingTheyReportMade)
         }
         EXPECT_GE(made.size(), 8u);
         for (size_t i = 0; i < made.size(); ++i)
-            check += "result selectcase User " + made[i].first + " 1\nresult select Elements G-STRESS SIGXX\n"
-                     "result save made" + std::to_string(i) + ".txt\n";
+            check += "result selectcase User " + made[i].first +
+                     " 1\nresult select Elements G-STRESS SIGXX\n"
+                     "result save made" +
+                     std::to_string(i) + ".txt\n";
         // The sets last: an active set limits the listings to its elements.
         const ProgramRunResult later = Yarro(check + sets);
         EXPECT_EQ(later.status, 0) << later.err;
@@ -258,11 +262,11 @@ TEST_F(UserDataKeeping, AHeadOrIndexThatCannotBeTrustedIsToldAndNeverWritten)
     const struct
     {
         const char* what;
-        size_t modAt;   // an int32 of the data file overwritten there (0: none)
+        size_t modAt;  // an int32 of the data file overwritten there (0: none)
         int32_t value;
-        int64_t modLength, indexLength;   // cut to these lengths (-1: whole)
+        int64_t modLength, indexLength;  // cut to these lengths (-1: whole)
         std::string told;
-        bool keptRead;   // the whole entries still give KEPT
+        bool keptRead;  // the whole entries still give KEPT
     } damages[] = {
         {"index count 0", 24, 0, -1, -1,
          At(24) + "the index counts 0 entries, and 3 entries after them name whole cases or sets at the end of the "
@@ -294,9 +298,9 @@ TEST_F(UserDataKeeping, AHeadOrIndexThatCannotBeTrustedIsToldAndNeverWritten)
         EXPECT_EQ(read.status, d.keptRead ? 0 : 1) << read.err;
         const ProgramRunResult combination = Yarro(std::string(kOpen) + "combine C9 Elements G-STRESS 1 5 1 3.0\n");
         EXPECT_EQ(combination.status, 1);
-        EXPECT_NE(combination.err.find("Error creating result case combination \"C9\": " + modPath +
-                                       " cannot be written: "),
-                  std::string::npos)
+        EXPECT_NE(
+            combination.err.find("Error creating result case combination \"C9\": " + modPath + " cannot be written: "),
+            std::string::npos)
             << combination.err;
         EXPECT_EQ(ReadWholeFile(modPath), m);
         EXPECT_EQ(ReadWholeFile(indexPath), x);
@@ -320,9 +324,9 @@ TEST_F(UserDataKeeping, ElementValuesNamedForAnotherElementAreTold)
     std::string m = mod;
     std::memcpy(m.data() + values + 48, &hexahedron, 8);
     WriteBytes(modPath, m);
-    const ProgramRunResult run =
-        Yarro(std::string(kOpen) + "result selectcase User CUT 1\nresult select Elements G-STRESS SIGXX\n"
-                                   "result save cut.txt\n");
+    const ProgramRunResult run = Yarro(std::string(kOpen) +
+                                       "result selectcase User CUT 1\nresult select Elements G-STRESS SIGXX\n"
+                                       "result save cut.txt\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(At(hexahedron) + "the values of element index 0, where the table names them for element "
                                             "index 1"),
@@ -360,8 +364,8 @@ const char* const kOpenSuper = "open hin super.hin\nmodel select R100\n";
 std::string ListBoth(const std::string& name, const std::string& prefix)
 {
     return "result selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\nresult save " + prefix +
-           "12.txt\nresult selectcase User " + name + " 1\nresult select Nodes DISPLACEMENT X\nresult save " +
-           prefix + name + ".txt\n";
+           "12.txt\nresult selectcase User " + name + " 1\nresult select Nodes DISPLACEMENT X\nresult save " + prefix +
+           name + ".txt\n";
 }
 
 // A combination of 1.0 x case 12 lists what case 12 lists in every later session, whatever units
@@ -370,9 +374,8 @@ std::string ListBoth(const std::string& name, const std::string& prefix)
 // pair later lists as the database's values do.
 TEST_F(UserDataKeeping, UserCasesListInTheUnitsOfTheSessionThatReadsThem)
 {
-    ASSERT_EQ(RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "super.hin"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/superelements.txt", "super.hin"}).status, 0);
     const std::string combine = "combine %s Nodes DISPLACEMENT 1 12 1 1.0\n";
     const auto make = [&](const std::string& name, bool millimetres) {
         std::string command = combine;
@@ -420,9 +423,8 @@ TEST_F(UserDataKeeping, UserCasesListInTheUnitsOfTheSessionThatReadsThem)
 TEST_F(UserDataKeeping, ElementValuesOfUserCasesListInTheReadingSessionsUnits)
 {
     const std::string list = "result select Elements G-STRESS SIGXX\nresult save listed.txt\n";
-    const ProgramRunResult shown =
-        Yarro(std::string(kMillimetres) + kOpen + "result selectcase User KEPT 1\n" + list +
-              "combine INMM Elements G-STRESS 1 5 1 2.0\n");
+    const ProgramRunResult shown = Yarro(std::string(kMillimetres) + kOpen + "result selectcase User KEPT 1\n" + list +
+                                         "combine INMM Elements G-STRESS 1 5 1 2.0\n");
     ASSERT_EQ(shown.status, 0) << shown.err;
     ExpectListed(ReadWholeFile(folder + "/listed.txt"), {1, 2}, 200.0e-9);
     const ProgramRunResult onFile = Yarro(std::string(kOpen) + "result selectcase User INMM 1\n" + list);

@@ -651,12 +651,12 @@ TEST_F(ModFile, PairsUnderTheEarlierNamesAreReadWhenTheyAreTheFilesOwn)
     {
         const char* database;
         const char* earlier;
-        int model;   // the model the stored case belongs to; the manager has model 1 only
+        int model;  // the model the stored case belongs to; the manager has model 1 only
         bool read;
     } cases[] = {
         {"/bridge.pzf", "/Yarro.mod", 1, true},
         {"/tet10-b.pzf", "/Yarro10.mod", 1, true},
-        {"/shell-3.pzf", "/Yarro.mod", 1, true},   // the digits follow a sign: none
+        {"/shell-3.pzf", "/Yarro.mod", 1, true},  // the digits follow a sign: none
         {"/plate.pzf", "/Yarro.mod", 7, false},
     };
     for (const auto& c : cases)
