@@ -93,11 +93,10 @@ void PutLittle(std::string& bytes, int32_t value)
 }
 
 // The bytes of a new data file: header, and the index block with its filler and no entries.
-std::string NewDataFile()
+std::string NewDataFile(int32_t version = PZYarroModFile::kCurrentVersion)
 {
     std::string bytes;
-    for (int32_t value : {PZYarroModFile::kMagic, PZYarroModFile::kCurrentVersion, int32_t(kModIndexBlock), 0, 16,
-                          1024, 0, 0})
+    for (int32_t value : {PZYarroModFile::kMagic, version, int32_t(kModIndexBlock), 0, 16, 1024, 0, 0})
         PutLittle(bytes, value);
     for (int i = 0; i < 1024; ++i)
         bytes += char(kFiller[i % 4]);
@@ -477,6 +476,15 @@ int PZYarroModFile::HoldPair()
     const int fd = open(~m_modPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return 1;  // no pair yet: taken when it is made; any other reason is told by the open
+    // A data file shorter than a new one is being made by another program (which holds it once
+    // it is whole) or was left half-made (made again by the open): not held.
+    struct stat status
+    {};
+    if (fstat(fd, &status) != 0 || status.st_size < off_t(NewDataFile().size()))
+    {
+        close(fd);
+        return 1;
+    }
     const int held = HoldFile(fd, m_heldKey);
     m_holdsPair = held == 1;
     if (held != -6)
@@ -697,7 +705,9 @@ bool PZYarroModFile::IsHalfMade()
     std::string bytes(size_t(length), '\0');
     if (length > 0 && (!Seek(0) || ReadBytes(bytes.data(), int(length)) != int(length)))
         return false;
-    if (bytes.compare(0, bytes.size(), fresh, 0, bytes.size()) != 0)
+    // Earlier builds made pairs of version 4: one of theirs left half-made is made again too.
+    if (bytes.compare(0, bytes.size(), fresh, 0, bytes.size()) != 0 &&
+        bytes.compare(0, bytes.size(), NewDataFile(4), 0, bytes.size()) != 0)
         return false;
     struct stat status{};
     if (lstat(~m_indexPath, &status) != 0)
@@ -1560,10 +1570,7 @@ int PZYarroModFile::RemoveMatching(const PZYarroBlockHeader& index, const PZIntA
     for (int i = 0; i < entries.GetCount(); ++i)
         (i < kept ? counted[i] : trailing[i - kept]) = ordered[i];
     bool changed = false;
-    result = ReplaceIndex(index, counted, trailing, &changed);
-    if (result == 1)
-        CutDeadEnd(counted);
-    return result;
+    return ReplaceIndex(index, counted, trailing, &changed);
 }
 
 int PZYarroModFile::ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroModIndexEntries& counted,
@@ -1584,6 +1591,8 @@ int PZYarroModFile::ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroM
         if (result == 1 && (!Seek(kIndexEntriesOffset + int64_t(kept) * 12) ||
                             WriteFiller(GetIndexCapacity() - int64_t(kept) * 12) != 1))
             result = -3;
+        if (result == 1)
+            CutDeadEnd(counted);
         return result;
     }
     int32_t indexVersion = kCurrentVersion;
@@ -1620,9 +1629,10 @@ int PZYarroModFile::ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroM
         NoteWriteFailure(m_modPath, errno);
         return -3;
     }
-    // The count covers the counted entries alone now: the trailing ones go, so that entries
-    // after the count are never this program's own (see CheckIndexTrust). Should this fail,
-    // they stay unread.
+    // The count covers the counted entries alone now: the dead space at the end goes, then the
+    // trailing entries, so that entries after the count are never this program's own (see
+    // CheckIndexTrust). Should this fail, they stay unread.
+    CutDeadEnd(counted);
     if (trailing.GetCount() > 0 && bytesOf(false, bytes))
         ReplaceIndexFile(bytes);
     return 1;

@@ -310,7 +310,6 @@ int PZYarroModFile::SaveSetDefinitions()
         Close();
         return result == 0 ? -3 : result;
     }
-    CutDeadEnd(counted);
     if (!Close())
         return -3;
     m_storedSets = StoredSetsFingerprint();

@@ -276,8 +276,10 @@ int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
     }
     const int64_t held = length > 8 ? (length - 8) / width : 0;
     // Entries after the count are what an index that shrank left; this program drops them once
-    // the count is lowered. When they name whole cases or sets after every counted block, the
-    // count is what was lost (overwritten): the pair is read as counted and never written.
+    // the count is lowered. When they name whole cases after every counted block, the count is
+    // what was lost (overwritten): the pair is read as counted and never written. (Sets are
+    // replaced at every save that changes them, so an earlier build leaves their old entries
+    // there: they tell nothing.)
     int64_t lastCounted = 8;
     std::vector<PZYarroModIndexEntry> beyond;
     for (int64_t i = 0; i < held && headRead; ++i)
@@ -292,7 +294,7 @@ int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
             offset = narrow;
         if (i < index.count)
             lastCounted = std::max(lastCounted, offset);
-        else if ((words[0] == kModCaseBlock || words[0] == kModSetBlock) && beyond.size() < 4096)
+        else if (words[0] == kModCaseBlock && beyond.size() < 4096)
             beyond.push_back({words[1], words[0], offset});
     }
     std::fclose(file);
@@ -307,7 +309,7 @@ int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
         return 1;
     return Distrust(
         PZString::FromFormat("%s, position 24: the index counts %d entries, and %d entries after them name "
-                             "whole cases or sets at the end of the file (the count was overwritten, or "
-                             "an earlier build removed them); the pair is read as counted",
+                             "whole cases at the end of the file (the count was overwritten, or an "
+                             "earlier build removed them); the pair is read as counted",
                              ~m_modPath, index.count, whole));
 }

@@ -269,12 +269,11 @@ TEST_F(UserDataKeeping, AHeadOrIndexThatCannotBeTrustedIsToldAndNeverWritten)
         bool keptRead;  // the whole entries still give KEPT
     } damages[] = {
         {"index count 0", 24, 0, -1, -1,
-         At(24) + "the index counts 0 entries, and 3 entries after them name whole cases or sets at the end of the "
-                  "file",
+         At(24) + "the index counts 0 entries, and 2 entries after them name whole cases at the end of the file",
          false},
         {"index count -1", 24, -1, -1, -1, At(8) + "index of -1 entries in 1024 bytes", false},
         {"version 3", 4, 3, -1, -1,
-         modPath + ", position 4: version 3, where its index file " + indexPath + " has version 4", false},
+         modPath + ", position 4: version 3, where its index file " + indexPath + " has version 5", false},
         {"index block type 0", 8, 0, -1, -1, At(8) + "the first block is not the index", false},
         {"index file cut by its last entry", 0, 0, -1, int64_t(index.size()) - 16,
          indexPath + ": the index file holds 4 whole entries of the 5 counted; the whole ones are read", true},

@@ -104,18 +104,21 @@ TEST_F(UserDataSideFiles, LinksAndFifosUnderThePairsNamesAreRefused)
 TEST_F(UserDataSideFiles, HalfMadePairsAreMadeAgain)
 {
     // A whole new pair, as the format lays it out, to cut short: the data file's head (magic,
-    // version 4), the index block (type 1000, ID 0, header 16, capacity 1024, count 0, extra 0)
-    // and its 1024 bytes of filler; the index file's head (magic, version 4).
+    // version 5), the index block (type 1000, ID 0, header 16, capacity 1024, count 0, extra 0)
+    // and its 1024 bytes of filler; the index file's head (magic, version 5). One of version 4,
+    // as earlier builds made them, is made again as well.
     const auto words = [](std::initializer_list<int32_t> values) {
         std::string bytes;
         for (int32_t v : values)
             bytes.append(reinterpret_cast<const char*>(&v), 4);
         return bytes;
     };
-    std::string data = words({0x6DEDA665, 4, 1000, 0, 16, 1024, 0, 0});
+    std::string data = words({0x6DEDA665, 5, 1000, 0, 16, 1024, 0, 0});
     for (int i = 0; i < 256; ++i)
         data += std::string("\x3A\x6F\x29\x00", 4);
-    const std::string index = words({200276, 4});
+    const std::string index = words({200276, 5});
+    std::string earlier = data;
+    earlier[4] = 4;
     const struct
     {
         const char* what;
@@ -128,6 +131,7 @@ TEST_F(UserDataSideFiles, HalfMadePairsAreMadeAgain)
         {"data file cut in the index block", data.substr(0, 100), nullptr},
         {"whole data file, no index", data, nullptr},
         {"whole data file, index cut", data, "cut"},
+        {"data file of version 4 cut in its header", earlier.substr(0, 6), "whole"},
     };
     for (const auto& c : cases)
     {
