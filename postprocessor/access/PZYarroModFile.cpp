@@ -165,7 +165,7 @@ bool IdentityOf(int fd, std::pair<dev_t, ino_t>& key)
 }
 
 // Takes fd's file into the held pairs (fd is kept when it takes the lock, else closed): 1 held,
-// -6 locked by another program, 0 not a regular file.
+// -6 locked by another program, 0 not a regular file or no lock to be had.
 int HoldFile(int fd, std::pair<dev_t, ino_t>& key)
 {
     if (!IdentityOf(fd, key))
@@ -183,9 +183,11 @@ int HoldFile(int fd, std::pair<dev_t, ino_t>& key)
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
+        // Only a lock held elsewhere means in use; a file system without locks is used as before.
+        const bool elsewhere = errno == EWOULDBLOCK;
         close(fd);
         g_heldPairs.erase(key);
-        return -6;
+        return elsewhere ? -6 : 0;
     }
     held = {fd, 1};
     return 1;
