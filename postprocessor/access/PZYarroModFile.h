@@ -94,11 +94,14 @@ public:
     static constexpr int32_t kMagic = 0x6DEDA665;
     static constexpr int32_t kIndexMagic = 200276;
     // Version 5 is version 4 whose value blocks hold user-case values in the file's units (as
-    // the database holds its own), converted when read as the database's values are. A pair of
-    // version 4 takes version 5 at the first value block this program writes into it; the index
-    // block's extra word then names the first block ID of the file's units, and the blocks
-    // before it keep the units of the session that made them and are read as they are (as are
-    // the value blocks of every pair of versions 1 to 4).
+    // the database holds its own), converted when read as the database's values are, and whose
+    // layered-shell values list their surfaces from the bottom up. A pair of version 4 takes
+    // version 5 at the first value block this program writes into it; the index block's extra
+    // word then names the first block ID of version 5, and the blocks before it keep the units
+    // of the session that made them and are read as they are (as are the value blocks of every
+    // pair of versions 1 to 4). Those earlier blocks hold the surfaces of the layered split from
+    // the top down, as the builds that wrote them read them (IsOfEarlierLayerOrder): the readers
+    // of the database layer turn them, since only they know the elements' types.
     static constexpr int32_t kCurrentVersion = 5;
     static constexpr int32_t kRecordMarker = 25082003;
     static constexpr int32_t kPairMarker = 10001;
@@ -243,6 +246,11 @@ public:
                          int64_t* offset);
     int FindValueRecordBlock(const PZYarroResultCase* resultCase, int position, int attribute, int component,
                              int sourceCase, int modelID, int64_t* offset);
+    // Whether the case's value block of (position, attribute; 60 its scan index) was stored
+    // before the pair's version 5 (see kCurrentVersion), by builds whose layered-shell values
+    // list the surfaces of the interface file's layered split from the top down; false when the
+    // case has no such block.
+    bool IsOfEarlierLayerOrder(const PZYarroResultCase* resultCase, int position, int attribute, int modelID);
 
     int WriteNodalValues(int attribute, int modelID, const PZYarroResultCase* resultCase, const PZFloatArray& values);
     int WriteRecordValues(int position, int attribute, int component, int sourceCase, int modelID,

@@ -205,6 +205,23 @@ int PZYarroModFile::FindValueRecordBlock(const PZYarroResultCase* rc, int positi
     return result;
 }
 
+bool PZYarroModFile::IsOfEarlierLayerOrder(const PZYarroResultCase* rc, int position, int attribute, int modelID)
+{
+    if (!rc || OpenForRead() != 1)
+        return false;
+    PZYarroModIndexEntries entries;
+    PZIntArray ids;
+    bool records = false;
+    int64_t offset = 0;
+    int32_t id = -1;
+    if (LoadCaseValueList(rc, modelID, entries, ids, &records) == 1 && !records)
+        for (int i = 0; i < ids.GetCount() && id < 0; ++i)
+            if (MatchValueBlock(entries, ids[i], position, attribute, &offset))
+                id = ids[i];
+    Close();
+    return id >= 0 && (m_version < 5 || id < m_fileUnitsFrom);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Units
 

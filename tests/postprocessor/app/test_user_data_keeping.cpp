@@ -431,3 +431,111 @@ TEST_F(UserDataKeeping, ElementValuesOfUserCasesListInTheReadingSessionsUnits)
     ExpectListed(ReadWholeFile(folder + "/listed.txt"), {1, 2}, 200.0);
 }
 }  // namespace
+
+namespace
+{
+
+// The fixture with the shell's stresses varying through its thickness: SIGXX 100 at the four
+// result points below its mid-plane (natural coordinate -0.57735), 300 at the four above.
+std::string WriteLayeredShellFixture(const std::string& folder)
+{
+    const std::string below = " 100 40 0 30 0 0", above = " 300 40 0 30 0 0";
+    std::string stresses = "record 2 RVSTRESS 1 2 : 0 2 1 1";
+    for (int p = 0; p < 8; ++p)
+        stresses += p < 4 ? below : above;
+    std::string text = ReadWholeFile(FixturesDir() + "/hif/solid_and_shell_stresses.txt");
+    const size_t at = text.find("record 2 RVSTRESS 1 2 :");
+    text.replace(at, text.find('\n', at) - at, stresses);
+    const std::string path = folder + "/shells.txt";
+    WriteBytes(path, text);
+    return path;
+}
+
+int32_t GetI32(const std::string& bytes, size_t at)
+{
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+// Turns the pair into the layout of builds before version 5: that version and, in the element
+// block, the shell's values surface by surface end for end (those builds kept the layered
+// split's surfaces from the top down). The block is found by its fields (type 1003, position 2,
+// sub-blocks of type 2003); the shell is element index 1.
+void MakeEarlierLayout(std::string& pair)
+{
+    SetI32(pair, 4, 4);
+    size_t block = 0;
+    for (size_t at = 8; at + 48 <= pair.size() && !block; at += 4)
+        if (GetI32(pair, at) == 1003 && GetI32(pair, at + 16) == 2 && GetI32(pair, at + 36) == 2003)
+            block = at;
+    ASSERT_NE(block, 0u);
+    ASSERT_GE(GetI32(pair, block + 32), 2);  // slots
+    int64_t sub = 0;
+    std::memcpy(&sub, pair.data() + block + 40 + 8, 8);
+    ASSERT_EQ(GetI32(pair, size_t(sub) + 8), 1);  // the sub-block names the shell's element index
+    const int surfaces = GetI32(pair, size_t(sub) + 16), values = GetI32(pair, size_t(sub) + 28);
+    ASSERT_EQ(surfaces, 3);
+    ASSERT_EQ(values % surfaces, 0);
+    const size_t first = size_t(sub) + 44, perSurface = size_t(values / surfaces) * 4;
+    for (int low = 0, high = surfaces - 1; low < high; ++low, --high)
+        std::swap_ranges(pair.begin() + std::ptrdiff_t(first + low * perSurface),
+                         pair.begin() + std::ptrdiff_t(first + (low + 1) * perSurface),
+                         pair.begin() + std::ptrdiff_t(first + high * perSurface));
+}
+
+}  // namespace
+
+// A combination of the layered shell's stresses lists the shell's faces as the database does:
+// the stresses vary linearly through the thickness from 100 to 300 between the result points at
+// -+0.57735, so the lower face holds 200 - 100 / 0.57735 and the upper 200 + 100 / 0.57735. So
+// does one of a pair an earlier build left (its shell values top face first), and a
+// combination made from that one, stored in the current order, in a later session as well.
+TEST_F(UserDataKeeping, LayeredShellValuesOfEarlierBuildsListTheirOwnFaces)
+{
+    const std::string shells = env.Root() + "/layered";
+    std::filesystem::create_directories(shells);
+    ASSERT_EQ(RunProgramInFolder(shells, {HIFMAKE_PROGRAM, WriteLayeredShellFixture(shells), "shells.hin"}).status, 0);
+    const std::string open = "open hin shells.hin\nmodel select R100\n";
+    const double lower = 200.0 - 100.0 / 0.57735, upper = 200.0 + 100.0 / 0.57735;
+    // Each case's SIGXX at the element nodes, lower face and upper face, into <case>lower.txt and
+    // <case>upper.txt.
+    const auto listFaces = [](const std::string& selectCase, const std::string& name) {
+        return selectCase + "result select Elements G-STRESS SIGXX\nshell lower\nresult save " + name +
+               "lower.txt\nshell upper\nresult save " + name + "upper.txt\n";
+    };
+    const auto expectFaces = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        for (const auto& [face, value] : {std::pair<std::string, double>{"lower", lower}, {"upper", upper}})
+        {
+            const std::vector<std::vector<double>> rows = ListedRows(ReadWholeFile(shells + "/" + name + face + ".txt"));
+            ASSERT_EQ(rows.size(), 2u) << face;
+            ASSERT_EQ(rows[1].size(), 9u) << face;
+            EXPECT_EQ(rows[1][0], 2.0);
+            for (size_t k = 1; k < rows[1].size(); ++k)
+                EXPECT_NEAR(rows[1][k], value, 1e-3) << face << ", node " << k;
+            for (size_t k = 1; k < rows[0].size(); ++k)
+                EXPECT_DOUBLE_EQ(rows[0][k], 100.0) << "the hexahedron, " << face;
+        }
+    };
+    const std::string modPath = shells + "/Yarro-shells.hin.mod";
+    const ProgramRunResult made = YarroIn(shells, open + "combine OLD Elements G-STRESS 1 5 1 1.0\n" +
+                                                      listFaces("result selectcase 1 5 1\n", "database") +
+                                                      listFaces("result selectcase User OLD 1\n", "current"));
+    ASSERT_EQ(made.status, 0) << made.err;
+    expectFaces("database");
+    expectFaces("current");
+
+    std::string pair = ReadWholeFile(modPath);
+    MakeEarlierLayout(pair);
+    WriteBytes(modPath, pair);
+    const ProgramRunResult earlier = YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "earlier") +
+                                                         "combine FROMOLD Elements G-STRESS User OLD 1 1.0\n");
+    ASSERT_EQ(earlier.status, 0) << earlier.err;
+    expectFaces("earlier");
+    const ProgramRunResult later = YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "later") +
+                                                       listFaces("result selectcase User FROMOLD 1\n", "fromold"));
+    ASSERT_EQ(later.status, 0) << later.err;
+    expectFaces("later");
+    expectFaces("fromold");
+}
