@@ -457,7 +457,7 @@ private:
     std::vector<float> m_writeCycle;      // and of the one being streamed
     bool m_holdsPair = false;             // the data file's identity is among the program's held pairs
     std::pair<dev_t, ino_t> m_heldKey{};
-    std::string m_storedSets;  // StoredSetsFingerprint as the pair holds them
+    std::string m_storedSets;    // StoredSetsFingerprint as the pair holds them
     std::set<int> m_readSetIDs;  // the sets the open registered from the pair
     // Damage shown since the open (each text once) and kept against results of stored cases.
     struct ResultDamage

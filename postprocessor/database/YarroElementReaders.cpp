@@ -161,10 +161,9 @@ bool HoldsEarlierLayerOrder(const YarroDatabaseParts& database, const PZYarroRes
 namespace
 {
 
-// Turns count items of itemSize units, held as surfaces blocks of equal size, end for end;
+// Turns count items, held as `surfaces` blocks of equal size, end for end;
 // nothing when they do not divide so.
-template <class T>
-void TurnSurfaces(T* items, long long count, int surfaces)
+template <class T> void TurnSurfaces(T* items, long long count, int surfaces)
 {
     if (!items || surfaces < 2 || count <= 0 || count % surfaces != 0)
         return;
@@ -257,8 +256,8 @@ bool YarroRawElementReader::Open()
         // The store reads what the case keeps, for the whole model in one pass.
         PZYarroModFile* mod = m_database.ModFile();
         m_attribute = GetStoredReadAttribute(*m_read.resultCase, m_position == 4 ? 2 : m_position, m_read.attribute);
-        if (!mod || mod->ReadElementSlots(m_position, m_attribute, m_read.resultCase, m_read.modelId, -1,
-                                          m_read.factor, m_block, m_read.scope) != 1)
+        if (!mod || mod->ReadElementSlots(m_position, m_attribute, m_read.resultCase, m_read.modelId, -1, m_read.factor,
+                                          m_block, m_read.scope) != 1)
             return false;
         if (HoldsEarlierLayerOrder(m_database, *m_read.resultCase, m_read.modelId, m_position, m_attribute))
             TurnLayeredShellSurfaces(m_block, m_attribute, 0, m_context.familyTypes, m_context.elementCount);

@@ -130,7 +130,7 @@ private:
     int m_sliceFirst = -1;                // the first element of the slice held, -1 for none
     int m_firstValuedSlice = -1;          // the first slice read that held values
     bool m_failed = false;
-    bool m_earlierLayers = false;         // the stored values hold the earlier layer order
+    bool m_earlierLayers = false;  // the stored values hold the earlier layer order
     PZYarroElementValues m_slice;
 };
 

@@ -88,8 +88,7 @@ struct ScanIndex
             entry += n;
         }
     }
-    template <class T>
-    static void TurnLocations(T* items, int surfaces, int inPlane)
+    template <class T> static void TurnLocations(T* items, int surfaces, int inPlane)
     {
         for (int low = 0, high = surfaces - 1; low < high; ++low, --high)
             std::swap_ranges(items + low * inPlane, items + (low + 1) * inPlane, items + high * inPlane);

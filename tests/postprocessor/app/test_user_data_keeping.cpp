@@ -508,7 +508,8 @@ TEST_F(UserDataKeeping, LayeredShellValuesOfEarlierBuildsListTheirOwnFaces)
         SCOPED_TRACE(name);
         for (const auto& [face, value] : {std::pair<std::string, double>{"lower", lower}, {"upper", upper}})
         {
-            const std::vector<std::vector<double>> rows = ListedRows(ReadWholeFile(shells + "/" + name + face + ".txt"));
+            const std::vector<std::vector<double>> rows =
+                ListedRows(ReadWholeFile(shells + "/" + name + face + ".txt"));
             ASSERT_EQ(rows.size(), 2u) << face;
             ASSERT_EQ(rows[1].size(), 9u) << face;
             EXPECT_EQ(rows[1][0], 2.0);
