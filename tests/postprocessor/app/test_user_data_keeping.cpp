@@ -460,14 +460,14 @@ int32_t GetI32(const std::string& bytes, size_t at)
 
 // Turns the pair into the layout of builds before version 5: that version and, in the element
 // block, the shell's values surface by surface end for end (those builds kept the layered
-// split's surfaces from the top down). The block is found by its fields (type 1003, position 2,
-// sub-blocks of type 2003); the shell is element index 1.
-void MakeEarlierLayout(std::string& pair)
+// split's surfaces from the top down). The block is found by its fields (type 1003, the
+// position, sub-blocks of type 2003); the shell is element index 1.
+void MakeEarlierLayout(std::string& pair, int position)
 {
     SetI32(pair, 4, 4);
     size_t block = 0;
     for (size_t at = 8; at + 48 <= pair.size() && !block; at += 4)
-        if (GetI32(pair, at) == 1003 && GetI32(pair, at + 16) == 2 && GetI32(pair, at + 36) == 2003)
+        if (GetI32(pair, at) == 1003 && GetI32(pair, at + 16) == position && GetI32(pair, at + 36) == 2003)
             block = at;
     ASSERT_NE(block, 0u);
     ASSERT_GE(GetI32(pair, block + 32), 2);  // slots
@@ -488,55 +488,84 @@ void MakeEarlierLayout(std::string& pair)
 
 // A combination of the layered shell's stresses lists the shell's faces as the database does:
 // the stresses vary linearly through the thickness from 100 to 300 between the result points at
-// -+0.57735, so the lower face holds 200 - 100 / 0.57735 and the upper 200 + 100 / 0.57735. So
-// does one of a pair an earlier build left (its shell values top face first), and a
+// -+0.57735, so the lower face holds SIGXX 200 - 100 / 0.57735 and the upper 200 + 100 / 0.57735,
+// at the shell's element nodes and at its nodes (9 to 16), and the bending part SIGBX is half
+// their difference, 100 / 0.57735, at either face; the hexahedron has SIGXX 100 and no D-STRESS.
+// So does one of a pair an earlier build left (its shell values top face first), and a
 // combination made from that one, stored in the current order, in a later session as well.
 TEST_F(UserDataKeeping, LayeredShellValuesOfEarlierBuildsListTheirOwnFaces)
 {
-    const std::string shells = env.Root() + "/layered";
-    std::filesystem::create_directories(shells);
-    ASSERT_EQ(RunProgramInFolder(shells, {HIFMAKE_PROGRAM, WriteLayeredShellFixture(shells), "shells.hin"}).status, 0);
-    const std::string open = "open hin shells.hin\nmodel select R100\n";
-    const double lower = 200.0 - 100.0 / 0.57735, upper = 200.0 + 100.0 / 0.57735;
-    // Each case's SIGXX at the element nodes, lower face and upper face, into <case>lower.txt and
-    // <case>upper.txt.
-    const auto listFaces = [](const std::string& selectCase, const std::string& name) {
-        return selectCase + "result select Elements G-STRESS SIGXX\nshell lower\nresult save " + name +
-               "lower.txt\nshell upper\nresult save " + name + "upper.txt\n";
+    const double lower = 200.0 - 100.0 / 0.57735, upper = 200.0 + 100.0 / 0.57735, bending = 100.0 / 0.57735;
+    const double undefined = -1.0;  // listed as "Undefined"
+    struct Where
+    {
+        const char* position;
+        const char* result;  // attribute and component
+        int stored;          // position of the stored block
+        size_t rows;         // listed: elements or nodes
+        double lower, upper, other;
     };
-    const auto expectFaces = [&](const std::string& name) {
-        SCOPED_TRACE(name);
-        for (const auto& [face, value] : {std::pair<std::string, double>{"lower", lower}, {"upper", upper}})
-        {
-            const std::vector<std::vector<double>> rows =
-                ListedRows(ReadWholeFile(shells + "/" + name + face + ".txt"));
-            ASSERT_EQ(rows.size(), 2u) << face;
-            ASSERT_EQ(rows[1].size(), 9u) << face;
-            EXPECT_EQ(rows[1][0], 2.0);
-            for (size_t k = 1; k < rows[1].size(); ++k)
-                EXPECT_NEAR(rows[1][k], value, 1e-3) << face << ", node " << k;
-            for (size_t k = 1; k < rows[0].size(); ++k)
-                EXPECT_DOUBLE_EQ(rows[0][k], 100.0) << "the hexahedron, " << face;
-        }
+    const Where table[] = {
+        {"Elements", "G-STRESS SIGXX", 2, 2, lower, upper, 100.0},
+        {"Nodes", "G-STRESS SIGXX", 3, 16, lower, upper, 100.0},
+        {"Nodes", "D-STRESS SIGBX", 3, 16, bending, bending, undefined},
     };
-    const std::string modPath = shells + "/Yarro-shells.hin.mod";
-    const ProgramRunResult made = YarroIn(shells, open + "combine OLD Elements G-STRESS 1 5 1 1.0\n" +
-                                                      listFaces("result selectcase 1 5 1\n", "database") +
-                                                      listFaces("result selectcase User OLD 1\n", "current"));
-    ASSERT_EQ(made.status, 0) << made.err;
-    expectFaces("database");
-    expectFaces("current");
+    int made = 0;
+    for (const Where& where : table)
+    {
+        const std::string at = where.position, result = where.result;
+        SCOPED_TRACE(at + " " + result);
+        const std::string shells = env.Root() + "/layered-" + std::to_string(++made);
+        std::filesystem::create_directories(shells);
+        ASSERT_EQ(RunProgramInFolder(shells, {HIFMAKE_PROGRAM, WriteLayeredShellFixture(shells), "shells.hin"}).status,
+                  0);
+        const std::string open = "open hin shells.hin\nmodel select R100\n";
+        // Each case's values, lower face and upper face, into <case>lower.txt and <case>upper.txt.
+        const auto listFaces = [&](const std::string& selectCase, const std::string& name) {
+            return selectCase + "result select " + at + " " + result + "\nshell lower\nresult save " + name +
+                   "lower.txt\nshell upper\nresult save " + name + "upper.txt\n";
+        };
+        const auto expectFaces = [&](const std::string& name) {
+            SCOPED_TRACE(name);
+            for (const auto& [face, value] :
+                 {std::pair<std::string, double>{"lower", where.lower}, {"upper", where.upper}})
+            {
+                const std::vector<std::vector<double>> rows =
+                    ListedRows(ReadWholeFile(shells + "/" + name + face + ".txt"));
+                ASSERT_EQ(rows.size(), where.rows) << face;
+                for (const std::vector<double>& row : rows)
+                {
+                    ASSERT_GE(row.size(), 1u) << face;
+                    const bool shell = where.stored == 2 ? row[0] == 2.0 : row[0] >= 9.0;
+                    const double expected = shell ? value : where.other;
+                    EXPECT_EQ(row.size(), expected == undefined ? 1u : where.stored == 2 ? 9u : 2u)
+                        << face << ", item " << row[0];
+                    for (size_t k = 1; k < row.size(); ++k)
+                        EXPECT_NEAR(row[k], expected, 1e-3) << face << ", item " << row[0];
+                }
+            }
+        };
+        const std::string modPath = shells + "/Yarro-shells.hin.mod";
+        const std::string attribute = result.substr(0, result.find(' '));
+        const ProgramRunResult first = YarroIn(shells, open + "combine OLD " + at + " " + attribute + " 1 5 1 1.0\n" +
+                                                           listFaces("result selectcase 1 5 1\n", "database") +
+                                                           listFaces("result selectcase User OLD 1\n", "current"));
+        ASSERT_EQ(first.status, 0) << first.err;
+        expectFaces("database");
+        expectFaces("current");
 
-    std::string pair = ReadWholeFile(modPath);
-    MakeEarlierLayout(pair);
-    WriteBytes(modPath, pair);
-    const ProgramRunResult earlier = YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "earlier") +
-                                                         "combine FROMOLD Elements G-STRESS User OLD 1 1.0\n");
-    ASSERT_EQ(earlier.status, 0) << earlier.err;
-    expectFaces("earlier");
-    const ProgramRunResult later = YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "later") +
-                                                       listFaces("result selectcase User FROMOLD 1\n", "fromold"));
-    ASSERT_EQ(later.status, 0) << later.err;
-    expectFaces("later");
-    expectFaces("fromold");
+        std::string pair = ReadWholeFile(modPath);
+        MakeEarlierLayout(pair, where.stored);
+        WriteBytes(modPath, pair);
+        const ProgramRunResult earlier =
+            YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "earlier") + "combine FROMOLD " + at +
+                                " " + attribute + " User OLD 1 1.0\n");
+        ASSERT_EQ(earlier.status, 0) << earlier.err;
+        expectFaces("earlier");
+        const ProgramRunResult later = YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "later") +
+                                                           listFaces("result selectcase User FROMOLD 1\n", "fromold"));
+        ASSERT_EQ(later.status, 0) << later.err;
+        expectFaces("later");
+        expectFaces("fromold");
+    }
 }
