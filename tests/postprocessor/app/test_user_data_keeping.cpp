@@ -538,7 +538,9 @@ TEST_F(UserDataKeeping, LayeredShellValuesOfEarlierBuildsListTheirOwnFaces)
                     ASSERT_GE(row.size(), 1u) << face;
                     const bool shell = where.stored == 2 ? row[0] == 2.0 : row[0] >= 9.0;
                     const double expected = shell ? value : where.other;
-                    EXPECT_EQ(row.size(), expected == undefined ? 1u : where.stored == 2 ? 9u : 2u)
+                    EXPECT_EQ(row.size(), expected == undefined ? 1u
+                                          : where.stored == 2   ? 9u
+                                                                : 2u)
                         << face << ", item " << row[0];
                     for (size_t k = 1; k < row.size(); ++k)
                         EXPECT_NEAR(row[k], expected, 1e-3) << face << ", item " << row[0];
