@@ -9,11 +9,14 @@
 #include "API/files/PZOSafeWrite.h"
 #include "postprocessor/access/PZYarroModelList.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include <fcntl.h>
 #include <strings.h>
@@ -90,11 +93,10 @@ void PutLittle(std::string& bytes, int32_t value)
 }
 
 // The bytes of a new data file: header, and the index block with its filler and no entries.
-std::string NewDataFile()
+std::string NewDataFile(int32_t version = PZYarroModFile::kCurrentVersion)
 {
     std::string bytes;
-    for (int32_t value : {PZYarroModFile::kMagic, PZYarroModFile::kCurrentVersion, int32_t(kModIndexBlock), 0, 16,
-                          1024, 0, 0})
+    for (int32_t value : {PZYarroModFile::kMagic, version, int32_t(kModIndexBlock), 0, 16, 1024, 0, 0})
         PutLittle(bytes, value);
     for (int i = 0; i < 1024; ++i)
         bytes += char(kFiller[i % 4]);
@@ -139,6 +141,78 @@ bool IsTakenName(int code)
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 }
 
+namespace
+{
+// The pairs this program holds for a session, by file identity: the lock is the program's, so
+// that every store of the program may use a pair one of them holds (a second lock of the same
+// program would conflict with it), while other programs are kept out.
+struct HeldPair
+{
+    int descriptor = -1;
+    int users = 0;
+};
+std::mutex g_heldMutex;
+std::map<std::pair<dev_t, ino_t>, HeldPair> g_heldPairs;
+
+bool IdentityOf(int fd, std::pair<dev_t, ino_t>& key)
+{
+    struct stat status
+    {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    key = {status.st_dev, status.st_ino};
+    return true;
+}
+
+// Takes fd's file into the held pairs (fd is kept when it takes the lock, else closed): 1 held,
+// -6 locked by another program, 0 not a regular file or no lock to be had.
+int HoldFile(int fd, std::pair<dev_t, ino_t>& key)
+{
+    if (!IdentityOf(fd, key))
+    {
+        close(fd);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    HeldPair& held = g_heldPairs[key];
+    if (held.users > 0)
+    {
+        close(fd);
+        ++held.users;
+        return 1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        // Only a lock held elsewhere means in use; a file system without locks is used as before.
+        const bool elsewhere = errno == EWOULDBLOCK;
+        close(fd);
+        g_heldPairs.erase(key);
+        return elsewhere ? -6 : 0;
+    }
+    held = {fd, 1};
+    return 1;
+}
+
+void LetGo(const std::pair<dev_t, ino_t>& key)
+{
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    const auto found = g_heldPairs.find(key);
+    if (found == g_heldPairs.end() || --found->second.users > 0)
+        return;
+    close(found->second.descriptor);
+    g_heldPairs.erase(found);
+}
+
+bool HeldByThisProgram(FILE* file)
+{
+    std::pair<dev_t, ino_t> key;
+    if (!IdentityOf(fileno(file), key))
+        return false;
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    return g_heldPairs.count(key) > 0;
+}
+}  // namespace
+
 #define MOD_FAIL(code, position, ...) (SetError(PZ_LOCATION, code, __VA_ARGS__), (void)(position))
 
 PZYarroModFile::PZYarroModFile() = default;
@@ -149,6 +223,7 @@ PZYarroModFile::~PZYarroModFile()
         std::fclose(m_second);
     delete[] m_slotTable;
     Close();
+    ReleasePair();
     std::free(m_ioBuffer);   // after the stream that used it is closed
 }
 
@@ -206,6 +281,127 @@ void PZYarroModFile::BuildPaths(const PZString& databaseName, PZString& modPath,
     }
 }
 
+void PZYarroModFile::BuildEarlierPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath)
+{
+    PZString folder = PZGetFullFolderPath(databaseName);
+    if (char* real = realpath(~folder, nullptr))
+    {
+        folder = real;
+        std::free(real);
+    }
+    // The program word and the first run of digits of the file name, none when the name has no
+    // digit or the run follows a sign.
+    const std::string name = ~PZGetFileName(databaseName, true);
+    std::string digits;
+    const size_t first = name.find_first_of("0123456789");
+    if (first != std::string::npos && (first == 0 || (name[first - 1] != '-' && name[first - 1] != '+')))
+        digits = name.substr(first, name.find_first_not_of("0123456789", first) - first);
+    const bool separator = !folder.IsEmpty() && (~folder)[folder.GetLength() - 1] == '/';
+    const PZString base = (separator ? folder : folder + "/") + GetProgramName() + PZString(digits.c_str());
+    modPath = base + ".mod";
+    indexPath = base + ".idx";
+}
+
+bool PZYarroModFile::NamesOnlyModelsOfTheDatabase()
+{
+    if (OpenForRead() != 1)
+        return false;
+    PZYarroModIndexEntries entries;
+    bool own = CheckHeader() == 1 && ReadAllEntries(entries) == 1 && entries.GetCount() > 0;
+    std::unique_ptr<PZYarroBlockHeader> header;
+    PZString what;
+    for (int i = 0; own && i < entries.GetCount(); ++i)
+    {
+        const PZYarroModIndexEntry& entry = entries[i];
+        if (entry.type != kModCaseBlock && entry.type != kModSetBlock)
+            continue;
+        int32_t model = -1;
+        if (ReadIndexedBlock(entry, header, what) != 1)
+            own = false;
+        else if (entry.type == kModCaseBlock)
+            model = static_cast<const PZYarroBlock1002Header&>(*header).modelID;
+        else if (!Seek(entry.offset + 8 + 16 + 2 * kTextBytes + 4) || ReadInts(&model, 1) != 1)
+            own = false;
+        own = own && model >= 0 && m_manager->GetModel(model) != nullptr;
+    }
+    Close();
+    ClearError();
+    return own;
+}
+
+namespace
+{
+// Copies a file to a new temporary name beside target; the temporary's name, empty on failure.
+std::string CopyBeside(const PZString& source, const PZString& target)
+{
+    std::string temporary = std::string(~target) + hesko::fileio::kTemporarySuffix + "XXXXXX";
+    const int out = mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0)
+        return std::string();
+    FILE* in = hesko::fileio::OpenRegularFile(~source, "rb", hesko::fileio::LinkRule::kRefuse);
+    bool ok = in != nullptr && fchmod(out, 0644) == 0;
+    char buffer[65536];
+    for (size_t n = 0; ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        ok = WriteAll(out, std::string(buffer, n));
+    ok = ok && in && !std::ferror(in);
+    if (in)
+        std::fclose(in);
+    ok = close(out) == 0 && ok;
+    if (!ok)
+    {
+        unlink(temporary.c_str());
+        return std::string();
+    }
+    return temporary;
+}
+}  // namespace
+
+void PZYarroModFile::TakeOnEarlierPair(const PZString& databaseName)
+{
+    if (NameTaken(m_modPath))
+        return;
+    PZString earlierMod, earlierIndex;
+    BuildEarlierPaths(databaseName, earlierMod, earlierIndex);
+    struct stat status
+    {};
+    if (std::strcmp(~earlierMod, ~m_modPath) == 0 || lstat(~earlierMod, &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    const PZString ownMod = m_modPath, ownIndex = m_indexPath;
+    // Only looked at: the session holds the pair it ends up with.
+    const bool hold = m_holdForSession;
+    m_holdForSession = false;
+    SetPaths(earlierMod, earlierIndex);
+    const bool own = NamesOnlyModelsOfTheDatabase();
+    SetPaths(ownMod, ownIndex);
+    m_holdForSession = hold;
+    if (!own)
+    {
+        ReportDamage(PZString::FromFormat(
+            "%s holds user sets and cases of an earlier build for other models than "
+            "%s has; it is not read. To use them with this file, copy it and %s to "
+            "%s and %s",
+            ~earlierMod, ~PZGetFileName(databaseName, true), ~earlierIndex, ~m_modPath, ~m_indexPath));
+        return;
+    }
+    // This file's from now on under its own names: a copy, so that other results files of the
+    // folder that shared the earlier name keep theirs. The index first: a data file under the
+    // new name is the mark of a whole copy.
+    const bool hasIndex = NameTaken(earlierIndex);  // versions 1 and 2 have none
+    const std::string index = hasIndex ? CopyBeside(earlierIndex, m_indexPath) : std::string();
+    const std::string data = CopyBeside(earlierMod, m_modPath);
+    const bool copied = !data.empty() && (!hasIndex || (!index.empty() && rename(index.c_str(), ~m_indexPath) == 0)) &&
+                        rename(data.c_str(), ~m_modPath) == 0;
+    if (!copied)
+    {
+        if (!data.empty())
+            unlink(data.c_str());
+        if (!index.empty())
+            unlink(index.c_str());
+        // Read where it is (a folder that takes no new file takes no new case either).
+        SetPaths(earlierMod, earlierIndex);
+    }
+}
+
 void PZYarroModFile::SetPaths(const PZString& modPath, const PZString& indexPath)
 {
     m_modPath = modPath;
@@ -225,8 +421,18 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     if (m_second)
         return -6;
     Close();
-    if (!m_refusal.IsEmpty())
+    if (exclusive && !m_distrust.IsEmpty() && m_writeFailure.IsEmpty())
+        m_writeFailure = PZString::FromFormat("%s cannot be written: %s", ~m_modPath, ~m_distrust);
+    if (exclusive && !m_distrust.IsEmpty())
         return -6;
+    if (m_refusal.IsEmpty())
+        HoldPair();
+    if (!m_refusal.IsEmpty())
+    {
+        if (exclusive && m_writeFailure.IsEmpty())
+            m_writeFailure = m_refusal;
+        return -6;
+    }
     // A regular file only: a FIFO or device named like the pair would block or never end; a
     // link is refused, not followed to a file elsewhere.
     FILE* file = hesko::fileio::OpenRegularFile(~m_modPath, mode, hesko::fileio::LinkRule::kRefuse);
@@ -245,8 +451,10 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
         m_ioBuffer = static_cast<char*>(std::malloc(kBufferBytes));
     if (m_ioBuffer)
         setvbuf(file, m_ioBuffer, _IOFBF, kBufferBytes);
-    // One writer at a time, across processes; a lock held elsewhere is reported at once.
-    if (flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    // One writer at a time, across processes; a lock held elsewhere is reported at once. The
+    // session's own lock covers every operation (a second lock of this process would conflict
+    // with it).
+    if (!HeldByThisProgram(file) && flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
     {
         std::fclose(file);
         SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is in use by another program", ~m_modPath);
@@ -261,6 +469,41 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     m_length = -1;
     m_position = 0;
     return 1;
+}
+
+int PZYarroModFile::HoldPair()
+{
+    if (!m_holdForSession || m_holdsPair)
+        return 1;
+    const int fd = open(~m_modPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 1;  // no pair yet: taken when it is made; any other reason is told by the open
+    // A data file shorter than a new one is being made by another program (which holds it once
+    // it is whole) or was left half-made (made again by the open): not held.
+    struct stat status
+    {};
+    if (fstat(fd, &status) != 0 || status.st_size < off_t(NewDataFile().size()))
+    {
+        close(fd);
+        return 1;
+    }
+    const int held = HoldFile(fd, m_heldKey);
+    m_holdsPair = held == 1;
+    if (held != -6)
+        return 1;
+    m_refusal = PZString::FromFormat(
+        "User-data file %s is in use by another program (another Yarro on these "
+        "results); this session neither reads nor stores user sets and cases",
+        ~m_modPath);
+    SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s", ~m_refusal);
+    return -6;
+}
+
+void PZYarroModFile::ReleasePair()
+{
+    if (m_holdsPair)
+        LetGo(m_heldKey);
+    m_holdsPair = false;
 }
 
 int PZYarroModFile::OpenForRead() { return OpenMod("rb", false); }
@@ -342,7 +585,7 @@ bool PZYarroModFile::Close()
 
 int PZYarroModFile::Create()
 {
-    if (!m_refusal.IsEmpty())
+    if (!m_refusal.IsEmpty() || !m_distrust.IsEmpty())
         return -3;
     Close();
     // O_EXCL: a pair another program created meanwhile is taken as it is, never truncated; nor
@@ -362,6 +605,14 @@ int PZYarroModFile::Create()
     bool ok = index == 1 && WriteAll(fd, NewDataFile());
     if (index == 1 && !ok)
         NoteWriteFailure(m_modPath, errno);
+    // The new pair is this session's from the start: the lock goes on with a second descriptor
+    // of the same open file.
+    if (ok && m_holdForSession)
+    {
+        ReleasePair();
+        const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        m_holdsPair = lock >= 0 && HoldFile(lock, m_heldKey) == 1;
+    }
     if (ok && close(fd) != 0)
     {
         NoteWriteFailure(m_modPath, errno);
@@ -371,6 +622,7 @@ int PZYarroModFile::Create()
         close(fd);
     if (!ok)
     {
+        ReleasePair();
         if (index == 1)
             unlink(~m_indexPath);
         unlink(~m_modPath);
@@ -455,14 +707,18 @@ bool PZYarroModFile::IsHalfMade()
     std::string bytes(size_t(length), '\0');
     if (length > 0 && (!Seek(0) || ReadBytes(bytes.data(), int(length)) != int(length)))
         return false;
-    if (bytes.compare(0, bytes.size(), fresh, 0, bytes.size()) != 0)
+    // Earlier builds made pairs of version 4: one of theirs left half-made is made again too.
+    if (bytes.compare(0, bytes.size(), fresh, 0, bytes.size()) != 0 &&
+        bytes.compare(0, bytes.size(), NewDataFile(4), 0, bytes.size()) != 0)
         return false;
-    if (length < int64_t(fresh.size()))
-        return true;
-    // A whole new data file (no entries) whose index file is missing or shorter than its head.
     struct stat status{};
     if (lstat(~m_indexPath, &status) != 0)
         return errno == ENOENT;
+    // An index file with entries beside it names blocks the data file held: it was emptied or
+    // cut afterwards, and making the pair again would throw the index away.
+    if (length < int64_t(fresh.size()))
+        return S_ISREG(status.st_mode) && status.st_size <= int64_t(NewIndexFile().size());
+    // A whole new data file (no entries) whose index file is missing or shorter than its head.
     return S_ISREG(status.st_mode) && status.st_size < int64_t(NewIndexFile().size());
 }
 
@@ -491,16 +747,31 @@ int PZYarroModFile::RemakeHalfMadePair()
 int PZYarroModFile::CheckHeader()
 {
     int32_t head[2];
-    if (!Seek(0) || ReadInts(head, 2) != 2 || head[0] != kMagic)
+    const bool whole = Seek(0) && ReadInts(head, 2) == 2;
+    if (!whole && GetLength() >= 0 && GetLength() < 8)
+    {
+        MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 0, "%s, position 0: the file ends inside its head (%lld bytes)",
+                 ~m_modPath, (long long)GetLength());
+        if (m_writable && m_writeFailure.IsEmpty())
+            m_writeFailure = PZString::FromFormat("%s cannot be written: it ends inside its head", ~m_modPath);
+        return -4;
+    }
+    if (!whole || head[0] != kMagic)
     {
         MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 0, "%s, position 0: not a user-data file (wrong magic)",
                  ~m_modPath);
+        if (m_writable && m_writeFailure.IsEmpty())
+            m_writeFailure =
+                PZString::FromFormat("%s cannot be written: it is not a user-data file (wrong magic)", ~m_modPath);
         return -4;
     }
     if (head[1] < 1 || head[1] > kCurrentVersion)
     {
         MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 4, "%s, position 4: version %d is not supported", ~m_modPath,
                  head[1]);
+        if (m_writable && m_writeFailure.IsEmpty())
+            m_writeFailure =
+                PZString::FromFormat("%s cannot be written: its version %d is not supported", ~m_modPath, head[1]);
         return -5;
     }
     m_version = head[1];
@@ -514,19 +785,29 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     m_manager = manager;
     PZString modPath, indexPath;
     BuildPaths(manager->GetDatabaseName(), modPath, indexPath);
+    Close();
+    ReleasePair();
     SetPaths(modPath, indexPath);
     m_refusal = "";
+    m_distrust = "";
+    m_readSetIDs.clear();
+    TakeOnEarlierPair(manager->GetDatabaseName());
     m_toldDamage.clear();
     m_resultDamage.clear();
     ClearError();
-    const int names = CheckPairNames();
+    int names = CheckPairNames();
+    if (names == 1)
+        names = HoldPair();
     const int result = names == 1 ? Scan() : names;
     // A pair that is there but cannot be read at all is told (a missing one is no fault, and a
     // refused or locked one is told by its own message).
     const PZError* error = GetErrorRecord();
     if ((result == -1 || result == -2 || result == -4 || result == -5) && error && error->IsError())
-        ReportDamage(error->GetMessage() + "; its stored sets and cases are not read");
-    m_storedSets = StoredSetsFingerprint();
+        ReportDamage(error->GetMessage() + "; its stored sets and cases are not read" +
+                     (m_distrust.IsEmpty() ? "" : ", and nothing is written into it"));
+    // What the pair holds: the sets registered from it (sets the program had before are not
+    // in the pair until a save stores them).
+    m_storedSets = StoredSetsFingerprint(&m_readSetIDs);
     return result;
 }
 
@@ -547,50 +828,49 @@ int PZYarroModFile::Scan()
     result = CheckHeader();
     if (result != 1)
     {
+        // Every writer checks the head too: a file that is not a pair this program can read is
+        // never written.
         Close();
         return result;
     }
-    Seek(kIndexBlockOffset);
-    // The index block comes first; any other block before it is passed by its payload size.
-    for (;;)
+    // The index block comes first, whole; a head that does not hold it tells nothing the pair
+    // could be written by.
+    PZYarroBlockHeader* raw = nullptr;
+    if (ReadIndexBlock(&raw) != 1)
     {
-        std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
-        if (!header)
+        // Told by the open, with what it means.
+        const PZError* error = GetErrorRecord();
+        m_distrust = error && error->IsError()
+                         ? error->GetMessage()
+                         : PZString::FromFormat("%s, position 8: the index block cannot be read", ~m_modPath);
+        Close();
+        return -1;
+    }
+    std::unique_ptr<PZYarroBlockHeader> header(raw);
+    CheckIndexTrust(*header);
+    PZYarroModIndexEntries entries;
+    result = ReadIndexEntries(entries, header->count);
+    for (int i = 0; result == 1 && i < entries.GetCount(); ++i)
+    {
+        const PZYarroModIndexEntry& entry = entries[i];
+        if (entry.type != kModSetBlock)
+            continue;
+        // A damaged set is told and left out; the others are still registered.
+        const PZString label = PZString::FromFormat("set definition (block %d)", entry.id);
+        std::unique_ptr<PZYarroBlockHeader> set;
+        PZString what;
+        if (ReadIndexedBlock(entry, set, what) != 1)
         {
-            result = HasError() ? -1 : 1;
-            break;
-        }
-        if (header->blockType != kModIndexBlock)
-        {
-            Skip(header->payloadSize);
+            ReportDamage(DamageText(entry.offset, label + ": " + what));
             continue;
         }
-        PZYarroModIndexEntries entries;
-        result = ReadIndexEntries(entries, header->count);
-        for (int i = 0; result == 1 && i < entries.GetCount(); ++i)
+        ClearError();
+        if (!Seek(entry.offset + 8 + GetHeaderSize(kModSetBlock)) || ReadSetDefinition(set.get()) == -1)
         {
-            const PZYarroModIndexEntry& entry = entries[i];
-            if (entry.type != kModSetBlock)
-                continue;
-            // A damaged set is told and left out; the others are still registered.
-            const PZString label = PZString::FromFormat("set definition (block %d)", entry.id);
-            std::unique_ptr<PZYarroBlockHeader> set;
-            PZString what;
-            if (ReadIndexedBlock(entry, set, what) != 1)
-            {
-                ReportDamage(DamageText(entry.offset, label + ": " + what));
-                continue;
-            }
-            ClearError();
-            if (!Seek(entry.offset + 8 + GetHeaderSize(kModSetBlock)) || ReadSetDefinition(set.get()) == -1)
-            {
-                const PZError* error = GetErrorRecord();
-                ReportDamage(error && error->IsError()
-                                 ? error->GetMessage()
-                                 : DamageText(entry.offset, label + ": its items cannot be read"));
-            }
+            const PZError* error = GetErrorRecord();
+            ReportDamage(error && error->IsError() ? error->GetMessage()
+                                                   : DamageText(entry.offset, label + ": its items cannot be read"));
         }
-        break;
     }
     Close();
     return result;
@@ -633,7 +913,7 @@ int PZYarroModFile::ReadOffsets(int64_t* offsets, int n)
 {
     if (!Ready(false) || !offsets || n <= 0)
         return 0;
-    if (m_version == 4)
+    if (m_version >= 4)
     {
         const int got = Moved(int(std::fread(offsets, 8, size_t(n), m_mod)), n, 8);
         if constexpr (std::endian::native != std::endian::little)
@@ -676,7 +956,7 @@ int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
     int done = 0;
     for (; done < n; ++done)
     {
-        if (m_version == 4)
+        if (m_version >= 4)
         {
             uint64_t value = uint64_t(offsets[done]);
             if constexpr (std::endian::native != std::endian::little)
@@ -691,7 +971,7 @@ int PZYarroModFile::WriteOffsets(const int64_t* offsets, int n)
                 break;
         }
     }
-    return Wrote(done, n, m_version == 4 ? 8 : 4);
+    return Wrote(done, n, m_version >= 4 ? 8 : 4);
 }
 
 int PZYarroModFile::WriteIntsStreamed(const int32_t* values, int n) { return PutWords(m_second, values, 4, n); }
@@ -905,6 +1185,7 @@ int PZYarroModFile::ReadIndexBlock(PZYarroBlockHeader** out)
         return -1;
     }
     const bool inFile = m_version <= 2;
+    m_fileUnitsFrom = m_version >= 5 ? std::max(header->extra, 0) : INT32_MAX;
     if (header->payloadSize != GetIndexCapacity() || header->count < 0 ||
         (inFile && int64_t(header->count) * 12 > GetIndexCapacity()))
     {
@@ -955,9 +1236,34 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
         result = -4;
     else if (head[1] > kCurrentVersion)
         result = -5;
-    else if (8 + int64_t(n) * entrySize > StreamLength(index))
-        result = -1;   // the count claims more entries than the index file holds
-    else if (!SizeArray(entries, n))
+    else if ((head[1] == 3) != (m_version == 3) && head[1] >= 3)
+    {
+        // The offsets' width follows the data file's version (4 bytes in version 3, else 8):
+        // an index file of the other width means one of the two words was overwritten, and every
+        // entry would be read wrong. (Versions 4 and 5 share the width: a pair of version 4 whose
+        // data file took version 5 keeps its index file of version 4.)
+        m_distrust = PZString::FromFormat("%s, position 4: version %d, where its index file %s has version %d",
+                                          ~m_modPath, m_version, ~m_indexPath, head[1]);
+        std::fclose(index);
+        SetError(PZ_LOCATION, PZ_ERROR_INCONSISTENT_DATA, "%s", ~m_distrust);
+        return -1;
+    }
+    else if (const int64_t length = StreamLength(index); 8 + int64_t(n) * entrySize > length)
+    {
+        // The count claims more entries than the index file holds. A file cut inside its
+        // entries or by its last one (a full disk) still holds the others whole: they are read.
+        // Any other shortfall is a count that was overwritten. Either way the pair is not written
+        // into (an entry appended now would follow a cut one).
+        const int64_t whole = length > 8 ? (length - 8) / entrySize : 0;
+        const bool cut = length >= 8 && ((length - 8) % entrySize != 0 || n - whole <= 1);
+        Distrust(PZString::FromFormat("%s: the index file holds %lld whole entries of the %d counted%s", ~m_indexPath,
+                                      (long long)whole, n, cut ? "; the whole ones are read" : ""));
+        if (cut)
+            n = int(whole);
+        else
+            result = -1;
+    }
+    if (result == 1 && !SizeArray(entries, n))
         result = -7;
     for (int i = 0; result == 1 && i < n; ++i)
     {
@@ -1035,7 +1341,7 @@ int PZYarroModFile::WriteIndexEntries(const PZYarroModIndexEntries& entries, int
         return -2;
     int result = fseeko(index, 8, SEEK_SET) == 0 ? 1 : -3;
     for (int i = 0; result == 1 && i < n; ++i)
-        result = PutEntry(index, entries[i], m_version == 4);
+        result = PutEntry(index, entries[i], m_version >= 4);
     if (result != 1)
         NoteWriteFailure(m_indexPath, errno);
     if (std::fclose(index) != 0)
@@ -1086,7 +1392,7 @@ int PZYarroModFile::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
             result = -1;   // an index file that does not match is not written
         else if (fseeko(index, off_t(place), SEEK_SET) != 0)
             result = -3;
-        else if ((result = PutEntry(index, entry, m_version == 4)) != 1)
+        else if ((result = PutEntry(index, entry, m_version >= 4)) != 1)
             NoteWriteFailure(m_indexPath, errno);
         if (std::fclose(index) != 0 && result == 1)
         {
@@ -1260,38 +1566,115 @@ int PZYarroModFile::RemoveMatching(const PZYarroBlockHeader& index, const PZIntA
     }
     if (kept == entries.GetCount())
         return 1;
-    if (m_version >= 3)
+    PZYarroModIndexEntries counted, trailing;
+    if (!SizeArray(counted, kept) || !SizeArray(trailing, entries.GetCount() - kept))
+        return -7;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        (i < kept ? counted[i] : trailing[i - kept]) = ordered[i];
+    bool changed = false;
+    return ReplaceIndex(index, counted, trailing, &changed);
+}
+
+int PZYarroModFile::ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroModIndexEntries& counted,
+                                 const PZYarroModIndexEntries& trailing, bool* changed)
+{
+    *changed = false;
+    if (!m_distrust.IsEmpty())
+        return -1;
+    const int kept = counted.GetCount();
+    if (m_version <= 2)
     {
-        int32_t indexVersion = kCurrentVersion;
-        if (FILE* old = OpenIndex("rb"))
-        {
-            int32_t head[2];
-            if (GetWords(old, head, 4, 2) == 2)
-                indexVersion = head[1];
-            std::fclose(old);
-        }
+        if (int64_t(kept) * 12 + 12 >= GetIndexCapacity())
+            return -10;
+        *changed = true;
+        int result = WriteIndexEntries(counted, kept);
+        if (result == 1)
+            result = RewriteIndexHeader(index, kept);
+        if (result == 1 && (!Seek(kIndexEntriesOffset + int64_t(kept) * 12) ||
+                            WriteFiller(GetIndexCapacity() - int64_t(kept) * 12) != 1))
+            result = -3;
+        if (result == 1)
+            CutDeadEnd(counted);
+        return result;
+    }
+    int32_t indexVersion = kCurrentVersion;
+    if (FILE* old = OpenIndex("rb"))
+    {
+        int32_t head[2];
+        if (GetWords(old, head, 4, 2) == 2)
+            indexVersion = head[1];
+        std::fclose(old);
+    }
+    const auto bytesOf = [&](bool withTrailing, std::string& bytes) {
         char* buffer = nullptr;
         size_t size = 0;
         FILE* stream = open_memstream(&buffer, &size);
         const int32_t head[2] = {kIndexMagic, indexVersion};
         bool ok = stream && PutWords(stream, head, 4, 2) == 2;
-        for (int i = 0; ok && i < ordered.GetCount(); ++i)
-            ok = PutEntry(stream, ordered[i], m_version == 4) == 1;
+        for (int i = 0; ok && i < kept; ++i)
+            ok = PutEntry(stream, counted[i], m_version >= 4) == 1;
+        for (int i = 0; ok && withTrailing && i < trailing.GetCount(); ++i)
+            ok = PutEntry(stream, trailing[i], m_version >= 4) == 1;
         if (stream && std::fclose(stream) != 0)
             ok = false;
-        const std::string bytes = ok ? std::string(buffer, size) : std::string();
+        bytes = ok ? std::string(buffer, size) : std::string();
         std::free(buffer);
-        if (!ok || ReplaceIndexFile(bytes) != 1)
-            return -3;
-        AfterIndexFileReplaced();
-        return RewriteIndexHeader(index, kept);
+        return ok;
+    };
+    std::string bytes;
+    if (!bytesOf(true, bytes) || ReplaceIndexFile(bytes) != 1)
+        return -3;
+    *changed = true;
+    AfterIndexFileReplaced();
+    if (RewriteIndexHeader(index, kept) != 1 || std::fflush(m_mod) != 0)
+    {
+        NoteWriteFailure(m_modPath, errno);
+        return -3;
     }
-    result = WriteIndexEntries(ordered, kept);
-    if (result == 1)
-        result = RewriteIndexHeader(index, kept);
-    if (result == 1 && (!Seek(kIndexEntriesOffset + int64_t(kept) * 12) ||
-                        WriteFiller(GetIndexCapacity() - int64_t(kept) * 12) != 1))
-        result = -3;
-    return result;
+    // The count covers the counted entries alone now: the dead space at the end goes, then the
+    // trailing entries, so that entries after the count are never this program's own (see
+    // CheckIndexTrust). Should this fail, they stay unread.
+    CutDeadEnd(counted);
+    if (trailing.GetCount() > 0 && bytesOf(false, bytes))
+        ReplaceIndexFile(bytes);
+    return 1;
 }
 
+bool PZYarroModFile::GetLiveRanges(const PZYarroModIndexEntries& entries,
+                                   std::vector<std::pair<int64_t, int64_t>>& ranges)
+{
+    ranges.clear();
+    ranges.emplace_back(0, kIndexBlockOffset);
+    ranges.emplace_back(kIndexBlockOffset, kIndexEntriesOffset + GetIndexCapacity());
+    std::unique_ptr<PZYarroBlockHeader> header;
+    PZString what;
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        if (ReadIndexedBlock(entries[i], header, what) != 1)
+            return false;
+        ranges.emplace_back(entries[i].offset,
+                            entries[i].offset + 8 + header->headerSize + int64_t(header->payloadSize));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    return true;
+}
+
+void PZYarroModFile::CutDeadEnd(const PZYarroModIndexEntries& entries)
+{
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    if (!m_mod || !m_writable || !GetLiveRanges(entries, ranges))
+        return;
+    int64_t end = 0;
+    for (const auto& range : ranges)
+        end = std::max(end, range.second);
+    const int64_t length = GetLength();
+    if (end >= length || std::fflush(m_mod) != 0)
+        return;
+    if (ftruncate(fileno(m_mod), off_t(end)) == 0)
+    {
+        m_length = -1;
+        m_position = -1;
+        fseeko(m_mod, 0, SEEK_SET);
+        m_position = 0;
+    }
+}

@@ -13,7 +13,15 @@
 // The pair is updated in place (a block is appended, then indexed, then counted), in an order
 // that leaves it readable at every step; a writing operation holds an exclusive lock on the
 // data file from open to close, a reading one a shared lock, and a lock held by another process
-// gives -6 at once.
+// gives -6 at once. A store held for the session (the database manager's) keeps the exclusive
+// lock from its first use of the pair to its end: the numbers of new cases and the sets saved at
+// the close are this session's alone, so a second program on the same results is told at once
+// that the pair is in use and stores nothing, instead of writing cases and sets over this one's.
+//
+// The user sets are stored only when they changed, and a save is whole or not at all: the new
+// set blocks are written first (into dead space of replaced blocks when it is large enough, else
+// at the end), the index then names them in one step, and dead space left at the end is cut
+// off, so that the pair does not grow with sessions that store the same sets again.
 //
 // The pair is the program's own side file in a folder that may come from someone else (a
 // shared folder, an unpacked archive): a symbolic link under either name is refused by the
@@ -22,6 +30,12 @@
 // never touched again by the store (GetRefusal names the file and why); the database opens
 // without its stored sets and cases. A pair cut short while it was made (the program stopped
 // half-way) holds nothing of the user's: Scan recognises it and makes it again.
+//
+// A pair whose head or index cannot be trusted (the index block's type, count or capacity, the
+// two files' versions, an index file shorter than its count, entries after the count naming the
+// blocks at the end of the data file, a data file emptied beside an index of entries) is told at
+// the open and never written into, so that the user's blocks are still there when the word is
+// put back; the whole entries of a cut index are still read.
 //
 // A pair damaged afterwards (cut short by a full disk or another program, bytes overwritten) is
 // told block by block, never silently passed over: every block the index names is checked at the
@@ -41,12 +55,16 @@
 #include "API/core/PZOString.h"
 #include "platform/fileio/FilesInUse.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 class PZDataSet;
 class PZDataSetManager;
@@ -75,7 +93,16 @@ class PZYarroModFile : public PZErrorBase
 public:
     static constexpr int32_t kMagic = 0x6DEDA665;
     static constexpr int32_t kIndexMagic = 200276;
-    static constexpr int32_t kCurrentVersion = 4;
+    // Version 5 is version 4 whose value blocks hold user-case values in the file's units (as
+    // the database holds its own), converted when read as the database's values are, and whose
+    // layered-shell values list their surfaces from the bottom up. A pair of version 4 takes
+    // version 5 at the first value block this program writes into it; the index block's extra
+    // word then names the first block ID of version 5, and the blocks before it keep the units
+    // of the session that made them and are read as they are (as are the value blocks of every
+    // pair of versions 1 to 4). Those earlier blocks hold the surfaces of the layered split from
+    // the top down, as the builds that wrote them read them (IsOfEarlierLayerOrder): the readers
+    // of the database layer turn them, since only they know the elements' types.
+    static constexpr int32_t kCurrentVersion = 5;
     static constexpr int32_t kRecordMarker = 25082003;
     static constexpr int32_t kPairMarker = 10001;
     static constexpr int kTextBytes = 80;
@@ -99,6 +126,11 @@ public:
     // <reason>"; empty when none was.
     const PZString& GetWriteFailure() const { return m_writeFailure; }
     void ClearWriteFailure() { m_writeFailure = ""; }
+    // The pair is held from the store's first use of it to its end (see above); before Open.
+    void HoldForSession() { m_holdForSession = true; }
+    // Why nothing is written into the pair (its head or index cannot be trusted); empty when
+    // it may be written.
+    const PZString& GetDistrust() const { return m_distrust; }
     // True when the user sets differ from those the pair held at the open (or since the last
     // save that stored them all): a save that fails then loses the user's work.
     bool HasUnstoredSetChanges() const;
@@ -112,6 +144,9 @@ public:
     // using the pair of the family's naming, "Yarro<run>.mod" and ".idx", when that is there.
     static void BuildPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath);
     void SetPaths(const PZString& modPath, const PZString& indexPath);
+    // The names earlier builds gave the pair: the program word and the first run of digits of
+    // the file name ("Yarro12.mod"; "Yarro.mod" without digits, shared by such files of a folder).
+    static void BuildEarlierPaths(const PZString& databaseName, PZString& modPath, PZString& indexPath);
     const PZString& GetModPath() const { return m_modPath; }
     const PZString& GetIndexPath() const { return m_indexPath; }
     int GetVersion() const { return m_version; }
@@ -176,6 +211,10 @@ public:
                          PZString& what);
     int RemoveSetDefinitionEntries();
     int RemoveIndexEntries(const PZIntArray& sortedIDs);
+    // The byte ranges [start, end) of the blocks the entries name, the head and the index block
+    // included, sorted by start; false when a named block cannot be read whole (then no space is
+    // taken to be dead).
+    bool GetLiveRanges(const PZYarroModIndexEntries& entries, std::vector<std::pair<int64_t, int64_t>>& ranges);
 
     // --- damage found in the pair ---
     // Why a result (position, attribute) of a stored case cannot be read (its value block is
@@ -207,6 +246,11 @@ public:
                          int64_t* offset);
     int FindValueRecordBlock(const PZYarroResultCase* resultCase, int position, int attribute, int component,
                              int sourceCase, int modelID, int64_t* offset);
+    // Whether the case's value block of (position, attribute; 60 its scan index) was stored
+    // before the pair's version 5 (see kCurrentVersion), by builds whose layered-shell values
+    // list the surfaces of the interface file's layered split from the top down; false when the
+    // case has no such block.
+    bool IsOfEarlierLayerOrder(const PZYarroResultCase* resultCase, int position, int attribute, int modelID);
 
     int WriteNodalValues(int attribute, int modelID, const PZYarroResultCase* resultCase, const PZFloatArray& values);
     int WriteRecordValues(int position, int attribute, int component, int sourceCase, int modelID,
@@ -265,6 +309,30 @@ protected:
 
 private:
     int OpenMod(const char* mode, bool exclusive);
+    // Without a pair of its own names, a pair under the earlier names that names only models of
+    // the database is this file's: it is copied to the own names (read in place when that
+    // fails); one that names other models is told, with how to use it, and left alone.
+    void TakeOnEarlierPair(const PZString& databaseName);
+    // The pair under the current names holds cases or sets, each of a model the manager has.
+    bool NamesOnlyModelsOfTheDatabase();
+    // Takes the session's lock on the data file when the store is held for the session and the
+    // file is there; -6 (the refusal kept) when another program holds it.
+    int HoldPair();
+    void ReleasePair();
+    // Keeps why the pair is not to be written, tells it once; -1.
+    int Distrust(const PZString& text);
+    // The checks of the head and the index made at the open (see above); 1 when trusted.
+    int CheckIndexTrust(const PZYarroBlockHeader& index);
+    // Replaces the index by the counted entries; trailing entries are kept after them until
+    // the count is lowered (whatever count a stopped program leaves, it reads whole entries) and
+    // then dropped.
+    // changed: the pair's index was touched (a failure after it leaves blocks it may name).
+    int ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroModIndexEntries& counted,
+                     const PZYarroModIndexEntries& trailing, bool* changed);
+    // Cuts the data file after the last block the entries name (dead space at the end).
+    void CutDeadEnd(const PZYarroModIndexEntries& entries);
+    // The byte size of a set's block as WriteSetDefinition writes it.
+    static int64_t SetBlockBytes(const PZDataSet* set);
     // Opens the index file as OpenRegularFile does, links refused; null when it cannot be had
     // (a refusal is kept).
     FILE* OpenIndex(const char* mode);
@@ -288,8 +356,9 @@ private:
     int Wrote(int done, int wanted, int itemSize);
     // A set of the kind the pair stores: a user set with items, not one of the database's own.
     bool IsStoredKind(const PZDataSet* set) const;
-    // The user sets the pair stores (IDs, names, items), in the set manager's order, as bytes.
-    std::string StoredSetsFingerprint() const;
+    // The user sets the pair stores (IDs, names, items), in the set manager's order, as bytes;
+    // with a list, only the sets of those IDs.
+    std::string StoredSetsFingerprint(const std::set<int>* only = nullptr) const;
     // Keeps "<path> cannot be written: <reason of code>" unless a failure is kept already.
     void NoteWriteFailure(const PZString& path, int code);
     // What the block's type allows its sizes to be; empty when they fit.
@@ -336,14 +405,24 @@ private:
     int LoadCaseValueList(const PZYarroResultCase* resultCase, int modelID, PZYarroModIndexEntries& entries,
                           PZIntArray& list, bool* records);
     int OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHeader** header);
-    int ReadItemValueBlock(int64_t offset, PZFloatArray& values);
+    int ReadItemValueBlock(int64_t offset, PZFloatArray& values, int32_t* blockID);
     int LocateElementBlock(int position, int attribute, int modelID, const PZYarroResultCase* resultCase,
                            PZYarroBlock1003Header* header, int64_t* tableStart);
-    int ReadSub2003(int64_t offset, PZYarroBlock2003Header& sub);
-    int ReadSlotInto(int64_t offset, PZYarroCombinationValues& element);
+    // The sub-block at offset, checked against the block and the element (slot) it is read for.
+    int ReadSub2003(int64_t offset, PZYarroBlock2003Header& sub, int slot);
+    int ReadSlotInto(int64_t offset, int slot, PZYarroCombinationValues& element);
+    // table[s] is the table entry of slot slotBase + s.
     int ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
-                      PZYarroElementValues& data);
+                      PZYarroElementValues& data, int slotBase = 0);
     void ResetStreaming();
+    // One conversion factor per value of the repeating component pattern of the values of
+    // block blockID (all components of the attribute, or the one component given; two values
+    // each for complex cases); empty when its values are read as they are.
+    std::vector<float> UnitCycle(int32_t blockID, int attribute, int component, const PZYarroResultCase* rc) const;
+    // To the file's units (toFile) or to the session's; undefined values kept.
+    static void ApplyUnits(const std::vector<float>& cycle, float* values, int64_t count, bool toFile);
+    // A pair of version 4 takes version 5 before this program's first value block (see above).
+    int TakeFileUnits();
     bool PutFloatsStreamed(const float* values, int n);
     bool PutVectorsStreamed(const PZVector* vectors, int n);
 
@@ -370,8 +449,16 @@ private:
     int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
     char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life
     PZString m_refusal;
+    PZString m_distrust;
     PZString m_writeFailure;
-    std::string m_storedSets;  // StoredSetsFingerprint as the pair holds them
+    bool m_holdForSession = false;
+    int32_t m_fileUnitsFrom = INT32_MAX;  // first block ID of values in the file's units
+    std::vector<float> m_readCycle;       // UnitCycle of the element block being read
+    std::vector<float> m_writeCycle;      // and of the one being streamed
+    bool m_holdsPair = false;             // the data file's identity is among the program's held pairs
+    std::pair<dev_t, ino_t> m_heldKey{};
+    std::string m_storedSets;    // StoredSetsFingerprint as the pair holds them
+    std::set<int> m_readSetIDs;  // the sets the open registered from the pair
     // Damage shown since the open (each text once) and kept against results of stored cases.
     struct ResultDamage
     {

@@ -225,6 +225,7 @@ bool PZYarroReader::Open(const PZStringArray& files, int kind)
 {
     m_second.reset();
     m_first.reset();
+    m_kind = -1;
     // The results files are read for as long as the database is open: no file the user writes
     // may take their place meanwhile.
     m_inUse.Clear();
@@ -233,6 +234,7 @@ bool PZYarroReader::Open(const PZStringArray& files, int kind)
     if (kind < kKindHiftool || kind > kKindPZFWithScratch || files.GetCount() < 1)
         return false;
     m_fileName = files[0];
+    m_kind = kind;
     m_first.reset(m_factory(kind, 0));
     if (!m_first)
         return false;

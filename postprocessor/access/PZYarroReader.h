@@ -73,6 +73,8 @@ public:
     // access that cannot be made or opened, and kind 3 without a second entry.
     bool Open(const PZStringArray& files, int kind);
     const PZString& GetFileName() const { return m_fileName; }
+    // The file kind of the last open; -1 before one.
+    int GetKind() const { return m_kind; }
     PZYarroDBAccess* GetFirstAccess() const { return m_first.get(); }
     PZYarroDBAccess* GetSecondAccess() const { return m_second.get(); }
 
@@ -137,6 +139,7 @@ private:
     PZYarroDBAccess* Route(int modelID, int* accessID) const;
     PZYarroAccessFactory m_factory;
     PZString m_fileName;
+    int m_kind = -1;
     std::unique_ptr<PZYarroDBAccess> m_first;
     std::unique_ptr<PZYarroDBAccess> m_second;
     hesko::fileio::FilesInUse m_inUse;  // the files opened

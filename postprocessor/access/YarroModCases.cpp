@@ -13,6 +13,7 @@
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <climits>
@@ -100,6 +101,7 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
         return -7;
     set.release();
     database->GetMetaData()->m_apSetInfo.Add(info.release());
+    m_readSetIDs.insert(setID);
     return 1;
 }
 
@@ -113,7 +115,7 @@ bool PZYarroModFile::IsStoredKind(const PZDataSet* set) const
     return model && !model->FindSet(setNumber);  // sets of the database itself are not stored
 }
 
-std::string PZYarroModFile::StoredSetsFingerprint() const
+std::string PZYarroModFile::StoredSetsFingerprint(const std::set<int>* only) const
 {
     std::string bytes;
     const auto put = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
@@ -121,7 +123,7 @@ std::string PZYarroModFile::StoredSetsFingerprint() const
         for (int i = 0; i < sets->GetNumSets(); ++i)
         {
             const PZDataSet* set = sets->GetSet(i);
-            if (!IsStoredKind(set))
+            if (!IsStoredKind(set) || (only && only->count(set->GetID()) == 0))
                 continue;
             PZString name, description;
             set->GetName(name);
@@ -195,10 +197,25 @@ int PZYarroModFile::WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t
     return 1;
 }
 
+int64_t PZYarroModFile::SetBlockBytes(const PZDataSet* set)
+{
+    std::set<int> parts;
+    for (int i = 0; i < set->GetNumItems(); ++i)
+        parts.insert(set->GetItem(i)->partID);
+    return 8 + 16 + 172 + 8LL * int64_t(parts.size()) + 4LL * set->GetNumItems();
+}
+
 int PZYarroModFile::SaveSetDefinitions()
 {
     if (!m_manager)
         return 0;
+    PZDataSetManager* sets = GetDatabaseSets();
+    if (!sets)
+        return 0;
+    // The sets as the pair holds them: nothing to write (a full disk or a file-size limit then
+    // costs nothing, and the pair does not grow with sessions that change no set).
+    if (!HasUnstoredSetChanges())
+        return 1;
     int result = OpenForUpdate();
     if (result == -2 && errno == ENOENT)
     {
@@ -210,44 +227,93 @@ int PZYarroModFile::SaveSetDefinitions()
         NoteWriteFailure(m_modPath, errno);
     if (result != 1)
         return -6;
-    PZDataSetManager* sets = GetDatabaseSets();
-    if (!sets)
-    {
-        Close();
-        return 0;
-    }
     // A pair that can take no new block keeps the definitions it has.
-    if (CheckHeader() == 1 && EndsInsideLastBlock(SeekEnd(), false))
+    PZYarroBlockHeader* raw = nullptr;
+    PZYarroModIndexEntries entries;
+    if (CheckHeader() != 1 || EndsInsideLastBlock(SeekEnd(), false) || ReadIndexBlock(&raw) != 1)
+    {
+        delete raw;
+        Close();
+        return -1;
+    }
+    std::unique_ptr<PZYarroBlockHeader> index(raw);
+    int32_t id = 0;
+    if (ReadIndexEntries(entries, index->count) != 1 || GetNextFreeID(&id) != 1)
     {
         Close();
         return -1;
     }
-    // Stale definitions that cannot be removed would win over new ones on the next load.
-    result = RemoveSetDefinitionEntries();
-    for (int i = 0; result == 1 && i < sets->GetNumSets(); ++i)
-    {
-        const PZDataSet* set = sets->GetSet(i);
-        if (!set || set->GetNumItems() < 1)
-            continue;
-        int32_t id = 0;
-        int64_t offset = 0;
-        int step = GetNewBlockPlace(&id, &offset);
-        if (step == 1)
+    // The entries of the new index: everything but the old definitions, then the new ones.
+    std::vector<const PZDataSet*> stored;
+    int64_t need = 0;
+    for (int i = 0; i < sets->GetNumSets(); ++i)
+        if (const PZDataSet* set = sets->GetSet(i); IsStoredKind(set))
         {
-            step = WriteSetDefinition(set, id, offset);
-            if (step == 0)
-                continue;
-            if (step == 1)
-                step = AppendIndexEntry(kModSetBlock, id, offset);
-            step = CutBackFailedAppend(step, offset);
+            stored.push_back(set);
+            need += SetBlockBytes(set);
         }
-        result = step;
+    PZYarroModIndexEntries counted, old;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        if (!(entries[i].type == kModSetBlock ? old : counted).AddGrow(entries[i]))
+        {
+            Close();
+            return -7;
+        }
+    if (m_version <= 2 && int64_t(counted.GetCount() + stored.size()) * 12 + 12 >= GetIndexCapacity())
+    {
+        Close();
+        return -10;
     }
-    if (!Close() && result == 1)
+    // The new blocks go where no counted block is, so that the pair as it is stays whole until
+    // the index names them: into dead space of replaced blocks when one gap takes them all, else
+    // at the end.
+    const int64_t length = SeekEnd();
+    int64_t place = length;
+    std::vector<std::pair<int64_t, int64_t>> live;
+    if (GetLiveRanges(entries, live))
+    {
+        int64_t end = 0;
+        for (size_t i = 0; i < live.size(); ++i)
+        {
+            if (end > 0 && live[i].first - end >= need && need > 0)
+            {
+                place = end;
+                break;
+            }
+            end = std::max(end, live[i].second);
+        }
+    }
+    int64_t at = place;
+    for (const PZDataSet* set : stored)
+    {
+        result = WriteSetDefinition(set, id, at);
+        if (result == 1 && !counted.AddGrow(PZYarroModIndexEntry{id, kModSetBlock, at}))
+            result = -7;
+        if (result != 1)
+            break;
+        at += SetBlockBytes(set);
+        ++id;
+    }
+    if (result == 1 && m_mod && std::fflush(m_mod) != 0)
+    {
+        NoteWriteFailure(m_modPath, errno);
         result = -3;
+    }
+    bool changed = false;
     if (result == 1)
-        m_storedSets = StoredSetsFingerprint();
-    return result;
+        result = ReplaceIndex(*index, counted, old, &changed);
+    if (result != 1)
+    {
+        // The pair as it was: blocks appended for nothing are cut off again.
+        if (!changed && place == length)
+            return CutBackFailedAppend(result == 0 ? -3 : result, place);
+        Close();
+        return result == 0 ? -3 : result;
+    }
+    if (!Close())
+        return -3;
+    m_storedSets = StoredSetsFingerprint();
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,10 @@
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroModShared.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace yarro_mod;
 
@@ -119,7 +122,7 @@ PZString PZYarroModFile::CheckBlockSizes(const PZYarroBlockHeader& header, int64
         case kModElementValueBlock:
         {
             const auto& h = static_cast<const PZYarroBlock1003Header&>(header);
-            const int64_t width = m_version == 4 ? 8 : 4;
+            const int64_t width = m_version >= 4 ? 8 : 4;
             if (h.subBlockType != kModElementSubBlock || h.slotCount < 0 || width * h.slotCount > payload)
                 return PZString::FromFormat("a table of %d slots (of sub-blocks of type %d) in %lld bytes", h.slotCount,
                                             h.subBlockType, (long long)payload);
@@ -238,4 +241,75 @@ int PZYarroModFile::NoteValueReadFailure(int result, int64_t offset, const PZYar
     ReportDamage(text);
     NoteResultDamage(modelID, rc->GetCaseNumber(), position, attribute, text);
     return result;
+}
+
+int PZYarroModFile::Distrust(const PZString& text)
+{
+    if (m_distrust.IsEmpty())
+    {
+        m_distrust = text;
+        ReportDamage(text + "; nothing is written into the pair");
+    }
+    return -1;
+}
+
+int PZYarroModFile::CheckIndexTrust(const PZYarroBlockHeader& index)
+{
+    if (m_version <= 2)
+        return 1;
+    FILE* file = OpenIndex("rb");
+    if (!file)
+        return 1;  // told by the read of the entries
+    int32_t head[2] = {0, 0};
+    const bool headRead = std::fread(head, 4, 2, file) == 2;
+    fseeko(file, 0, SEEK_END);
+    const int64_t length = ftello(file);
+    fseeko(file, 8, SEEK_SET);
+    const int width = m_version == 3 ? 12 : 16;
+    // The offsets' width follows the data file's version: another version in the index file
+    // means one of the two words was overwritten, and every entry would be read wrong.
+    if (headRead && head[0] == kIndexMagic && (head[1] == 3) != (m_version == 3) && head[1] >= 3 &&
+        head[1] <= kCurrentVersion)
+    {
+        std::fclose(file);
+        return -1;  // refused by the read of the entries
+    }
+    const int64_t held = length > 8 ? (length - 8) / width : 0;
+    // Entries after the count are what an index that shrank left; this program drops them once
+    // the count is lowered. When they name whole cases after every counted block, the count is
+    // what was lost (overwritten): the pair is read as counted and never written. (Sets are
+    // replaced at every save that changes them, so an earlier build leaves their old entries
+    // there: they tell nothing.)
+    int64_t lastCounted = 8;
+    std::vector<PZYarroModIndexEntry> beyond;
+    for (int64_t i = 0; i < held && headRead; ++i)
+    {
+        int32_t words[2];
+        int64_t offset = 0;
+        int32_t narrow = 0;
+        if (std::fread(words, 4, 2, file) != 2 ||
+            (width == 12 ? std::fread(&narrow, 4, 1, file) != 1 : std::fread(&offset, 8, 1, file) != 1))
+            break;
+        if (width == 12)
+            offset = narrow;
+        if (i < index.count)
+            lastCounted = std::max(lastCounted, offset);
+        else if (words[0] == kModCaseBlock && beyond.size() < 4096)
+            beyond.push_back({words[1], words[0], offset});
+    }
+    std::fclose(file);
+    int whole = 0;
+    std::unique_ptr<PZYarroBlockHeader> header;
+    PZString what;
+    for (const PZYarroModIndexEntry& entry : beyond)
+        if (entry.offset > lastCounted && ReadIndexedBlock(entry, header, what) == 1)
+            ++whole;
+    ClearError();
+    if (whole == 0)
+        return 1;
+    return Distrust(
+        PZString::FromFormat("%s, position 24: the index counts %d entries, and %d entries after them name "
+                             "whole cases at the end of the file (the count was overwritten, or an "
+                             "earlier build removed them); the pair is read as counted",
+                             ~m_modPath, index.count, whole));
 }

@@ -8,7 +8,9 @@
 #include "API/core/PZOVector.h"
 #include "postprocessor/access/PZYarroCombinationValues.h"
 #include "postprocessor/access/PZYarroElementValues.h"
+#include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/access/UnitConversion.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <unistd.h>
 
@@ -202,6 +205,83 @@ int PZYarroModFile::FindValueRecordBlock(const PZYarroResultCase* rc, int positi
     return result;
 }
 
+bool PZYarroModFile::IsOfEarlierLayerOrder(const PZYarroResultCase* rc, int position, int attribute, int modelID)
+{
+    if (!rc || OpenForRead() != 1)
+        return false;
+    PZYarroModIndexEntries entries;
+    PZIntArray ids;
+    bool records = false;
+    int64_t offset = 0;
+    int32_t id = -1;
+    if (LoadCaseValueList(rc, modelID, entries, ids, &records) == 1 && !records)
+        for (int i = 0; i < ids.GetCount() && id < 0; ++i)
+            if (MatchValueBlock(entries, ids[i], position, attribute, &offset))
+                id = ids[i];
+    Close();
+    return id >= 0 && (m_version < 5 || id < m_fileUnitsFrom);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Units
+
+std::vector<float> PZYarroModFile::UnitCycle(int32_t blockID, int attribute, int component,
+                                             const PZYarroResultCase* rc) const
+{
+    std::vector<float> cycle;
+    const UnitConversion* conversion = GetUnitSettings();
+    if (m_version < 5 || blockID < m_fileUnitsFrom || !conversion || !conversion->IsEnabled())
+        return cycle;
+    // The pattern the database's own values are converted with (the reader's conversion).
+    PZFloatArray factors;
+    if (component >= 0)
+        factors.AddGrow(conversion->GetResultFactor(attribute, component));
+    else if (!conversion->GetComponentFactors(factors, attribute))
+        return cycle;
+    const int parts = rc && rc->IsComplex() ? 2 : 1;
+    bool any = false;
+    for (int i = 0; i < factors.GetCount(); ++i)
+    {
+        any = any || factors[i] != 1.0f;
+        cycle.insert(cycle.end(), size_t(parts), factors[i]);
+    }
+    if (!any)
+        cycle.clear();
+    return cycle;
+}
+
+void PZYarroModFile::ApplyUnits(const std::vector<float>& cycle, float* values, int64_t count, bool toFile)
+{
+    if (cycle.empty() || !values)
+        return;
+    const size_t n = cycle.size();
+    for (int64_t i = 0; i < count; ++i)
+        if (values[i] <= kUndefinedLimit)
+            values[i] = toFile ? float(double(values[i]) / cycle[size_t(i) % n]) : values[i] * cycle[size_t(i) % n];
+}
+
+int PZYarroModFile::TakeFileUnits()
+{
+    if (m_version != 4)
+        return 1;
+    int32_t first = 0;
+    if (GetNextFreeID(&first) != 1)
+        return -1;
+    // The extra word first: a version 4 pair keeps it as it is, so a stop in between leaves a
+    // pair of version 4 as it was.
+    constexpr int64_t kExtraOffset = 28, kVersionOffset = 4;
+    const int32_t version = 5;
+    if (!Seek(kExtraOffset) || WriteInts(&first, 1) != 1 || std::fflush(m_mod) != 0 || !Seek(kVersionOffset) ||
+        WriteInts(&version, 1) != 1 || std::fflush(m_mod) != 0)
+    {
+        NoteWriteFailure(m_modPath, errno);
+        return -3;
+    }
+    m_version = 5;
+    m_fileUnitsFrom = first;
+    return 1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writers
 
@@ -226,6 +306,8 @@ int PZYarroModFile::PrepareValueBlock(int modelID, const PZYarroResultCase* rc, 
             result = AppendIndexEntry(kModCaseBlock, *caseID, caseOffset);
         result = CutBackFailedAppend(result, caseOffset);
     }
+    if (result == 1)
+        result = TakeFileUnits();
     if (result == 1 && GetNewBlockPlace(valueID, place) != 1)
         result = -1;
     if (result != 1)
@@ -280,9 +362,11 @@ int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroRe
         return result;
     PZYarroBlock1004Header h;
     FillItemHeader(h, rc, 3, attribute, n, 1);
+    std::vector<float> stored(values.GetData(), values.GetData() + n);
+    ApplyUnits(UnitCycle(valueID, attribute, -1, rc), stored.data(), n, true);
     // The block, then its entry, then its place in the case: each step leaves a readable pair.
     const bool written =
-        StartValueBlock(place, kModItemValueBlock, valueID, h) && (n <= 0 || WriteFloats(values.GetData(), n) == n);
+        StartValueBlock(place, kModItemValueBlock, valueID, h) && (n <= 0 || WriteFloats(stored.data(), n) == n);
     result = EnterValueBlock(written, kModItemValueBlock, valueID, place, caseID, nullptr);
     Close();
     return result;
@@ -302,8 +386,10 @@ int PZYarroModFile::WriteRecordValues(int position, int attribute, int component
         return result;
     PZYarroBlock1004Header h;
     FillItemHeader(h, rc, position, attribute, count, 3);
-    const bool written =
-        StartValueBlock(place, kModItemValueBlock, valueID, h) && (count <= 0 || WriteFloats(values, count) == count);
+    std::vector<float> stored(values, values + count);
+    ApplyUnits(UnitCycle(valueID, attribute, component, rc), stored.data(), count, true);
+    const bool written = StartValueBlock(place, kModItemValueBlock, valueID, h) &&
+                         (count <= 0 || WriteFloats(stored.data(), count) == count);
     const int32_t record[4] = {position, attribute, component, sourceCase};
     result = EnterValueBlock(written, kModItemValueBlock, valueID, place, caseID, record);
     Close();
@@ -427,7 +513,7 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
         return -9;
     if (m_second)
         return -6;
-    const int64_t width = m_version == 4 ? 8 : 4;
+    const int64_t width = m_version >= 4 ? 8 : 4;
     // The table is allocated before anything is written, so running out of memory changes nothing.
     auto* table = new (std::nothrow) int64_t[elementCount > 0 ? elementCount : 1];
     if (!table)
@@ -443,7 +529,7 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
         Close();
         return result;
     }
-    const int64_t tableSize = (m_version == 4 ? 8 : 4) * int64_t(elementCount);
+    const int64_t tableSize = (m_version >= 4 ? 8 : 4) * int64_t(elementCount);
     PZYarroBlock1003Header h;
     h.headerSize = 32;
     h.payloadSize = int32_t(tableSize);
@@ -470,6 +556,7 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
     m_second = m_mod;
     m_mod = nullptr;
     m_readable = m_writable = false;
+    m_writeCycle = UnitCycle(valueID, attribute, -1, rc);
     m_slotTable = table;
     m_slotCount = elementCount;
     m_streamHeader = place + 8;
@@ -502,7 +589,15 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
         return -10;   // the block's payload size is a 32-bit field
     h.payloadSize = int32_t(payload);
     bool ok = h.WriteStreamed(this) == 1;
-    ok = ok && (h.valueCount == 0 || PutFloatsStreamed(element.GetValues(), h.valueCount));
+    const float* values = element.GetValues();
+    std::vector<float> stored;
+    if (!m_writeCycle.empty() && h.valueCount > 0)
+    {
+        stored.assign(values, values + h.valueCount);
+        ApplyUnits(m_writeCycle, stored.data(), h.valueCount, true);
+        values = stored.data();
+    }
+    ok = ok && (h.valueCount == 0 || PutFloatsStreamed(values, h.valueCount));
     ok = ok && (h.pointKindCount == 0 || WriteIntsStreamed(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount);
     ok = ok && (h.cornerCount == 0 || PutVectorsStreamed(element.GetCoordinateSystems(), h.cornerCount));
     ok = ok && (h.pointCount == 0 || PutVectorsStreamed(element.GetPoints(), h.pointCount));
@@ -561,12 +656,13 @@ int PZYarroModFile::OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHea
 }
 
 // The values of the item-value block at the offset, its count checked against its payload.
-int PZYarroModFile::ReadItemValueBlock(int64_t offset, PZFloatArray& values)
+int PZYarroModFile::ReadItemValueBlock(int64_t offset, PZFloatArray& values, int32_t* blockID)
 {
     PZYarroBlockHeader* raw = nullptr;
     int result = OpenValueBlock(offset, kModItemValueBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     const auto* h = static_cast<const PZYarroBlock1004Header*>(raw);
+    *blockID = result == 1 ? h->blockID : -1;
     if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
     {
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: item values: %d values in %d bytes", ~m_modPath,
@@ -589,8 +685,11 @@ int PZYarroModFile::ReadNodalValues(int attribute, int modelID, const PZYarroRes
     if (result != 1)
         return result;
     ClearError();
-    result = NoteValueReadFailure(ReadItemValueBlock(offset, values), offset, rc, modelID, 3, attribute);
+    int32_t id = -1;
+    result = NoteValueReadFailure(ReadItemValueBlock(offset, values, &id), offset, rc, modelID, 3, attribute);
     const int n = values.GetCount();
+    if (result == 1)
+        ApplyUnits(UnitCycle(id, attribute, -1, rc), values.GetData(), n, false);
     if (result == 1)
     {
         if (nodeFilter && nodeCount > 0 && n % nodeCount == 0)
@@ -622,8 +721,11 @@ int PZYarroModFile::ReadRecordValues(int position, int attribute, int component,
     if (result != 1)
         return result;
     ClearError();
-    result = NoteValueReadFailure(ReadItemValueBlock(offset, values), offset, rc, modelID, position, attribute);
+    int32_t id = -1;
+    result = NoteValueReadFailure(ReadItemValueBlock(offset, values, &id), offset, rc, modelID, position, attribute);
     const int n = values.GetCount();
+    if (result == 1)
+        ApplyUnits(UnitCycle(id, attribute, component, rc), values.GetData(), n, false);
     if (result == 1)
         Scale(values.GetData(), n, factor);
     Close();
@@ -746,7 +848,7 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
         return NoteValueReadFailure(result, offset, rc, modelID, position, attribute);
     }
     *out = static_cast<const PZYarroBlock1003Header&>(*raw);
-    const int64_t width = m_version == 4 ? 8 : 4;
+    const int64_t width = m_version >= 4 ? 8 : 4;
     if (out->subBlockType != kModElementSubBlock || out->slotCount < 0 ||
         width * out->slotCount > out->payloadSize)
     {
@@ -756,13 +858,14 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
         return NoteValueReadFailure(-8, offset, rc, modelID, position, attribute);
     }
     *tableStart = offset + kElementHeaderEnd;
+    m_readCycle = UnitCycle(out->blockID, attribute, -1, rc);
     m_streamTableEnd = *tableStart + width * out->slotCount;
     m_streamBlockEnd = *tableStart + out->payloadSize;
     return 1;
 }
 
 // A sub-block header at offset, checked against its element block.
-int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h)
+int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h, int slot)
 {
     if (offset < m_streamTableEnd || offset + kSubHeaderSize > m_streamBlockEnd || !Seek(offset) || h.Read(this) != 1)
     {
@@ -778,10 +881,20 @@ int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h)
                  ~m_modPath, (long long)offset);
         return -1;
     }
+    // Each element's values name their element: a table entry overwritten with the place of
+    // another element's values would give this element those.
+    if (h.slot != slot)
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA,
+                 "%s, position %lld: the values of element index %d, where the table "
+                 "names them for element index %d",
+                 ~m_modPath, (long long)offset, h.slot, slot);
+        return -1;
+    }
     return 1;
 }
 
-int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& element)
+int PZYarroModFile::ReadSlotInto(int64_t offset, int slot, PZYarroCombinationValues& element)
 {
     if (offset < 0)
     {
@@ -789,7 +902,7 @@ int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& eleme
         return 1;
     }
     PZYarroBlock2003Header h;
-    if (ReadSub2003(offset, h) != 1)
+    if (ReadSub2003(offset, h, slot) != 1)
         return -1;
     if (!element.Resize(h.valueCount, h.pointKindCount, h.pointCount, h.cornerCount))
         return -7;
@@ -806,7 +919,7 @@ int PZYarroModFile::ReadSlotInto(int64_t offset, PZYarroCombinationValues& eleme
 // The slots of the table (all, or only one when only >= 0) into merged element data, in one
 // pass: each sub-block's header is checked, then its lists are read straight into place.
 int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only, const PZIntArray* filter,
-                                  PZYarroElementValues& data)
+                                  PZYarroElementValues& data, int slotBase)
 {
     const int first = only >= 0 ? only : 0;
     const int last = only >= 0 ? only : slotCount - 1;
@@ -829,7 +942,7 @@ int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only,
             SetEmptySlot(data, at);
             continue;
         }
-        if (ReadSub2003(table[s], h) != 1)
+        if (ReadSub2003(table[s], h, slotBase + s) != 1)
             return -1;
         SetSlot(data, at, h, totals);
         if (totals.values > INT_MAX || totals.kinds > INT_MAX || totals.corners > INT_MAX || totals.points > INT_MAX)
@@ -870,7 +983,7 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         Close();
         return -8;
     }
-    const int64_t width = m_version == 4 ? 8 : 4;
+    const int64_t width = m_version >= 4 ? 8 : 4;
     if (slot >= 0)
     {
         // One slot: its own table entry only.
@@ -878,7 +991,7 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
             result = -1;
         if (result == 1)
-            result = ReadSlotsInto(&offset, 1, 0, nullptr, data);
+            result = ReadSlotsInto(&offset, 1, 0, nullptr, data, slot);
     }
     else
     {
@@ -892,7 +1005,10 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
             result = ReadSlotsInto(table.GetData(), h.slotCount, -1, slotFilter, data);
     }
     if (result == 1)
+    {
+        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    }
     Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
@@ -912,17 +1028,20 @@ int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYa
     }
     // Slots past the block's end have no values, as in a whole read of a shorter block.
     const int slots = int(std::max<int64_t>(0, std::min<int64_t>(count, int64_t(h.slotCount) - first)));
-    const int64_t width = m_version == 4 ? 8 : 4;
+    const int64_t width = m_version >= 4 ? 8 : 4;
     PZTypedArray<int64_t> table;
     if (!SizeArray(table, std::max(slots, 1)))
         result = -7;
     else if (slots > 0 && (!Seek(tableStart + width * first) || ReadOffsets(table.GetData(), slots) != slots))
         result = -1;
     if (result == 1)
-        result =
-            slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data) : (data.Allocate(0, false) ? 1 : -7);
+        result = slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data, first)
+                           : (data.Allocate(0, false) ? 1 : -7);
     if (result == 1)
+    {
+        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    }
     Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
@@ -942,14 +1061,17 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
     }
     if (slot >= 0)
     {
-        const int64_t width = m_version == 4 ? 8 : 4;
+        const int64_t width = m_version >= 4 ? 8 : 4;
         int64_t offset = -1;
         if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
             result = -1;
         else
-            result = ReadSlotInto(offset, element);
+            result = ReadSlotInto(offset, slot, element);
         if (result == 1)
+        {
+            ApplyUnits(m_readCycle, element.GetValues(), element.GetValueCount(), false);
             Scale(element.GetValues(), element.GetValueCount(), factor);
+        }
     }
     Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
@@ -994,7 +1116,10 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroEleme
         return -9;
     const int result = ReadSlotsInto(m_slotTable, m_slotCount, slot, nullptr, data);
     if (result == 1)
+    {
+        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
+    }
     return result;
 }
 
@@ -1004,9 +1129,12 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroCombi
         return 0;
     if (slot < 0 || slot >= m_slotCount)
         return -9;
-    const int result = ReadSlotInto(m_slotTable[slot], element);
+    const int result = ReadSlotInto(m_slotTable[slot], slot, element);
     if (result == 1)
+    {
+        ApplyUnits(m_readCycle, element.GetValues(), element.GetValueCount(), false);
         Scale(element.GetValues(), element.GetValueCount(), factor);
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/access/YarroComponentRanges.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/commands/PZCommandIDs.h"
@@ -276,6 +277,13 @@ PZString WithReason(const PZString& message, const PZString& why)
     return why.IsEmpty() ? message : message + ": " + why;
 }
 
+// Why the user-data store refused a case's values, or empty when it took every write.
+PZString StoreWriteFailure(const PZYarroDatabaseManager* manager)
+{
+    const PZYarroModFile* mod = manager->GetModFile();
+    return mod ? mod->GetWriteFailure() : PZString();
+}
+
 }  // namespace
 
 int ResultCommands::CreateUserCombination(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
@@ -313,6 +321,9 @@ int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, 
     bool complexSource = false;
     if (const int failed = CheckCombinationSources(*this, manager, modelId, caseIds, name, complexSource); failed >= 0)
         return failed;
+    // A store that refused the values (a full disk, a file-size limit, a pair in use) keeps why.
+    if (PZYarroModFile* mod = manager->GetModFile())
+        mod->ClearWriteFailure();
     bool created = false;
     if (allResults)
         created = manager->CreateUserCombinationForAllResults(modelId, name, angle * kDegreesToRadians, caseIds,
@@ -342,8 +353,8 @@ int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, 
     }
     if (!created)
     {
-        PZString why;
-        if (!allResults)
+        PZString why = StoreWriteFailure(manager);
+        if (why.IsEmpty() && !allResults)
         {
             int caseNumber = 0, position = 0, attribute = 0, component = 0;
             UnpackResultKey(resultKey, &caseNumber, &position, &attribute, &component);
@@ -414,9 +425,12 @@ int ResultCommands::CreateScan(const PZIntArray& caseIds, int resultKey, const P
         return ReportCommandFailure(PZString("Scan of surface load not supported."));
     if (!manager->CreateUserScan(modelId, name, position, attribute, component, kind, caseIds, factors, radians,
                                  passedCriteria, false))
-        return ReportCommandFailure(
-            WithReason(WithName("Error creating result case scan \"", name, "\""),
-                       WhyNoUserCase(manager, modelId, caseIds, position, attribute, component)));
+    {
+        PZString why = StoreWriteFailure(manager);
+        if (why.IsEmpty())
+            why = WhyNoUserCase(manager, modelId, caseIds, position, attribute, component);
+        return ReportCommandFailure(WithReason(WithName("Error creating result case scan \"", name, "\""), why));
+    }
     LogCommand(FormatScanJournal(manager, caseIds, resultKey, factors, criteria, phases, complexSources, name, kind));
     ReportCommandInfo("Time used creating scan: %f sec.", watch.GetSeconds());
     RefreshCaseLists(manager, false);

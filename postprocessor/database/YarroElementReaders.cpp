@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -142,6 +143,82 @@ int GetStoredReadAttribute(const PZYarroResultCase& resultCase, int position, in
     return source;
 }
 
+bool IsReadThroughLayeredSplit(int familyType, int attribute)
+{
+    // Layered shells deliver their resultants unsplit (see Read).
+    return IsLayerPointShellType(familyType) && !(attribute == kYarroRStress && IsLayeredShellType(familyType));
+}
+
+bool HoldsEarlierLayerOrder(const YarroDatabaseParts& database, const PZYarroResultCase& resultCase, int modelId,
+                            int position, int attribute)
+{
+    const PZYarroReader* reader = database.Reader();
+    PZYarroModFile* mod = database.ModFile();
+    return position != 0 && reader && reader->GetKind() == PZYarroReader::kKindHiftool && mod &&
+           mod->IsOfEarlierLayerOrder(&resultCase, position, attribute, modelId);
+}
+
+namespace
+{
+
+// Turns count items, held as `surfaces` blocks of equal size, end for end;
+// nothing when they do not divide so.
+template <class T> void TurnSurfaces(T* items, long long count, int surfaces)
+{
+    if (!items || surfaces < 2 || count <= 0 || count % surfaces != 0)
+        return;
+    const long long perSurface = count / surfaces;
+    for (long long low = 0, high = surfaces - 1; low < high; ++low, --high)
+        std::swap_ranges(items + low * perSurface, items + (low + 1) * perSurface, items + high * perSurface);
+}
+
+// The end of each entry's items in a merged list: the start of the next entry that has items
+// (entries are appended in order), else the list's count.
+std::vector<int> ItemEnds(const PZIntArray& starts, int entries, int total)
+{
+    std::vector<int> ends(size_t(std::max(entries, 0)), total);
+    int next = total;
+    for (int e = entries - 1; e >= 0; --e)
+    {
+        ends[size_t(e)] = next;
+        if (starts[e] >= 0)
+            next = starts[e];
+    }
+    return ends;
+}
+
+}  // namespace
+
+void TurnLayeredShellSurfaces(PZYarroElementValues& block, int attribute, int first, const int* familyTypes,
+                              int typeCount)
+{
+    const int entries = block.GetElementCount();
+    if (!familyTypes || entries <= 0)
+        return;
+    const bool withPoints = block.CoordinateOffsets().GetCount() >= entries;
+    const std::vector<int> valueEnds = ItemEnds(block.ValueOffsets(), entries, block.Values().GetCount());
+    const std::vector<int> pointEnds =
+        withPoints ? ItemEnds(block.CoordinateOffsets(), entries, block.PointCoordinates().GetCount())
+                   : std::vector<int>();
+    for (int e = 0; e < entries; ++e)
+    {
+        const long long element = (long long)first + e;
+        const int surfaces = block.ThroughThicknessPoints()[e];
+        const int start = block.ValueOffsets()[e];
+        if (element < 0 || element >= typeCount || !IsReadThroughLayeredSplit(familyTypes[element], attribute) ||
+            surfaces < 2 || start < 0 || start > valueEnds[size_t(e)])
+            continue;
+        const long long inPlane = block.InPlanePoints()[e];
+        const long long values = valueEnds[size_t(e)] - start;
+        if (inPlane < 1 || values % (inPlane * surfaces) != 0)
+            continue;
+        TurnSurfaces(block.Values().GetData() + start, values, surfaces);
+        const int at = withPoints ? block.CoordinateOffsets()[e] : -1;
+        if (at >= 0 && at <= pointEnds[size_t(e)] && pointEnds[size_t(e)] - at == inPlane * surfaces)
+            TurnSurfaces(block.PointCoordinates().GetData() + at, pointEnds[size_t(e)] - at, surfaces);
+    }
+}
+
 bool IsInScope(const PZIntArray* scope, int element, int* cursor)
 {
     if (!scope)
@@ -179,8 +256,12 @@ bool YarroRawElementReader::Open()
         // The store reads what the case keeps, for the whole model in one pass.
         PZYarroModFile* mod = m_database.ModFile();
         m_attribute = GetStoredReadAttribute(*m_read.resultCase, m_position == 4 ? 2 : m_position, m_read.attribute);
-        return mod && mod->ReadElementSlots(m_position, m_attribute, m_read.resultCase, m_read.modelId, -1,
-                                            m_read.factor, m_block, m_read.scope) == 1;
+        if (!mod || mod->ReadElementSlots(m_position, m_attribute, m_read.resultCase, m_read.modelId, -1, m_read.factor,
+                                          m_block, m_read.scope) != 1)
+            return false;
+        if (HoldsEarlierLayerOrder(m_database, *m_read.resultCase, m_read.modelId, m_position, m_attribute))
+            TurnLayeredShellSurfaces(m_block, m_attribute, 0, m_context.familyTypes, m_context.elementCount);
+        return true;
     }
     m_attribute = GetSourceAttribute(m_read.attribute);
     PZYarroReader* reader = m_database.Reader();
@@ -207,6 +288,8 @@ bool YarroRawElementReader::OpenSlices(int sliceElements)
         // The store reads any slice of what the case keeps; a read it refuses fails the source.
         m_attribute = GetStoredReadAttribute(*m_read.resultCase, m_position == 4 ? 2 : m_position, m_read.attribute);
         m_sliceElements = sliceElements;
+        m_earlierLayers =
+            HoldsEarlierLayerOrder(m_database, *m_read.resultCase, m_read.modelId, m_position, m_attribute);
         m_failed = !m_database.ModFile() || (m_context.elementCount > 0 && !ReadSlice(0));
         return true;
     }
@@ -241,6 +324,8 @@ bool YarroRawElementReader::ReadSlice(int first)
                                       m_read.factor, m_slice) != 1 ||
             m_slice.GetElementCount() > count)
             return false;
+        if (m_earlierLayers)
+            TurnLayeredShellSurfaces(m_slice, m_attribute, first, m_context.familyTypes, m_context.elementCount);
     }
     else
     {

@@ -56,6 +56,23 @@ bool PrepareElementContext(const YarroDatabaseParts& database, const YarroResult
 // differs and the case stores that one itself.
 int GetStoredReadAttribute(const PZYarroResultCase& resultCase, int position, int attribute);
 
+// Whether the case's stored values of (position, attribute; 60 its scan index) hold the
+// surfaces of layered shells from the top down: stored before the pair's version 5 from a
+// database the interface-file access reads, whose layered split handed them over so in those
+// builds, at a position other than the result points (where no split is made).
+bool HoldsEarlierLayerOrder(const YarroDatabaseParts& database, const PZYarroResultCase& resultCase, int modelId,
+                            int position, int attribute);
+// Whether the interface-file access hands the element type's values of the attribute over
+// through the layered split (at positions other than the result points, as combinations and
+// scans read their sources).
+bool IsReadThroughLayeredSplit(int familyType, int attribute);
+// Turns the through-thickness points (values and point coordinates) of the block's layered
+// shells end for end, from the earlier order to the bottom-up one every reader expects, where
+// the split gave them (values of the stored attribute); entry e of the block is element
+// first + e of the familyTypes (typeCount of them).
+void TurnLayeredShellSurfaces(PZYarroElementValues& block, int attribute, int first, const int* familyTypes,
+                              int typeCount);
+
 // Whether item i (an element or a node) is in the scope; the cursor walks the ascending list in
 // step with i.
 bool IsInScope(const PZIntArray* scope, int element, int* cursor);
@@ -113,6 +130,7 @@ private:
     int m_sliceFirst = -1;                // the first element of the slice held, -1 for none
     int m_firstValuedSlice = -1;          // the first slice read that held values
     bool m_failed = false;
+    bool m_earlierLayers = false;  // the stored values hold the earlier layer order
     PZYarroElementValues m_slice;
 };
 

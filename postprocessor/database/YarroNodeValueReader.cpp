@@ -474,8 +474,13 @@ bool YarroNodeValueReader::CanAverage(int node, int stateId, PZYarroResultCase* 
             r->ok = true;
         // A user case's store keeps the attribute the values derive from (G-STRESS for PM-STRESS).
         else if (resultCase->HasStoredValues() && mod)
-            r->ok = mod->ReadElementSlots(3, GetStoredReadAttribute(*resultCase, 3, attribute), resultCase, m_modelId,
-                                          -1, 1.0f, r->block, scope) == 1;
+        {
+            const int stored = GetStoredReadAttribute(*resultCase, 3, attribute);
+            r->ok = mod->ReadElementSlots(3, stored, resultCase, m_modelId, -1, 1.0f, r->block, scope) == 1;
+            if (r->ok && HoldsEarlierLayerOrder(m_loader.GetDatabaseParts(), *resultCase, m_modelId, 3, stored))
+                TurnLayeredShellSurfaces(r->block, stored, 0, elements->GetUserPropertyData(0),
+                                         elements->GetNumElements());
+        }
         else if (reader)
         {
             PZIntArray familyTypes;

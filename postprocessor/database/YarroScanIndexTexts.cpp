@@ -55,6 +55,47 @@ struct ScanIndex
         return read.resultCase && read.resultCase->HasStoredValues() && mod &&
                mod->ReadScanIndex(position, &attribute, read.modelId, read.resultCase, integers, phases) == 1;
     }
+    // A scan stored in the earlier layer order (HoldsEarlierLayerOrder) names the sources of
+    // each layered shell's locations surface by surface from the top down: they are turned to
+    // the order of the scan's values as they are read (the surfaces counted from its element
+    // block). Only the layout of a location count per element is turned.
+    void TurnEarlierLayers(const YarroDatabaseParts& database, const YarroResultRead& read, int position,
+                           const PZDataFEMElements& elements)
+    {
+        PZYarroModFile* mod = database.ModFile();
+        PZYarroElementValues block;
+        if (!mod || !HoldsEarlierLayerOrder(database, *read.resultCase, read.modelId, position, 60) ||
+            mod->ReadElementSlots(position, attribute, read.resultCase, read.modelId, -1, 1.0f, block, nullptr) != 1)
+            return;
+        const int elementCount = elements.GetNumElements();
+        const int* types = elements.GetNumUserProperties() > 0 ? elements.GetUserPropertyData(0) : nullptr;
+        const int available = integers.GetCount();
+        const bool parallel = phases.GetCount() == available;
+        for (int e = 0, at = 0, entry = 0; e < elementCount && at < available; ++e)
+        {
+            const int n = integers[at];
+            if (n < 0 || n > available - at - 1)
+                return;
+            const int surfaces = e < block.GetElementCount() ? block.ThroughThicknessPoints()[e] : 0;
+            const int inPlane = e < block.GetElementCount() ? block.InPlanePoints()[e] : 0;
+            if (types && IsReadThroughLayeredSplit(types[e], attribute) && surfaces > 1 && inPlane > 0 &&
+                n == surfaces * inPlane)
+            {
+                TurnLocations(integers.GetData() + at + 1, surfaces, inPlane);
+                if (parallel)
+                    TurnLocations(phases.GetData() + at + 1, surfaces, inPlane);
+                else if (phases.GetCount() >= entry + n)
+                    TurnLocations(phases.GetData() + entry, surfaces, inPlane);
+            }
+            at += 1 + n;
+            entry += n;
+        }
+    }
+    template <class T> static void TurnLocations(T* items, int surfaces, int inPlane)
+    {
+        for (int low = 0, high = surfaces - 1; low < high; ++low, --high)
+            std::swap_ranges(items + low * inPlane, items + (low + 1) * inPlane, items + high * inPlane);
+    }
     // Phase of entry i: undefined without a phase list.
     float PhaseAt(int i) const { return phases.GetCount() == 0 ? PZ_UNDEFINED_FLOAT : phases[i]; }
     // Phases are optional, but a list that is there covers every entry.
@@ -117,6 +158,7 @@ bool YarroScanIndexTexts::ReadResultPointScanIndexTexts(const ResultRead& read, 
         holdsMisc = holdsMisc || read.resultCase->HasComponent(read.position, kYarroMisc, c);
     if (!model || !elements || !out.texts || !holdsMisc || !scan.Read(m_database, read, read.position))
         return false;
+    scan.TurnEarlierLayers(m_database, read, read.position, *elements);
     const int elementCount = elements->GetNumElements();
     // Per element: a count n (at most 100), then n source indices; a phase per index.
     const int available = scan.integers.GetCount();
@@ -328,6 +370,7 @@ static bool ReadMiscItems(const YarroDatabaseParts& database, const YarroResultR
     ScanIndex scan;
     if (!model || !elements || !out.values || !read.resultCase || !scan.Read(database, read, read.position))
         return false;
+    scan.TurnEarlierLayers(database, read, read.position, *elements);
     const int elementCount = elements->GetNumElements();
     const int items = perElement ? elementCount : elements->GetConnects().GetCount();
     if (out.values->GetCount() < items || (out.texts && !SizeTexts(*out.texts, items)))

@@ -121,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // A pair whose header or index the open found untrustworthy is never written either.
+    const bool distrusted = !store.GetDistrust().IsEmpty();
     // A pair whose header is refused is never written.
     PZYarroModFile checker;
     checker.SetPaths(modPath.c_str(), indexPath.c_str());
@@ -134,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     store.WriteNodalValues(0, 1, &fresh, values);
     store.SaveSetDefinitions();
     store.DeleteUserCase(1, 7);
-    if (refused)
+    if (refused || distrusted)
     {
         FUZZ_CHECK(ReadWholeFile(modPath) == mod);
         FUZZ_CHECK(ReadWholeFile(indexPath) == index);

@@ -401,8 +401,10 @@ TEST_F(DamagedUserData, APairCutShortTakesNothingNew)
                                 ", the file at " + std::to_string(cutValuesEnd - 4) + ")";
     const ProgramRunResult combination = Yarro(std::string(kOpen) + "combine NEW Elements G-STRESS 1 5 1 3.0\n");
     EXPECT_EQ(combination.status, 1);
-    EXPECT_EQ(Count(combination.err, refusal), 1u) << combination.err;
-    EXPECT_NE(combination.err.find("Error creating result case combination \"NEW\""), std::string::npos);
+    // Told once as the pair is found so, and once more as the reason the combination failed.
+    EXPECT_EQ(Count(combination.err, refusal), 2u) << combination.err;
+    EXPECT_EQ(Count(combination.err, "Error creating result case combination \"NEW\": " + refusal), 1u)
+        << combination.err;
     const ProgramRunResult sets = Yarro(std::string(kOpen) + "set new PLATE2\nset addelement SEL21.IND1 1\n");
     EXPECT_EQ(sets.status, 1);
     EXPECT_EQ(Count(sets.err, "User sets could not be stored: " + refusal), 1u) << sets.err;

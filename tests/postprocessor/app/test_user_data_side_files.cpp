@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,12 +103,22 @@ TEST_F(UserDataSideFiles, LinksAndFifosUnderThePairsNamesAreRefused)
 // and a later one finds it.
 TEST_F(UserDataSideFiles, HalfMadePairsAreMadeAgain)
 {
-    // A whole new pair, as the program makes it, to cut short.
-    ASSERT_EQ(Yarro("open pzf grid.pzf\nmodel select grid\n").status, 0);
-    const std::string data = ReadWholeFile(File("Yarro-grid.pzf.mod"));
-    const std::string index = ReadWholeFile(File("Yarro-grid.pzf.idx"));
-    ASSERT_GT(data.size(), 100u);
-    ASSERT_EQ(index.size(), 8u);
+    // A whole new pair, as the format lays it out, to cut short: the data file's head (magic,
+    // version 5), the index block (type 1000, ID 0, header 16, capacity 1024, count 0, extra 0)
+    // and its 1024 bytes of filler; the index file's head (magic, version 5). One of version 4,
+    // as earlier builds made them, is made again as well.
+    const auto words = [](std::initializer_list<int32_t> values) {
+        std::string bytes;
+        for (int32_t v : values)
+            bytes.append(reinterpret_cast<const char*>(&v), 4);
+        return bytes;
+    };
+    std::string data = words({0x6DEDA665, 5, 1000, 0, 16, 1024, 0, 0});
+    for (int i = 0; i < 256; ++i)
+        data += std::string("\x3A\x6F\x29\x00", 4);
+    const std::string index = words({200276, 5});
+    std::string earlier = data;
+    earlier[4] = 4;
     const struct
     {
         const char* what;
@@ -119,6 +131,7 @@ TEST_F(UserDataSideFiles, HalfMadePairsAreMadeAgain)
         {"data file cut in the index block", data.substr(0, 100), nullptr},
         {"whole data file, no index", data, nullptr},
         {"whole data file, index cut", data, "cut"},
+        {"data file of version 4 cut in its header", earlier.substr(0, 6), "whole"},
     };
     for (const auto& c : cases)
     {
@@ -186,3 +199,22 @@ TEST_F(UserDataSideFiles, EachResultsFileKeepsItsOwnPair)
 }
 
 } // namespace
+
+namespace
+{
+// A pair an earlier build left under its naming ("Yarro.mod" for a file name without digits,
+// here the program's own bytes renamed) is this results file's: its set is found, and the pair is
+// this file's from then on under its own names, the earlier files left as they were.
+TEST_F(UserDataSideFiles, APairUnderTheEarlierNameIsStillRead)
+{
+    ASSERT_EQ(Yarro(kMakeSet).status, 0);
+    std::filesystem::rename(File("Yarro-grid.pzf.mod"), File("Yarro.mod"));
+    std::filesystem::rename(File("Yarro-grid.pzf.idx"), File("Yarro.idx"));
+    const std::string earlier = ReadWholeFile(File("Yarro.mod"));
+    const ProgramRunResult later = Yarro(kSelectSet);
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_TRUE(Contains(later.out, "Set \"1: KEPT\" set active.")) << later.out << later.err;
+    EXPECT_EQ(ReadWholeFile(File("Yarro-grid.pzf.mod")), earlier);
+    EXPECT_EQ(ReadWholeFile(File("Yarro.mod")), earlier);
+}
+}  // namespace

@@ -19,15 +19,16 @@ TEST_F(ModFile, NewPairIsByteExact)
     PZYarroModFile store;
     store.SetPaths(modPath, indexPath);
     ASSERT_EQ(store.Create(), 1);
+    // Version 5: the values of user cases in the file's units from the first block on (extra 0).
     Bytes expected;
-    for (int32_t v : {0x6DEDA665, 4, 1000, 0, 16, 1024, 0, 0})
+    for (int32_t v : {0x6DEDA665, 5, 1000, 0, 16, 1024, 0, 0})
         PutI32(expected, v);
     PutFiller(expected, 1024);
     EXPECT_EQ(ReadPairFileBytes(Mod()), expected);
     EXPECT_EQ(expected.size(), 1056u);
     Bytes index;
     PutI32(index, 200276);
-    PutI32(index, 4);
+    PutI32(index, 5);
     EXPECT_EQ(ReadPairFileBytes(Index()), index);
 }
 
@@ -361,7 +362,7 @@ TEST_F(ModFile, RefusedFilesAreNeverWritten)
         const char* what;
         size_t at;
         int32_t value;
-    } damages[] = {{"version 5", 4, 5}, {"wrong magic", 0, 0x12345678}};
+    } damages[] = {{"version 6", 4, 6}, {"wrong magic", 0, 0x12345678}};
     for (const Damage& d : damages)
     {
         SCOPED_TRACE(d.what);
@@ -639,3 +640,69 @@ TEST_F(ModFile, DigitlessDatabasesInOneFolderKeepTheirCasesApart)
 }
 
 }  // namespace
+
+// A pair under the names earlier builds gave it (the program word and the first run of digits of
+// the file name, nothing without digits): read when it names only models the database has, as a
+// copy under the file's own names (the earlier files left for other results files of the folder);
+// else told once, with how to use it, and left alone.
+TEST_F(ModFile, PairsUnderTheEarlierNamesAreReadWhenTheyAreTheFilesOwn)
+{
+    const struct
+    {
+        const char* database;
+        const char* earlier;
+        int model;  // the model the stored case belongs to; the manager has model 1 only
+        bool read;
+    } cases[] = {
+        {"/bridge.pzf", "/Yarro.mod", 1, true},
+        {"/tet10-b.pzf", "/Yarro10.mod", 1, true},
+        {"/shell-3.pzf", "/Yarro.mod", 1, true},  // the digits follow a sign: none
+        {"/plate.pzf", "/Yarro.mod", 7, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.database);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        const std::string real = std::filesystem::canonical(folder).string();
+        std::string earlierIndex = real + c.earlier;
+        earlierIndex.replace(earlierIndex.size() - 3, 3, "idx");
+        ModBuilder b(4);
+        b.AddCase(1, 40, c.model, {2});
+        b.AddNodal(2, 0, {1, 2, 3});
+        b.Write(real + c.earlier, earlierIndex);
+        const Bytes earlier = ReadPairFileBytes(real + c.earlier);
+        manager.SetDatabaseName((folder + c.database).c_str());
+        services.errors.clear();
+
+        PZYarroModFile store;
+        store.Open(&manager);
+        const std::string own = real + "/Yarro-" + std::string(c.database + 1) + ".mod";
+        EXPECT_EQ(~store.GetModPath(), own);
+        PZIntArray models, numbers;
+        PZTypedArray<int64_t> offsets;
+        PZYarroModIndexEntries entries;
+        store.ListUserCases(models, numbers, offsets, entries, nullptr);
+        EXPECT_EQ(numbers.GetCount(), c.read ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(own), c.read);
+        if (c.read)
+        {
+            std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
+            PZFloatArray values;
+            ASSERT_EQ(store.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), 1);
+            EXPECT_EQ(values.GetCount(), 3);
+            EXPECT_EQ(values[2], 3.0f);
+            EXPECT_TRUE(services.errors.empty());
+        }
+        else
+        {
+            ASSERT_EQ(services.errors.size(), 1u);
+            EXPECT_NE(services.errors[0].find(real + c.earlier + " holds user sets and cases of an earlier build"),
+                      std::string::npos)
+                << services.errors[0];
+            EXPECT_NE(services.errors[0].find("copy it and " + earlierIndex + " to " + own), std::string::npos)
+                << services.errors[0];
+        }
+        EXPECT_EQ(ReadPairFileBytes(real + c.earlier), earlier);
+    }
+}

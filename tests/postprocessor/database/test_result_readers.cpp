@@ -849,6 +849,82 @@ TEST_F(ResultReaders, ComplexNodalValuesUnderEachLinearKind)
 
 // Element MISC values of a stored scan: per element node the source's number and its text, per
 // element the same for element averages; a list not of the model's size is refused.
+// A scan an earlier build stored (a pair before version 5) names the sources of a layered
+// shell's element nodes surface by surface from the top down, as its values are: the element
+// nodes take the sources of the bottom face, as the turned values are of it; a pair of the
+// current version is read as it stands, and so is every other element.
+TEST_F(ResultReaders, StoredScanSourcesOfAnEarlierBuildFollowTheTurnedShellFaces)
+{
+    const int elementCount = int(double_->elements.size());
+    ASSERT_EQ(double_->types[0], kQuad8Shell);
+    // The shell: three faces of eight nodes, its sources as stored: top face source 2, the
+    // middle and the bottom source 1; every other element one face, source 2.
+    PZIntArray integers;
+    PZFloatArray phases;
+    for (int e = 0; e < elementCount; ++e)
+    {
+        const int locations = e == 0 ? 24 : GetElementTypeNodeCount(double_->types[size_t(e)]);
+        integers.AddGrow(locations);
+        phases.AddGrow(kUndefined);
+        for (int l = 0; l < locations; ++l)
+        {
+            integers.AddGrow(e == 0 && l >= 8 ? 0 : 1);
+            phases.AddGrow(kUndefined);
+        }
+    }
+    ASSERT_NE(StoreCase(700, PZYarroResultCase::kUserScan,
+                        [&](PZYarroModFile& store, PZYarroResultCase& rc) {
+                            rc.SetAvailable(2, 1, kSIGX, true);
+                            rc.SetAvailable(2, 10, 60, true);
+                            if (store.BeginWriteElementSlots(2, 1, 2, &rc, elementCount) != 1)
+                                return;
+                            for (int e = 0; e < elementCount; ++e)
+                            {
+                                const int nodes = GetElementTypeNodeCount(double_->types[size_t(e)]);
+                                const int faces = e == 0 ? 3 : 1;
+                                PZYarroCombinationValues element;
+                                element.Resize(6 * nodes * faces, 1, 0, 0);
+                                element.Fill(1.0f);
+                                element.GetPointsPerPly()[0] = faces;
+                                element.SetInPlanePoints(nodes);
+                                element.SetThroughThicknessPoints(faces);
+                                store.WriteElementSlot(e, element);
+                            }
+                            store.EndWriteElementSlots();
+                            store.WriteScanIndex(2, 1, 2, &rc, integers, phases);
+                        }),
+              nullptr);
+    const auto sources = [&]() {
+        PZFloatArray values;
+        PZStringArray texts;
+        values.Resize(ConnectCount(), -1, true);
+        PZYarroDatabaseManager::ResultOutput out;
+        out.values = &values;
+        out.texts = &texts;
+        auto read = Read(10, 60, 2);
+        read.resultCase = Case(700);
+        read.resultCase->SetAvailable(2, 10, 60, true);
+        EXPECT_TRUE(manager->ReadElementMiscValues(read, out));
+        return std::vector<float>(values.GetData(), values.GetData() + values.GetCount());
+    };
+    const std::vector<float> current = sources();
+    ASSERT_EQ(current.size(), size_t(ConnectCount()));
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(current[size_t(k)], 2.0f) << "current pair, shell node " << k;
+
+    const std::string modPath = ~manager->GetModFile()->GetModPath();
+    std::fstream mod(modPath, std::ios::in | std::ios::out | std::ios::binary);
+    const int32_t version = 4;
+    mod.seekp(4);
+    mod.write(reinterpret_cast<const char*>(&version), 4);
+    mod.close();
+    ASSERT_TRUE(manager->ScanModFile());
+    const std::vector<float> earlier = sources();
+    ASSERT_EQ(earlier.size(), current.size());
+    for (size_t i = 0; i < earlier.size(); ++i)
+        EXPECT_EQ(earlier[i], i < 8 ? 1.0f : current[i]) << "earlier pair, entry " << i;
+}
+
 TEST_F(ResultReaders, StoredElementMiscValues)
 {
     const int connects = ConnectCount();
