@@ -850,9 +850,10 @@ TEST_F(ResultReaders, ComplexNodalValuesUnderEachLinearKind)
 // Element MISC values of a stored scan: per element node the source's number and its text, per
 // element the same for element averages; a list not of the model's size is refused.
 // A scan an earlier build stored (a pair before version 5) names the sources of a layered
-// shell's element nodes surface by surface from the top down, as its values are: the element
-// nodes take the sources of the bottom face, as the turned values are of it; a pair of the
-// current version is read as it stands, and so is every other element.
+// shell's element nodes surface by surface from the top down, as its values are: they are
+// turned as the values are, so under `shell lower` and `shell upper` the element nodes take the
+// sources of the face the setting names; a pair of the current version is read as it stands, and
+// so is every other element.
 TEST_F(ResultReaders, StoredScanSourcesOfAnEarlierBuildFollowTheTurnedShellFaces)
 {
     const int elementCount = int(double_->elements.size());
@@ -894,7 +895,9 @@ TEST_F(ResultReaders, StoredScanSourcesOfAnEarlierBuildFollowTheTurnedShellFaces
                             store.WriteScanIndex(2, 1, 2, &rc, integers, phases);
                         }),
               nullptr);
-    const auto sources = [&]() {
+    // Source 2 on the bottom face of the stored locations (the first eight), source 1 above.
+    const auto sources = [&](int shellSurface) {
+        settings.shellSurface = shellSurface;
         PZFloatArray values;
         PZStringArray texts;
         values.Resize(ConnectCount(), -1, true);
@@ -907,10 +910,15 @@ TEST_F(ResultReaders, StoredScanSourcesOfAnEarlierBuildFollowTheTurnedShellFaces
         EXPECT_TRUE(manager->ReadElementMiscValues(read, out));
         return std::vector<float>(values.GetData(), values.GetData() + values.GetCount());
     };
-    const std::vector<float> current = sources();
-    ASSERT_EQ(current.size(), size_t(ConnectCount()));
+    constexpr int kUpper = 0, kLower = 1;
+    const std::vector<float> currentLower = sources(kLower), currentUpper = sources(kUpper);
+    ASSERT_EQ(currentLower.size(), size_t(ConnectCount()));
+    ASSERT_EQ(currentUpper.size(), size_t(ConnectCount()));
     for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(current[size_t(k)], 2.0f) << "current pair, shell node " << k;
+    {
+        EXPECT_EQ(currentLower[size_t(k)], 2.0f) << "current pair, lower face, shell node " << k;
+        EXPECT_EQ(currentUpper[size_t(k)], 1.0f) << "current pair, upper face, shell node " << k;
+    }
 
     const std::string modPath = ~manager->GetModFile()->GetModPath();
     std::fstream mod(modPath, std::ios::in | std::ios::out | std::ios::binary);
@@ -919,10 +927,15 @@ TEST_F(ResultReaders, StoredScanSourcesOfAnEarlierBuildFollowTheTurnedShellFaces
     mod.write(reinterpret_cast<const char*>(&version), 4);
     mod.close();
     ASSERT_TRUE(manager->ScanModFile());
-    const std::vector<float> earlier = sources();
-    ASSERT_EQ(earlier.size(), current.size());
-    for (size_t i = 0; i < earlier.size(); ++i)
-        EXPECT_EQ(earlier[i], i < 8 ? 1.0f : current[i]) << "earlier pair, entry " << i;
+    // Read top first, the stored first eight locations are now the upper face.
+    const std::vector<float> earlierLower = sources(kLower), earlierUpper = sources(kUpper);
+    ASSERT_EQ(earlierLower.size(), currentLower.size());
+    ASSERT_EQ(earlierUpper.size(), currentUpper.size());
+    for (size_t i = 0; i < earlierLower.size(); ++i)
+    {
+        EXPECT_EQ(earlierLower[i], i < 8 ? 1.0f : currentLower[i]) << "earlier pair, lower face, entry " << i;
+        EXPECT_EQ(earlierUpper[i], i < 8 ? 2.0f : currentUpper[i]) << "earlier pair, upper face, entry " << i;
+    }
 }
 
 TEST_F(ResultReaders, StoredElementMiscValues)
