@@ -92,6 +92,12 @@ void PZFree(void* block);
 // that goes back to the system when freed. Smaller sizes take PZMalloc. Not zeroed; freed
 // with PZFree.
 void* PZMallocLarge(size_t size);
+// bytes of the open file fd from offset on, mapped privately (copy on write: a write changes
+// this process's copy only) where the file's pages already lie in the system's page cache, so
+// that neither fresh pages nor a copy are paid for; freed (and unmapped) with PZFree, grown with
+// PZRealloc into a heap block. Null when the range cannot be mapped (not a regular file, past
+// its end, no address space): the caller reads it as usual.
+void* PZMapFileBlock(int fd, int64_t offset, size_t bytes);
 // Hands the heap's free pages back to the system: for a step that frees much memory in small
 // blocks (which the heap keeps resident) just before it takes a large block of its own.
 void PZReturnFreedMemory();
