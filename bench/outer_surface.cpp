@@ -9,8 +9,9 @@
 // their lowest node).
 // BM_ParallelOuterSurface/threads:N: the same CreateIFS (neighbours afresh) on the serial path
 // (thread count 1) and on N threads, both timed in every iteration; counters serial_ms,
-// parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads); the two face sets
-// must be equal.
+// parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads, judged only where
+// this process's affinity mask holds 8 processors or more, else the bound measured: run it
+// under `taskset -c 0-7` or wider); the two face sets must be equal.
 // BM_LaterOuterSurface/threads:N: what a later outer surface costs (a new set filter, say) when the
 // neighbour table was released after the first one (as the frame generator does, keeping its
 // compact form) against one whose table is still held: CreateIFS both ways in every iteration;
