@@ -60,6 +60,9 @@
 // and core count with the load and every ratio over the reference (the programs' rows have wall
 // and peak only; vs_lib is a program's wall over the library road's).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_whole_road.
+// `bench_whole_road --read-only FILE` reads a grid file as the library road does and prints its
+// read_s alone, to profile or compare the read without the later steps (the model is left to the
+// exit).
 #include "tools/pzf_grid_model.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"
