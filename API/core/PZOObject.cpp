@@ -1,18 +1,12 @@
 #include "API/core/PZOObject.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cstdint>
+#include "API/core/PZOFileBlock.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <new>
-#include <vector>
 
 #include <malloc.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 PZObject::PZObject() : m_alive(kAlive)
 {
@@ -95,96 +89,16 @@ void* PZCalloc(size_t count, size_t size)
     return (count == 0 || size == 0) ? nullptr : std::calloc(count, size);
 }
 
-namespace
-{
-// The file blocks mapped by PZMapFileBlock: a few at a time (one per large section of a model),
-// looked up only while there are any, so a heap block's release costs one load more.
-struct FileBlock
-{
-    void* data;     // what the caller holds
-    void* mapping;  // the page-aligned mapping that holds it
-    size_t mapped;  // the mapping's length
-    size_t bytes;   // the block's length
-};
-std::mutex g_fileBlocksGuard;
-std::vector<FileBlock> g_fileBlocks;
-std::atomic<int> g_fileBlockCount{0};
-
-// The file block that starts at data, taken off the list; false for a heap block.
-bool TakeFileBlock(void* data, FileBlock* found)
-{
-    if (!data || g_fileBlockCount.load(std::memory_order_acquire) == 0)
-        return false;
-    std::lock_guard<std::mutex> lock(g_fileBlocksGuard);
-    for (size_t i = 0; i < g_fileBlocks.size(); ++i)
-        if (g_fileBlocks[i].data == data)
-        {
-            *found = g_fileBlocks[i];
-            g_fileBlocks[i] = g_fileBlocks.back();
-            g_fileBlocks.pop_back();
-            g_fileBlockCount.fetch_sub(1, std::memory_order_release);
-            return true;
-        }
-    return false;
-}
-}  // namespace
-
 void* PZRealloc(void* block, size_t size)
 {
-    FileBlock file{};
-    if (!TakeFileBlock(block, &file))
-        return std::realloc(block, size);
-    // A mapped block grows (or shrinks) into the heap: the file's pages are let go.
-    void* moved = size > 0 ? std::malloc(size) : nullptr;
-    if (size > 0 && !moved)
-    {
-        std::lock_guard<std::mutex> lock(g_fileBlocksGuard);
-        g_fileBlocks.push_back(file);
-        g_fileBlockCount.fetch_add(1, std::memory_order_release);
-        return nullptr;
-    }
-    if (moved)
-        std::memcpy(moved, block, std::min(size, file.bytes));
-    munmap(file.mapping, file.mapped);
-    return moved;
+    void* moved = nullptr;
+    return PZReallocFileBlock(block, size, &moved) ? moved : std::realloc(block, size);
 }
 
 void PZFree(void* block)
 {
-    FileBlock file{};
-    if (TakeFileBlock(block, &file))
-        munmap(file.mapping, file.mapped);
-    else
+    if (!PZFreeFileBlock(block))
         std::free(block);
-}
-
-void* PZMapFileBlock(int fd, int64_t offset, size_t bytes)
-{
-    struct stat status = {};
-    if (fd < 0 || offset < 0 || bytes == 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        uint64_t(status.st_size) < uint64_t(offset) || uint64_t(status.st_size) - uint64_t(offset) < bytes)
-        return nullptr;
-    const int64_t page = sysconf(_SC_PAGESIZE);
-    if (page <= 0)
-        return nullptr;
-    const int64_t start = offset / page * page;
-    const size_t mapped = size_t(offset - start) + bytes;
-    void* mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, off_t(start));
-    if (mapping == MAP_FAILED)
-        return nullptr;
-    void* data = static_cast<char*>(mapping) + (offset - start);
-    try
-    {
-        std::lock_guard<std::mutex> lock(g_fileBlocksGuard);
-        g_fileBlocks.push_back({data, mapping, mapped, bytes});
-        g_fileBlockCount.fetch_add(1, std::memory_order_release);
-    }
-    catch (const std::bad_alloc&)
-    {
-        munmap(mapping, mapped);
-        return nullptr;
-    }
-    return data;
 }
 
 void PZReturnFreedMemory() { malloc_trim(0); }

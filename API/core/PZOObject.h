@@ -85,19 +85,13 @@ struct PZHeldReference
 void* PZMalloc(size_t size);                 // null for size 0
 void* PZCalloc(size_t count, size_t size);   // null when either is 0; zeroed
 void* PZRealloc(void* block, size_t size);
-void PZFree(void* block);
+void PZFree(void* block);  // also the blocks of PZMapFileBlock (core/PZOFileBlock.h)
 // For large transient tables (2 MB and up): the block is asked for in transparent
 // huge pages, since filling fresh memory 4 KB page by page can cost more than the work done in
 // it, in a mapping of its own (at least 32 MB of address space, resident only where written)
 // that goes back to the system when freed. Smaller sizes take PZMalloc. Not zeroed; freed
 // with PZFree.
 void* PZMallocLarge(size_t size);
-// bytes of the open file fd from offset on, mapped privately (copy on write: a write changes
-// this process's copy only) where the file's pages already lie in the system's page cache, so
-// that neither fresh pages nor a copy are paid for; freed (and unmapped) with PZFree, grown with
-// PZRealloc into a heap block. Null when the range cannot be mapped (not a regular file, past
-// its end, no address space): the caller reads it as usual.
-void* PZMapFileBlock(int fd, int64_t offset, size_t bytes);
 // Hands the heap's free pages back to the system: for a step that frees much memory in small
 // blocks (which the heap keeps resident) just before it takes a large block of its own.
 void PZReturnFreedMemory();

@@ -3,6 +3,7 @@
 #include "API/pzf/PZOPZFParser.h"
 
 #include "API/core/PZOCNumberScope.h"
+#include "API/core/PZOFileBlock.h"
 #include "API/core/PZOParallel.h"
 #include "API/files/PZOCompression.h"
 #include "API/files/PZOSafeWrite.h"
