@@ -4,9 +4,13 @@
 // and UpdateInfoBox) switching between two node scalars, beside the frame generator's
 // regenerations alone in the same run: one that changes the fringe result and one unchanged
 // rerun (a selection regenerates once for the new result and once more after the legend).
-// Counters (the fastest of ten runs each): select_s (the whole selection), regenerate_s (a changing regeneration), rerun_s
-// (an unchanged one), own_s = select - regenerate - rerun, share = own / regenerate (goal
-// <= 0.1: a result command costs what the display model costs and nothing per element besides).
+// Counters (medians of 31 runs, each run's three times taken together): select_s (the whole
+// selection), regenerate_s (a changing regeneration), rerun_s (an unchanged one), own_s, the
+// median of each run's select - regenerate - rerun, and share = own / regenerate (goal <= 0.1: a
+// result command costs what the display model costs and nothing per element besides). Each run's
+// own parts come from the same moment of the machine's load, so the measure holds still where a
+// difference of the fastest runs of each (taken at different moments) swung from below zero to
+// above its goal; a share still below zero is printed as a failed measure, never as met.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_display_state.
 #include "tools/pzf_grid_model.h"
 #include "postprocessor/access/ResultKeys.h"
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -78,8 +83,7 @@ void BM_DisplayStateSelection(benchmark::State& state)
     PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
     views->AddView(new PZView(1));
     views->SetActiveViewByID(1, false);
-    // The fastest of the runs of each: the machine's other load shows in the slow ones.
-    double select = 1e30, regenerate = 1e30, rerun = 1e30;
+    std::vector<double> selects, regenerates, reruns, owns;
     int runs = 0;
     {
         PZYarroDatabaseManager manager;
@@ -113,9 +117,10 @@ void BM_DisplayStateSelection(benchmark::State& state)
             const auto t3 = BenchClock::now();
             generator->GenerateDisplayModel(nullptr);
             const auto t4 = BenchClock::now();
-            select = std::min(select, Seconds(t0, t1));
-            regenerate = std::min(regenerate, Seconds(t2, t3));
-            rerun = std::min(rerun, Seconds(t3, t4));
+            selects.push_back(Seconds(t0, t1));
+            regenerates.push_back(Seconds(t2, t3));
+            reruns.push_back(Seconds(t3, t4));
+            owns.push_back(selects.back() - regenerates.back() - reruns.back());
             ++runs;
         }
     }
@@ -123,14 +128,20 @@ void BM_DisplayStateSelection(benchmark::State& state)
     PZAPIExitTrovikAPI();
     if (runs == 0)
         return;
-    const double own = select - regenerate - rerun;
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+        return values[values.size() / 2];
+    };
+    const double select = median(selects), regenerate = median(regenerates), rerun = median(reruns);
+    const double own = median(owns);
     state.counters["select_s"] = select;
     state.counters["regenerate_s"] = regenerate;
     state.counters["rerun_s"] = rerun;
     state.counters["own_s"] = own;
     state.counters["share"] = regenerate > 0 ? own / regenerate : 0.0;
-    GoalAtMost("result command's own time over a regeneration", regenerate > 0 ? own / regenerate : 0.0, 0.1);
+    GoalAtMostNonNegative("result command's own time over a regeneration", regenerate > 0 ? own / regenerate : -1.0,
+                          0.1);
 }
-BENCHMARK(BM_DisplayStateSelection)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DisplayStateSelection)->Unit(benchmark::kMillisecond)->Iterations(31);
 
 }  // namespace

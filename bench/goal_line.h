@@ -62,6 +62,18 @@ inline bool GoalAtLeast(const char* what, double value, double floor)
     return met;
 }
 
+// The same for a measure that cannot be below zero by its nature (a share, a difference of a
+// whole and its parts): a value below zero says the measure failed (the machine's load moved
+// the parts more than the measure), so it is never met.
+inline bool GoalAtMostNonNegative(const char* what, double value, double bound)
+{
+    if (value >= 0)
+        return GoalAtMost(what, value, bound);
+    GoalLines::Get().Set(what, GoalText("goal: %s <= %g: %.3g %s", what, bound, value,
+                                        "not met (below zero: the measure failed under the load)"));
+    return false;
+}
+
 // A bound this machine sets, measured and stated beside the goal it stands for.
 inline void GoalBoundMeasured(const char* what, double value, const char* why)
 {

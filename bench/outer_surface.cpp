@@ -9,8 +9,9 @@
 // their lowest node).
 // BM_ParallelOuterSurface/threads:N: the same CreateIFS (neighbours afresh) on the serial path
 // (thread count 1) and on N threads, both timed in every iteration; counters serial_ms,
-// parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads); the two face sets
-// must be equal.
+// parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads, judged only where
+// this process's affinity mask holds 8 processors or more, else the bound measured: run it
+// under `taskset -c 0-7` or wider); the two face sets must be equal.
 // BM_LaterOuterSurface/threads:N: what a later outer surface costs (a new set filter, say) when the
 // neighbour table was released after the first one (as the frame generator does, keeping its
 // compact form) against one whose table is still held: CreateIFS both ways in every iteration;
@@ -29,6 +30,8 @@
 #include "bench/process_memory.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
 #include <string>
 #include <thread>
 
@@ -199,11 +202,19 @@ void BM_ParallelOuterSurface(benchmark::State& state)
     state.counters["speedup"] = serialMs / parallelMs;
     if (state.range(0) == 8)
     {
-        if (std::thread::hardware_concurrency() >= 8)
+        // The processors this process may run on (its affinity mask, as taskset sets it), not
+        // all the machine has: on fewer than 8 of them the 8 threads share cores.
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        const int usable =
+            sched_getaffinity(0, sizeof mask, &mask) == 0 ? CPU_COUNT(&mask) : int(std::thread::hardware_concurrency());
+        state.counters["usable_processors"] = usable;
+        if (usable >= 8)
             GoalAtLeast("outer surface speedup on 8 threads", serialMs / parallelMs, 3);
         else
-            GoalBoundMeasured("outer surface speedup on 8 threads (goal >= 3)", serialMs / parallelMs,
-                              "fewer than 8 cores here");
+            GoalBoundMeasured(
+                "outer surface speedup on 8 threads (goal >= 3)", serialMs / parallelMs,
+                ("only " + std::to_string(usable) + " processors in this process's affinity mask").c_str());
     }
 }
 

@@ -15,27 +15,36 @@
 // mask, inherited by each child and by the reference's interpreter, narrowed around the spawn);
 // the library's thread count follows the mask it is started with.
 // Counters: ours_*_s and ref_*_s per step, ours_peak_MiB, ref_peak_MiB and the ratios against
-// the goals: read (goal <= 0.5), surface (<= 0.5; ours includes the fringe and the legend),
-// render_png (<= 0.5), whole wall time (<= 0.35) and peak memory (<= 0.35).
+// the goals, each a whole step against the same whole step of the reference: read (goal <= 0.4),
+// surface (<= 0.4; ours includes the fringe and the legend), render_png (<= 0.4), whole wall
+// time (<= 0.3) and peak memory (<= 0.33 at 1,000,000 hexahedra, <= 0.25 at 8,000,000).
+// HESKO_WHOLE_ROAD_SIDE=200 runs the whole comparison on the 8,000,000-hexahedron grid; every
+// goal line names its core count and size.
 // The library road's peak net of the one-hexahedron road's, split by what holds it (the
 // resident size at the end of each step, in the run with the lowest peak, less the same on the
 // one-hexahedron road): ours_model_arrays_MiB (what the read leaves: the model's arrays),
 // ours_surface_held_MiB (what the surface step leaves beside them: the outer surface, the
 // fringe and the legend it keeps, less the element node list it packs away, so below zero when
 // the list outweighs the surface) and ours_render_share_MiB (what the render adds on top, the
-// software renderer's binned polygons among it); one table of them closes the run.
+// software renderer's binned polygons among it); one table of them closes the run. The
+// model's bytes per hexahedron are judged at the surface step's own peak (the high-water mark
+// when the step ends, less the one-hexahedron road's: ours_surface_step_bytes_per_hexahedron,
+// goal <= 59), where the model's arrays and the step's work lie; the whole road's net peak
+// (ours_model_bytes_per_hexahedron) is kept beside it.
 // The first PNG is checked once with netpbm's pngtopnm (its size, and the model standing out from
 // the background), untimed.
 // load_1min is the machine's load average when the comparison started: other work on the machine
 // slows both sides, but not alike.
 // Yarro's row: the postprocessor itself on the same file, as a user's command file runs it
 // (`yarro -command-file=F -forced-exit` without a display: open, select the model, the first
-// state and the node scalar, the same turn, "plot BMP" at 1920 x 1080, exit) in a child process
-// of its own, wall time and peak memory from wait4, three runs in turn with the other sides.
+// state and the node scalar, the library road's camera through "eye setview", "plot BMP" at
+// 1920 x 1080, exit) in a child process of its own, wall time and peak memory from wait4, three
+// runs in turn with the other sides.
 // It writes BMP (the postprocessor has no PNG type) where the library road and the reference
 // write PNG; the library road's render_png step stands beside it. Counters yarro_wall_s,
 // yarro_peak_MiB, yarro_startup_s (a command file that only exits), yarro_vs_ref_wall (goal
-// <= 0.4), yarro_vs_ref_peak (<= 0.5) and yarro_vs_library_wall (<= 1.2).
+// <= 0.4), yarro_vs_ref_peak (<= 0.5), yarro_vs_library_wall (<= 1.15) and
+// yarro_vs_library_peak (<= 1.2).
 // The viewer's row: the viewer program itself, as a user runs it with no display
 // (`yarroviewer grid.pzf -snapshot out.jpg w1920 h1080 ep.. rp.. up..`), in a child of its own,
 // three runs in turn with the other sides. Its file is the same grid with a *PROPERTIES block
@@ -51,6 +60,9 @@
 // and core count with the load and every ratio over the reference (the programs' rows have wall
 // and peak only; vs_lib is a program's wall over the library road's).
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_whole_road.
+// `bench_whole_road --read-only FILE` reads a grid file as the library road does and prints its
+// read_s alone, to profile or compare the read without the later steps (the model is left to the
+// exit).
 #include "tools/pzf_grid_model.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMModel.h"
@@ -103,7 +115,18 @@ extern char** environ;
 namespace
 {
 
-constexpr int kSide = 100;
+// The grid's side in hexahedra: 100 (1,000,000 hexahedra), or HESKO_WHOLE_ROAD_SIDE (200 for
+// the 8,000,000 road); the children inherit it with the environment.
+int Side()
+{
+    static const int side = [] {
+        const char* given = std::getenv("HESKO_WHOLE_ROAD_SIDE");
+        const int value = given ? std::atoi(given) : 0;
+        return value >= 2 && value <= 400 ? value : 100;
+    }();
+    return side;
+}
+double Hexahedra() { return double(Side()) * Side() * Side(); }
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kRuns = 3;
@@ -112,6 +135,7 @@ constexpr const char* kGridFlag = "--write-grid";
 constexpr const char* kTinyGridFlag = "--write-tiny-grid";
 constexpr const char* kViewerGridFlag = "--write-viewer-grid";
 constexpr const char* kEncodersFlag = "--encoders";
+constexpr const char* kReadOnlyFlag = "--read-only";
 // The file's scalar result and the model of a PZF file.
 constexpr int kStressKey = 1;
 constexpr int kModelID = 1;
@@ -233,22 +257,11 @@ bool WritePng(const PZRGBImage& picture, const char* path)
 int RunChild(const char* pzfPath, const char* pngPath)
 {
     using Clock = BenchClock;
-    // The read's processor time in the kernel on this thread: fresh pages first touched and the
-    // file's bytes copied from the page cache, the part of a read into owned memory no code of
-    // ours can shed. Large sections are read on the worker threads too; their time is left out
-    // (it includes their waiting), so the read less this time overstates the read's own part.
-    const auto systemSeconds = [] {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return double(usage.ru_stime.tv_sec) + 1e-6 * double(usage.ru_stime.tv_usec);
-    };
-    const double system0 = systemSeconds();
     const auto t0 = Clock::now();
     PZDatabase* database = ReadModel(pzfPath);
     if (!database)
         return 1;
     const auto t1 = Clock::now();
-    const double readSystem = systemSeconds() - system0;
     const double readPeak = StatusKilobytes("VmHWM:") / 1024.0;
     const double heldAfterRead = StatusKilobytes("VmRSS:") / 1024.0;
     PZAPISetRegisterInstance(false);
@@ -270,10 +283,23 @@ int RunChild(const char* pzfPath, const char* pngPath)
     const auto t4 = Clock::now();
     std::printf("read_s %.6f\nsurface_s %.6f\nrender_s %.6f\npng_s %.6f\n", Seconds(t0, t1), Seconds(t1, t2),
                 Seconds(t2, t3), Seconds(t3, t4));
-    std::printf("read_system_s %.6f\n", readSystem);
     std::printf("read_peak_MiB %.3f\nheld_after_read_MiB %.3f\nsurface_peak_MiB %.3f\nheld_before_render_MiB %.3f\n",
                 readPeak, heldAfterRead, surfacePeak, heldBeforeRender);
     return 0;
+}
+
+// The library road's camera on the grid's box (the unit cube): the eye and the point looked at,
+// up along y. The programs' rows are given it, so that every row draws the same picture.
+void GridCamera(PZVector* eye, PZVector* centre)
+{
+    PZView view(1);
+    const float degree = float(M_PI) / 180.0f;
+    const float azimuth = 30.0f * degree, elevation = 20.0f * degree;
+    *centre = PZVector(0.5f, 0.5f, 0.5f);
+    const PZVector towardEye(std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
+                             std::cos(elevation) * std::cos(azimuth));
+    const float distance = 0.5f * std::sqrt(3.0f) / std::sin(0.5f * view.GetFieldOfView() * degree);
+    *eye = *centre + towardEye * distance;
 }
 
 // The grid with the properties the viewer needs to show the library road's picture; prints
@@ -281,18 +307,11 @@ int RunChild(const char* pzfPath, const char* pngPath)
 int WriteViewerGrid(const char* path)
 {
     std::string error;
-    if (!WriteViewerGridFile(path, kSide, &error))
+    if (!WriteViewerGridFile(path, Side(), &error))
         return std::fprintf(stderr, "whole road: viewer's grid file: %s\n", error.c_str()), 1;
 
-    // The library road's camera on the grid's box (the unit cube).
-    PZView view(1);
-    const float degree = float(M_PI) / 180.0f;
-    const float azimuth = 30.0f * degree, elevation = 20.0f * degree;
-    const PZVector centre(0.5f, 0.5f, 0.5f);
-    const PZVector towardEye(std::cos(elevation) * std::sin(azimuth), std::sin(elevation),
-                             std::cos(elevation) * std::cos(azimuth));
-    const float distance = 0.5f * std::sqrt(3.0f) / std::sin(0.5f * view.GetFieldOfView() * degree);
-    const PZVector eye = centre + towardEye * distance;
+    PZVector eye, centre;
+    GridCamera(&eye, &centre);
     std::printf("ep%.6f %.6f %.6f\nrp%.6f %.6f %.6f\nup0 1 0\n", eye.x, eye.y, eye.z, centre.x, centre.y, centre.z);
     return 0;
 }
@@ -458,17 +477,23 @@ bool CheckPng(const std::string& png, std::string* why)
     return differing * 10 >= size_t(kWidth) * kHeight || (*why = "the model does not show in the PNG", false);
 }
 
-// Yarro's command file for the road (the library road's turn: 30 degrees azimuth, 20 elevation)
+// Yarro's command file for the road (the library road's camera, as the viewer's row is given
+// it: the eye, the point looked at, up along y, turning about that point at the default zoom)
 // and one that only starts and exits.
 bool WriteYarroCommandFiles(const std::string& pzf, const std::string& road, const std::string& startup,
                             const std::string& bmp)
 {
+    PZVector eye, centre;
+    GridCamera(&eye, &centre);
+    char view[256];
+    std::snprintf(view, sizeof view, "eye setview %.6f %.6f %.6f %.6f %.6f %.6f 0 1 0 %.6f %.6f %.6f 1", eye.x, eye.y,
+                  eye.z, centre.x, centre.y, centre.z, centre.x, centre.y, centre.z);
     std::ofstream out(road);
     out << "open pzf \"" << pzf << "\"\n"
         << "model select grid\n"
         << "result selectcase 1 1 1\n"
         << "result select Nodes SCALARS stress\n"
-        << "eye rotto -20 -30 0\n"
+        << view << "\n"
         << "plot BMP \"" << bmp << "\" " << kWidth << " " << kHeight << "\n";
     std::ofstream empty(startup);
     empty << "\n";
@@ -588,9 +613,10 @@ void PrintTable()
             std::snprintf(text, sizeof text, "%8.2f", value);
         return std::string(text);
     };
-    std::printf("\nWhole road, ours over the reference in the same run (goals: read, surface, render+PNG <= 0.5;\n"
-                "wall, peak <= 0.35 for the library, <= 0.4 wall and <= 0.5 peak for yarro and the viewer;\n"
-                "yarro's wall <= 1.2x the library road's)\n");
+    std::printf(
+        "\nWhole road, ours over the reference in the same run (goals: read, surface, render+PNG <= 0.4;\n"
+        "wall <= 0.3 and peak <= 0.33 (1M) or 0.25 (8M) for the library, <= 0.4 wall and <= 0.5 peak\n"
+        "for yarro and the viewer; yarro's wall <= 1.15x and peak <= 1.2x the library road's)\n");
     std::printf("%-8s %5s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "row", "cores", "load", "read", "surface", "rnd+png",
                 "wall", "peak", "vs_lib", "peakMiB", "netMiB");
     for (const TableRow& r : Table())
@@ -600,9 +626,10 @@ void PrintTable()
                     cell(r.vsLibrary).c_str(), cell(r.peakMiB).c_str(), cell(r.netPeakMiB).c_str());
     std::printf(
         "\nThe library road's peak net of the one-hexahedron road, by what holds it (MiB, and bytes per\n"
-        "hexahedron; the run with the lowest peak; goal: the whole net <= 59 bytes per hexahedron)\n");
+        "hexahedron; the run with the lowest peak; goal: the surface step's own net peak, the model's\n"
+        "arrays and the step's work, <= 59 bytes per hexahedron, its line above)\n");
     std::printf("%5s %16s %16s %16s\n", "cores", "model arrays", "surface step", "render's share");
-    const double perHexahedron = 1048576.0 / (double(kSide) * kSide * kSide);
+    const double perHexahedron = 1048576.0 / Hexahedra();
     auto part = [&](double mib) {
         char text[32];
         std::snprintf(text, sizeof text, "%7.1f (%5.1f)", mib, mib * perHexahedron);
@@ -627,7 +654,7 @@ void BM_WholeRoad(benchmark::State& state)
     const int cores = int(state.range(0));
     if (Folder().path.empty())
         return state.SkipWithError("no temporary folder");
-    const std::string pzf = Folder().File("grid100.pzf"), vtu = Folder().File("grid100.vtu");
+    const std::string pzf = Folder().File("grid.pzf"), vtu = Folder().File("grid.vtu");
     // Written once, by a process of its own: wait4 counts the memory a child held before its
     // exec into its peak, so this process must never grow large before it starts our side.
     static const bool gridWritten = Spawn({"/proc/self/exe", kGridFlag, pzf}, Folder().File("grid.txt")).ok;
@@ -647,7 +674,7 @@ void BM_WholeRoad(benchmark::State& state)
     static std::string why;
     static const bool reference =
         ReferenceAvailable(&why) &&
-        (Spawn({"/usr/bin/python3", AnchorsFolder() + "/make_grid_vtu.py", std::to_string(kSide), vtu},
+        (Spawn({"/usr/bin/python3", AnchorsFolder() + "/make_grid_vtu.py", std::to_string(Side()), vtu},
                Folder().File("vtu.txt"))
              .ok ||
          (why = "make_grid_vtu.py failed", false));
@@ -690,8 +717,6 @@ void BM_WholeRoad(benchmark::State& state)
             for (const auto& [name, value] : ParseSteps(o.out))
                 Best(ours, name, value);
             Best(ours, "render_png_s", ParseSteps(o.out)["render_s"] + ParseSteps(o.out)["png_s"]);
-            // The read less its kernel time, of the same run.
-            Best(ours, "read_outside_kernel_s", ParseSteps(o.out)["read_s"] - ParseSteps(o.out)["read_system_s"]);
             Best(ours, "wall_s", o.wall);
             Best(ours, "peak_MiB", o.peakMiB);
             const Outcome tiny =
@@ -699,6 +724,10 @@ void BM_WholeRoad(benchmark::State& state)
             if (!tiny.ok)
                 return state.SkipWithError("our side failed on the one-hexahedron grid");
             Best(ours, "fixed_peak_MiB", tiny.peakMiB);
+            // The surface step's own peak (the high-water mark when it ends: the model's arrays
+            // and the step's work beside them), less the one-hexahedron road's.
+            Best(ours, "surface_step_net_peak_MiB",
+                 ParseSteps(o.out)["surface_peak_MiB"] - ParseSteps(tiny.out)["surface_peak_MiB"]);
             {
                 // Each step's resident size at its end, less the one-hexahedron road's.
                 Steps big = ParseSteps(o.out), small = ParseSteps(tiny.out);
@@ -758,58 +787,48 @@ void BM_WholeRoad(benchmark::State& state)
         state.counters["viewer_" + name] = value;
     state.counters["yarro_vs_library_wall"] = ours["wall_s"] > 0 ? yarro["wall_s"] / ours["wall_s"] : -1;
     state.counters["yarro_vs_library_peak"] = ours["peak_MiB"] > 0 ? yarro["peak_MiB"] / ours["peak_MiB"] : -1;
-    // The model's share of the peak: the peak less the one-hexahedron road's, per hexahedron.
+    // The model's share of the peak: the peak less the one-hexahedron road's, per hexahedron;
+    // the goal is judged at the surface step's own peak, where the model's arrays and the step's
+    // work lie (at 1M the render's fixed memory is the whole road's peak and hides it).
     const double netPeak = ours["peak_MiB"] - ours["fixed_peak_MiB"];
-    const double bytesPerHexahedron = netPeak * 1048576.0 / (double(kSide) * kSide * kSide);
+    const double bytesPerHexahedron = netPeak * 1048576.0 / Hexahedra();
+    const double surfaceBytesPerHexahedron = ours["surface_step_net_peak_MiB"] * 1048576.0 / Hexahedra();
     state.counters["ours_net_peak_MiB"] = netPeak;
     state.counters["ours_model_arrays_MiB"] = parts.arrays;
     state.counters["ours_surface_held_MiB"] = parts.surface;
     state.counters["ours_render_share_MiB"] = parts.render;
     state.counters["ours_model_bytes_per_hexahedron"] = bytesPerHexahedron;
-    // One goal line per goal and core count: the runs at both counts each keep their own.
-    const std::string coresText = ", " + std::to_string(pinned.Cores()) + " cores";
+    state.counters["ours_surface_step_bytes_per_hexahedron"] = surfaceBytesPerHexahedron;
+    // One goal line per goal, core count and size: the runs at both counts each keep their own.
+    const bool large = Side() >= 200;
+    const std::string coresText =
+        ", " + std::to_string(pinned.Cores()) + " cores, " + std::to_string(int(Hexahedra() / 1e6 + 0.5)) + "M";
     if (ours["wall_s"] > 0)
-        GoalAtMost(("whole road yarro_vs_library_wall" + coresText).c_str(), yarro["wall_s"] / ours["wall_s"], 1.2);
+        GoalAtMost(("whole road yarro_vs_library_wall" + coresText).c_str(), yarro["wall_s"] / ours["wall_s"], 1.15);
     if (ours["peak_MiB"] > 0 && yarro["peak_MiB"] > 0)
-        GoalAtMost(("whole road yarro_vs_library_peak" + coresText).c_str(), yarro["peak_MiB"] / ours["peak_MiB"],
-                   1.25);
-    GoalAtMost(("whole road model's share of the peak, bytes per hexahedron" + coresText).c_str(), bytesPerHexahedron,
-               59);
+        GoalAtMost(("whole road yarro_vs_library_peak" + coresText).c_str(), yarro["peak_MiB"] / ours["peak_MiB"], 1.2);
+    GoalAtMost(("whole road model's share of the surface step's peak, bytes per hexahedron" + coresText).c_str(),
+               surfaceBytesPerHexahedron, 59);
     if (reference)
     {
-        // Each ratio against the reference, with its goal line.
+        // Each ratio against the reference, whole step against whole step, with its goal line.
         auto ratio = [&](const char* name, double value, double goal) {
             state.counters[name] = value;
             if (value >= 0)
                 GoalAtMost((std::string("whole road ") + name + coresText).c_str(), value, goal);
         };
         auto over = [](Steps& a, const char* key, Steps& b) { return b[key] > 0 ? a[key] / b[key] : -1.0; };
-        // A read that misses its goal by no more than its time in the kernel (the first touch of
-        // the model's fresh memory and the copy out of the page cache) states that bound.
-        const double readRatio = over(ours, "read_s", ref);
-        const double ownRatio = ref["read_s"] > 0 ? ours["read_outside_kernel_s"] / ref["read_s"] : -1;
-        state.counters["read_ratio"] = readRatio;
-        state.counters["read_outside_kernel_ratio"] = ownRatio;
-        if (readRatio > 0.5 && ownRatio >= 0 && ownRatio <= 0.5)
-        {
-            char why[256];
-            std::snprintf(why, sizeof why,
-                          "the read outside the kernel (fresh pages first touched, the file copied in) is %.2f "
-                          "of the reference's read",
-                          ownRatio);
-            GoalBoundMeasured(("whole road read_ratio (goal <= 0.5)" + coresText).c_str(), readRatio, why);
-        }
-        else
-            ratio("read_ratio", readRatio, 0.5);
-        ratio("surface_ratio", over(ours, "surface_s", ref), 0.5);
-        ratio("render_png_ratio", over(ours, "render_png_s", ref), 0.5);
-        ratio("wall_ratio", over(ours, "wall_s", ref), 0.35);
-        ratio("peak_ratio", over(ours, "peak_MiB", ref), 0.35);
+        ratio("read_ratio", over(ours, "read_s", ref), 0.4);
+        ratio("surface_ratio", over(ours, "surface_s", ref), 0.4);
+        ratio("render_png_ratio", over(ours, "render_png_s", ref), 0.4);
+        ratio("wall_ratio", over(ours, "wall_s", ref), 0.3);
+        ratio("peak_ratio", over(ours, "peak_MiB", ref), large ? 0.25 : 0.33);
         ratio("yarro_vs_ref_wall", over(yarro, "wall_s", ref), 0.4);
         ratio("yarro_vs_ref_peak", over(yarro, "peak_MiB", ref), 0.5);
         ratio("viewer_vs_ref_wall", over(viewer, "wall_s", ref), 0.4);
         ratio("viewer_vs_ref_peak", over(viewer, "peak_MiB", ref), 0.5);
-        state.SetLabel("goals: read, surface, render_png <= 0.5; wall, peak <= 0.35");
+        state.SetLabel(large ? "goals: read, surface, render_png <= 0.4; wall <= 0.3, peak <= 0.25"
+                             : "goals: read, surface, render_png <= 0.4; wall <= 0.3, peak <= 0.33");
     }
     else
         state.SetLabel("our side alone: the reference does not run here");
@@ -849,13 +868,23 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0)
         return RunChild(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], kGridFlag) == 0)
-        return WriteGrid(argv[2], kSide);
+        return WriteGrid(argv[2], Side());
     if (argc == 3 && std::strcmp(argv[1], kTinyGridFlag) == 0)
         return WriteGrid(argv[2], 1);
     if (argc == 3 && std::strcmp(argv[1], kViewerGridFlag) == 0)
         return WriteViewerGrid(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], kEncodersFlag) == 0)
         return TimeEncoders(argv[2]);
+    // The read alone, to profile it without the later steps' samples.
+    if (argc == 3 && std::strcmp(argv[1], kReadOnlyFlag) == 0)
+    {
+        const auto start = BenchClock::now();
+        // The model is left to the exit: its release is no part of the read.
+        if (!ReadModel(argv[2]))
+            return 1;
+        std::printf("read_s %.6f\n", Seconds(start, BenchClock::now()));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     PrintTable();

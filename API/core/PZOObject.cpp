@@ -1,5 +1,7 @@
 #include "API/core/PZOObject.h"
 
+#include "API/core/PZOFileBlock.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -87,9 +89,17 @@ void* PZCalloc(size_t count, size_t size)
     return (count == 0 || size == 0) ? nullptr : std::calloc(count, size);
 }
 
-void* PZRealloc(void* block, size_t size) { return std::realloc(block, size); }
+void* PZRealloc(void* block, size_t size)
+{
+    void* moved = nullptr;
+    return PZReallocFileBlock(block, size, &moved) ? moved : std::realloc(block, size);
+}
 
-void PZFree(void* block) { std::free(block); }
+void PZFree(void* block)
+{
+    if (!PZFreeFileBlock(block))
+        std::free(block);
+}
 
 void PZReturnFreedMemory() { malloc_trim(0); }
 

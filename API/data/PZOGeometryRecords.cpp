@@ -1,11 +1,14 @@
 #include "API/data/PZOGeometryRecords.h"
 
 #include "API/core/PZOError.h"
+#include "API/core/PZOParallel.h"
 #include "API/core/PZOTrace.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -519,8 +522,30 @@ void PZNodes::SetBoundingBox(const PZBoundingBox& box)
 void PZNodes::ComputeBoundingBox()
 {
     m_box.Reset();
-    m_box.Include(*m_coordinates);
+    PZIncludePoints(m_box, *m_coordinates);
     m_boxOutOfDate = false;
+}
+
+void PZIncludePoints(PZBoundingBox& box, const PZVectorArray& points)
+{
+    const int count = points.GetCount();
+    // A box per chunk, joined in chunk order: the strict include rule keeps the first of equal
+    // bounds, so the result is the single pass's.
+    constexpr int kGrain = 1 << 16;
+    const int chunks = PZChunksRunInParallel(count, kGrain) ? PZChunkCount(count, kGrain) : 0;
+    std::unique_ptr<PZBoundingBox[]> boxes(chunks > 1 ? new (std::nothrow) PZBoundingBox[size_t(chunks)] : nullptr);
+    const PZVector* data = points.GetData();
+    if (boxes && PZParallelChunks(count, kGrain, [&](int c, int begin, int end) {
+            boxes[size_t(c)].Reset();
+            boxes[size_t(c)].Include(&data[begin].x, end - begin);
+            return true;
+        }))
+    {
+        for (int c = 0; c < chunks; ++c)
+            box.Include(boxes[size_t(c)]);
+        return;
+    }
+    box.Include(points);
 }
 
 void PZNodes::Translate(const PZVector& v)

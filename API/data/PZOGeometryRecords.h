@@ -261,3 +261,7 @@ inline void PZPackNormal(const PZVector& v, PZbyte out[3])
 }
 
 void PZUnpackNormal(const PZbyte bytes[3], PZVector& out);
+
+// Includes every point in the box, in chunks on the library's threads joined in order: the box
+// a single PZBoundingBox::Include over the array gives, bit for bit.
+void PZIncludePoints(PZBoundingBox& box, const PZVectorArray& points);

@@ -344,7 +344,7 @@ bool PZPart::GetNodesBoundingBox(PZBoundingBox& box, int nodeChoice, bool cached
     if (!nodes)
         return false;
     box.Reset();
-    box.Include(nodes->GetCoordinates());
+    PZIncludePoints(box, nodes->GetCoordinates());
     return true;
 }
 
@@ -578,9 +578,11 @@ bool PZPart::UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced)
         const PZNodes* set = NodesOf(nodes);
         if (!set)
             return;
-        box.Include(set->GetCoordinates());
+        // From the coordinates, not the node set's cached box: displaced and moved nodes are
+        // rewritten in place without marking that box stale.
+        PZIncludePoints(box, set->GetCoordinates());
         if (m_complementIFS && NodesOf(m_complementNodes))
-            box.Include(NodesOf(m_complementNodes)->GetCoordinates());
+            PZIncludePoints(box, NodesOf(m_complementNodes)->GetCoordinates());
         box.valid = false;
     };
     if (undisplaced && (force || m_box.valid))

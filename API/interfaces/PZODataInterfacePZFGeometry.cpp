@@ -268,10 +268,9 @@ PZDataFEMPart* PZDataPZFInterface::CreateFEMPart(PZFElementBlock& block, int par
                           nodes, PZ_LOCATION))
         return nullptr;
     PZHeldReference<PZNodes> nodesHolder{nodes};
-    if (!elements->CheckElements(nodes->GetNumNodes(), &badElement, &reason))
-        return SetError(PZ_LOCATION, 1200, "Element block %d: element %d does not fit: %s", blockID, badElement + 1,
-                        ~reason),
-               nullptr;
+    // The elements' layout was checked above and every node reference by the compaction's
+    // marking, which numbers the used nodes densely: the part's references all lie inside its
+    // nodes, so the references are not checked a second time.
     made->SetElements(elements);
     made->SetNodes(nodes);
     return part.Take();

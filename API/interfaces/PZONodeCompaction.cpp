@@ -2,8 +2,20 @@
 
 #include "API/data/PZOGeometryRecords.h"
 
+#include "API/core/PZOParallel.h"
+
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
+
+namespace
+{
+// References a chunk of the marking takes at once: large enough that starting the chunks costs
+// little beside them, small enough that both of two cores get several.
+constexpr int kMarkGrain = 1 << 17;
+}  // namespace
 
 bool PZNodeCompaction::Mark(const int* refs, int count, int numNodes, int* badPosition)
 {
@@ -15,17 +27,43 @@ bool PZNodeCompaction::Mark(const int* refs, int count, int numNodes, int* badPo
     PZubyte* used = m_used.GetData();
     if (numNodes > 0)
         std::memset(used, 0, size_t(numNodes));
-    for (int r = 0; r < count; ++r)
-    {
-        const unsigned node = unsigned(refs[r]);
-        if (node >= unsigned(numNodes))
+    const unsigned limit = unsigned(std::max(numNodes, 0));
+    // Chunks side by side, each stopping at its first reference outside; the lowest of those is
+    // the one a single pass from the start would have met. Chunks mark the same node at once,
+    // hence the atomic stores (plain byte stores on the processor).
+    const int chunks = PZChunkCount(count, kMarkGrain);
+    std::unique_ptr<int[]> firstBad(new (std::nothrow) int[size_t(std::max(chunks, 1))]);
+    if (!firstBad)
+        return false;
+    int* const firsts = firstBad.get();
+    const bool ran = PZParallelChunks(count, kMarkGrain, [refs, used, limit, firsts](int c, int begin, int end) {
+        int bad = -1;
+        for (int r = begin; r < end; ++r)
+        {
+            const unsigned node = unsigned(refs[r]);
+            if (node >= limit)
+            {
+                bad = r;
+                break;
+            }
+            // A node is used by several elements: once marked its line is only read, never
+            // written again, so chunks on other cores keep their copies of it.
+            std::atomic_ref<PZubyte> mark(used[node]);
+            if (!mark.load(std::memory_order_relaxed))
+                mark.store(1, std::memory_order_relaxed);
+        }
+        firsts[size_t(c)] = bad;
+        return true;
+    });
+    if (!ran)
+        return false;
+    for (int c = 0; c < chunks; ++c)
+        if (firstBad[size_t(c)] >= 0)
         {
             if (badPosition)
-                *badPosition = r;
+                *badPosition = firstBad[size_t(c)];
             return false;
         }
-        used[node] = 1;
-    }
     return true;
 }
 
@@ -44,8 +82,14 @@ bool PZNodeCompaction::Number()
     int* sources = m_sources.GetData();
     if (m_identity)
     {
-        for (int i = 0; i < numNodes; ++i)
-            sources[i] = i;
+        // Fresh pages cost most at their first touch: the cores share it.
+        const auto fill = [sources](int, int begin, int end) {
+            for (int i = begin; i < end; ++i)
+                sources[i] = i;
+            return true;
+        };
+        if (!PZParallelChunks(numNodes, kMarkGrain, fill))
+            fill(0, 0, numNodes);
     }
     else
     {

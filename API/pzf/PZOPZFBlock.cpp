@@ -298,9 +298,9 @@ bool PZFBlock::TakeParserError()
                         GetTypeName(), m_id);
 }
 
-void* PZFBlock::TakeSectionRest(int64_t bytes)
+void* PZFBlock::TakeSectionRest(int64_t bytes, bool fileBytesKept)
 {
-    return m_parser && m_parser->IsBinary() ? m_parser->TakeDataBlockRest(bytes) : nullptr;
+    return m_parser && m_parser->IsBinary() ? m_parser->TakeDataBlockRest(bytes, fileBytesKept) : nullptr;
 }
 
 PZString PZFBlock::ReadParserLine() { return m_parser->ReadLine(); }

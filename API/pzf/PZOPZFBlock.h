@@ -138,9 +138,10 @@ protected:
     // Binary records without IDs: when the open section was decompressed into the parser's
     // buffer and its rest is exactly count elements of the array, that buffer becomes the
     // array (no copy, no second array of the section's size). False: read them as usual.
-    template <class T>
-    bool AdoptSection(PZTypedArray<T>* array, int count);
-    void* TakeSectionRest(int64_t bytes);
+    // fileBytesKept: the caller keeps the values as they stand (never rewrites them in place),
+    // so an uncompressed section may be mapped from the file instead.
+    template <class T> bool AdoptSection(PZTypedArray<T>* array, int count, bool fileBytesKept = false);
+    void* TakeSectionRest(int64_t bytes, bool fileBytesKept);
     bool SizeArray(PZArray* array, int count);
     // The parser's error moved into this block (false), or true when it holds none.
     bool TakeParserError();
@@ -162,11 +163,10 @@ protected:
     int32_t m_dataSectionSize = -1;
 };
 
-template <class T>
-bool PZFBlock::AdoptSection(PZTypedArray<T>* array, int count)
+template <class T> bool PZFBlock::AdoptSection(PZTypedArray<T>* array, int count, bool fileBytesKept)
 {
     static_assert(sizeof(T) % 4 == 0, "records of 4-byte values");
-    void* data = count > 0 ? TakeSectionRest((int64_t)count * (int64_t)sizeof(T)) : nullptr;
+    void* data = count > 0 ? TakeSectionRest((int64_t)count * (int64_t)sizeof(T), fileBytesKept) : nullptr;
     if (!data)
         return false;
     array->SetDataPtr(static_cast<T*>(data), count);

@@ -1,5 +1,7 @@
 #include "API/pzf/PZOPZFElementBlock.h"
 
+#include "API/core/PZOParallel.h"
+
 #include "API/core/PZOSort.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/pzf/PZOPZFNodeBlock.h"
@@ -729,12 +731,23 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
                         sizeof(int) * size_t(group->connectivity.GetCount()));
         if (withIDs && group->count > 0)
             std::memcpy(elements->GetUserIDs()->GetData() + j, group->ids.GetData(), sizeof(int) * size_t(group->count));
-        for (int i = 0; i < group->count; ++i, ++j, s += k)
-        {
-            elements->SetElementNodeStart(j, s);
-            if (severalGroups)
-                elements->SetElementTypeRaw(j, group->elementType);
-        }
+        // The starts and types in fresh pages, whose first touch costs most: the cores share it.
+        int* starts = elements->GetElementStarts().GetData();
+        const int first = j, firstStart = s;
+        const PZElementType type = group->elementType;
+        const auto fill = [&](int, int begin, int end) {
+            for (int i = begin; i < end; ++i)
+            {
+                starts[first + i] = firstStart + i * k;
+                if (severalGroups)
+                    elements->SetElementTypeRaw(first + i, type);
+            }
+            return true;
+        };
+        if (!PZParallelChunks(group->count, 1 << 17, fill))
+            fill(0, 0, group->count);
+        j += group->count;
+        s += group->count * k;
     }
     elements->SetNumElements(n);
     return elements;

@@ -104,7 +104,8 @@ bool PZFNodeBlock::ReadBlock()
     // sized, so a damaged count never allocates more than the file really holds.
     if (binary && !m_parser->StartReadDataBlock(m_dataSectionSize, (long long)m_scannedCount * RecordBytes()))
         return FileError("Error reading node values");
-    bool ok = !m_scannedIDs && AdoptSection(&m_nodes, m_scannedCount);
+    // Coordinates are kept as the file holds them.
+    bool ok = !m_scannedIDs && AdoptSection(&m_nodes, m_scannedCount, true);
     if (!ok)
     {
         if (!m_nodes.AllocLarge(m_scannedCount) || (m_scannedIDs && !m_nodeIDs.AllocLarge(m_scannedCount)))

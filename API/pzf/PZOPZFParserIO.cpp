@@ -3,6 +3,7 @@
 #include "API/pzf/PZOPZFParser.h"
 
 #include "API/core/PZOCNumberScope.h"
+#include "API/core/PZOFileBlock.h"
 #include "API/core/PZOParallel.h"
 #include "API/files/PZOCompression.h"
 #include "API/files/PZOSafeWrite.h"
@@ -382,8 +383,37 @@ bool PZFParser::ReadWords(void* destination, int64_t count)
     return true;
 }
 
-void* PZFParser::TakeDataBlockRest(int64_t bytes)
+namespace
 {
+// Below this a section is read: a mapping of its own costs more than the copy it saves.
+constexpr int64_t kMappedSectionBytes = int64_t(1) << 20;
+}  // namespace
+
+void* PZFParser::TakeDataBlockRest(int64_t bytes, bool fileBytesKept)
+{
+    if (m_bufferActive && m_bufferMode == kReadFromFile)
+    {
+        // The section's bytes are the array's as they stand (values in this machine's byte
+        // order, nothing rewritten): the array is the file's pages, mapped, not a copy of them
+        // in fresh memory.
+        if (!fileBytesKept || m_byteSwap || bytes < kMappedSectionBytes || bytes % 4 != 0 ||
+            bytes != GetDataBlockRemaining() || !m_input)
+            return nullptr;
+        const off_t at = ftello(m_input);
+        // Values a mapping places on their own alignment only.
+        if (at < 0 || at % 4 != 0)
+            return nullptr;
+        void* data = PZMapFileBlock(fileno(m_input), int64_t(at), size_t(bytes));
+        if (!data)
+            return nullptr;
+        if (fseeko(m_input, at + off_t(bytes), SEEK_SET) != 0)
+        {
+            PZFree(data);
+            return nullptr;
+        }
+        m_bufferPosition += int(bytes);
+        return data;
+    }
     if (!m_bufferActive || m_bufferMode != kReadBuffer || bytes <= 0 || bytes % 4 != 0 ||
         bytes != GetDataBlockRemaining())
         return nullptr;

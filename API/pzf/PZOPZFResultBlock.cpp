@@ -177,7 +177,9 @@ bool PZFResultBlock::ReadBlock()
             return FileError("Error reading results data section");
         PZIntArray* ids = m_withIDs ? &m_ids : nullptr;
         const int n = m_numParsedValues;
-        const bool adopted = !ids && (m_dimension == 1 ? AdoptSection(&m_values1D, n) : AdoptSection(&m_values3D, n));
+        // Values are kept as the file holds them.
+        const bool adopted =
+            !ids && (m_dimension == 1 ? AdoptSection(&m_values1D, n, true) : AdoptSection(&m_values3D, n, true));
         const bool sized = adopted || ((m_dimension == 1 ? m_values1D.AllocLarge(n) : m_values3D.AllocLarge(n)) &&
                                        (!ids || ids->AllocLarge(n)));
         const bool ok = adopted || ((sized || SetAllocationError(PZ_LOCATION)) &&

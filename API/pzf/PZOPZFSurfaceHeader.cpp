@@ -4,8 +4,13 @@
 #include "API/pzf/PZOPZFParser.h"
 #include "API/pzf/PZOPZFText.h"
 
+#include "API/core/PZOParallel.h"
+
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -188,13 +193,11 @@ PZubyte PZFWrittenMapping(const PZFSurfaceHeader& header, const PZubyte* keptMap
 #define PZF_VECTORISED __attribute__((optimize("tree-vectorize", "vect-cost-model=dynamic")))
 #endif
 
-PZF_VECTORISED int PZFMakeNodePositions(int* values, int count, PZubyte mapping, int nodeCount)
+namespace
 {
-    if (mapping != PZF_MAP_NODE_INDICES)
-        return -1;
-    // File values are 1-based: 1 .. nodeCount. One pass without a branch per reference, noting
-    // whether any lies outside.
-    const unsigned limit = unsigned(std::max(nodeCount, 0));
+// count 1-based references made 0-based; nonzero when one lay outside 1 .. limit.
+PZF_VECTORISED unsigned ShiftToPositions(int* values, int count, unsigned limit)
+{
     unsigned outside = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -202,7 +205,46 @@ PZF_VECTORISED int PZFMakeNodePositions(int* values, int count, PZubyte mapping,
         outside |= unsigned(position >= limit);
         values[i] = int(position);
     }
-    if (!outside)
+    return outside;
+}
+}  // namespace
+
+int PZFMakeNodePositions(int* values, int count, PZubyte mapping, int nodeCount)
+{
+    if (mapping != PZF_MAP_NODE_INDICES)
+        return -1;
+    // File values are 1-based: 1 .. nodeCount. One pass without a branch per reference, in
+    // chunks on the library's threads, noting whether any lies outside.
+    const unsigned limit = unsigned(std::max(nodeCount, 0));
+    std::atomic<unsigned> anyOutside{0};
+    const auto shift = [&](int, int begin, int end) {
+        if (ShiftToPositions(values + begin, end - begin, limit))
+            anyOutside.store(1, std::memory_order_relaxed);
+        return true;
+    };
+    // The shift works in place, so every chunk runs exactly once: a chunk the tasks left undone
+    // (no memory to start them) runs here afterwards.
+    constexpr int kGrain = 1 << 17;
+    const int chunks = PZChunkCount(count, kGrain);
+    std::unique_ptr<std::atomic<bool>[]> done(new (std::nothrow) std::atomic<bool>[size_t(std::max(chunks, 1))]);
+    if (!done)
+        shift(0, 0, count);
+    else
+    {
+        for (int c = 0; c < chunks; ++c)
+            done[size_t(c)].store(false, std::memory_order_relaxed);
+        const bool ran = PZParallelChunks(count, kGrain, [&](int c, int begin, int end) {
+            shift(c, begin, end);
+            done[size_t(c)].store(true, std::memory_order_relaxed);
+            return true;
+        });
+        // The chunks' bounds as the loop cuts them.
+        const long long grain = std::clamp(kGrain, 1, PZGetParallelGrainLimit());
+        for (int c = 0; !ran && c < chunks; ++c)
+            if (!done[size_t(c)].load())
+                shift(c, int(c * grain), int(std::min<long long>((c + 1) * grain, count)));
+    }
+    if (!anyOutside.load())
         return -1;
     // A reference outside: the file values back, and the first one outside found as a pass that
     // stops there leaves the references.

@@ -159,11 +159,17 @@ bool HYPZFAccess::ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZI
     if (!EnsureNodeNumbers(part) || !indices.Alloc(nodeCount, -1, true) || !numbers.Alloc(nodeCount, -1, true))
         return false;
     const PZIntArray& known = m_parts[size_t(part)].nodeNumbers;
-    for (int i = 0; i < nodeCount; ++i)
-    {
-        indices[i] = i;
-        numbers[i] = NumberAt(known, i);
-    }
+    // Two arrays of fresh pages, whose first touch costs most: on the library's threads.
+    const auto fill = [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i)
+        {
+            indices[i] = i;
+            numbers[i] = NumberAt(known, i);
+        }
+        return true;
+    };
+    if (!PZParallelChunks(nodeCount, 1 << 16, fill))
+        fill(0, 0, nodeCount);
     return true;
 }
 

@@ -5,6 +5,10 @@
 #include "API/data/PZOElementExpansion.h"
 #include "API/data/PZOIFSGeometry.h"
 #include "API/interfaces/PZONodeCompaction.h"
+#include "API/pzf/PZOPZFSurfaceHeader.h"
+#include "tests/support/ScopedParallel.h"
+
+#include <algorithm>
 
 #include <sstream>
 
@@ -278,6 +282,57 @@ TEST(NodeCompaction, MarksNumbersAndRefusesOutsideReferences)
     EXPECT_EQ(bad, 1);
     int negative[] = {-1};
     EXPECT_FALSE(compaction.Mark(negative, 1, 5, &bad));
+}
+
+// On many threads and in many chunks, the marking and the file's 1-based references made
+// positions still name the first reference outside, as one pass from the start would (the
+// later chunks' faults, met first by other threads, are not it), and every node a sound list
+// uses is marked.
+TEST(NodeCompaction, ChunksOnManyThreadsFindTheFirstReferenceOutside)
+{
+    const ScopedParallel parallel(4, 0, 64);
+    constexpr int kNodes = 3000, kRefs = 20000;
+    std::vector<int> refs(kRefs);
+    for (int r = 0; r < kRefs; ++r)
+        refs[r] = (r * 37) % (kNodes - 1);  // every node but the last
+    PZNodeCompaction compaction;
+    int bad = -1;
+    ASSERT_TRUE(compaction.Mark(refs.data(), kRefs, kNodes, &bad));
+    ASSERT_TRUE(compaction.Number());
+    EXPECT_FALSE(compaction.IsIdentity());
+    EXPECT_EQ(compaction.GetNumUsedNodes(), kNodes - 1);
+    refs.push_back(kNodes - 1);
+    ASSERT_TRUE(compaction.Mark(refs.data(), kRefs + 1, kNodes, &bad));
+    ASSERT_TRUE(compaction.Number());
+    EXPECT_TRUE(compaction.IsIdentity());
+    refs.pop_back();
+
+    for (const std::vector<int>& faults : {std::vector<int>{19990, 7001, 12000}, {5}, {kRefs - 1}})
+    {
+        std::vector<int> damaged = refs;
+        for (size_t f = 0; f < faults.size(); ++f)
+            damaged[size_t(faults[f])] = f % 2 ? -3 : kNodes;
+        const int first = *std::min_element(faults.begin(), faults.end());
+        bad = -1;
+        EXPECT_FALSE(compaction.Mark(damaged.data(), kRefs, kNodes, &bad));
+        EXPECT_EQ(bad, first);
+
+        // The same list as a file holds it (1-based): the first outside, the values left.
+        std::vector<int> file(damaged.size());
+        for (size_t r = 0; r < file.size(); ++r)
+            file[r] = damaged[r] + 1;
+        std::vector<int> shifted = file;
+        EXPECT_EQ(PZFMakeNodePositions(shifted.data(), kRefs, PZF_MAP_NODE_INDICES, kNodes), first);
+        for (int r = 0; r < first; ++r)
+            ASSERT_EQ(shifted[size_t(r)], damaged[size_t(r)]) << r;
+        for (int r = first; r < kRefs; ++r)
+            ASSERT_EQ(shifted[size_t(r)], file[size_t(r)]) << r;
+    }
+    std::vector<int> file(refs.size());
+    for (size_t r = 0; r < file.size(); ++r)
+        file[r] = refs[r] + 1;
+    EXPECT_EQ(PZFMakeNodePositions(file.data(), kRefs, PZF_MAP_NODE_INDICES, kNodes), -1);
+    EXPECT_EQ(file, refs);
 }
 
 }   // namespace

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -152,6 +156,125 @@ TEST_F(NodeBlockTest, ALargeSectionReadInSlicesComesBackWhole)
     ASSERT_NE(large, nullptr);
     EXPECT_FALSE(large->ReadBlock());
     EXPECT_FALSE(ErrorText(*large).empty());
+}
+
+// A large stored section in this machine's byte order is not copied but taken from the file's
+// pages: the values are still the file's bit for bit, and still the model's own: writing to
+// them, growing the array or removing the file leaves the file and the values as they should be.
+TEST_F(NodeBlockTest, ALargeStoredSectionTakenFromTheFileStaysTheModelsOwn)
+{
+    constexpr int kCount = 300000;  // 3.6 MB of coordinates
+    const std::string path = File("taken.pzf");
+    {
+        PZFParser writer(nullptr, "");
+        writer.SetOutputFileName(path.c_str());
+        ASSERT_TRUE(writer.CreateOutputFile(true, false));
+        PZVectorArray nodes;
+        ASSERT_TRUE(nodes.Alloc(kCount, -1, true));
+        for (int i = 0; i < kCount; ++i)
+            nodes[i] = Node(i);
+        PZFNodeBlock block(&writer, 1);
+        ASSERT_TRUE(block.SetNodes(nodes, nullptr));
+        ASSERT_TRUE(block.WriteBlock());
+        ASSERT_TRUE(writer.CloseOutputFile());
+    }
+    const auto differing = [](const PZVectorArray& nodes, int from) {
+        int count = 0;
+        for (int i = from; i < kCount; ++i)
+        {
+            const PZVector expected = Node(i);
+            count += std::memcmp(&nodes[i], &expected, sizeof(PZVector)) != 0;
+        }
+        return count;
+    };
+    {
+        PZFParser parser(&instance, path.c_str());
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+        auto* block = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 1));
+        ASSERT_TRUE(block && block->ReadBlock()) << ErrorText(parser);
+        PZVectorArray& nodes = block->GetNodes();
+        ASSERT_EQ(nodes.GetCount(), kCount);
+        EXPECT_EQ(differing(nodes, 0), 0);
+        nodes[0] = PZVector(7.0f, 8.0f, 9.0f);
+        nodes[kCount - 1] = PZVector(1.0f, 2.0f, 3.0f);
+        EXPECT_EQ(nodes[0].y, 8.0f);
+
+        // A second read of the file meanwhile finds the file's values.
+        PZFParser again(&instance, path.c_str());
+        ASSERT_TRUE(again.ParseFile(nullptr)) << ErrorText(again);
+        auto* other = static_cast<PZFNodeBlock*>(again.FindBlock(PZF_NODES, 1));
+        ASSERT_TRUE(other && other->ReadBlock());
+        EXPECT_EQ(differing(other->GetNodes(), 0), 0);
+
+        // Removed from the folder, the file's values stay with the model that holds them.
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        nodes[kCount - 1] = Node(kCount - 1);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_TRUE(nodes.AddGrow(PZVector(float(i), 0.0f, 0.0f)));
+        ASSERT_EQ(nodes.GetCount(), kCount + 1000);
+        EXPECT_EQ(nodes[0].x, 7.0f);
+        EXPECT_EQ(differing(nodes, 1), 0);
+        EXPECT_EQ(nodes[kCount + 999].x, 999.0f);
+        EXPECT_EQ(differing(other->GetNodes(), 0), 0);
+        other->FreeBlock();
+        EXPECT_EQ(other->GetNumItems(), 0);
+    }
+}
+
+// A model holds its coordinates whatever another program does to the file afterwards: a solver
+// rewriting it in place (truncated, new bytes) while the model is loaded, or a file open for
+// writing already when it is read (which is then read, not taken from the file's pages).
+TEST_F(NodeBlockTest, LoadedCoordinatesOutliveTheFileBeingRewritten)
+{
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer holds a signal back until the thread it reached calls into a function
+    // the sanitizer wraps; a library worker idle in its own wait never does, so the file's lease
+    // is let go only when the system's lease break time has passed, after the rewrite.
+    GTEST_SKIP() << "the lease break's signal waits for the thread sanitizer";
+#endif
+    constexpr int kCount = 300000;  // 3.6 MB of coordinates
+    struct Case
+    {
+        const char* what;
+        bool openForWritingFirst;
+    };
+    for (const Case c : {Case{"rewritten after the read", false}, Case{"open for writing during the read", true}})
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteBlockFile("rewritten.pzf", true, false, kCount, false);
+        const int writer = c.openForWritingFirst ? open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+        ASSERT_EQ(writer >= 0, c.openForWritingFirst);
+        PZFParser parser(&instance, path.c_str());
+        ASSERT_TRUE(parser.ParseFile(nullptr)) << ErrorText(parser);
+        auto* block = static_cast<PZFNodeBlock*>(parser.FindBlock(PZF_NODES, 4));
+        ASSERT_TRUE(block && block->ReadBlock()) << ErrorText(parser);
+        if (writer >= 0)
+            close(writer);
+
+        // Another process truncates the file and writes other bytes into it.
+        const std::vector<char> other(size_t(kCount) * 12, 'x');
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const int out = open(path.c_str(), O_WRONLY | O_TRUNC);
+            const bool written = out >= 0 && write(out, other.data(), other.size()) == ssize_t(other.size());
+            _exit(written && close(out) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        const PZVectorArray& nodes = block->GetNodes();
+        ASSERT_EQ(nodes.GetCount(), kCount);
+        int differing = 0;
+        for (int i = 0; i < kCount; ++i)
+        {
+            const PZVector expected = Node(i);
+            differing += std::memcmp(&nodes[i], &expected, sizeof(PZVector)) != 0;
+        }
+        EXPECT_EQ(differing, 0);
+        block->FreeBlock();
+    }
 }
 
 TEST_F(NodeBlockTest, EmptyBlocksAndDirectives)
