@@ -93,7 +93,7 @@ void BM_DisplayStateSelection(benchmark::State& state)
         if (!manager.Open(files, 2) || !manager.SelectModel(1) || !manager.GetFirstLevelModels(1, &firstLevel))
             return state.SkipWithError("opening the grid failed");
         PZYarroDisplayState& display = manager.GetDisplayState();
-        display.ResetForModel(&manager, true);
+        display.ResetForModel(true);
         const int caseId = display.GetActiveResultCase();
         PZDataFEMModel* model = manager.GetResultFEMModel(firstLevel[0]);
         const int keys[2] = {PackResultKey(caseId, 3, 15, 0), PackResultKey(caseId, 3, 15, 1)};
@@ -101,12 +101,12 @@ void BM_DisplayStateSelection(benchmark::State& state)
         if (ids[0] < 0 || ids[1] < 0)
             return state.SkipWithError("no node scalar");
         PZFrameGenerator* generator = views->GetViewByID(1)->GetCurrentFrameSet()->GetFrameGenerator();
-        display.ApplyResultSelection(&manager, caseId, keys[0], false);
+        display.ApplyResultSelection(caseId, keys[0], false);
         int which = 1;
         for (auto _ : state)
         {
             const auto t0 = BenchClock::now();
-            if (!display.ApplyResultSelection(&manager, caseId, keys[which], false))
+            if (!display.ApplyResultSelection(caseId, keys[which], false))
                 return state.SkipWithError("selection failed");
             const auto t1 = BenchClock::now();
             which = 1 - which;

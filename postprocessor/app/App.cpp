@@ -417,7 +417,7 @@ public:
             return false;
         // A complex result is read through its evaluation: the window that sets it comes up.
         PZYarroDisplayState& state = manager->GetDisplayState();
-        const int modelId = state.GetActiveModelId(manager);
+        const int modelId = state.GetActiveModelId();
         const int caseId = state.GetActiveResultCase();
         const PZYarroResultCase* resultCase = modelId >= 0 && caseId >= 0 ? manager->GetResultCase(modelId, caseId) : nullptr;
         if (Frame() && resultCase && resultCase->IsComplex())

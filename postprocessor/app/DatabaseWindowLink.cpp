@@ -51,13 +51,13 @@ const ResultAttributeTree* DatabaseWindowLink::GetResultAttributeTree()
 void DatabaseWindowLink::RefillElementSetList()
 {
     if (State())
-        State()->FillElementSetList(Manager());
+        State()->FillElementSetList();
 }
 
 void DatabaseWindowLink::RefillResultCaseList()
 {
     if (State())
-        State()->FillResultCaseList(Manager());
+        State()->FillResultCaseList();
 }
 
 bool DatabaseWindowLink::GetActiveSelection(int& run, int& caseIndex, int& occurrence, int& resultKey)
@@ -72,10 +72,7 @@ bool DatabaseWindowLink::GetActiveSelection(int& run, int& caseIndex, int& occur
     return true;
 }
 
-int DatabaseWindowLink::GetActiveModelId()
-{
-    return State() ? State()->GetActiveModelId(Manager()) : -1;
-}
+int DatabaseWindowLink::GetActiveModelId() { return State() ? State()->GetActiveModelId() : -1; }
 
 bool DatabaseWindowLink::GetVisibleSetIds(PZIntArray& ids)
 {
@@ -93,7 +90,7 @@ PZString DatabaseWindowLink::GetActiveCaseKindText()
 {
     PZYarroDisplayState* state = State();
     const PZYarroViewAttributes* record = state ? state->GetActiveRecord() : nullptr;
-    const int modelId = state ? state->GetActiveModelId(Manager()) : -1;
+    const int modelId = state ? state->GetActiveModelId() : -1;
     if (!record || modelId < 0 || record->caseIndex < 0 || record->runIndex < 0)
         return PZString("");
     const int id = state->GetResultCaseList().GetResultCaseID(record->caseIndex, record->runIndex,

@@ -349,7 +349,7 @@ void Contours(MainFrame& frame)
     if (!record || !manager || !state)
         return;
     record->SetContours(!record->GetContours(-1), 0, -1);
-    state->ApplyResultDisplay(manager);
+    state->ApplyResultDisplay();
     view->update();
 }
 

@@ -555,7 +555,7 @@ bool View::DisplaySets(const PZIntArray& setIds, bool reselectResult)
             generator->GenerateDisplayModel(nullptr);
     }
     else if (record->showMaterials)
-        state->BuildMaterialLegend(GetDatabaseManager());
+        state->BuildMaterialLegend();
     state->UpdateResultLabels(frameSet, record->labels, false);
     update();
     // The database window's set list (when there is one) follows.
@@ -582,8 +582,8 @@ void View::Refresh()
     if (!state)
         return;
     // The database window does not exist yet: its lists are skipped.
-    state->FillModelList(GetDatabaseManager());
-    state->FillResultCaseList(GetDatabaseManager());
+    state->FillModelList();
+    state->FillResultCaseList();
     setFocus(Qt::OtherFocusReason);
     if (m_document)
         m_document->UpdateAllViews(this);

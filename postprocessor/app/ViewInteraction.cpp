@@ -936,7 +936,7 @@ bool ViewInteraction::PickElementTypes(PZIntArray& types)
     PZYarroDatabaseManager* manager = Manager();
     PZYarroDisplayState* state = State();
     PZIntArray present;
-    if (!manager || !state || !manager->GetElementTypes(state->GetActiveModelId(manager), &present))
+    if (!manager || !state || !manager->GetElementTypes(state->GetActiveModelId(), &present))
         return false;
     PZStringArray names;
     for (int i = 0; i < present.GetCount(); ++i)
@@ -960,7 +960,7 @@ bool ViewInteraction::PickMaterials(PZIntArray& materials)
     PZYarroDatabaseManager* manager = Manager();
     PZYarroDisplayState* state = State();
     PZIDNameArray present;
-    if (!manager || !state || !manager->GetMaterials(state->GetActiveModelId(manager), &present))
+    if (!manager || !state || !manager->GetMaterials(state->GetActiveModelId(), &present))
         return false;
     PZIntArray chosen;
     if (present.GetCount() == 0 || !Pickers().ChooseMany(present.GetNames(), chosen))

@@ -465,8 +465,8 @@ bool OpenResultFiles(const PZStringArray& files, int kind)
         manager->ScanModFile();
         manager->ComputeNextUserNumbers();
         PZYarroDisplayState& state = manager->GetDisplayState();
-        state.FillModelList(manager);
-        state.FillElementSetList(manager);
+        state.FillModelList();
+        state.FillElementSetList();
         state.databaseWindowShown = true;
         link->RegisterViewportPlots();
         link->OpenDatabaseWindowBar(0);

@@ -59,7 +59,7 @@ int DisplayInfoCommands::DisplayInfoText(bool on, const PZString& text)
     // A blank text shows the one typed before again.
     if (!text.IsBlank())
         record->infoBox.userText = text;
-    manager->GetDisplayState().UpdateInfoBox(manager, nullptr);
+    manager->GetDisplayState().UpdateInfoBox(nullptr);
     RedrawActiveViewport();
     // Quoted, so the line replays to the same state.
     LogCommand(PZString(on ? "on" : "off") + " \"" + JournalText(text) + "\"");
@@ -76,7 +76,7 @@ int DisplayInfoCommands::DisplayInfoSwitch(int id, int on)
         return ReportInternalError();
     bool& flag = record->infoBox.*info->flag;
     flag = on < 0 ? !flag : on != 0;
-    manager->GetDisplayState().UpdateInfoBox(manager, nullptr);
+    manager->GetDisplayState().UpdateInfoBox(nullptr);
     RedrawActiveViewport();
     const char* word = flag ? "on" : "off";
     if (on < 0)

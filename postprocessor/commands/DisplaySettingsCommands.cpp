@@ -44,10 +44,10 @@ int DisplaySettingsCommands::DisplaySettingsNumDigits(int digits)
         return ReportInternalError();
     PZYarroDisplayState& state = manager->GetDisplayState();
     state.significantDigits = digits;
-    state.ApplyViewSettings(manager, nullptr);
+    state.ApplyViewSettings(nullptr);
     if (!GetActiveFrameSet())
         return ReportInternalError();
-    state.ApplyPartAttributes(manager, nullptr);
+    state.ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     LogCommand(digits);
     return ReportCommandInfo("Number of significant digits set to %d.", digits);
@@ -63,7 +63,7 @@ int DisplaySettingsCommands::DisplaySettingsShrinkFactor(float factor)
     if (!FrontRecord(manager, record))
         return ReportInternalError();
     record->labels.shrinkAmount = 1.0f - factor;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     LogCommand(JournalFloat(factor));
     return ReportCommandInfo("Element shrink factor set to %g.", double(factor));
@@ -97,7 +97,7 @@ int DisplaySettingsCommands::DisplaySettingsBgColor(bool topBottom)
     if (!FrontRecord(manager, record))
         return ReportInternalError();
     record->labels.gradientBackground = topBottom;
-    manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+    manager->GetDisplayState().ApplyViewSettings(nullptr);
     RedrawActiveViewport();
     LogCommand(topBottom ? "topbottom" : "single");
     return ReportCommandInfo(PZString(topBottom ? "Interpolate top and bottom colors" : "Use single background color"));
@@ -114,9 +114,9 @@ int DisplaySettingsCommands::SetSettingsColor(int id, PZColorByte PZYarroLabelSe
     record->labels.*field = color;
     // The wireframe colour is a part attribute, the two background colours belong to the view.
     if (id == CMD_DISPLAYSETTINGS_WIREFRAMECOLOR)
-        manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+        manager->GetDisplayState().ApplyPartAttributes(nullptr);
     else
-        manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+        manager->GetDisplayState().ApplyViewSettings(nullptr);
     RedrawActiveViewport();
     LogCommand(ColorText(color));
     return ReportCommandInfo(PZString(message) + "(" + ColorText(color) + ").");
@@ -150,7 +150,7 @@ int DisplaySettingsCommands::DisplaySettingsBeamWidth(int pixels)
     if (pixels < 1 || pixels > 10)
         return ReportCommandFailure("Beam width %d invalid; must be in range [1, 10]", pixels);
     record->beamWidth = pixels;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     LogCommand(pixels);
     return ReportCommandInfo("Beam width set to %d pixels.", pixels);
@@ -170,8 +170,8 @@ int DisplaySettingsCommands::DisplaySettingsBlackText(int on)
     if (!record->SetBlackAndWhite(value, view))
         return ReportInternalError();
     PZYarroDisplayState& state = manager->GetDisplayState();
-    state.ApplyViewSettings(manager, nullptr);
-    state.ApplyPartAttributes(manager, nullptr);
+    state.ApplyViewSettings(nullptr);
+    state.ApplyPartAttributes(nullptr);
     if (PZFrameGenerator* generator = frameSet->GetFrameGenerator())
         generator->GenerateDisplayModel(nullptr, -1, false, false);
     RedrawActiveViewport();
@@ -192,7 +192,7 @@ int DisplaySettingsCommands::DisplaySettingsFontSize(int size)
         return ReportInternalError();
     // No range here: the fonts refuse heights they cannot take and keep theirs.
     record->labels.fontSize = size;
-    manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+    manager->GetDisplayState().ApplyViewSettings(nullptr);
     RedrawActiveViewport();
     LogCommand(size);
     return ReportCommandInfo("Font size for normal sized fonts set to: %d", size);

@@ -94,11 +94,11 @@ void RunUpdate(PZYarroDatabaseManager* manager, Update update)
     PZYarroDisplayState& state = manager->GetDisplayState();
     switch (update)
     {
-    case Update::PartAttributes: state.ApplyPartAttributes(manager, nullptr); break;
-    case Update::ViewSettings: state.ApplyViewSettings(manager, nullptr); break;
-    case Update::ResultDisplay: state.ApplyResultDisplay(manager); break;
-    // INT_MAX for case and key keeps the viewport's own.
-    case Update::ResultSelection: manager->SelectResult(INT_MAX, INT_MAX, false); break;
+        case Update::PartAttributes: state.ApplyPartAttributes(nullptr); break;
+        case Update::ViewSettings: state.ApplyViewSettings(nullptr); break;
+        case Update::ResultDisplay: state.ApplyResultDisplay(); break;
+        // INT_MAX for case and key keeps the viewport's own.
+        case Update::ResultSelection: manager->SelectResult(INT_MAX, INT_MAX, false); break;
     }
 }
 
@@ -208,9 +208,9 @@ int DisplayStyleCommands::SetDrawStyle(int style, int first, int last)
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
     record->SetDrawStyle(style, first - 1, last - 1);
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     // The information box names the style.
-    manager->GetDisplayState().UpdateInfoBox(manager, nullptr);
+    manager->GetDisplayState().UpdateInfoBox(nullptr);
     RedrawActiveViewport();
     if (first == 0 && last == 0)
         LogCommand();
@@ -239,7 +239,7 @@ int DisplayStyleCommands::DisplayAlpha(int alpha, int first, int last)
         return 1;
     const int value = alpha;
     record->SetAlpha(static_cast<uint8_t>(value), first - 1, last - 1);
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     if (first == 0 && last == 0)
         LogCommand(alpha);
@@ -260,7 +260,7 @@ int DisplayStyleCommands::DisplayColor(int red, int green, int blue, int first, 
     const int storedBlue = red == 0 && green == 0 && blue == 0 ? 1 : blue;
     record->SetColor(static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(storedBlue),
                      first - 1, last - 1);
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     if (PZFrameGenerator* generator = frameSet->GetFrameGenerator())
         generator->GenerateDisplayModel(nullptr, -1, false, false);
     RedrawActiveViewport();
@@ -281,7 +281,7 @@ int DisplayStyleCommands::DisplayLabelLift(float factor)
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
     record->labelLift = factor;
-    manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+    manager->GetDisplayState().ApplyViewSettings(nullptr);
     RedrawActiveViewport();
     const double shown = factor;
     LogCommand(JournalFloat(factor));
@@ -296,7 +296,7 @@ int DisplayStyleCommands::DisplayMeshColor(uint8_t red, uint8_t green, uint8_t b
     if (!ActiveViewRecord(manager, record))
         return ReportInternalError();
     record->meshColor = PZColorByte(red, green, blue);
-    manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+    manager->GetDisplayState().ApplyViewSettings(nullptr);
     RedrawActiveViewport();
     LogCommand(int(red), int(green), int(blue));
     return ReportCommandInfo("Mesh color set to (%d %d %d).", int(red), int(green), int(blue));
@@ -315,7 +315,7 @@ int DisplayStyleCommands::DisplayViewports(int layout)
     PZYarroDisplayState& state = manager->GetDisplayState();
     state.layout = layout;
     ApplyViewportLayout();
-    state.UpdateInfoBox(manager, nullptr);
+    state.UpdateInfoBox(nullptr);
     const bool known = layout >= 0 && layout <= 3;
     // No redraw: the main window redraws the viewports it now shows.
     LogCommand(known ? kJournal[layout] : "");
@@ -363,7 +363,7 @@ int DisplayStyleCommands::DisplayLighting(int lighting)
     if (!FrontRecord(manager, record))
         return ReportInternalError();
     record->lighting = lighting < 0 ? !record->lighting : lighting != 0;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     const char* word = record->lighting ? "on" : "off";
     if (lighting < 0)
@@ -382,7 +382,7 @@ int DisplayStyleCommands::DisplayLights(const int values[6])
         return ReportInternalError();
     for (int i = 0; i < 6; ++i)
         record->SetLight(i + 1, values[i] > 0);
-    manager->GetDisplayState().ApplyViewSettings(manager, nullptr);
+    manager->GetDisplayState().ApplyViewSettings(nullptr);
     RedrawActiveViewport();
     LogCommand("%d %d %d %d %d %d", values[0], values[1], values[2], values[3], values[4], values[5]);
     return ReportCommandInfo("Light source status set to: %d %d %d %d %d %d", values[0], values[1], values[2],

@@ -241,8 +241,8 @@ public:
         if (m_manager)
         {
             PZYarroDisplayState& state = m_manager->GetDisplayState();
-            state.ApplyResultDisplay(m_manager);
-            state.ApplyPartAttributes(m_manager, m_view);
+            state.ApplyResultDisplay();
+            state.ApplyPartAttributes(m_view);
         }
         m_frameSet->UpdatePartLegend();
         RedrawActiveViewport();
@@ -420,7 +420,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         record->SetContours(false, 0, last);
         record->SetDrawStyle(drawStyle == 0 ? 0 : 1, 0, last);
         record->SetColor(color.red, color.green, color.blue, 0, last);
-        state->ApplyPartAttributes(Manager(), view);
+        state->ApplyPartAttributes(view);
         caseID = exporter.AddCase(view, nullptr, -1);
         closed = exporter.Close() && caseID >= 0 && target.Commit();
         if (caseID < 0 || !closed)

@@ -325,7 +325,7 @@ int FileCommands::ResetSettings()
     PZYarroDatabaseManager* manager = Manager();
     if (!manager)
         return ReportInternalError();
-    manager->GetDisplayState().ApplyAllViewSettings(manager);
+    manager->GetDisplayState().ApplyAllViewSettings();
     RedrawAllViewports();
     if (!saved)
         return ReportCommandFailure(PZString("The persistent settings could not be saved."));

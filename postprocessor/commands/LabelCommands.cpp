@@ -41,7 +41,7 @@ int LabelCommands::SetLabelSwitch(int id, int on)
         labels.materialLabels = false;
     if (flag && id == CMD_LABEL_MATERIALS)
         labels.elementLabels = false;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     if (on < 0)
         LogCommand();
@@ -69,7 +69,7 @@ int LabelCommands::LabelFilter(int on, int maximum)
     record->labels.filterLabels = on < 0 ? !record->labels.filterLabels : on != 0;
     if (maximum >= 0)
         record->labels.maxLabels = maximum;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     // The maximum given goes with the flag, so the journal replays the filter that was set.
     if (on < 0)
@@ -116,7 +116,7 @@ int LabelCommands::LabelMarkerSize(int size)
     if (size < 1 || size > 10)
         return ReportCommandFailure("Illegal size: %d. Legal range is [1, 10].", size);
     record->labels.markerSize = size;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     LogCommand(size);
     return ReportCommandInfo("Size of label markers set to %d.", size);
@@ -142,7 +142,7 @@ int LabelCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPref
     labels.titleSeparator = occurrencePrefix;
     labels.titleShowPhase = showPhase != 0;
     labels.titlePhaseText = phasePrefix;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     static const char* const kLetters[] = {"a", "p", "n"};
     LogCommand(PZString::FromFormat("%u \"", unsigned(showRun)) + JournalText(runPrefix) +
@@ -167,7 +167,7 @@ int LabelCommands::LabelResAndScanIndex(const PZString& word)
     const int caseId =
         state.GetResultCaseList().GetResultCaseID(record->caseIndex, record->runIndex, record->occurrenceIndex);
     manager->SelectResult(caseId, record->resultKey, true);
-    state.ApplyPartAttributes(manager, nullptr);
+    state.ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     LogCommand(word);
     return ReportCommandInfo("Show SCANINDEX together with result labels turned %s", OnOff(flag));

@@ -28,8 +28,8 @@ bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& recor
 void ReapplyResults(PZYarroDatabaseManager* manager)
 {
     PZYarroDisplayState& state = manager->GetDisplayState();
-    state.ApplyPartAttributes(manager, nullptr);
-    state.ApplyScaling(manager, true);
+    state.ApplyPartAttributes(nullptr);
+    state.ApplyScaling(true);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ int ModelCommands::SetDeformed(int id, bool deformed, int first, int last)
     // flagged deformed. The flags are still set and journalled (a later case with displacements
     // shows them, and a command file runs on), and the user is told why nothing moved.
     const bool nothingToDeform =
-        deformed && manager->GetDisplayState().GetActiveModelId(manager) >= 0 && !CanDeform(*record, manager);
+        deformed && manager->GetDisplayState().GetActiveModelId() >= 0 && !CanDeform(*record, manager);
     record->SetDeformed(deformed, first - 1, last - 1);
     ReapplyResults(manager);
     RedrawActiveViewport();
@@ -115,7 +115,7 @@ int ModelCommands::ModelAddUndeformedWireframe(bool on)
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
     record->undeformedWireframe = on;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     LogCommand(on ? "on" : "off");
     return ReportCommandInfo(PZString("Display of undeformed wireframe switched ") + (on ? "on" : "off"));

@@ -76,7 +76,7 @@ bool PZDatabaseSelection::SelectModelByName(PZYarroDatabaseManager* manager, con
         return false;
     record->modelId = modelId;
     record->setIndex = -1;
-    state.ResetForModel(manager, true);
+    state.ResetForModel(true);
     // The new model's case draws the viewport's annotations and pick labels over its frames.
     if (link)
         link->EnableOverlayCallback(0, true);
@@ -124,7 +124,7 @@ bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZS
     {
         int caseNumber = 0, position = 0, attribute = 0, component = 0;
         UnpackResultKey(record->resultKey, &caseNumber, &position, &attribute, &component);
-        const int modelId = state.GetActiveModelId(manager);
+        const int modelId = state.GetActiveModelId();
         const PZYarroResultCase* resultCase = modelId >= 0 ? manager->GetResultCase(modelId, id) : nullptr;
         if (IsValidResultTriple(position, attribute, component) && resultCase &&
             resultCase->HasComponent(position, attribute, component))
@@ -141,7 +141,7 @@ bool PZDatabaseSelection::SelectCaseByNames(PZYarroDatabaseManager* manager, PZS
         manager->LoadViewResult(id, -1, record->evaluation);
     }
     manager->SelectResult(id, newKey, true);
-    state.FillResultAttributeTree(manager);
+    state.FillResultAttributeTree();
     if (PZYarroShellLink* link = GetShellLink())
         link->UpdateAllViewsFrom(kPZResultCaseViewSender);
     return loaded;
@@ -190,7 +190,7 @@ bool PZDatabaseSelection::SelectResultByNames(PZYarroDatabaseManager* manager, P
     // A result the case holds for none of the shown models cannot be drawn: loading it would load
     // nothing and leave the model grey with no legend (a combination made for "Elements" has no
     // "Element average", for one).
-    if (!CaseHoldsResult(manager, state.GetActiveModelId(manager), id, position, attribute, component))
+    if (!CaseHoldsResult(manager, state.GetActiveModelId(), id, position, attribute, component))
         return false;
     if (!manager->LoadViewResult(-1, key, record->evaluation))
         return false;
@@ -198,7 +198,7 @@ bool PZDatabaseSelection::SelectResultByNames(PZYarroDatabaseManager* manager, P
     record->showElementTypes = false;
     record->showMaterials = false;
     manager->SelectResult(id, key, true);
-    const int modelId = state.GetActiveModelId(manager);
+    const int modelId = state.GetActiveModelId();
     if (modelId < 0 || !manager->GetResultCase(modelId, id))
         return false;
     PZYarroShellLink* link = GetShellLink();
@@ -268,7 +268,7 @@ PZString PZDatabaseSelection::WhyNoResult(PZYarroDatabaseManager* manager, const
     // What the shown case holds for the shown model at the position, to name instead.
     PZYarroDisplayState& state = manager->GetDisplayState();
     const int id = state.GetActiveResultCase();
-    const int model = state.GetActiveModelId(manager);
+    const int model = state.GetActiveModelId();
     const auto held = [&](int attribute, int component) {
         return id >= 0 && CaseHoldsResult(manager, model, id, position, attribute, component);
     };

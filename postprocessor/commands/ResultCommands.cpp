@@ -147,7 +147,7 @@ int ResultCommands::SetRecordFlag(int id, bool peaks, const bool* on, const char
         return ReportInternalError();
     bool& field = peaks ? record->showPeaks : record->showValues;
     field = on ? *on : !field;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     if (on)
         LogCommand(OnOff(field));
@@ -178,7 +178,7 @@ int ResultCommands::SetPartFlags(int id, bool contours, const bool* on, int firs
     if (contours)
     {
         record->SetContours(value, first - 1, last - 1);
-        manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+        manager->GetDisplayState().ApplyPartAttributes(nullptr);
     }
     else
     {
@@ -321,7 +321,7 @@ int ResultCommands::ResultResultPoints(const PZIntArray* points)
         if (PZFrameSetPartAttributes* attributes = frameSet->GetPartAttributes(i))
             attributes->m_resultPoints.SetResultPoints(points ? &list : nullptr);
     PZYarroDatabaseManager* manager = Manager();
-    manager->GetDisplayState().UpdateInfoBox(manager, view);
+    manager->GetDisplayState().UpdateInfoBox(view);
     RedrawActiveViewport();
     if (!points)
     {
@@ -465,7 +465,7 @@ int ResultCommands::ResultPStressVectors(bool p1, bool p2, bool p3, bool on)
     }
     names.Trim();
     manager->SelectResult(kKeep, kKeep, false);
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     LogCommand(names + " " + OnOff(on));
     return ReportCommandInfo(PZString("Vectors for P-STRESS ") + names + " turned " + OnOff(on) + ".");

@@ -66,7 +66,7 @@ int ResultCommands::ContourDatum(float datum, const float* step, const int* leve
         contour.startStep = *step;
     else
         contour.startCount = *levels;
-    manager->GetDisplayState().ApplyResultDisplay(manager);
+    manager->GetDisplayState().ApplyResultDisplay();
     RedrawActiveViewport();
     LogCommand(JournalFloat(datum) + StepJournal(step, levels));
     return ReportCommandInfo(PZString::FromFormat("Contour mode set to DATUM (datum: %g ", double(datum)) +
@@ -82,7 +82,7 @@ int ResultCommands::ContourLevels(int levels)
         return ReportInternalError();
     record->contour.mode = 1;
     record->contour.autoCount = levels;
-    manager->GetDisplayState().ApplyResultDisplay(manager);
+    manager->GetDisplayState().ApplyResultDisplay();
     RedrawActiveViewport();
     LogCommand(levels);
     return ReportCommandInfo("Contour mode set to LEVELS (levels: %d)", levels);
@@ -99,7 +99,7 @@ int ResultCommands::ContourValues(const PZFloatArray& values)
         return ReportInternalError();
     record->contour.mode = 2;
     record->contour.levels.assign(values.GetData(), values.GetData() + values.GetCount());
-    manager->GetDisplayState().ApplyResultDisplay(manager);
+    manager->GetDisplayState().ApplyResultDisplay();
     RedrawActiveViewport();
     // One value a continuation line.
     PZString text;
@@ -126,7 +126,7 @@ int ResultCommands::ContourMinMax(float minimum, float maximum, const float* ste
         contour.rangeStep = *step;
     else
         contour.rangeCount = *levels;
-    manager->GetDisplayState().ApplyResultDisplay(manager);
+    manager->GetDisplayState().ApplyResultDisplay();
     RedrawActiveViewport();
     LogCommand(JournalFloat(minimum) + " " + JournalFloat(maximum) + StepJournal(step, levels));
     return ReportCommandInfo(PZString::FromFormat("Contour mode set to MINMAX (min: %g max: %g ", double(minimum),
@@ -143,7 +143,7 @@ int ResultCommands::ContourType(const bool* filled)
         return ReportInternalError();
     const bool value = filled ? *filled : !record->contour.filled;
     record->contour.filled = value;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     const char* word = value ? "filled" : "lines";
     if (filled)
@@ -161,7 +161,7 @@ int ResultCommands::ContourDefault()
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
     record->contour.SetDefaults();
-    manager->GetDisplayState().ApplyResultDisplay(manager);
+    manager->GetDisplayState().ApplyResultDisplay();
     RedrawActiveViewport();
     LogCommand();
     return ReportCommandInfo(PZString("Contour settings set to default."));
@@ -181,7 +181,7 @@ int ResultCommands::VectorScale(float factor, bool automatic)
         record->vectorScaling.maxVectorRatio = factor;
     else
         record->vectorScaling.scale = factor;
-    manager->GetDisplayState().ApplyScaling(manager, true);
+    manager->GetDisplayState().ApplyScaling(true);
     RedrawActiveViewport();
     LogCommand(JournalFloat(factor) + (automatic ? " auto" : ""));
     return automatic ? ReportCommandInfo("Set vector autoscale factor to %g of max model extent", double(factor))
@@ -196,7 +196,7 @@ int ResultCommands::VectorColor(const PZColorByte& color)
     if (!ActiveRecord(manager, record))
         return ReportInternalError();
     record->vectorScaling.color = color;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     const PZString text = PZString::FromFormat("%d %d %d", int(color.red), int(color.green), int(color.blue));
     LogCommand(text);
@@ -212,7 +212,7 @@ int ResultCommands::VectorArrows(const bool* on)
         return ReportInternalError();
     bool& field = record->vectorScaling.arrowHeads;
     field = on ? *on : !field;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     if (on)
         LogCommand(OnOff(field));
@@ -230,7 +230,7 @@ int ResultCommands::VectorArrowSize(float size)
         return ReportInternalError();
     const float stored = size < 0.0f ? 0.0f : size;
     record->vectorScaling.arrowSize = stored;
-    manager->GetDisplayState().ApplyPartAttributes(manager, nullptr);
+    manager->GetDisplayState().ApplyPartAttributes(nullptr);
     RedrawActiveViewport();
     LogCommand(stored);
     return ReportCommandInfo("Size of arrow heads set to %g", double(stored));
@@ -256,7 +256,7 @@ int ResultCommands::VectorScalePStress(const bool* on)
             ResultSelect(PZString(GetResultNameText(position)), manager->GetAttributeName(attribute),
                          manager->GetComponentName(attribute, component));
     }
-    manager->GetDisplayState().ApplyScaling(manager, true);
+    manager->GetDisplayState().ApplyScaling(true);
     RedrawActiveViewport();
     if (on)
         LogCommand(OnOff(value));

@@ -68,7 +68,7 @@ void RebuildInfoBox(PZYarroDatabaseManager* manager)
 {
     PZView* view = GetActiveView();
     if (manager && view)
-        manager->GetDisplayState().UpdateInfoBox(manager, view);
+        manager->GetDisplayState().UpdateInfoBox(view);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ void RefreshSetColouringAndLabels(PZYarroDatabaseManager* manager)
             frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr);
     }
     else if (record->showMaterials)
-        state->BuildMaterialLegend(manager);
+        state->BuildMaterialLegend();
     state->UpdateResultLabels(frameSet, record->labels, false);
 }
 

@@ -59,9 +59,9 @@ bool UserCaseContext(PZYarroDatabaseManager* manager, int& modelId)
 void RefreshCaseLists(PZYarroDatabaseManager* manager, bool currentRecords)
 {
     PZYarroDisplayState& state = manager->GetDisplayState();
-    state.FillResultCaseList(manager);
+    state.FillResultCaseList();
     if (currentRecords)
-        state.RefreshCurrentCaseRecords(manager);
+        state.RefreshCurrentCaseRecords();
     RefreshDatabaseWindowAndViews();
 }
 

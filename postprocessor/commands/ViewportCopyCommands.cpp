@@ -106,12 +106,12 @@ int ViewportCopyCommands::DisplayCopyAttributes(int source, int destination, boo
         }
     }
 
-    state.ApplyViewSettings(manager, destinationView);
-    state.SetAutoApply(true, manager);
-    state.ApplyPartAttributes(manager, destinationView);
-    state.FillElementSetList(manager);
+    state.ApplyViewSettings(destinationView);
+    state.SetAutoApply(true);
+    state.ApplyPartAttributes(destinationView);
+    state.FillElementSetList();
     RefreshSetList();
-    state.UpdateInfoBox(manager, destinationView);
+    state.UpdateInfoBox(destinationView);
 
     if (takeModel)
     {

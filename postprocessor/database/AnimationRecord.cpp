@@ -1,6 +1,5 @@
 // What the manager's animation setups change in a viewport's record and view: the free
 // functions the database manager's header declares, answered here where the record is known.
-#include "postprocessor/database/YarroDisplayedDatabase.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 
@@ -30,7 +29,4 @@ int GetActiveViewportCaseId(PZYarroDisplayState& state)
     return state.GetActiveResultCase();
 }
 
-bool ApplyViewportViewSettings(PZYarroDisplayState& state, YarroDisplayedDatabase& manager, PZView* view)
-{
-    return state.ApplyViewSettings(&manager, view);
-}
+bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZView* view) { return state.ApplyViewSettings(view); }

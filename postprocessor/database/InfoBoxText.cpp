@@ -243,7 +243,7 @@ void AddResultLines(PZInfoBox& box, const PZYarroViewAttributes& r, YarroDisplay
 
 }  // namespace
 
-bool PZYarroDisplayState::UpdateInfoBox(YarroDisplayedDatabase* manager, PZView* view)
+bool PZYarroDisplayState::UpdateInfoBox(PZView* view)
 {
     if (!view)
     {
@@ -253,8 +253,8 @@ bool PZYarroDisplayState::UpdateInfoBox(YarroDisplayedDatabase* manager, PZView*
     PZYarroViewAttributes* record = view ? GetRecord(view->GetViewID()) : nullptr;
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZColorLegend* partLegend = frameSet ? frameSet->GetColorLegend(2, PZIntPair(-1, -1)) : nullptr;
-    const int modelId = manager && frameSet ? manager->GetViewCaseModelId(frameSet->GetID()) : -1;
-    const PZYarroModel* model = modelId >= 0 ? manager->GetModel(modelId) : nullptr;
+    const int modelId = m_database && frameSet ? m_database->GetViewCaseModelId(frameSet->GetID()) : -1;
+    const PZYarroModel* model = modelId >= 0 ? m_database->GetModel(modelId) : nullptr;
     if (!record || !frameSet || !partLegend || !model)
         return false;
     const PZYarroViewAttributes& r = *record;
@@ -298,29 +298,29 @@ bool PZYarroDisplayState::UpdateInfoBox(YarroDisplayedDatabase* manager, PZView*
         add(flags.userText);
     if (flags.showCreationDate)
         add(PZString::FromFormat("Creation date: %s",
-                                 manager->GetReader() ? ~manager->GetReader()->GetDateText() : ""));
+                                 m_database->GetReader() ? ~m_database->GetReader()->GetDateText() : ""));
     box.SetUserModeDateAndTime(flags.showDateTime);
-    const bool canDeform = CanDeform(r, manager);
+    const bool canDeform = CanDeform(r, m_database);
     if (flags.showDisplayType)
         add(MakeDisplayTypeLine(r, canDeform, digits));
 
     const int caseId = GetActiveResultCase();
     if (caseId >= 0 && flags.showResultCase)
-        AddResultCaseLines(box, r, *manager, m_resultCases, caseId, digits);
+        AddResultCaseLines(box, r, *m_database, m_resultCases, caseId, digits);
 
     if (r.resultKey != -1 && flags.showAttribute && !r.ShowsItemColors())
-        AddResultLines(box, r, *manager, *frameSet, view->GetViewID(), modelId, units, digits);
+        AddResultLines(box, r, *m_database, *frameSet, view->GetViewID(), modelId, units, digits);
 
     // Label lines.
     if (r.AnyLabelsShown())
     {
         add(r.labels.filterLabels ? PZString::FromFormat("Showing max %d labels", r.labels.maxLabels)
                                   : PZString("Showing all labels"));
-        if (const PZIntArray* points = manager->GetResultPointFilter(view->GetViewID()))
+        if (const PZIntArray* points = m_database->GetResultPointFilter(view->GetViewID()))
             add(MakeResultPointLine(points->GetData(), points->GetCount()));
     }
-    if (manager->GetViewportSetScope(view->GetViewID()) != 0)
-        add(manager->GetViewportSetScopeText(view->GetViewID()));
+    if (m_database->GetViewportSetScope(view->GetViewID()) != 0)
+        add(m_database->GetViewportSetScopeText(view->GetViewID()));
     PZYarroApplicationServices& services = GetApplicationServices();
     if (services.IsDebugMode())
     {

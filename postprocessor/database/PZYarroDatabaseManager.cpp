@@ -133,7 +133,7 @@ bool PZYarroDatabaseManager::EndAnimation(int viewport)
 
 bool PZYarroDatabaseManager::SelectResult(int caseId, int resultKey, bool force)
 {
-    return GetDisplayState().ApplyResultSelection(this, caseId, resultKey, force);
+    return GetDisplayState().ApplyResultSelection(caseId, resultKey, force);
 }
 
 void PZYarroDatabaseManager::ReselectCurrentResult()

@@ -85,7 +85,7 @@ PZString MakeNumberFormat(int significantDigits)
     return PZString::FromFormat("%%.%dg", significantDigits);
 }
 
-PZYarroDisplayState::PZYarroDisplayState()
+PZYarroDisplayState::PZYarroDisplayState(YarroDisplayedDatabase* database) : m_database(database)
 {
     g_labelState = this;
     HYViewCase::SetResultValuesQuery([](int viewport) { return g_labelState && g_labelState->AreResultValuesShown(viewport); });
@@ -141,11 +141,11 @@ void PZYarroDisplayState::SetViewportArrangement(const ViewportArrangement& arra
     std::copy(std::begin(arrangement.order), std::end(arrangement.order), std::begin(m_order));
 }
 
-void PZYarroDisplayState::SetAutoApply(bool on, YarroDisplayedDatabase* manager)
+void PZYarroDisplayState::SetAutoApply(bool on)
 {
     m_autoApply = on;
     if (on)
-        ApplyResultSelection(manager, kNone, kNone, false);
+        ApplyResultSelection(kNone, kNone, false);
 }
 
 bool PZYarroDisplayState::AreResultValuesShown(int viewport)
@@ -165,14 +165,14 @@ bool PZYarroDisplayState::Resolve(PZView*& view, PZYarroViewAttributes*& record,
 
 // --- lists ---
 
-bool PZYarroDisplayState::FillModelList(const YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::FillModelList()
 {
     m_models.RemoveAll();
-    if (!manager)
+    if (!m_database)
         return false;
-    for (int i = 0; i < manager->GetModelCount(); ++i)
+    for (int i = 0; i < m_database->GetModelCount(); ++i)
     {
-        const PZYarroModel* model = manager->GetModelAt(i);
+        const PZYarroModel* model = m_database->GetModelAt(i);
         if (!model)
             continue;
         if (i == 0)
@@ -184,22 +184,22 @@ bool PZYarroDisplayState::FillModelList(const YarroDisplayedDatabase* manager)
     return true;
 }
 
-int PZYarroDisplayState::GetActiveModelId(const YarroDisplayedDatabase* manager) const
+int PZYarroDisplayState::GetActiveModelId() const
 {
     const PZView* view = ActiveView();
     const PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
-    return manager && frameSet ? manager->GetViewCaseModelId(frameSet->GetID()) : -1;
+    return m_database && frameSet ? m_database->GetViewCaseModelId(frameSet->GetID()) : -1;
 }
 
-bool PZYarroDisplayState::FillResultCaseList(const YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::FillResultCaseList()
 {
-    const int modelId = GetActiveModelId(manager);
+    const int modelId = GetActiveModelId();
     if (modelId < 0)
     {
         m_resultCases.RemoveAll();
         return false;
     }
-    return m_resultCases.Fill(manager, modelId);
+    return m_resultCases.Fill(m_database, modelId);
 }
 
 int PZYarroDisplayState::GetActiveResultCase()
@@ -215,49 +215,48 @@ bool PZYarroDisplayState::IsScanIndexResult()
     return k.attribute == kScanIndexAttribute && k.component == kScanIndexComponent;
 }
 
-bool PZYarroDisplayState::FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex,
-                                               const YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex)
 {
     tree.Clear();
-    const int modelId = GetActiveModelId(manager);
+    const int modelId = GetActiveModelId();
     PZIntArray firstLevel;
-    if (resultCaseIndex < 0 || modelId < 0 || !manager->GetFirstLevelModels(modelId, &firstLevel))
+    if (resultCaseIndex < 0 || modelId < 0 || !m_database->GetFirstLevelModels(modelId, &firstLevel))
         return false;
     bool filled = false;
     for (int i = 0; i < firstLevel.GetCount(); ++i)
-        if (const PZYarroResultCase* resultCase = manager->GetResultCase(firstLevel[i], resultCaseIndex))
-            filled = tree.Fill(resultCase, manager) || filled;
+        if (const PZYarroResultCase* resultCase = m_database->GetResultCase(firstLevel[i], resultCaseIndex))
+            filled = tree.Fill(resultCase, m_database) || filled;
     return filled;
 }
 
-bool PZYarroDisplayState::FillResultAttributeTree(const YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::FillResultAttributeTree()
 {
-    return FillAttributeTreeFor(m_attributes, GetActiveResultCase(), manager);
+    return FillAttributeTreeFor(m_attributes, GetActiveResultCase());
 }
 
-bool PZYarroDisplayState::RefreshCurrentCaseRecords(const YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::RefreshCurrentCaseRecords()
 {
     m_currentCaseRecords.clear();
-    const int modelId = GetActiveModelId(manager);
+    const int modelId = GetActiveModelId();
     const int caseId = GetActiveResultCase();
     PZIntArray firstLevel;
-    if (modelId < 0 || caseId < 0 || !manager->GetFirstLevelModels(modelId, &firstLevel))
+    if (modelId < 0 || caseId < 0 || !m_database->GetFirstLevelModels(modelId, &firstLevel))
         return false;
     for (int i = 0; i < firstLevel.GetCount(); ++i)
-        if (PZYarroResultCase* resultCase = manager->GetResultCase(firstLevel[i], caseId))
+        if (PZYarroResultCase* resultCase = m_database->GetResultCase(firstLevel[i], caseId))
             m_currentCaseRecords.push_back(resultCase);
     return true;
 }
 
-bool PZYarroDisplayState::FillElementSetList(const YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::FillElementSetList()
 {
     m_sets.RemoveAll();
-    const int modelId = GetActiveModelId(manager);
+    const int modelId = GetActiveModelId();
     PZView* view = ActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZDatabase* database = frameSet ? frameSet->GetDatabase() : nullptr;
     PZIntArray firstLevel;
-    if (!manager || modelId < 0 || !database || !manager->GetFirstLevelModels(modelId, &firstLevel))
+    if (!m_database || modelId < 0 || !database || !m_database->GetFirstLevelModels(modelId, &firstLevel))
         return false;
     const PZDataSetManager* sets = database->GetSetManager();
     for (int i = 0; sets && i < sets->GetNumSets(); ++i)
@@ -269,7 +268,7 @@ bool PZYarroDisplayState::FillElementSetList(const YarroDisplayedDatabase* manag
         UnpackSetID(set->GetID(), &setModel, &setNumber);
         if (setModel != modelId && firstLevel.Find(setModel, 0) < 0)
             continue;
-        const PZYarroModel* model = manager->GetModel(setModel);
+        const PZYarroModel* model = m_database->GetModel(setModel);
         PZString name, description;
         set->GetName(name);
         set->GetDescription(description);
@@ -324,7 +323,7 @@ void SwitchProjection(PZView& view, PZNavigationHandler& navigation, bool perspe
 
 }  // namespace
 
-bool PZYarroDisplayState::ApplyViewSettings(YarroDisplayedDatabase* manager, PZView* view)
+bool PZYarroDisplayState::ApplyViewSettings(PZView* view)
 {
     if (!view)
         view = ActiveView();
@@ -369,16 +368,16 @@ bool PZYarroDisplayState::ApplyViewSettings(YarroDisplayedDatabase* manager, PZV
             if (PZBitmapFont* font = context->GetFont(f))
                 font->SetSize(sizes[kFontSize[f]]);
     }
-    return UpdateInfoBox(manager, view);
+    return UpdateInfoBox(view);
 }
 
-bool PZYarroDisplayState::ApplyAllViewSettings(YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::ApplyAllViewSettings()
 {
     PZViewManager* views = PZAPIGetViewManager();
     for (int position = 0; position < 4; ++position)
     {
         PZView* view = views ? views->GetViewByID(m_order[position]) : nullptr;
-        if (!view || !ApplyViewSettings(manager, view))
+        if (!view || !ApplyViewSettings(view))
             return false;
     }
     return true;
@@ -503,7 +502,7 @@ bool SetDisplacementScale(const PZFrameSet& frameSet, int displacementId, float 
 
 }  // namespace
 
-bool PZYarroDisplayState::ApplyPartAttributes(YarroDisplayedDatabase* manager, PZView* view, bool force)
+bool PZYarroDisplayState::ApplyPartAttributes(PZView* view, bool force)
 {
     if (!m_autoApply && !force)
         return true;
@@ -514,7 +513,7 @@ bool PZYarroDisplayState::ApplyPartAttributes(YarroDisplayedDatabase* manager, P
     const PZYarroViewAttributes& r = *record;
     const Key key = Unpack(r.resultKey);
     const bool nodeTexts = HasNodeTexts(*frameSet, view->GetViewID());
-    const bool canDeform = CanDeform(r, manager);
+    const bool canDeform = CanDeform(r, m_database);
     const bool fringeResult = r.IsFringeResult();
     const bool itemColors = r.ShowsItemColors();
     const bool vectorResult = r.IsNodalVectorResult() || r.IsPrincipalVectorResult();
@@ -577,12 +576,12 @@ bool PZYarroDisplayState::ApplyPartAttributes(YarroDisplayedDatabase* manager, P
         a.SetBool(PZ_PB_PA_LIGHTING, r.lighting);
     }
     const int viewport = view->GetViewID();
-    if (manager && r.resultKey != -1)
+    if (m_database && r.resultKey != -1)
     {
-        const int resultId = manager->FindResultId(r.resultKey, viewport);
+        const int resultId = m_database->FindResultId(r.resultKey, viewport);
         if (PZScalarSettings* scalar = resultId >= 0 ? frameSet->GetScalarSettings(ResultPair(resultId)) : nullptr)
             scalar->SetShowMinMax(r.showPeaks && r.showResults && r.GetModel(-1));
-        const int vectorId = manager->FindVectorResultId(r.resultKey, viewport);
+        const int vectorId = m_database->FindVectorResultId(r.resultKey, viewport);
         const float arrowSize = r.vectorScaling.arrowHeads ? r.vectorScaling.arrowSize : 0.0f;
         if (PZVectorSettings* vector = vectorId >= 0 ? frameSet->GetVectorSettings(ResultPair(vectorId)) : nullptr)
         {
@@ -592,7 +591,8 @@ bool PZYarroDisplayState::ApplyPartAttributes(YarroDisplayedDatabase* manager, P
         if (r.IsPrincipalVectorResult())
             for (int component : kPrincipalComponents)
             {
-                const int id = manager->FindResultId(PackResultKey(key.caseNumber, 0, kScanIndexAttribute, component), viewport);
+                const int id = m_database->FindResultId(
+                    PackResultKey(key.caseNumber, 0, kScanIndexAttribute, component), viewport);
                 if (PZVectorSettings* vector = id >= 0 ? frameSet->GetVectorSettings(ResultPair(id)) : nullptr)
                     vector->SetArrowSize(arrowSize);
             }
@@ -607,7 +607,7 @@ bool PZYarroDisplayState::ApplyPartAttributes(YarroDisplayedDatabase* manager, P
     frameAttributes.m_undeformedColor[1] = r.labels.wireframeColor.green;
     frameAttributes.m_undeformedColor[2] = r.labels.wireframeColor.blue;
     frameSet->Touch();
-    return UpdateInfoBox(manager, view);
+    return UpdateInfoBox(view);
 }
 
 // The case whose displacements the viewport draws: the shown result's, or the chosen case's
@@ -619,7 +619,7 @@ int PZYarroDisplayState::ShownCase(int resultKey)
 
 // --- scaling ---
 
-bool PZYarroDisplayState::ApplyScaling(YarroDisplayedDatabase* manager, bool regenerate)
+bool PZYarroDisplayState::ApplyScaling(bool regenerate)
 {
     if (!m_autoApply)
         return true;
@@ -632,7 +632,7 @@ bool PZYarroDisplayState::ApplyScaling(YarroDisplayedDatabase* manager, bool reg
     const int viewport = view->GetViewID();
     const Key key = Unpack(r.resultKey);
     bool changed = false;
-    if (r.GetDeformed(-1) && CanDeform(r, manager))
+    if (r.GetDeformed(-1) && CanDeform(r, m_database))
     {
         if (r.automaticDeformationScale)
         {
@@ -644,14 +644,14 @@ bool PZYarroDisplayState::ApplyScaling(YarroDisplayedDatabase* manager, bool reg
                 r.automaticDeformationScale = false;
             }
         }
-        const int displacementId = manager->FindDisplacementResultId(ShownCase(r.resultKey), viewport);
+        const int displacementId = m_database->FindDisplacementResultId(ShownCase(r.resultKey), viewport);
         changed = SetDisplacementScale(*frameSet, displacementId, r.deformationScale);
     }
-    if (r.GetVectors(-1) && manager)
+    if (r.GetVectors(-1) && m_database)
     {
         if (r.IsNodalVectorResult())
         {
-            const int vectorId = manager->FindVectorResultId(r.resultKey, viewport);
+            const int vectorId = m_database->FindVectorResultId(r.resultKey, viewport);
             if (PZVectorSettings* settings = vectorId >= 0 ? frameSet->GetVectorSettings(ResultPair(vectorId)) : nullptr)
             {
                 settings->SetAutomaticScale(r.vectorScaling.automaticScale);
@@ -668,14 +668,14 @@ bool PZYarroDisplayState::ApplyScaling(YarroDisplayedDatabase* manager, bool reg
         {
             int ids[5];
             for (int c = 0; c < 5; ++c)
-                ids[c] = manager->FindResultId(PackResultKey(key.caseNumber, 0, kScanIndexAttribute, kPrincipalComponents[c]),
-                                               viewport);
+                ids[c] = m_database->FindResultId(
+                    PackResultKey(key.caseNumber, 0, kScanIndexAttribute, kPrincipalComponents[c]), viewport);
             // The length a unit principal vector is loaded with (the loaders' length factor of
             // the model's size); only vectors scaled by their values need it.
             float unitLength = 0.0f;
             PZBoundingBox box;
             if (r.evaluation.scalePrincipalVectors && frameSet->GetBoundingBox(box, 0, false, true, false) && box.IsValid())
-                unitLength = manager->GetPrincipalVectorLengthFactor() * box.GetMaxExtent();
+                unitLength = m_database->GetPrincipalVectorLengthFactor() * box.GetMaxExtent();
             const float base = PrincipalBaseScale(*frameSet, r.vectorScaling, ids, unitLength);
             const float factors[5] = {1.0f, PrincipalFactor(r, 0.6f), PrincipalFactor(r, 0.36f), 1.0f, PrincipalFactor(r, 0.6f)};
             ForEachPart(*frameSet, [&](PZPart& part) {
@@ -687,7 +687,7 @@ bool PZYarroDisplayState::ApplyScaling(YarroDisplayedDatabase* manager, bool reg
             });
         }
     }
-    const bool applied = ApplyPartAttributes(manager, view);
+    const bool applied = ApplyPartAttributes(view);
     if ((changed || regenerate) && frameSet->GetFrameGenerator())
         frameSet->GetFrameGenerator()->GenerateDisplayModel(nullptr);
     return applied;
@@ -861,7 +861,7 @@ void MapCutPlanes(PZFrameSet& frameSet, int resultId)
 
 }  // namespace
 
-bool PZYarroDisplayState::ApplyResultSelection(YarroDisplayedDatabase* manager, int caseIndex, int key, bool force)
+bool PZYarroDisplayState::ApplyResultSelection(int caseIndex, int key, bool force)
 {
     if (!m_autoApply && caseIndex == kNone && key == kNone)
         return true;
@@ -890,16 +890,16 @@ bool PZYarroDisplayState::ApplyResultSelection(YarroDisplayedDatabase* manager, 
             force = true;
         }
     }
-    auto findId = [&](int resultKey) { return manager ? manager->FindResultId(resultKey, viewport) : -1; };
-    SetSelectedResults(generator, r, manager, viewport);
-    SetDeformationResults(generator, r, manager, viewport, ShownCase(r.resultKey), GetActiveModelId(manager));
+    auto findId = [&](int resultKey) { return m_database ? m_database->FindResultId(resultKey, viewport) : -1; };
+    SetSelectedResults(generator, r, m_database, viewport);
+    SetDeformationResults(generator, r, m_database, viewport, ShownCase(r.resultKey), GetActiveModelId());
     SetItemColouring(generator, r);
     generator.GenerateDisplayModel(nullptr);
     UpdateResultLabels(frameSet, r.labels, false);
 
     // Automatic changes of a new selection leave the per-part choices alone.
     r.keepPartChoices = true;
-    if (force && r.resultKey != -1 && manager)
+    if (force && r.resultKey != -1 && m_database)
     {
         PZMinMax range;
         const int resultId = findId(r.resultKey);
@@ -913,10 +913,10 @@ bool PZYarroDisplayState::ApplyResultSelection(YarroDisplayedDatabase* manager, 
         SwitchDisplayForNewResult(r, previous, valuesAutoEnabled);
     r.keepPartChoices = false;
     MapCutPlanes(*frameSet, r.resultKey != -1 ? findId(r.resultKey) : -1);
-    return ApplyResultDisplay(manager);
+    return ApplyResultDisplay();
 }
 
-bool PZYarroDisplayState::ResetForModel(YarroDisplayedDatabase* manager, bool clearSet)
+bool PZYarroDisplayState::ResetForModel(bool clearSet)
 {
     PZView* view = nullptr;
     PZYarroViewAttributes* record = nullptr;
@@ -930,9 +930,9 @@ bool PZYarroDisplayState::ResetForModel(YarroDisplayedDatabase* manager, bool cl
     // model left behind would be named in the information box, reloaded on a set change and
     // take the deformation from its case while nothing of it is drawn.
     record->resultKey = -1;
-    FillResultCaseList(manager);
-    FillResultAttributeTree(manager);
-    FillElementSetList(manager);
+    FillResultCaseList();
+    FillResultAttributeTree();
+    FillElementSetList();
     if (clearSet)
         record->setIndex = -1;
     record->SetModel(true, -1, -1);
@@ -940,10 +940,10 @@ bool PZYarroDisplayState::ResetForModel(YarroDisplayedDatabase* manager, bool cl
     // The first case comes with its displacements and transformation, no result: a deformed
     // picture and an animation over the cases take their identifiers from this load. A failed
     // load has shown its reason already; the selection below shows what is loaded.
-    if (manager)
-        manager->LoadViewResult(GetActiveResultCase(), -1, record->evaluation);
-    const bool selected = ApplyResultSelection(manager, GetActiveResultCase(), kNone, false);
-    const bool applied = ApplyViewSettings(manager, view);
+    if (m_database)
+        m_database->LoadViewResult(GetActiveResultCase(), -1, record->evaluation);
+    const bool selected = ApplyResultSelection(GetActiveResultCase(), kNone, false);
+    const bool applied = ApplyViewSettings(view);
     ReleaseViewFonts(view);
     return selected && applied;
 }
@@ -997,11 +997,94 @@ void PZYarroDisplayState::UpdateResultLabels(PZFrameSet* frameSet, const PZYarro
     }
 }
 
+// --- the operations handed the database they act on ---
+
+bool PZYarroDisplayState::FillModelList(const YarroDisplayedDatabase* database)
+{
+    return Shows(database) && FillModelList();
+}
+
+bool PZYarroDisplayState::FillResultCaseList(const YarroDisplayedDatabase* database)
+{
+    return Shows(database) && FillResultCaseList();
+}
+
+bool PZYarroDisplayState::FillResultAttributeTree(const YarroDisplayedDatabase* database)
+{
+    return Shows(database) && FillResultAttributeTree();
+}
+
+bool PZYarroDisplayState::FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex,
+                                               const YarroDisplayedDatabase* database)
+{
+    return Shows(database) && FillAttributeTreeFor(tree, resultCaseIndex);
+}
+
+bool PZYarroDisplayState::FillElementSetList(const YarroDisplayedDatabase* database)
+{
+    return Shows(database) && FillElementSetList();
+}
+
+bool PZYarroDisplayState::RefreshCurrentCaseRecords(const YarroDisplayedDatabase* database)
+{
+    return Shows(database) && RefreshCurrentCaseRecords();
+}
+
+bool PZYarroDisplayState::ApplyViewSettings(YarroDisplayedDatabase* database, PZView* view)
+{
+    return Shows(database) && ApplyViewSettings(view);
+}
+
+bool PZYarroDisplayState::ApplyAllViewSettings(YarroDisplayedDatabase* database)
+{
+    return Shows(database) && ApplyAllViewSettings();
+}
+
+bool PZYarroDisplayState::ApplyPartAttributes(YarroDisplayedDatabase* database, PZView* view, bool force)
+{
+    return Shows(database) && ApplyPartAttributes(view, force);
+}
+
+bool PZYarroDisplayState::ApplyScaling(YarroDisplayedDatabase* database, bool regenerate)
+{
+    return Shows(database) && ApplyScaling(regenerate);
+}
+
+bool PZYarroDisplayState::ApplyResultDisplay(YarroDisplayedDatabase* database)
+{
+    return Shows(database) && ApplyResultDisplay();
+}
+
+bool PZYarroDisplayState::ApplyResultSelection(YarroDisplayedDatabase* database, int caseIndex, int key, bool force)
+{
+    return Shows(database) && ApplyResultSelection(caseIndex, key, force);
+}
+
+bool PZYarroDisplayState::ResetForModel(YarroDisplayedDatabase* database, bool clearSet)
+{
+    return Shows(database) && ResetForModel(clearSet);
+}
+
+bool PZYarroDisplayState::UpdateInfoBox(YarroDisplayedDatabase* database, PZView* view)
+{
+    return Shows(database) && UpdateInfoBox(view);
+}
+
+bool PZYarroDisplayState::BuildMaterialLegend(YarroDisplayedDatabase* database)
+{
+    return Shows(database) && BuildMaterialLegend();
+}
+
+int PZYarroDisplayState::GetActiveModelId(const YarroDisplayedDatabase* database) const
+{
+    return Shows(database) ? GetActiveModelId() : -1;
+}
+
 // --- what the database manager needs of its display state ---
 
-PZYarroDisplayState* CreateYarroDisplayState()
+PZYarroDisplayState* CreateYarroDisplayState(YarroDisplayedDatabase* database)
 {
-    return new (std::nothrow) PZYarroDisplayState;
+    return new (std::nothrow) PZYarroDisplayState(database);
 }
 
 void PZYarroDisplayStateDeleter::operator()(PZYarroDisplayState* state) const
@@ -1040,7 +1123,7 @@ bool CanDeform(const PZYarroViewAttributes& record, const YarroDisplayedDatabase
     const int resultKey = record.resultKey;
     const PZYarroEvaluationSettings& evaluation = record.evaluation;
     PZYarroDisplayState& state = manager->GetDisplayState();
-    const int modelId = state.GetActiveModelId(manager);
+    const int modelId = state.GetActiveModelId();
     Key k;
     if (resultKey != -1)
         UnpackResultKey(resultKey, &k.caseNumber, &k.position, &k.attribute, &k.component);

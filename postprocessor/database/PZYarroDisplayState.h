@@ -6,9 +6,10 @@
 // result IDs, legends (ResultLegends.cpp) and the information box (InfoBoxText.cpp).
 //
 // The database manager owns it; it never owns library objects and looks them up anew on every
-// call (views by their ID, which is also the record's number). Its fill and apply operations
-// are handed the database they show as the interface of what they read
-// (YarroDisplayedDatabase.h, which the manager implements), never the manager's class. It
+// call (views by their ID, which is also the record's number). It holds the database it shows
+// from its construction, as the interface of what its fill and apply operations read
+// (YarroDisplayedDatabase.h, which the manager implements), never the manager's class; a state
+// built without one (settings defaults, tests of the records) fills and applies nothing. It
 // installs the label pass's query of the postprocessor's case (does viewport n show result
 // values) while it lives.
 // Cost: four records and the lists. Apart from regeneration, applying touches each part
@@ -40,7 +41,8 @@ struct PZYarroDisplayStateDeleter
 {
     void operator()(PZYarroDisplayState* state) const;
 };
-PZYarroDisplayState* CreateYarroDisplayState();
+// The state of the given database (the manager that owns it).
+PZYarroDisplayState* CreateYarroDisplayState(YarroDisplayedDatabase* database);
 // Tells the display state which files were opened: its single-file flag follows the kind.
 void NoteOpenedFiles(PZYarroDisplayState& state, int kind, int fileCount);
 // The record of a viewport 1..4 in the display state; null outside.
@@ -56,7 +58,7 @@ int GetViewportResultKey(const PZYarroViewAttributes* record);
 const PZYarroEvaluationSettings* GetActiveViewportEvaluation(PZYarroDisplayState& state);
 // The result-case ID the active viewport's record shows; -1 when none.
 int GetActiveViewportCaseId(PZYarroDisplayState& state);
-bool ApplyViewportViewSettings(PZYarroDisplayState& state, YarroDisplayedDatabase& manager, PZView* view);
+bool ApplyViewportViewSettings(PZYarroDisplayState& state, PZView* view);
 
 class PZYarroDisplayState
 {
@@ -64,7 +66,7 @@ public:
     // The value that stands for no result-case index and no result key.
     static constexpr int kNone = INT_MAX;
 
-    PZYarroDisplayState();
+    explicit PZYarroDisplayState(YarroDisplayedDatabase* database = nullptr);
     ~PZYarroDisplayState();
     PZYarroDisplayState(const PZYarroDisplayState&) = delete;
     PZYarroDisplayState& operator=(const PZYarroDisplayState&) = delete;
@@ -91,7 +93,7 @@ public:
     void SetViewportArrangement(const ViewportArrangement& arrangement);
 
     // Off: every apply operation returns true at once. Switching on runs one result selection.
-    void SetAutoApply(bool on, YarroDisplayedDatabase* manager);
+    void SetAutoApply(bool on);
     bool IsAutoApply() const { return m_autoApply; }
 
     // --- lists ---
@@ -99,40 +101,40 @@ public:
     ResultCaseList& GetResultCaseList() { return m_resultCases; }
     ElementSetList& GetElementSetList() { return m_sets; }
     ResultAttributeTree& GetResultAttributeTree() { return m_attributes; }
-    // The models of the manager in their order: the first as the root, every other one under its
-    // parent (kind 1 when it has sub-models); false without a manager.
-    bool FillModelList(const YarroDisplayedDatabase* manager);
+    // The models of the database in their order: the first as the root, every other one under
+    // its parent (kind 1 when it has sub-models); false without a database.
+    bool FillModelList();
     // The result cases of the model of the active view's frame set.
-    bool FillResultCaseList(const YarroDisplayedDatabase* manager);
+    bool FillResultCaseList();
     // The attributes of the active record's occurrence, for each first-level model.
-    bool FillResultAttributeTree(const YarroDisplayedDatabase* manager);
-    bool FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex, const YarroDisplayedDatabase* manager);
+    bool FillResultAttributeTree();
+    bool FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex);
     // The sets of the active view's database that belong to the viewport's model or one of its
     // first-level models: "%d: %s" names, kind 1 for sets not read for their model.
-    bool FillElementSetList(const YarroDisplayedDatabase* manager);
+    bool FillElementSetList();
     // The active record's result case of each first-level model of the active model.
-    bool RefreshCurrentCaseRecords(const YarroDisplayedDatabase* manager);
+    bool RefreshCurrentCaseRecords();
     const std::vector<PZYarroResultCase*>& GetCurrentCaseRecords() const { return m_currentCaseRecords; }
 
     // --- apply operations (null view: the active view) ---
-    bool ApplyViewSettings(YarroDisplayedDatabase* manager, PZView* view);
-    bool ApplyAllViewSettings(YarroDisplayedDatabase* manager);
+    bool ApplyViewSettings(PZView* view);
+    bool ApplyAllViewSettings();
     // Every call pushes all settings; force pushes them even while the automatic application
     // is suspended (a reader that needs the parts as the record says, whatever is under way).
-    bool ApplyPartAttributes(YarroDisplayedDatabase* manager, PZView* view, bool force = false);
-    bool ApplyScaling(YarroDisplayedDatabase* manager, bool regenerate);
+    bool ApplyPartAttributes(PZView* view, bool force = false);
+    bool ApplyScaling(bool regenerate);
     // Legends and contour levels, then ApplyScaling (ResultLegends.cpp).
-    bool ApplyResultDisplay(YarroDisplayedDatabase* manager);
+    bool ApplyResultDisplay();
     // The result IDs of the frame generator for the active record, regeneration and the
     // automatic changes of a new selection; case and key may be kNone, the key -1 (no result).
-    bool ApplyResultSelection(YarroDisplayedDatabase* manager, int caseIndex, int key, bool force);
+    bool ApplyResultSelection(int caseIndex, int key, bool force);
     // Prepares the active viewport after a model was selected.
-    bool ResetForModel(YarroDisplayedDatabase* manager, bool clearSet);
+    bool ResetForModel(bool clearSet);
     // The information box and the decorations of a view (InfoBoxText.cpp).
-    bool UpdateInfoBox(YarroDisplayedDatabase* manager, PZView* view);
+    bool UpdateInfoBox(PZView* view);
     // The legend steps of ApplyResultDisplay that set operations call on their own.
     bool BuildThicknessLegend(PZFrameSet* frameSet);
-    bool BuildMaterialLegend(YarroDisplayedDatabase* manager);
+    bool BuildMaterialLegend();
 
     // The per-node SCANINDEX label texts of every part's FEM model.
     void UpdateResultLabels(PZFrameSet* frameSet, const PZYarroLabelSettings& labelSettings, bool force);
@@ -141,7 +143,7 @@ public:
     bool ReleaseViewFonts(PZView* view);
 
     // --- queries ---
-    int GetActiveModelId(const YarroDisplayedDatabase* manager) const;
+    int GetActiveModelId() const;
     // The result-case ID of the active record's run, case and occurrence; -1 when none.
     int GetActiveResultCase();
     // The case of the result key, or the active case when the key is -1 (no result shown).
@@ -150,6 +152,27 @@ public:
     bool IsScanIndexResult();
     // Whether viewport n shows result values (results and values on): the label pass asks.
     bool AreResultValuesShown(int viewport);
+
+    // --- the same operations handed the database they act on ---
+    // A state acts only on the database it was built for: handed another one (or none while it
+    // holds one), the operation does nothing and reports failure (false, model -1), so that no
+    // list or view is filled from a database the state's records do not describe.
+    bool FillModelList(const YarroDisplayedDatabase* database);
+    bool FillResultCaseList(const YarroDisplayedDatabase* database);
+    bool FillResultAttributeTree(const YarroDisplayedDatabase* database);
+    bool FillAttributeTreeFor(ResultAttributeTree& tree, int resultCaseIndex, const YarroDisplayedDatabase* database);
+    bool FillElementSetList(const YarroDisplayedDatabase* database);
+    bool RefreshCurrentCaseRecords(const YarroDisplayedDatabase* database);
+    bool ApplyViewSettings(YarroDisplayedDatabase* database, PZView* view);
+    bool ApplyAllViewSettings(YarroDisplayedDatabase* database);
+    bool ApplyPartAttributes(YarroDisplayedDatabase* database, PZView* view, bool force = false);
+    bool ApplyScaling(YarroDisplayedDatabase* database, bool regenerate);
+    bool ApplyResultDisplay(YarroDisplayedDatabase* database);
+    bool ApplyResultSelection(YarroDisplayedDatabase* database, int caseIndex, int key, bool force);
+    bool ResetForModel(YarroDisplayedDatabase* database, bool clearSet);
+    bool UpdateInfoBox(YarroDisplayedDatabase* database, PZView* view);
+    bool BuildMaterialLegend(YarroDisplayedDatabase* database);
+    int GetActiveModelId(const YarroDisplayedDatabase* database) const;
 
     // Kind 0 or 1: one file given; kind 2: false; others leave it.
     bool IsSingleFile() const { return rescaleOnOpen; }
@@ -171,6 +194,8 @@ private:
     // The view, its record and its current frame set (null view: the active view); false
     // when one is missing.
     bool Resolve(PZView*& view, PZYarroViewAttributes*& record, PZFrameSet*& frameSet);
+    bool Shows(const YarroDisplayedDatabase* database) const { return database == m_database; }
+    YarroDisplayedDatabase* m_database = nullptr;
     bool m_autoApply = true;
     PZYarroViewAttributes m_records[4];
     int m_order[4] = {1, 2, 3, 4};

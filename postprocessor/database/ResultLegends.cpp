@@ -233,14 +233,14 @@ bool PZYarroDisplayState::BuildThicknessLegend(PZFrameSet* frameSet)
     return true;
 }
 
-bool PZYarroDisplayState::BuildMaterialLegend(YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::BuildMaterialLegend()
 {
     PZYarroViewAttributes* record = GetActiveRecord();
     PZViewManager* views = PZAPIGetViewManager();
     PZView* view = views ? views->GetActiveView() : nullptr;
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
     PZIDNameArray materials;
-    if (!manager || !record || !manager->GetMaterials(record->modelId, &materials))
+    if (!m_database || !record || !m_database->GetMaterials(record->modelId, &materials))
         return false;
     PZColorLegend* legend = frameSet ? frameSet->GetColorLegend(1, kAnyResult) : nullptr;
     if (!legend)
@@ -256,7 +256,7 @@ bool PZYarroDisplayState::BuildMaterialLegend(YarroDisplayedDatabase* manager)
     return true;
 }
 
-bool PZYarroDisplayState::ApplyResultDisplay(YarroDisplayedDatabase* manager)
+bool PZYarroDisplayState::ApplyResultDisplay()
 {
     if (!m_autoApply)
         return true;
@@ -284,7 +284,7 @@ bool PZYarroDisplayState::ApplyResultDisplay(YarroDisplayedDatabase* manager)
     }
     else if (r.showMaterials)
     {
-        if (!BuildMaterialLegend(manager))
+        if (!BuildMaterialLegend())
             return false;
     }
     else if (r.showThickness)
@@ -303,7 +303,7 @@ bool PZYarroDisplayState::ApplyResultDisplay(YarroDisplayedDatabase* manager)
         legend->SetDescription(PZString("Contours"));
         legend->SetLegendMode(0);
         legend->SetNumLevels(0, true);
-        const int resultId = manager ? manager->FindResultId(r.resultKey, view->GetViewID()) : -1;
+        const int resultId = m_database ? m_database->FindResultId(r.resultKey, view->GetViewID()) : -1;
         PZScalarSettings* scalar = resultId >= 0 ? frameSet->GetScalarSettings(PZIntPair(resultId, -1)) : nullptr;
         if (scalar)
             scalar->SetAutoFullRange(false);
@@ -336,5 +336,5 @@ bool PZYarroDisplayState::ApplyResultDisplay(YarroDisplayedDatabase* manager)
         MarkLegendChanged(*legend);
         regenerate = true;
     }
-    return ApplyScaling(manager, regenerate);
+    return ApplyScaling(regenerate);
 }

@@ -230,7 +230,7 @@ bool PZYarroDatabaseManager::SetupCaseAnimation(int viewport, const PZIntArray& 
     SetViewportNoFrequency(target.record, !anyFrequency);
     if (!FinishAnimationSetup(target, states, kCaseSequence, 0.0f, 0.0f))
         return false;
-    ApplyViewportViewSettings(*m_displayState, *this, target.view);
+    ApplyViewportViewSettings(*m_displayState, target.view);
     return true;
 }
 

@@ -59,7 +59,7 @@ void Step(PZProgress& progress, const char* message, int percent)
 }  // namespace
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
-    : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
+    : m_displayState(CreateYarroDisplayState(this)), m_plotFileData(CreatePlotFileData()),
       m_modelTree(std::make_unique<YarroModelTree>()), m_parts{*m_modelTree,
                                                                m_reader,
                                                                m_modFile,

@@ -77,14 +77,14 @@ public:
         if (m_state)
         {
             m_autoApply = m_state->IsAutoApply();
-            m_state->SetAutoApply(false, m_manager);
+            m_state->SetAutoApply(false);
         }
     }
     ~PartBatch()
     {
         // Switching the automatic application back on applies the attributes once.
         if (m_state)
-            m_state->SetAutoApply(m_autoApply, m_manager);
+            m_state->SetAutoApply(m_autoApply);
         if (m_link)
         {
             m_link->SetMessageOutput(m_output);

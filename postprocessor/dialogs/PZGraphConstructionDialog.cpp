@@ -359,7 +359,7 @@ void PZGraphConstructionDialog::FillAttributes()
     if (!manager || !state || entry < 0 || entry >= int(m_occurrenceIds.size()))
         return;
     const int caseId = m_occurrenceIds[size_t(entry)];
-    state->FillAttributeTreeFor(m_attributeTree, caseId, manager);
+    state->FillAttributeTreeFor(m_attributeTree, caseId);
     const bool beams = CurrentType() == ItemType::Beams;
     auto addRoot = [this](const ResultAttributeNode* root, const char* suffix, auto keep) {
         if (!root)

@@ -500,7 +500,7 @@ void HYDataFormatter::LoadItemTexts(int modelId)
     // The texts are read with the active view's parts as the viewport's record sets them, even
     // while an edit has the automatic application of part settings suspended.
     if (PZYarroDisplayState* state = DisplayState())
-        state->ApplyPartAttributes(manager, nullptr, true);
+        state->ApplyPartAttributes(nullptr, true);
     const auto* fem = manager ? dynamic_cast<const HYDataFEMModel*>(manager->GetResultFEMModel(modelId)) : nullptr;
     if (!fem)
         return;

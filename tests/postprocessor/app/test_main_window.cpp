@@ -581,7 +581,7 @@ TEST_F(YarroWindow, ViewportShowsTheSetsAsked)
     // The model goes into the active viewport as the database window's model list puts it there.
     PZYarroDatabaseManager* manager = document->GetDatabaseManager();
     ASSERT_TRUE(manager->SelectModel(1));
-    ASSERT_TRUE(manager->GetDisplayState().ResetForModel(manager, true));
+    ASSERT_TRUE(manager->GetDisplayState().ResetForModel(true));
     View* view = frame->GetViewForViewport(0);
     PZFrameSet* frameSet = view->GetLibraryView()->GetCurrentFrameSet();
     ASSERT_NE(frameSet, nullptr);
@@ -1523,7 +1523,7 @@ TEST_F(YarroWindow, PickingAndPolygonIntoTheCurrentSet)
     // is filled here.
     Type("set new Picked");
     PZYarroDatabaseManager* manager = TheProgram().app.GetDocument()->GetDatabaseManager();
-    manager->GetDisplayState().FillElementSetList(manager);
+    manager->GetDisplayState().FillElementSetList();
     Type("set select Picked");
     // The whole model in the picture, the set current.
     Type("set addmodel grid");
@@ -2133,7 +2133,7 @@ TEST_F(YarroWindow, MenuItemStatesFollowTheProgram)
     // With a set made in the program and current, they come on; Pick to add twice leaves the mode.
     Type("set new MenuSet");
     PZYarroDatabaseManager* manager = TheProgram().app.GetDocument()->GetDatabaseManager();
-    manager->GetDisplayState().FillElementSetList(manager);
+    manager->GetDisplayState().FillElementSetList();
     Type("set select MenuSet");
     frame->UpdateCommandStates();
     for (int id : {33274, 32889, 33278, 32868, 33252})
@@ -2518,7 +2518,7 @@ TEST_F(YarroWindow, MoreMenuItemsThroughTheirDialogs)
     // Set name: the dialog starts with the set's name; OK renames it by the command.
     Type("set new NameMe");
     PZYarroDatabaseManager* manager = TheProgram().app.GetDocument()->GetDatabaseManager();
-    manager->GetDisplayState().FillElementSetList(manager);
+    manager->GetDisplayState().FillElementSetList();
     Type("set select NameMe");
     QString shownName;
     mark = Journal();

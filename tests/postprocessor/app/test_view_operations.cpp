@@ -70,7 +70,7 @@ public:
         RefreshSetList();
         return true;
     }
-    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(manager); }
+    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(); }
     PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
     {
         return PZYarroApplicationServices::GetDatabaseStateObject(stateID, modelID);
@@ -167,7 +167,7 @@ protected:
         ASSERT_TRUE(session.StartJournal(journal.c_str()));
         ASSERT_EQ(session.ExecuteCommandLine(("open pzf " + options.path).c_str()), 0);
         ASSERT_TRUE(manager->SelectModel(1));
-        ASSERT_TRUE(manager->GetDisplayState().ResetForModel(manager.get(), true));
+        ASSERT_TRUE(manager->GetDisplayState().ResetForModel(true));
         ASSERT_NE(window->GetLibraryView()->GetCurrentFrameSet(), nullptr);
         ASSERT_EQ(session.ExecuteCommandLine("set new Work"), 0) << (link.errors.empty() ? "" : link.errors[0]);
         previous = InstallSetPickerProvider(&pickers);

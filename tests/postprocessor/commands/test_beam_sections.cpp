@@ -37,7 +37,7 @@ public:
         manager->GetDisplayState().GetActiveRecord()->setIndex = setIds.GetCount() == 1 ? setIds[0] : -1;
         return true;
     }
-    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(manager); }
+    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(); }
     PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
     {
         return PZYarroApplicationServices::GetDatabaseStateObject(stateID, modelID);
@@ -106,7 +106,7 @@ TEST(BeamSections, OnePositionPerSectionAcrossTheModels)
         ASSERT_TRUE(manager->Open(files, 0));
         ASSERT_TRUE(manager->SelectModel(1));
         PZYarroDisplayState& state = manager->GetDisplayState();
-        ASSERT_TRUE(state.ResetForModel(manager.get(), true));
+        ASSERT_TRUE(state.ResetForModel(true));
         ASSERT_NE(view->GetCurrentFrameSet(), nullptr);
 
         // Both models read: each name once, in the order first met.

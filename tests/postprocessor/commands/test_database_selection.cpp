@@ -128,7 +128,7 @@ TEST_F(DatabaseSelection, ModelCaseAndResultByName)
     EXPECT_EQ(Record()->runIndex, 0);
     EXPECT_EQ(Record()->occurrenceIndex, 0);
     EXPECT_EQ(Record()->setIndex, -1);
-    EXPECT_EQ(manager->GetDisplayState().GetActiveModelId(manager.get()), 1);
+    EXPECT_EQ(manager->GetDisplayState().GetActiveModelId(), 1);
     EXPECT_EQ(Run("model select hull", 1), "");
 
     // Part of an occurrence name picks the first containing it; the journal has the full names.
@@ -196,7 +196,7 @@ public:
         RefreshSetList();
         return true;
     }
-    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(manager); }
+    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(); }
     PZPlot* GetViewportPlot(int position) override { return position == 0 ? plot : nullptr; }
 
     PZPlot* plot = nullptr;
@@ -295,7 +295,7 @@ protected:
 TEST_F(HifDatabaseSelection, ModelSelectStartsTheViewportAfresh)
 {
     EXPECT_EQ(Run("model select sel21.ind1", 0), "model select SEL21.IND1");
-    EXPECT_EQ(State().GetActiveModelId(manager.get()), hif_database::kSuperelements[0]);
+    EXPECT_EQ(State().GetActiveModelId(), hif_database::kSuperelements[0]);
     // One superelement's sets, ALPHA before BETA although read second.
     EXPECT_EQ(SetNames(), (std::vector<std::string>{"SEL21.IND1 2: ALPHA read", "SEL21.IND1 1: BETA read"}));
     EXPECT_EQ(Run("set select alpha", 0), "set select \"ALPHA\"");
@@ -312,7 +312,7 @@ TEST_F(HifDatabaseSelection, ModelSelectStartsTheViewportAfresh)
     ASSERT_GE(view->AddPlot(link.plot), 0);
 
     EXPECT_EQ(Run("model select sel22.ind2", 0), "model select SEL22.IND2");
-    EXPECT_EQ(State().GetActiveModelId(manager.get()), hif_database::kSuperelements[1]);
+    EXPECT_EQ(State().GetActiveModelId(), hif_database::kSuperelements[1]);
     EXPECT_EQ(Record()->setIndex, -1);
     EXPECT_EQ(VisibleSets().GetCount(), 0);
     EXPECT_EQ(Record()->runIndex, 0);
@@ -337,7 +337,7 @@ TEST_F(HifDatabaseSelection, ModelSelectStartsTheViewportAfresh)
     EXPECT_NE(names[size_t(at("DELTA"))].find(" made"), std::string::npos);
     EXPECT_NE(names[size_t(at("GAMMA"))].find("SEL22.IND2"), std::string::npos);
     EXPECT_EQ(Run("model select hull", 1), "");
-    EXPECT_EQ(State().GetActiveModelId(manager.get()), hif_database::kTopModel);
+    EXPECT_EQ(State().GetActiveModelId(), hif_database::kTopModel);
 }
 
 TEST_F(HifDatabaseSelection, CasesAndResultsByName)

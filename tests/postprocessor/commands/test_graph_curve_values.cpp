@@ -61,7 +61,7 @@ protected:
         files.AddGrow((env.Root() + "/R1.HIN").c_str());
         ASSERT_TRUE(manager->Open(files, 0));
         ASSERT_TRUE(manager->SelectModel(2));
-        ASSERT_TRUE(manager->GetDisplayState().FillResultCaseList(manager.get()));
+        ASSERT_TRUE(manager->GetDisplayState().FillResultCaseList());
         record = manager->GetDisplayState().GetActiveRecord();
         ASSERT_NE(record, nullptr);
         session.Bind();

@@ -130,7 +130,7 @@ protected:
         ASSERT_TRUE(manager->Open(files, 0));
         ASSERT_TRUE(manager->SelectModel(1));
         state = &manager->GetDisplayState();
-        ASSERT_TRUE(state->ResetForModel(manager.get(), true));
+        ASSERT_TRUE(state->ResetForModel(true));
         record = state->GetRecord(1);
         record->modelId = 1;
     }
@@ -153,7 +153,7 @@ protected:
 TEST_F(ItemLegends, ThicknessLegendOfDistinctValues)
 {
     record->showThickness = true;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), PZYarroDisplayState::kNone, PZYarroDisplayState::kNone, true));
+    ASSERT_TRUE(state->ApplyResultSelection(PZYarroDisplayState::kNone, PZYarroDisplayState::kNone, true));
     EXPECT_EQ(Shown()->GetFrameGenerator()->GetFringeResultID(), PZIntPair(kYarroShellThicknessResultId, -1));
     EXPECT_TRUE(record->showResults);
     EXPECT_TRUE(record->GetContours(-1));
@@ -173,7 +173,7 @@ TEST_F(ItemLegends, ThicknessLegendOfDistinctValues)
 TEST_F(ItemLegends, MaterialNamesAndElementTypes)
 {
     record->showMaterials = true;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), PZYarroDisplayState::kNone, PZYarroDisplayState::kNone, true));
+    ASSERT_TRUE(state->ApplyResultSelection(PZYarroDisplayState::kNone, PZYarroDisplayState::kNone, true));
     EXPECT_EQ(Shown()->GetFrameGenerator()->GetItemColorSource(), 1);
     EXPECT_EQ(Shown()->GetFrameGenerator()->GetItemColorSourceID(), 1);
     PZColorLegend* legend = Shown()->GetColorLegend(1, PZIntPair(-1, -1));
@@ -192,7 +192,7 @@ TEST_F(ItemLegends, MaterialNamesAndElementTypes)
     // Element types: "name (number)" for the family's type numbers.
     record->showMaterials = false;
     record->showElementTypes = true;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), PZYarroDisplayState::kNone, PZYarroDisplayState::kNone, true));
+    ASSERT_TRUE(state->ApplyResultSelection(PZYarroDisplayState::kNone, PZYarroDisplayState::kNone, true));
     legend = Shown()->GetColorLegend(1, PZIntPair(-1, -1));
     ASSERT_NE(legend, nullptr);
     EXPECT_EQ(std::string(~legend->GetDescription()), "Element types");
@@ -201,5 +201,5 @@ TEST_F(ItemLegends, MaterialNamesAndElementTypes)
 
     // Without the model's material table the material legend fails.
     record->modelId = 77;
-    EXPECT_FALSE(state->BuildMaterialLegend(manager.get()));
+    EXPECT_FALSE(state->BuildMaterialLegend());
 }

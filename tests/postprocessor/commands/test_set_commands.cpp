@@ -62,7 +62,7 @@ public:
         RefreshSetList();
         return true;
     }
-    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(manager); }
+    void RefreshSetList() override { manager->GetDisplayState().FillElementSetList(); }
     // The models of the opened database, as the application finds them.
     PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
     {
@@ -95,7 +95,7 @@ protected:
         model = firstLevel[0];
         ASSERT_TRUE(manager->SelectModel(1));
         state = &manager->GetDisplayState();
-        ASSERT_TRUE(state->ResetForModel(manager.get(), true));
+        ASSERT_TRUE(state->ResetForModel(true));
         record = state->GetActiveRecord();
         ASSERT_NE(view->GetCurrentFrameSet(), nullptr);
         caseModel = manager->GetViewCaseModelId(view->GetCurrentFrameSet()->GetID());

@@ -41,7 +41,7 @@ public:
             return false;
         PZYarroDisplayState& state = manager->GetDisplayState();
         state.GetActiveRecord()->modelId = id;
-        return state.ResetForModel(manager, true);
+        return state.ResetForModel(true);
     }
     bool DisplaySets(int, const PZIntArray& setIds) override
     {

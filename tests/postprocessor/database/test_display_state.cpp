@@ -106,7 +106,7 @@ protected:
         ASSERT_TRUE(manager->SelectModel(1));
         state = &manager->GetDisplayState();
         record = state->GetRecord(kViewport);
-        ASSERT_TRUE(state->ResetForModel(manager.get(), true));
+        ASSERT_TRUE(state->ResetForModel(true));
         caseId = state->GetActiveResultCase();
         ASSERT_GE(caseId, 0);
     }
@@ -212,18 +212,18 @@ TEST_F(DisplayStateTest, AutoApplyOffLeavesTheFrameSetAndOnRunsOneSelection)
     const int key = PackResultKey(caseId, 3, 15, 0);
     const int id = LoadNodeScalar(key);
     ASSERT_GE(id, 0);
-    state->SetAutoApply(false, manager.get());
+    state->SetAutoApply(false);
     record->resultKey = key;
     record->showResults = true;
     record->SetContours(true, -1, -1);
     record->SetMesh(true, -1, -1);
-    EXPECT_TRUE(state->ApplyPartAttributes(manager.get(), nullptr));
-    EXPECT_TRUE(state->ApplyScaling(manager.get(), true));
-    EXPECT_TRUE(state->ApplyResultDisplay(manager.get()));
-    EXPECT_TRUE(state->ApplyResultSelection(manager.get(), kNone, kNone, false));
+    EXPECT_TRUE(state->ApplyPartAttributes(nullptr));
+    EXPECT_TRUE(state->ApplyScaling(true));
+    EXPECT_TRUE(state->ApplyResultDisplay());
+    EXPECT_TRUE(state->ApplyResultSelection(kNone, kNone, false));
     EXPECT_FALSE(Part(0).m_general.mesh);
     EXPECT_EQ(Shown()->GetFrameGenerator()->GetFringeResultID(), PZIntPair(-1, -1));
-    state->SetAutoApply(true, manager.get());
+    state->SetAutoApply(true);
     EXPECT_TRUE(state->IsAutoApply());
     EXPECT_TRUE(Part(0).m_general.mesh);
     EXPECT_EQ(Shown()->GetFrameGenerator()->GetFringeResultID(), PZIntPair(id, -1));
@@ -254,7 +254,7 @@ TEST_F(DisplayStateTest, PartAttributeDecisions)
         record->SetContours(c.contours, -1, -1);
         record->contour.filled = c.filled;
         record->showThickness = c.thickness;
-        ASSERT_TRUE(state->ApplyPartAttributes(manager.get(), nullptr)) << c.what;
+        ASSERT_TRUE(state->ApplyPartAttributes(nullptr)) << c.what;
         EXPECT_EQ(Part(0).m_fringe.drawFringeColors, c.fringes) << c.what;
         EXPECT_EQ(Part(0).m_fringe.contourLines, c.lines) << c.what;
     }
@@ -262,18 +262,18 @@ TEST_F(DisplayStateTest, PartAttributeDecisions)
     record->showThickness = false;
     record->SetColor(0, 0, 0, -1, -1);
     record->showResults = false;
-    ASSERT_TRUE(state->ApplyPartAttributes(manager.get(), nullptr));
+    ASSERT_TRUE(state->ApplyPartAttributes(nullptr));
     const PZDefaultColor c = PZGetDefaultColor(0);
     EXPECT_FLOAT_EQ(Part(0).m_material.ambientFront[0], c.r / 255.0f);
     EXPECT_FLOAT_EQ(Part(0).m_material.ambientFront[1], c.g / 255.0f);
     record->SetColor(255, 0, 0, -1, -1);
-    ASSERT_TRUE(state->ApplyPartAttributes(manager.get(), nullptr));
+    ASSERT_TRUE(state->ApplyPartAttributes(nullptr));
     EXPECT_FLOAT_EQ(Part(0).m_material.ambientFront[0], 1.0f);
     EXPECT_FLOAT_EQ(Part(0).m_material.ambientFront[1], 0.0f);
     // Label budget and beam width reach the frame set and parts.
     record->labels.filterLabels = false;
     record->beamWidth = 5;
-    ASSERT_TRUE(state->ApplyPartAttributes(manager.get(), nullptr));
+    ASSERT_TRUE(state->ApplyPartAttributes(nullptr));
     EXPECT_EQ(Shown()->GetAttributes().m_maxNumLabelsToDraw, 100000000);
     EXPECT_EQ(Part(0).m_general.polygonLineWidth, 5);
 }
@@ -284,26 +284,26 @@ TEST_F(DisplayStateTest, ResultSelectionByPosition)
     const int points = PackResultKey(caseId, 0, 1, 6);
     ASSERT_GE(LoadNodeScalar(nodal), 0);
     // A key whose case differs from the given case is refused.
-    EXPECT_FALSE(state->ApplyResultSelection(manager.get(), caseId + 1, nodal, false));
+    EXPECT_FALSE(state->ApplyResultSelection(caseId + 1, nodal, false));
     EXPECT_EQ(record->resultKey, -1);
 
     // Result points switch values on automatically; the nodal result after them switches them
     // off again.
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, points, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, points, false));
     EXPECT_EQ(record->resultKey, points);
     EXPECT_TRUE(record->showResults);
     EXPECT_TRUE(record->showValues);
     EXPECT_TRUE(state->valuesAutoEnabled);
     EXPECT_EQ(Shown()->GetFrameGenerator()->GetFringeResultID(), PZIntPair(-1, -1));
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, nodal, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, nodal, false));
     EXPECT_FALSE(record->showValues);
     EXPECT_FALSE(state->valuesAutoEnabled);
     EXPECT_TRUE(record->GetContours(-1));
 
     // Values the user switched on stay on.
     record->showValues = true;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, points, false));
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, nodal, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, points, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, nodal, false));
     EXPECT_TRUE(record->showValues);
 
     // With "SCANINDEX with result labels" the companion of the same case and position is added.
@@ -311,7 +311,7 @@ TEST_F(DisplayStateTest, ResultSelectionByPosition)
     const int scanId = LoadNodeScalar(scan);
     const int pointId = manager->GetKeyTable(PZYarroDatabaseManager::kScalarResults).FindOrAdd(points, kViewport);
     record->labels.showScanIndex = true;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, points, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, points, false));
     const PZIntPairArray& elements = Shown()->GetFrameGenerator()->GetElementResultIDs();
     ASSERT_EQ(elements.GetCount(), 2);
     EXPECT_EQ(elements.Get(0), PZIntPair(pointId, -1));
@@ -326,13 +326,13 @@ TEST_F(DisplayStateTest, AutomaticDeformationScaleTakenOnce)
     record->SetDeformed(true, -1, -1);
     record->automaticDeformationScale = true;
     record->automaticScaleFraction = 0.1f;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, key, false));
     ASSERT_TRUE(CanDeform(*record, manager.get()));
     EXPECT_FALSE(record->automaticDeformationScale);
     // Largest box edge 1, largest displacement 0.5: 0.1 x 1 / 0.5.
     EXPECT_NEAR(record->deformationScale, 0.2f, 1e-5f);
     record->deformationScale = 3.0f;
-    ASSERT_TRUE(state->ApplyScaling(manager.get(), false));
+    ASSERT_TRUE(state->ApplyScaling(false));
     EXPECT_FLOAT_EQ(record->deformationScale, 3.0f);
     EXPECT_TRUE(Part(0).m_general.displacements);
 }
@@ -344,7 +344,7 @@ TEST_F(DisplayStateTest, ScanIndexLabelTexts)
     auto* model = dynamic_cast<HYDataFEMModel*>(FEM());
     ASSERT_NE(model, nullptr);
     // The selection empties texts nobody shows; the loader fills them for the selected result.
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, key, false));
     PZStringArray& texts = model->BeginLabelledResult(HY_LABEL_NODES, kNodes, false, key, PZString("t"));
     for (int i = 0; i < kNodes; ++i)
         texts.AddGrow(PZString::FromFormat("Run 1, Result case %d, SCANINDEX %d", caseId, i));
@@ -373,7 +373,7 @@ TEST_F(DisplayStateTest, BlackAndWhite)
     const PZubyte cyan[3] = {0, 255, 255};
     result->SetColor(cyan);
     record->SetColor(200, 100, 50, -1, -1);
-    ASSERT_TRUE(state->ApplyPartAttributes(manager.get(), nullptr));
+    ASSERT_TRUE(state->ApplyPartAttributes(nullptr));
     ASSERT_TRUE(record->SetBlackAndWhite(true, View()));
     EXPECT_TRUE(record->GetBlackText());
     PZubyte rgb[3];
@@ -411,7 +411,7 @@ TEST_F(DisplayStateTest, BlackAndWhite)
     // Under filled fringes the record's own colours and alpha come back.
     const int key = PackResultKey(caseId, 3, 15, 0);
     ASSERT_GE(LoadNodeScalar(key), 0);
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, key, false));
     ASSERT_TRUE(record->ShowsFilledFringes());
     record->SetColor(10, 20, 30, -1, -1);
     record->SetAlpha(178, -1, -1);
@@ -427,7 +427,7 @@ TEST_F(DisplayStateTest, ResultLegendGetsTheRange)
     ASSERT_GE(LoadNodeScalar(key), 0);
     record->contour.mode = 1;
     record->contour.autoCount = 3;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, key, false));
     PZColorLegend* legend = Shown()->GetColorLegend(0, PZIntPair(-1, -1));
     ASSERT_NE(legend, nullptr);
     EXPECT_EQ(std::string(~legend->GetDescription()), "Contours");
@@ -448,16 +448,16 @@ TEST_F(DisplayStateTest, InfoBoxNamesDebugModeAndSoftwareRenderer)
         bool IsSoftwareRendering() override { return software; }
     } services;
     PZInfoBox& box = View()->GetViewSettings().GetInfoBox();
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_FALSE(Has(Lines(box), "Debug mode"));
 
     services.debug = true;
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_TRUE(Has(Lines(box), "Debug mode"));
     EXPECT_FALSE(Has(Lines(box), "Software renderer"));
 
     services.software = true;
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_TRUE(Has(Lines(box), "Debug mode"));
     EXPECT_TRUE(Has(Lines(box), "Software renderer"));
 }
@@ -466,7 +466,7 @@ TEST_F(DisplayStateTest, InfoBoxLines)
 {
     PZInfoBox& box = View()->GetViewSettings().GetInfoBox();
     record->infoBox.showName = false;
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     std::vector<std::string> lines = Lines(box);
     EXPECT_TRUE(Has(lines, "Model Undeformed"));
     EXPECT_FALSE(Has(lines, "Viewport 1"));   // layout one, viewport 1 active
@@ -474,13 +474,13 @@ TEST_F(DisplayStateTest, InfoBoxLines)
 
     // Another viewport active in the same layout names the viewport.
     state->MakeViewportActive(2);
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), View()));
+    ASSERT_TRUE(state->UpdateInfoBox(View()));
     EXPECT_TRUE(Has(Lines(box), "Viewport 1"));
     state->MakeViewportActive(1);
 
     // Labels.
     record->labels.nodeLabels = true;
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_TRUE(Has(Lines(box), "Showing max 10000 labels"));
 
     // A deformed display.
@@ -489,14 +489,14 @@ TEST_F(DisplayStateTest, InfoBoxLines)
     record->SetDeformed(true, -1, -1);
     record->automaticDeformationScale = false;
     record->deformationScale = 12.5f;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, PackResultKey(caseId, 3, 15, 0), false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, PackResultKey(caseId, 3, 15, 0), false));
     EXPECT_TRUE(Has(Lines(box), "Model Deformed (12.5)"));
 
     // With the box off the decorations still follow the flags.
     record->infoBox.showInfoBox = false;
     record->infoBox.showModelAxes = true;
     record->infoBox.showLegend = false;
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_FALSE(box.GetShow());
     EXPECT_TRUE(Lines(box).empty());
     EXPECT_FALSE(View()->GetViewSettings().GetShowLegend());
@@ -504,7 +504,7 @@ TEST_F(DisplayStateTest, InfoBoxLines)
     ASSERT_NE(View()->GetNavigationCube(), nullptr);
     EXPECT_EQ(View()->GetNavigationCube()->GetAnchor(), PZNavigationCube::TOP_RIGHT);
     record->infoBox.showModelAxes = false;
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_EQ(View()->GetNavigationCube()->GetAnchor(), PZNavigationCube::BOTTOM_LEFT);
 }
 
@@ -526,8 +526,8 @@ TEST_F(DisplayStateTest, SelectedResultReachesThePicture)
     record->infoBox.showNavigationCube = false;
     record->infoBox.showLegend = false;
     record->contour.autoCount = 4;
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
-    ASSERT_TRUE(state->ApplyViewSettings(manager.get(), view));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, key, false));
+    ASSERT_TRUE(state->ApplyViewSettings(view));
     view->SetAutoClip(true);
     view->GetNavigationHandler()->LookAt(PZVector(2.5f, -1.5f, 2.0f), PZVector(0.5f, 0.5f, 0.5f), PZVector(0, 0, 1));
     ASSERT_TRUE(view->Draw(true, false));
@@ -561,13 +561,13 @@ TEST_F(DisplayStateTest, PrincipalVectorScales)
                     found[c] = part->GetElementResult(e)->GetScale();
         return found;
     };
-    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, key, false));
+    ASSERT_TRUE(state->ApplyResultSelection(caseId, key, false));
     std::vector<float> found = scales();
     EXPECT_FLOAT_EQ(found[0], 2.0f);
     EXPECT_FLOAT_EQ(found[1], 1.2f);
     EXPECT_FLOAT_EQ(found[2], 0.72f);
     record->evaluation.scalePrincipalVectors = true;
-    ASSERT_TRUE(state->ApplyScaling(manager.get(), false));
+    ASSERT_TRUE(state->ApplyScaling(false));
     found = scales();
     EXPECT_FLOAT_EQ(found[1], 2.0f);
     EXPECT_FLOAT_EQ(found[2], 2.0f);
@@ -594,16 +594,47 @@ TEST_F(DisplayStateTest, SetLinesAndSetList)
     Shown()->GetFrameGenerator()->SetVisibleSetIDs(visible);
     record->infoBox.showName = false;
     PZInfoBox& box = View()->GetViewSettings().GetInfoBox();
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_TRUE(Has(Lines(box), "{{WRAP 2}}Active sets: A"));
     record->setIndex = setId;
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_TRUE(Has(Lines(box), "Active set: A"));
     Shown()->GetFrameGenerator()->SetSetMode(2);
-    ASSERT_TRUE(state->UpdateInfoBox(manager.get(), nullptr));
+    ASSERT_TRUE(state->UpdateInfoBox(nullptr));
     EXPECT_TRUE(Has(Lines(box), "Complement of A"));
 
-    ASSERT_TRUE(state->FillElementSetList(manager.get()));
+    ASSERT_TRUE(state->FillElementSetList());
     ASSERT_EQ(state->GetElementSetList().GetCount(), 1);
     EXPECT_EQ(std::string(~state->GetElementSetList().GetEntry(0)->numberedName), "1: A");
+}
+
+// The forms that are handed a database act on the one the state was built for and refuse any
+// other: a state must never fill its lists or push its records from a database they do not
+// describe.
+TEST_F(DisplayStateTest, FormsNamingTheDatabaseActOnlyOnTheOneShown)
+{
+    const int nodal = PackResultKey(caseId, 3, 15, 0);
+    ASSERT_GE(LoadNodeScalar(nodal), 0);
+    EXPECT_EQ(state->GetActiveModelId(nullptr), -1);
+    EXPECT_EQ(state->GetActiveModelId(manager.get()), 1);
+
+    state->GetResultCaseList().RemoveAll();
+    EXPECT_FALSE(state->FillResultCaseList(nullptr));
+    EXPECT_EQ(state->GetResultCaseList().GetNumRuns(), 0);
+    EXPECT_TRUE(state->FillResultCaseList(manager.get()));
+    EXPECT_GT(state->GetResultCaseList().GetNumRuns(), 0);
+
+    EXPECT_FALSE(state->ApplyResultSelection(nullptr, caseId, nodal, false));
+    EXPECT_EQ(record->resultKey, -1);
+    EXPECT_EQ(Shown()->GetFrameGenerator()->GetFringeResultID(), PZIntPair(-1, -1));
+    ASSERT_TRUE(state->ApplyResultSelection(manager.get(), caseId, nodal, false));
+    EXPECT_EQ(record->resultKey, nodal);
+}
+
+// A state built without a database (the settings' defaults) fills nothing.
+TEST(DisplayStateOrder, WithoutADatabaseNothingIsFilled)
+{
+    PZYarroDisplayState state;
+    EXPECT_FALSE(state.FillModelList());
+    EXPECT_EQ(state.GetActiveModelId(), -1);
 }

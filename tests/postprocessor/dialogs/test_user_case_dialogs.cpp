@@ -95,7 +95,7 @@ protected:
         frameSet->SetID(manager->GetKeyTable(PZYarroDatabaseManager::kViewCases).FindOrAdd(kModel, 0));
         frameSet->SetNumFrames(1);
         ASSERT_GE(view->AddFrameSet(frameSet), 0);
-        manager->GetDisplayState().FillResultCaseList(manager.get());
+        manager->GetDisplayState().FillResultCaseList();
 
         session = std::make_unique<CommandSession>();
         session->Bind();

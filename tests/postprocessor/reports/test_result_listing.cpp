@@ -232,10 +232,10 @@ TEST_F(ResultListing, ItemTextsAreReadWithThePartSettingsApplied)
         bool visible = false;
         ASSERT_TRUE(frameSet->GetPartAttributesBool(PZ_PB_PA_VISIBLE, &visible, 0));
         ASSERT_TRUE(visible);
-        state.SetAutoApply(false, manager.get());
+        state.SetAutoApply(false);
         const std::string text = List(false, false, false);
         ASSERT_TRUE(frameSet->GetPartAttributesBool(PZ_PB_PA_VISIBLE, &visible, 0));
-        state.SetAutoApply(true, manager.get());
+        state.SetAutoApply(true);
         EXPECT_EQ(text.rfind("FAILED", 0), std::string::npos) << c.what << "\n" << text;
         EXPECT_EQ(!visible, c.applied) << c.what;
     }
