@@ -129,8 +129,9 @@ public:
     const YarroResultLoader& GetLoader() const;
     PlotFileData* GetPlotFileData() const { return m_plotFileData.get(); }
 
-    int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
-    void SetNextUserCaseNumber(int n) { m_nextUserCaseNumber = n; }
+    // The user case store numbers the cases it builds.
+    int GetNextUserCaseNumber() const;
+    void SetNextUserCaseNumber(int n);
     int GetNextUserSetNumber() const { return m_nextUserSetNumber; }
     void SetNextUserSetNumber(int n) { m_nextUserSetNumber = n; }
     // The number the first new set got after the database was opened: the sets numbered below
@@ -435,7 +436,6 @@ private:
     std::unique_ptr<PZYarroModFile> m_modFile;
     PZString m_earlierStoreFailure;
     YarroKeyTables m_keyTables;
-    int m_nextUserCaseNumber = 0;
     int m_nextUserSetNumber = 0;
     int m_firstSessionSetNumber = 0;
     YarroViewportSets m_viewportSets;

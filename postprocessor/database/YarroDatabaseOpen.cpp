@@ -65,7 +65,6 @@ PZYarroDatabaseManager::PZYarroDatabaseManager()
                                                                m_modFile,
                                                                *m_displayState,
                                                                *this,
-                                                               m_nextUserCaseNumber,
                                                                m_principalVectorLengthFactor,
                                                                m_keyTables,
                                                                m_viewportSets},
@@ -303,7 +302,7 @@ void PZYarroDatabaseManager::ComputeNextUserNumbers()
                 UnpackSetID(set->GetID(), nullptr, &number);
                 largestSet = std::max(largestSet, number);
             }
-    m_nextUserCaseNumber = largestCase + 100;
+    m_userCaseStore->SetNextUserCaseNumber(largestCase + 100);
     m_nextUserSetNumber = m_firstSessionSetNumber = largestSet + 100;
 }
 

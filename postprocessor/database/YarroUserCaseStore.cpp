@@ -1564,8 +1564,7 @@ static bool RunDerivedRequest(YarroUserCaseStore& store, const YarroDatabasePart
         caseId = database.models.FindCaseNumberByName(modelId, request.name);
     else
     {
-        caseId = database.nextUserCaseNumber;
-        database.nextUserCaseNumber = caseId + 1;
+        caseId = store.TakeNextUserCaseNumber();
     }
     PZIntArray models;
     if (caseId < 0 || !database.models.GetFirstLevelModels(modelId, &models))
@@ -1701,8 +1700,7 @@ bool YarroUserCaseStore::CreateUserCombinationForAllResults(int modelId, const P
                                                             const PZFloatArray& factors, int combinationType)
 {
     PZYarroModFile* const mod = m_database.ModFile();
-    const int caseId = m_database.nextUserCaseNumber;
-    m_database.nextUserCaseNumber = caseId + 1;
+    const int caseId = TakeNextUserCaseNumber();
     if (combinationType == 2)
         return false;
     PZIntArray models;
@@ -1819,8 +1817,7 @@ bool YarroUserCaseStore::CreateScaledCase(int modelId, const PZString& name, int
     PZIntArray models;
     if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
-    const int number = m_database.nextUserCaseNumber;
-    m_database.nextUserCaseNumber = number + 1;
+    const int number = TakeNextUserCaseNumber();
     for (int k = 0; k < models.GetCount(); ++k)
     {
         PZYarroModel* model = m_database.models.GetModel(models[k]);
@@ -1882,8 +1879,7 @@ bool YarroUserCaseStore::CreateUserVector(int modelId, const PZString& name, con
         return false;
     if (models.GetCount() == 0)
         return true;
-    const int number = m_database.nextUserCaseNumber;
-    m_database.nextUserCaseNumber = number + 1;
+    const int number = TakeNextUserCaseNumber();
     for (int k = 0; k < models.GetCount(); ++k)
     {
         PZYarroModel* model = m_database.models.GetModel(models[k]);
@@ -1922,8 +1918,7 @@ bool YarroUserCaseStore::CreateNormedCase(int modelId, const PZString& name, int
                                           const PZIntArray& zCaseIds)
 {
     PZYarroModFile* const mod = m_database.ModFile();
-    const int number = m_database.nextUserCaseNumber;
-    m_database.nextUserCaseNumber = number + 1;
+    const int number = TakeNextUserCaseNumber();
     PZIntArray models;
     if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;
@@ -1973,8 +1968,7 @@ bool YarroUserCaseStore::CreateTipVortexSum(int modelId, const PZString& name, i
                                             int tipVortexCaseId)
 {
     PZYarroModFile* const mod = m_database.ModFile();
-    const int number = m_database.nextUserCaseNumber;
-    m_database.nextUserCaseNumber = number + 1;
+    const int number = TakeNextUserCaseNumber();
     PZIntArray models;
     if (!m_database.models.GetFirstLevelModels(modelId, &models))
         return false;

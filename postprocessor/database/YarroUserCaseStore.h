@@ -78,10 +78,18 @@ public:
     bool ComputeUserScan(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
                          PZProgress* progress);
     CombinationRecords& GetCombinationRecords() { return m_combinationRecords; }
+
+    // The number the next user case gets. The store numbers every case it builds; the manager
+    // sets the first number when a database is opened, above every case the database holds.
+    int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
+    void SetNextUserCaseNumber(int number) { m_nextUserCaseNumber = number; }
+    // The next number, taken for one new case (a build that then fails has used it up).
+    int TakeNextUserCaseNumber() { return m_nextUserCaseNumber++; }
     bool EnsureStaticStateModel(int modelId) const { return m_ensureStaticStateModel(modelId); }
 
 private:
     const YarroDatabaseParts& m_database;
     StaticModelBuilder m_ensureStaticStateModel;
     CombinationRecords m_combinationRecords;
+    int m_nextUserCaseNumber = 0;
 };
