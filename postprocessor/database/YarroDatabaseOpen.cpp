@@ -60,14 +60,10 @@ void Step(PZProgress& progress, const char* message, int percent)
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState()), m_plotFileData(CreatePlotFileData()),
-      m_modelTree(std::make_unique<YarroModelTree>()), m_parts{*m_modelTree,
-                                                               m_reader,
-                                                               m_modFile,
-                                                               *m_displayState,
-                                                               *this,
-                                                               m_principalVectorLengthFactor,
-                                                               m_keyTables,
-                                                               m_viewportSets},
+      m_modelTree(std::make_unique<YarroModelTree>()), m_parts{*m_modelTree, m_reader,
+                                                               m_modFile,    *m_displayState,
+                                                               *this,        m_principalVectorLengthFactor,
+                                                               m_keyTables,  m_viewportSets},
       m_scanIndexTexts(std::make_unique<YarroScanIndexTexts>(m_parts)),
       m_resultLoader(std::make_unique<YarroResultLoader>(m_parts, *m_scanIndexTexts)),
       m_userCaseStore(std::make_unique<YarroUserCaseStore>(
