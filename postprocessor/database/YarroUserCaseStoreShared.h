@@ -23,7 +23,7 @@
 class PZFloatArray;
 class PZIntArray;
 class PZProgress;
-class PZYarroEvaluationSettings;
+struct PZYarroEvaluationSettings;
 class PZYarroModFile;
 class PZYarroModel;
 class PZYarroResultCase;
