@@ -196,8 +196,8 @@ public:
             return;
         const PZString occurrence = resultCase->GetOccurrenceName();
         const PZString ending = PZString(" for ") + occurrence;
-        for (PZDataResultInfoINPArray* list : {&metaData->m_apScalarInfo, &metaData->m_apVectorInfo,
-                                               &metaData->m_apElementResultInfo})
+        for (PZDataResultInfoINPArray* list :
+             {&metaData->m_apScalarInfo, &metaData->m_apVectorInfo, &metaData->m_apElementResultInfo})
         {
             PZDataResultInfo* info = list->GetByID(resultId);
             if (!info || occurrence.IsBlank() || info->m_sName.IsBlank() || info->m_sName.Find(" for ") >= 0)

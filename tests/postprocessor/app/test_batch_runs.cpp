@@ -1147,8 +1147,9 @@ std::vector<std::string> ExportedScalarNames(const std::string& path)
 // values of every state in the session).
 TEST_F(BatchRun, AnExportOfOneStateNamesItAfterAnAnimationToo)
 {
-    const std::string chosen = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"2: Time 2 s\"\n"
-                               "result select Nodes SCALARS stress\n";
+    const std::string chosen =
+        "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"2: Time 2 s\"\n"
+        "result select Nodes SCALARS stress\n";
     const struct
     {
         const char* what;
