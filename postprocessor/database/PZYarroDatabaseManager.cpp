@@ -400,6 +400,10 @@ bool PZYarroDatabaseManager::CreateTipVortexSum(int modelId, const PZString& nam
     return m_userCaseStore->CreateTipVortexSum(modelId, name, attribute, normedCaseId, tipVortexCaseId);
 }
 
+int PZYarroDatabaseManager::GetNextUserCaseNumber() const { return m_userCaseStore->GetNextUserCaseNumber(); }
+
+void PZYarroDatabaseManager::SetNextUserCaseNumber(int n) { m_userCaseStore->SetNextUserCaseNumber(n); }
+
 bool PZYarroDatabaseManager::ComputeUserCombination(PZYarroModel* model, PZYarroResultCase* resultCase, int position,
                                                     int attribute, int combinationType, PZProgress* progress)
 {

@@ -1,6 +1,6 @@
 // The manager of the one results database a document has open: the reader, the MOD store of
 // user cases and sets, the display state of the four viewports, the key tables that name what
-// is loaded into the visualisation library, the next user case and set numbers, the beam
+// is loaded into the visualisation library, the next user set number, the beam
 // section names and the extra-model transformation; opening a database, the MOD scan and the
 // static result state's geometry are its own work.
 //
@@ -107,8 +107,8 @@ public:
     const PZString& CloseUserDataStoreTellingTheUser();
     // A failure an earlier manager of the session told, which this one gives again at its end.
     void TakeOnEarlierStoreFailure(const PZString& failure);
-    // Next user case number: the largest case ID + 100; next set number: the largest model or
-    // library set number + 100.
+    // Next user case number (the user case store's): the largest case ID + 100; next set
+    // number: the largest model or library set number + 100.
     void ComputeNextUserNumbers();
     PZYarroReader* GetReader() const override { return m_reader.get(); }
     PZYarroModFile* GetModFile() const { return m_modFile.get(); }
@@ -129,8 +129,9 @@ public:
     const YarroResultLoader& GetLoader() const;
     PlotFileData* GetPlotFileData() const { return m_plotFileData.get(); }
 
-    int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
-    void SetNextUserCaseNumber(int n) { m_nextUserCaseNumber = n; }
+    // The user case store numbers the cases it builds.
+    int GetNextUserCaseNumber() const;
+    void SetNextUserCaseNumber(int n);
     int GetNextUserSetNumber() const { return m_nextUserSetNumber; }
     void SetNextUserSetNumber(int n) { m_nextUserSetNumber = n; }
     // The number the first new set got after the database was opened: the sets numbered below
@@ -435,7 +436,6 @@ private:
     std::unique_ptr<PZYarroModFile> m_modFile;
     PZString m_earlierStoreFailure;
     YarroKeyTables m_keyTables;
-    int m_nextUserCaseNumber = 0;
     int m_nextUserSetNumber = 0;
     int m_firstSessionSetNumber = 0;
     YarroViewportSets m_viewportSets;

@@ -60,15 +60,10 @@ void Step(PZProgress& progress, const char* message, int percent)
 
 PZYarroDatabaseManager::PZYarroDatabaseManager()
     : m_displayState(CreateYarroDisplayState(this)), m_plotFileData(CreatePlotFileData()),
-      m_modelTree(std::make_unique<YarroModelTree>()), m_parts{*m_modelTree,
-                                                               m_reader,
-                                                               m_modFile,
-                                                               *m_displayState,
-                                                               *this,
-                                                               m_nextUserCaseNumber,
-                                                               m_principalVectorLengthFactor,
-                                                               m_keyTables,
-                                                               m_viewportSets},
+      m_modelTree(std::make_unique<YarroModelTree>()), m_parts{*m_modelTree, m_reader,
+                                                               m_modFile,    *m_displayState,
+                                                               *this,        m_principalVectorLengthFactor,
+                                                               m_keyTables,  m_viewportSets},
       m_scanIndexTexts(std::make_unique<YarroScanIndexTexts>(m_parts)),
       m_resultLoader(std::make_unique<YarroResultLoader>(m_parts, *m_scanIndexTexts)),
       m_userCaseStore(std::make_unique<YarroUserCaseStore>(
@@ -303,7 +298,7 @@ void PZYarroDatabaseManager::ComputeNextUserNumbers()
                 UnpackSetID(set->GetID(), nullptr, &number);
                 largestSet = std::max(largestSet, number);
             }
-    m_nextUserCaseNumber = largestCase + 100;
+    m_userCaseStore->SetNextUserCaseNumber(largestCase + 100);
     m_nextUserSetNumber = m_firstSessionSetNumber = largestSet + 100;
 }
 

@@ -1,8 +1,8 @@
 // What an open results database is made of, as the database manager owns it, handed to the
 // collaborators that work on it instead of the manager itself: the model tree, the reader and
 // the MOD store, the display state of the viewports, the model list the readers fill and read,
-// the key tables that name what is loaded into the library, the viewports' set scope, the next
-// user case number and the length factor of principal vectors.
+// the key tables that name what is loaded into the library, the viewports' set scope and the
+// length factor of principal vectors.
 //
 // The reader and the MOD store are replaced when a database is opened and when the MOD file is
 // scanned, so the parts refer to the manager's own pointers and always give the current ones.
@@ -53,7 +53,6 @@ struct YarroDatabaseParts
     PZYarroDisplayState& displayState;
     // The list interface the readers are handed to find models and cases (the manager's).
     PZYarroModelList& modelList;
-    int& nextUserCaseNumber;
     const float& principalVectorLengthFactor;
     const YarroKeyTables& keyTables;
     YarroViewportSets& viewportSets;

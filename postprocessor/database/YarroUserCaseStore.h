@@ -7,15 +7,18 @@
 //
 // It holds the combination records, the per-element accumulators of one combination or scan:
 // only this work uses them, emptied at the start of a computation and after every source.
-// It is handed the parts of the open database it reads (YarroDatabaseParts.h: the model tree,
-// the MOD store, the reader, the next user case number and the display state), shared with the
-// opening and the result loading, and the one service of the manager's static geometry it needs:
+// It holds the next user case number: every case it builds takes the next one, and the manager
+// sets the first when a database is opened. It is handed the parts of the open database it
+// reads (YarroDatabaseParts.h: the model tree, the MOD store, the reader and the display state),
+// shared with the opening and the result loading, and the one service of the manager's static geometry it needs:
 // building a first-level model's elements in the static result state before element values are
 // read. The manager makes one store and forwards its public user-case members to it.
 //
-// Its members are defined in one file (YarroUserCaseStore.cpp): the builders and the
-// computations of combinations and scans. What a stored scan gives back is read by a class of
-// its own (YarroScanIndexTexts.h).
+// Its members are defined by what they build: the counter and the frame of combinations and
+// scans in YarroUserCaseStore.cpp, combinations in YarroUserCaseStoreCombinations.cpp, scans in
+// YarroUserCaseStoreScans.cpp, nodal and vector cases in YarroUserCaseStoreNodal.cpp, with the
+// steps they share in YarroUserCaseStoreShared.h. What a stored scan gives back is read by a
+// class of its own (YarroScanIndexTexts.h).
 //
 // Cost: the combination records hold one record per element of one first-level model while a
 // combination or scan runs, beside the raw block of one source (YarroUserCombinations.h); the
@@ -78,10 +81,18 @@ public:
     bool ComputeUserScan(PZYarroModel* model, PZYarroResultCase* resultCase, int position, int attribute,
                          PZProgress* progress);
     CombinationRecords& GetCombinationRecords() { return m_combinationRecords; }
+
+    // The number the next user case gets. The store numbers every case it builds; the manager
+    // sets the first number when a database is opened, above every case the database holds.
+    int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
+    void SetNextUserCaseNumber(int number) { m_nextUserCaseNumber = number; }
+    // The next number, taken for one new case (a build that then fails has used it up).
+    int TakeNextUserCaseNumber() { return m_nextUserCaseNumber++; }
     bool EnsureStaticStateModel(int modelId) const { return m_ensureStaticStateModel(modelId); }
 
 private:
     const YarroDatabaseParts& m_database;
     StaticModelBuilder m_ensureStaticStateModel;
     CombinationRecords m_combinationRecords;
+    int m_nextUserCaseNumber = 0;
 };
