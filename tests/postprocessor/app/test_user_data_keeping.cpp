@@ -5,6 +5,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempEnvironment.h"
+#include "tests/support/UserDataListings.h"
 
 #include <gtest/gtest.h>
 
@@ -19,58 +20,11 @@
 #include <thread>
 #include <vector>
 
+using namespace user_data_listings;
+
 namespace
 {
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-void SetI32(std::string& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-// The SIGXX values a "result save" listing gives for each element (element number first).
-std::vector<std::vector<double>> ListedRows(const std::string& listing)
-{
-    std::vector<std::vector<double>> rows;
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("SEL21.IND1", 0) != 0)
-            continue;
-        std::istringstream fields(line.substr(10));
-        std::vector<double> row;
-        for (double value; fields >> value;)
-            row.push_back(value);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// The fixture's hexahedron (element 1) and shell (element 2) hold SIGXX 100 at every result
-// point: a combination of case 5 with factor f lists 100 f at the eight nodes of each.
-void ExpectListed(const std::string& listing, const std::vector<int>& elements, double value)
-{
-    const std::vector<std::vector<double>> rows = ListedRows(listing);
-    ASSERT_EQ(rows.size(), elements.size()) << listing;
-    for (size_t e = 0; e < rows.size(); ++e)
-    {
-        ASSERT_EQ(rows[e].size(), 9u) << listing;
-        EXPECT_EQ(rows[e][0], double(elements[e]));
-        for (size_t k = 1; k < rows[e].size(); ++k)
-            EXPECT_DOUBLE_EQ(rows[e][k], value) << "element " << elements[e] << ", node " << k;
-    }
-}
-
-const char* const kOpen = "open hin stresses.hin\nmodel select R100\n";
 // The stored set and the stored case KEPT (twice case 5), listed: only the shell is in the set.
 const char* const kUseStored =
     "set select \"1: PLATE\"\nresult selectcase User KEPT 1\n"
