@@ -3,7 +3,7 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/IdRangeLists.h"
 #include "postprocessor/commands/AnimationCommands.h"
-#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AnimationCommandsSaving.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/PZYarroCommandTable.h"
 #include "postprocessor/commands/FileCommands.h"

@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroHiftoolSets.h"
+#include "postprocessor/access/PZYarroHiftoolAccessSets.h"
 
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
 #include "postprocessor/access/PZYarroSet.h"

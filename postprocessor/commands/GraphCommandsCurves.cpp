@@ -1,6 +1,6 @@
 // The curve commands of the graph group: curves along the selected nodes and beams, over
 // occurrences and from a PZF plot file, and the text export of a graph's curves.
-#include "postprocessor/commands/GraphCurves.h"
+#include "postprocessor/commands/GraphCommandsCurves.h"
 
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"

@@ -1,4 +1,4 @@
-#include "postprocessor/database/ResultLegends.h"
+#include "postprocessor/database/PZYarroDisplayStateLegends.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/database/YarroDisplayedDatabase.h"

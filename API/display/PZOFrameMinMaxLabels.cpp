@@ -1,5 +1,5 @@
 // The frame's pass that labels the fringe result's minimum and maximum places.
-#include "API/display/PZOFringeMinMaxLabels.h"
+#include "API/display/PZOFrameMinMaxLabels.h"
 
 #include "API/core/PZOMatrix.h"
 #include "API/core/PZONumeric.h"

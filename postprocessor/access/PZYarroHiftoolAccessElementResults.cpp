@@ -1,10 +1,10 @@
-#include "postprocessor/access/YarroHiftoolElementResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessElementResults.h"
 
 #include "postprocessor/access/ElementReadBuffers.h"
 #include "postprocessor/access/ElementResultPoints.h"
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
-#include "postprocessor/access/YarroHiftoolResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessResults.h"
 #include "postprocessor/access/YarroHiftoolNotANumbers.h"
 
 #include "API/core/PZOArray.h"

@@ -1,4 +1,4 @@
-#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AnimationCommandsSaving.h"
 
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "platform/avi/AviWriter.h"

@@ -3,7 +3,7 @@
 // case offsets between the structure's and the wave cases.
 #include "postprocessor/access/HYHadraScratchAccess.h"
 
-#include "postprocessor/access/YarroHiftoolModels.h"
+#include "postprocessor/access/PZYarroHiftoolAccessModels.h"
 
 #include "API/core/PZOArray.h"
 

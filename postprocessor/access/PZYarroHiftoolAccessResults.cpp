@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroHiftoolResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessResults.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/RigidBodyMotion.h"

@@ -1,6 +1,6 @@
 // Opening a PZF or PZFx file into the data model, and the case records made from it. Every
 // failure ends in one box and false; a run without a user gets the boxes on standard error.
-#include "viewer/app/LVFileOpening.h"
+#include "viewer/app/LVApplicationFileOpening.h"
 
 #include "viewer/app/LVApplication.h"
 #include "viewer/app/LVMainWindowServices.h"

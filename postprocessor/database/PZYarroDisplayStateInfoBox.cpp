@@ -1,4 +1,4 @@
-#include "postprocessor/database/InfoBoxText.h"
+#include "postprocessor/database/PZYarroDisplayStateInfoBox.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"

@@ -1,4 +1,4 @@
-#include "postprocessor/commands/ExportCommands.h"
+#include "postprocessor/commands/FileCommandsExport.h"
 
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"

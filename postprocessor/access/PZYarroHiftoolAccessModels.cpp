@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroHiftoolModels.h"
+#include "postprocessor/access/PZYarroHiftoolAccessModels.h"
 
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
 

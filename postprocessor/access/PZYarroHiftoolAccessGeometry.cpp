@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroHiftoolGeometry.h"
+#include "postprocessor/access/PZYarroHiftoolAccessGeometry.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/RigidBodyMotion.h"
