@@ -10,7 +10,8 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr int kTopLevel = 0;
 constexpr int kCombinationKind = 100;

@@ -9,7 +9,8 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
 // Appends the members of one "GSETMEMB" record; false when it holds none of its header.
 bool AppendMembers(const HiftoolRecord& record, PZIntArray& members)

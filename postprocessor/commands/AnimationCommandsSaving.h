@@ -5,16 +5,16 @@
 
 struct AnimationSaveSettings
 {
-    int imageWidth = -1;        // -1: the viewport's width
-    int imageHeight = -1;       // -1: the viewport's height
-    int frameRepeat = 1;        // images per animation frame, 1 to 100
-    bool cycle = false;         // shown by the dialog; a saved sequence cycles as the view's animation does
-    int firstFrameRepeat = 0;   // extra images of the first frame, 0 to 100
-    int lastFrameRepeat = 0;    // extra images of the last frame, 0 to 100
-    float frameRate = 20.0f;    // frames per second; not above 0: the view's animation rate
-    int loops = 0;              // loops of an animated GIF; 0 loops forever
-    bool transparent = false;   // transparent background of an animated GIF
-    int lastFileType = 1;       // index into the file types of the last save
+    int imageWidth = -1;       // -1: the viewport's width
+    int imageHeight = -1;      // -1: the viewport's height
+    int frameRepeat = 1;       // images per animation frame, 1 to 100
+    bool cycle = false;        // shown by the dialog; a saved sequence cycles as the view's animation does
+    int firstFrameRepeat = 0;  // extra images of the first frame, 0 to 100
+    int lastFrameRepeat = 0;   // extra images of the last frame, 0 to 100
+    float frameRate = 20.0f;   // frames per second; not above 0: the view's animation rate
+    int loops = 0;             // loops of an animated GIF; 0 loops forever
+    bool transparent = false;  // transparent background of an animated GIF
+    int lastFileType = 1;      // index into the file types of the last save
 };
 
 AnimationSaveSettings& GetAnimationSaveSettings();
