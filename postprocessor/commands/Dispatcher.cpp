@@ -553,20 +553,3 @@ void ParseCommandLine(CommandSession& session, const PZString& rawLine, ParsedCo
     }
     parsed.kind = ParsedCommandLine::Kind::Call;
 }
-
-int CommandSession::ExecuteCommandLine(PZString line)
-{
-    ParsedCommandLine parsed;
-    ParseCommandLine(*this, line, parsed);
-    switch (parsed.kind)
-    {
-    case ParsedCommandLine::Kind::Comment:
-        if (m_nestingLevel == 0)
-            WriteJournalComment(line.ToTrimmed());
-        return 0;
-    case ParsedCommandLine::Kind::Call:
-        return parsed.call.run ? parsed.call.run(*this) : 0;
-    default:
-        return parsed.result;
-    }
-}
