@@ -2,6 +2,7 @@
 
 #include "API/core/PZOArray.h"
 #include "API/core/PZOMatrix.h"
+#include "API/core/PZOOrientedBox.h"
 #include "API/core/PZOPlane.h"
 #include "API/core/PZOTypes.h"
 #include "API/core/PZOGeometricArrays.h"
@@ -441,3 +442,10 @@ void PZBoundingBox::Transform(const PZMatrix4& m)
     *this = box;
 }
 
+// The grid of the oriented box with this box's axes and extent: one grid rule for both kinds.
+bool PZBoundingBox::CreateGridPoints(int nu, int nv, int nw, PZVectorArray& out) const
+{
+    PZOrientedBox box;
+    box.SetFromBox(*this);
+    return box.CreateGridPoints(nu, nv, nw, out);
+}

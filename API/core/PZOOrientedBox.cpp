@@ -428,11 +428,3 @@ PZVector& PZVectorTimesScalar(PZVector& out, const PZVector& v, float s)
     out = v * s;
     return out;
 }
-
-// Lives here because it is built on the oriented box.
-bool PZBoundingBox::CreateGridPoints(int nu, int nv, int nw, PZVectorArray& out) const
-{
-    PZOrientedBox box;
-    box.SetFromBox(*this);
-    return box.CreateGridPoints(nu, nv, nw, out);
-}

@@ -1,6 +1,6 @@
 // What a display part shows of the selection: adding and removing its highlighted items and free
 // points (kept in the part's highlight record), the polygon flag bit 4 they set, and the drawing of
-// the highlighted part and items with their labels (PZOPartHighlightDraw.cpp). Static functions
+// the highlighted part and items with their labels (PZOPartHighlighterDraw.cpp). Static functions
 // that take the part and use its public members only; the part's members of the same names hand
 // their calls here.
 #pragma once
@@ -21,7 +21,7 @@ public:
     static int AddHighlight3DCoordinates(PZPart& part, const PZVectorArray& points);
     static bool RemoveHighlight3DCoordinates(PZPart& part, const PZVectorArray& points);
     static void ClearHighlights(PZPart& part);
-    // --- drawing (PZOPartHighlightDraw.cpp) ---
+    // --- drawing (PZOPartHighlighterDraw.cpp) ---
     static void DrawPartHighlight(PZPart& part, PZDrawContext* context, const PZViewSettings* settings);
     static void DrawHighlights(PZPart& part, PZDrawContext* context, const PZViewSettings* settings);
     static void DrawHighlightedPolygons(PZPart& part, PZDrawContext* context, const PZIntArray& polygons,

@@ -3,7 +3,7 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ModelHelpers.h"
 #include "postprocessor/access/FamilyElementTypes.h"
-#include "postprocessor/access/YarroHiftoolResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessResults.h"
 
 #include "API/core/PZOArray.h"
 #include "API/core/PZOMatrix.h"

@@ -4,7 +4,7 @@
 // a sea-surface model (9999) whose cases carry the surface elevations, and turns the rigid-body
 // motion of the structure into node displacements. A structure of one superelement with a sea
 // surface gets an added top level (9998) above both.
-// Loading (HYHadraScratchLoading.cpp): each superelement's file is opened, merged into the scratch
+// Loading (HYHadraScratchAccessLoading.cpp): each superelement's file is opened, merged into the scratch
 // database and filed under its hierarchy index, then its children are loaded the same way.
 // Cost: loading copies every record of every file once; a displacement read is linear in the
 // model's nodes; a sea-surface read is linear in its entries.
@@ -60,7 +60,7 @@ public:
     // term (load case, 1, 0) when there is no such record.
     PZYarroLoadCombination* ReadBasicLoadCombination(int loadCase, int superelement);
 
-    // --- loading (HYHadraScratchLoading.cpp) ---
+    // --- loading (HYHadraScratchAccessLoading.cpp) ---
     bool OpenScratchDatabase();
     // Makes a slot's file the library's current one; the loads file is retried once in its
     // other format.

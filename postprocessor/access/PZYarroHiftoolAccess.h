@@ -5,7 +5,7 @@
 // (superelement), the record readers every other reading operation goes through, the readers of
 // the family's text records, the result-point wrappers of the numeric routines, and the life of
 // an access object (construction, Open, GetDateText, destruction). Models and result cases are
-// read in YarroHiftoolModels.cpp, sets and materials in YarroHiftoolSets.cpp.
+// read in PZYarroHiftoolAccessModels.cpp, sets and materials in PZYarroHiftoolAccessSets.cpp.
 //
 // Records are arrays of 32-bit floats, word 1 their own length, integers stored as floats and
 // read by truncation; a record buffer holds 1024 words. Every count a record gives is checked
@@ -72,7 +72,7 @@ public:
     // The second word of the first "DATE:" line of the top level's date record.
     PZString GetDateText() override;
 
-    // --- models, result cases and load combinations (YarroHiftoolModels.cpp) ---
+    // --- models, result cases and load combinations (PZYarroHiftoolAccessModels.cpp) ---
     int GetNumModels() override;
     bool ReadModel(PZYarroModel& model) override;
     int GetNumResultCases(int modelID) override;
@@ -80,12 +80,12 @@ public:
     // The load combination behind case n of a model, a new record, or null.
     virtual PZYarroLoadCombination* ReadLoadCombination(int modelID, int caseNumber);
 
-    // --- sets and materials (YarroHiftoolSets.cpp) ---
+    // --- sets and materials (PZYarroHiftoolAccessSets.cpp) ---
     int GetNumSets(int modelID) override;
     PZYarroSet* ReadSet(int modelID, int setNumber, int setKind) override;
     bool ReadMaterials(int modelID, PZIDNameArray& materials) override;
 
-    // --- nodes, coordinates, elements and beam sections (YarroHiftoolGeometry.cpp) ---
+    // --- nodes, coordinates, elements and beam sections (PZYarroHiftoolAccessGeometry.cpp) ---
     bool ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices) override;
     bool ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates) override;
     // Also fails for a node number outside 1 to the model's node count.
@@ -94,7 +94,7 @@ public:
                       PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
                       PZStringArray* sectionNames, PZIntArray* sectionIndices) override;
 
-    // --- available results, nodal results and surface loads (YarroHiftoolResults.cpp) ---
+    // --- available results, nodal results and surface loads (PZYarroHiftoolAccessResults.cpp) ---
     bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
     // The words of a case's nodal record (attributes 7, 8, 9, 13) of node index + 1, or of its
     // element record (attributes 0, 1, 4, 6) when the attribute applies to the type; true when
@@ -118,7 +118,7 @@ public:
     // Marks the surface loads a shell type's elements carry, from its first element on.
     void MarkSurfaceLoads(PZYarroResultCase& resultCase, int firstElement, int elementType);
 
-    // --- element results (YarroHiftoolElementResults.cpp) ---
+    // --- element results (PZYarroHiftoolAccessElementResults.cpp) ---
     bool ReadElementResults(int position, int attribute, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
                             PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter) override;

@@ -2,7 +2,7 @@
 // active viewport (a phase sweep of a complex result, a sequence over the occurrences of its
 // result case, a mode-shape swing), playing, pausing, stepping, stopping and ending it, its
 // maximum frame rate, and saving it as an animated GIF or an AVI film under the program-wide
-// save settings (AnimationSaving.h). Each method runs in the command frame and returns 0 or 1.
+// save settings (AnimationCommandsSaving.h). Each method runs in the command frame and returns 0 or 1.
 // The animation itself lives in the active view's frame set and animation control; an animation
 // is loaded when that frame set has at least 2 frames.
 #pragma once
@@ -36,7 +36,7 @@ public:
     int AnimationCases(const PZIntArray& leaveOut, int skip);
     int AnimationModeShape(int steps);
 
-    // --- save settings and saving (AnimationSaving.cpp) ---
+    // --- save settings and saving (AnimationCommandsSaving.cpp) ---
     int AnimationSaveGif(const PZString& fileName);
     int AnimationSaveAvi(const PZString& fileName);
     // A side not above 0 takes the viewport's.

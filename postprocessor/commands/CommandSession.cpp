@@ -1,6 +1,7 @@
 #include "postprocessor/commands/CommandSession.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/commands/Dispatcher.h"
 #include "postprocessor/commands/Journal.h"
 #include "platform/fileio/WriteFailure.h"
 
@@ -80,3 +81,18 @@ int CommandSession::CompleteToken(const PZString& input, PZString& output)
 }
 
 const CommandTableEntry* CommandSession::GetCurrentToken() const { return m_table->GetLastMatchEntry(); }
+
+int CommandSession::ExecuteCommandLine(PZString line)
+{
+    ParsedCommandLine parsed;
+    ParseCommandLine(*this, line, parsed);
+    switch (parsed.kind)
+    {
+        case ParsedCommandLine::Kind::Comment:
+            if (m_nestingLevel == 0)
+                WriteJournalComment(line.ToTrimmed());
+            return 0;
+        case ParsedCommandLine::Kind::Call: return parsed.call.run ? parsed.call.run(*this) : 0;
+        default: return parsed.result;
+    }
+}

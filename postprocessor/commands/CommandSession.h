@@ -56,9 +56,9 @@ public:
     const CommandTableEntry* GetCurrentToken() const;
     PZYarroCommandTable* GetCommandTable() const { return m_table.get(); }
 
-    // The journal (Journal.cpp). A file this session journalled to before is continued; another
-    // journal under the name is kept under keptAs (set, "" when none was kept) as the new one
-    // starts; a file of any other kind, or one the program has in use, is refused.
+    // The journal (CommandSessionJournal.cpp). A file this session journalled to before is
+    // continued; another journal under the name is kept under keptAs (set, "" when none was kept)
+    // as the new one starts; a file of any other kind, or one the program has in use, is refused.
     bool StartJournal(const PZString& fileName, PZString* keptAs = nullptr);
     bool StopJournal();
     bool IsJournalOpen() const { return m_journal != nullptr; }
@@ -69,9 +69,9 @@ public:
     // A comment typed while no command runs.
     void WriteJournalComment(const PZString& line);
 
-    // The dispatcher (Dispatcher.cpp).
+    // Parses the line with the dispatcher (Dispatcher.cpp) and runs it.
     int ExecuteCommandLine(PZString line);
-    // Runs a command file (Journal.cpp); 0 when every line succeeded.
+    // Runs a command file (CommandSessionJournal.cpp); 0 when every line succeeded.
     int RunCommandFile(PZString fileName, int passes);
     // True while the file is being run as a command file.
     bool IsRunningCommandFile(const PZString& fileName) const;

@@ -3,7 +3,7 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/IdRangeLists.h"
 #include "postprocessor/commands/AnimationCommands.h"
-#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AnimationCommandsSaving.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/PZYarroCommandTable.h"
 #include "postprocessor/commands/FileCommands.h"
@@ -552,21 +552,4 @@ void ParseCommandLine(CommandSession& session, const PZString& rawLine, ParsedCo
         return;
     }
     parsed.kind = ParsedCommandLine::Kind::Call;
-}
-
-int CommandSession::ExecuteCommandLine(PZString line)
-{
-    ParsedCommandLine parsed;
-    ParseCommandLine(*this, line, parsed);
-    switch (parsed.kind)
-    {
-    case ParsedCommandLine::Kind::Comment:
-        if (m_nestingLevel == 0)
-            WriteJournalComment(line.ToTrimmed());
-        return 0;
-    case ParsedCommandLine::Kind::Call:
-        return parsed.call.run ? parsed.call.run(*this) : 0;
-    default:
-        return parsed.result;
-    }
 }

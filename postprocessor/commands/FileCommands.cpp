@@ -4,7 +4,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
-#include "postprocessor/commands/ExportCommands.h"
+#include "postprocessor/commands/FileCommandsExport.h"
 #include "postprocessor/commands/ProgramTexts.h"
 #include "postprocessor/access/UnitConversion.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"

@@ -30,7 +30,7 @@ public:
     int EndBatchRun();
     int ResetSettings();
 
-    // --- images and printing (ImageOutput.cpp); mode 0 as shown, 1 white background, 2 black
+    // --- images and printing (FileCommandsImage.cpp); mode 0 as shown, 1 white background, 2 black
     // and white, 3 cancelled; a width or height of 0 or less is not given ---
     // Alignments 0 centre, 1 left, 2 right.
     int Plot(const PZString& type, const PZString& file, int width, int height, int mode, const PZString& header,
@@ -44,7 +44,7 @@ public:
     // viewport order is the same afterwards.
     int RenderViewToImage(PZView* view, PZRGBImage& target, int width, int height, int mode,
                           PZString* errorText = nullptr);
-    // --- exports (ExportCommands.cpp) ---
+    // --- exports (FileCommandsExport.cpp) ---
     // "exportcommandlist": the command table as a text file; 1 when it cannot be written.
     int ExportCommandList(const PZString& fileName);
     // "exportpzfx": the active view's current frame set as a case of a PZFx file (".pzfx" added

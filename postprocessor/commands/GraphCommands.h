@@ -1,7 +1,7 @@
 // The commands whose first word is graph: how the active viewport's embedded graph looks (legend,
 // transparency, stipples, grid, minimum and maximum marks, item labels, colour, titles, placement
 // and axis scaling), the graph selection of nodes or beam elements, and the curves made from it
-// (defined in GraphCurves.cpp): a result along the selected nodes, along chains of the selected
+// (defined in GraphCommandsCurves.cpp): a result along the selected nodes, along chains of the selected
 // beams, one node's result over occurrences, curves of a PZF plot file and the text export of the
 // graph's curves. Each method runs in the command frame and returns 0 or 1; every change ends
 // with the viewport's graph refresh.

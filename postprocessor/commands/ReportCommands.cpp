@@ -7,7 +7,7 @@
 #include "postprocessor/commands/PersistentSettings.h"
 #include "postprocessor/commands/ShellListingHost.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
-#include "postprocessor/commands/ExportCommands.h"
+#include "postprocessor/commands/FileCommandsExport.h"
 #include "postprocessor/commands/ReporterMessages.h"
 #include "postprocessor/commands/ReporterTables.h"
 #include "postprocessor/commands/ResultNames.h"

@@ -4,8 +4,8 @@
 // vectors and principal-stress vectors, list and save result values, set the averaging
 // tolerances and the scan step, label result points and picked items, show the result-case table
 // and set the user-defined element axis; the contour, vector, shell-surface and complex-evaluation
-// settings of the active viewport (ResultDisplayCommands.cpp); and the user-derived result
-// cases (UserCaseCommands.cpp). Each method runs in the command frame and returns 0 or 1.
+// settings of the active viewport (ResultCommandsDisplay.cpp); and the user-derived result
+// cases (ResultCommandsUserCases.cpp). Each method runs in the command frame and returns 0 or 1.
 #pragma once
 
 #include "postprocessor/commands/CommandGroup.h"

@@ -38,7 +38,7 @@ public:
     int SetAddElement(const PZString& modelName, int elementId);
     int SetSubtractElement(const PZString& modelName, int elementId);
 
-    // --- set operations (SetOperations.cpp); operation 0 add, 1 intersect, 2 subtract ---
+    // --- set operations (SetCommandsOperations.cpp); operation 0 add, 1 intersect, 2 subtract ---
     enum Operation { kAdd = 0, kIntersect = 1, kSubtract = 2 };
     // The elements of a first-level model listed as "1-3 7"; missing elements are skipped.
     int CombineElements(int operation, const PZString& modelName, const PZString& idText, bool showWorkingSet);

@@ -11,7 +11,7 @@
 // the other user-derived cases), the scan readers (YarroScanIndexTexts.h: what a stored scan
 // gives back) and the model tree (YarroModelTree.h: the superelement tree as model records with
 // the id index and the queries over the tree by model id). Model selection
-// (YarroModelSelection.cpp), the case texts of the active view (YarroCaseTexts.cpp) and the
+// (PZYarroDatabaseManagerModelSelection.cpp), the case texts of the active view (PZYarroDatabaseManagerCaseTexts.cpp) and the
 // result of the active viewport (its entry, the end of an animation, the selection handed to the
 // display state, a node's value) are its own work. No collaborator holds the manager: the tree
 // needs nothing of it; the loader, the store and the scan readers are handed the parts of the

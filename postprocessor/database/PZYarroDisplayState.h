@@ -3,7 +3,7 @@
 // database window shows and the selection commands match names against, and a few settings
 // shared by every viewport. Its apply operations push a record into the library: part
 // attributes of the view's frame set, view settings, lights, fonts, the frame generator's
-// result IDs, legends (ResultLegends.cpp) and the information box (InfoBoxText.cpp).
+// result IDs, legends (PZYarroDisplayStateLegends.cpp) and the information box (PZYarroDisplayStateInfoBox.cpp).
 //
 // The database manager owns it; it never owns library objects and looks them up anew on every
 // call (views by their ID, which is also the record's number). It holds the database it shows
@@ -123,14 +123,14 @@ public:
     // is suspended (a reader that needs the parts as the record says, whatever is under way).
     bool ApplyPartAttributes(PZView* view, bool force = false);
     bool ApplyScaling(bool regenerate);
-    // Legends and contour levels, then ApplyScaling (ResultLegends.cpp).
+    // Legends and contour levels, then ApplyScaling (PZYarroDisplayStateLegends.cpp).
     bool ApplyResultDisplay();
     // The result IDs of the frame generator for the active record, regeneration and the
     // automatic changes of a new selection; case and key may be kNone, the key -1 (no result).
     bool ApplyResultSelection(int caseIndex, int key, bool force);
     // Prepares the active viewport after a model was selected.
     bool ResetForModel(bool clearSet);
-    // The information box and the decorations of a view (InfoBoxText.cpp).
+    // The information box and the decorations of a view (PZYarroDisplayStateInfoBox.cpp).
     bool UpdateInfoBox(PZView* view);
     // The legend steps of ApplyResultDisplay that set operations call on their own.
     bool BuildThicknessLegend(PZFrameSet* frameSet);

@@ -2,7 +2,7 @@
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/AnimationCommands.h"
-#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AnimationCommandsSaving.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/PZYarroShellLink.h"

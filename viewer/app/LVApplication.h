@@ -3,7 +3,7 @@
 // the viewer knows of the open file (export data, databases and cases, part and set lists per
 // case filled on first request), frees the data of cases no view shows on a clean-up timer, and
 // hands 3D mouse events to the active view. Opening a file and setting up its cases are its
-// operations too (LVFileOpening.cpp). Every other part of the viewer reaches it through
+// operations too (LVApplicationFileOpening.cpp). Every other part of the viewer reaches it through
 // instance(); the main window is known through the services it offers the application.
 // GUI thread only.
 #pragma once
@@ -154,7 +154,7 @@ public:
     // Forgets the open file: databases, images, frame sets, plots and every record.
     void resetFileData();
 
-    // ---- opening (LVFileOpening.cpp) ----
+    // ---- opening (LVApplicationFileOpening.cpp) ----
     // Resets, opens by interface type, sets up the cases. The two three-state bytes are 1 for
     // "true", 0 for "false", -1 otherwise; they and the configuration are left alone for PZF.
     bool openFile(const PZString& path, PZFxViewportConfiguration& configuration, int8_t& syncNavigation,

@@ -1,7 +1,7 @@
 #include "tests/postprocessor/access/ElementRecords.h"
 #include "postprocessor/access/ElementResultPoints.h"
 #include "tests/postprocessor/access/HiftoolFixture.h"
-#include "postprocessor/access/YarroHiftoolElementResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessElementResults.h"
 
 #include "platform/hif/HifExtrapolation.h"
 #include "postprocessor/access/PZYarroCombinationValues.h"

@@ -1,7 +1,7 @@
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "tests/postprocessor/access/HiftoolFixture.h"
 #include "postprocessor/access/SectionProperties.h"
-#include "postprocessor/access/YarroHiftoolGeometry.h"
+#include "postprocessor/access/PZYarroHiftoolAccessGeometry.h"
 
 #include "API/core/PZOGeometricArrays.h"
 #include "API/data/PZOElementExpansion.h"

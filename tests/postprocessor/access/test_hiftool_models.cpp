@@ -1,5 +1,5 @@
 #include "tests/postprocessor/access/HiftoolFixture.h"
-#include "postprocessor/access/YarroHiftoolModels.h"
+#include "postprocessor/access/PZYarroHiftoolAccessModels.h"
 
 #include "postprocessor/access/PZYarroLoadCombination.h"
 #include "postprocessor/access/PZYarroModel.h"

@@ -1,5 +1,5 @@
 #include "tests/postprocessor/access/HiftoolFixture.h"
-#include "postprocessor/access/YarroHiftoolSets.h"
+#include "postprocessor/access/PZYarroHiftoolAccessSets.h"
 #include "postprocessor/access/PZYarroSet.h"
 
 #include "API/core/PZOCompositeArrays.h"

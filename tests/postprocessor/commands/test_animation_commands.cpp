@@ -7,7 +7,7 @@
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/PZYarroEvaluationSettings.h"
-#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AnimationCommandsSaving.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"

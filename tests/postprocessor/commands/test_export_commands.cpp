@@ -1,6 +1,6 @@
 // The export commands on a one-part model: the PZFx files read back, the journal lines, the
 // failures that write nothing, and the view and part looks put back after each export.
-#include "postprocessor/commands/ExportCommands.h"
+#include "postprocessor/commands/FileCommandsExport.h"
 #include "API/display/PZOAnnotationManager.h"
 #include "API/interfaces/PZOPZFxExport.h"
 #include "API/render/PZOViewSettings.h"

@@ -20,7 +20,7 @@
 #include "API/display/PZOSelection.h"
 #include "API/drawing/PZOPlot.h"
 #include "postprocessor/access/PZYarroResultCase.h"
-#include "postprocessor/commands/GraphCurves.h"
+#include "postprocessor/commands/GraphCommandsCurves.h"
 #include "API/core/PZOStringArray.h"
 #include "postprocessor/database/ResultCaseList.h"
 #include "tests/support/CommandSessionFixture.h"

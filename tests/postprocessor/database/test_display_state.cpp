@@ -8,7 +8,7 @@
 #include "postprocessor/access/PZYarroModel.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
-#include "postprocessor/database/ResultLegends.h"
+#include "postprocessor/database/PZYarroDisplayStateLegends.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/core/PZOGeometricArrays.h"

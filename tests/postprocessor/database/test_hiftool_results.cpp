@@ -1,5 +1,5 @@
 #include "tests/postprocessor/access/HiftoolFixture.h"
-#include "postprocessor/access/YarroHiftoolResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessResults.h"
 
 #include "postprocessor/access/YarroComponentRanges.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"

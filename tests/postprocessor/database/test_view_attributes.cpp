@@ -2,8 +2,8 @@
 // viewport copy command, font sizes, the contrast text colour, SCANINDEX titles and the result
 // queries; the plans of the result and thickness legends; the pieces of the information box.
 #include "postprocessor/access/ResultKeys.h"
-#include "postprocessor/database/InfoBoxText.h"
-#include "postprocessor/database/ResultLegends.h"
+#include "postprocessor/database/PZYarroDisplayStateInfoBox.h"
+#include "postprocessor/database/PZYarroDisplayStateLegends.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 

@@ -2,7 +2,7 @@
 // list of the result-case animation, the frame rate of the current interval, and the save
 // dialog's type switch, size and loop switches, the setting commands its OK issues and the
 // messages of the save loop.
-#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AnimationCommandsSaving.h"
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/dialogs/HYAnimMaxFPSDialog.h"
 #include "postprocessor/dialogs/HYSaveAnimDlg.h"

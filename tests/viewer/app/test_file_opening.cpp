@@ -3,7 +3,7 @@
 // shares, and the case and database records made from the file.
 #include "tests/viewer/application_support.h"
 
-#include "viewer/app/LVFileOpening.h"
+#include "viewer/app/LVApplicationFileOpening.h"
 #include "viewer/app/LVMainWindowServices.h"
 #include "tests/viewer/lumen_bytes.h"
 #include "tests/support/TempEnvironment.h"

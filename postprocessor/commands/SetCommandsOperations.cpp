@@ -32,7 +32,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The family's identifier for the operation (add the base, subtract base + 1, intersect base + 2).
 int FamilyId(int base, int operation)
@@ -150,12 +151,12 @@ int SetCommands::CombineExisting(int operation, const PZString& name)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 // The FEM parts of a frame with their data parts, handed to visit(part, data, key); false at the
 // first part visit refuses.
-template <class Visit>
-bool ForFrameParts(const PZFrame& frame, Visit visit)
+template <class Visit> bool ForFrameParts(const PZFrame& frame, Visit visit)
 {
     for (int p = 0; p < frame.GetNumParts(); ++p)
     {
@@ -173,9 +174,10 @@ bool ForFrameParts(const PZFrame& frame, Visit visit)
 bool CollectInRegion(const PZFrame& frame, const PZPartitioner& region, PZDataSet& set)
 {
     ElementCollector out(set);
-    const bool done = ForFrameParts(frame, [&](const PZPart& part, const PZDataFEMPart& data, const PZPartItemKey& key) {
-        return CollectPartElementsInPartitioner(data, part.GetTransformationMatrix(), region, key, out);
-    });
+    const bool done =
+        ForFrameParts(frame, [&](const PZPart& part, const PZDataFEMPart& data, const PZPartItemKey& key) {
+            return CollectPartElementsInPartitioner(data, part.GetTransformationMatrix(), region, key, out);
+        });
     out.Finish();
     return done;
 }
@@ -189,8 +191,8 @@ PZString FormatPlanes(const PZPartitionerPlanes& planes)
         const PZPartitionPlane& plane = *planes.GetPlane(i);
         const PZPlane& p = plane.GetPlane();
         const int keep = plane.GetKeepSides();
-        text += PZString::FromFormat(" \\\n\t%g %g %g %g %d %d %d", double(p.a), double(p.b), double(p.c),
-                                     double(p.d), (keep & PZPartitionPlane::KEEP_POSITIVE) ? 1 : 0,
+        text += PZString::FromFormat(" \\\n\t%g %g %g %g %d %d %d", double(p.a), double(p.b), double(p.c), double(p.d),
+                                     (keep & PZPartitionPlane::KEEP_POSITIVE) ? 1 : 0,
                                      (keep & PZPartitionPlane::KEEP_ON) ? 1 : 0,
                                      (keep & PZPartitionPlane::KEEP_NEGATIVE) ? 1 : 0);
     }
@@ -395,14 +397,15 @@ int SetCommands::CombineByShellThickness(int operation, float minimum, float max
         return ReportCommandFailure(PZString("No current frame."));
     PZDataSet collection;
     ElementCollector out(collection);
-    const bool done = ForFrameParts(*frame, [&](const PZPart& part, const PZDataFEMPart& data, const PZPartItemKey& key) {
-        const PZDataFEMModel* fem = GetDatabaseStateObject(part.GetPartKey().stateID, part.GetPartKey().femModelID);
-        if (!fem)
-            return false;
-        const PZDataScalarResult* thickness = fem->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1));
-        const PZDataPartScalarResult* values = thickness ? thickness->GetPartResult(data.GetIndex()) : nullptr;
-        return !values || CollectPartElementsByElementNodeRange(data, *values, range, key, out);
-    });
+    const bool done =
+        ForFrameParts(*frame, [&](const PZPart& part, const PZDataFEMPart& data, const PZPartItemKey& key) {
+            const PZDataFEMModel* fem = GetDatabaseStateObject(part.GetPartKey().stateID, part.GetPartKey().femModelID);
+            if (!fem)
+                return false;
+            const PZDataScalarResult* thickness = fem->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1));
+            const PZDataPartScalarResult* values = thickness ? thickness->GetPartResult(data.GetIndex()) : nullptr;
+            return !values || CollectPartElementsByElementNodeRange(data, *values, range, key, out);
+        });
     out.Finish();
     if (!done)
         return ReportCommandFailure(PZString("Error getting elements to add to set."));
@@ -462,9 +465,10 @@ int SetCommands::CombineByCoordinates(int operation, const PZFloatRange& x, cons
     const float box[6] = {x.min, y.min, z.min, x.max, y.max, z.max};
     PZDataSet collection;
     ElementCollector out(collection);
-    const bool done = ForFrameParts(*frame, [&](const PZPart& part, const PZDataFEMPart& data, const PZPartItemKey& key) {
-        return CollectPartElementsInBox(data, part.GetTransformationMatrix(), box, touched, key, out);
-    });
+    const bool done =
+        ForFrameParts(*frame, [&](const PZPart& part, const PZDataFEMPart& data, const PZPartItemKey& key) {
+            return CollectPartElementsInBox(data, part.GetTransformationMatrix(), box, touched, key, out);
+        });
     out.Finish();
     if (!done)
         return ReportInternalError();
@@ -539,13 +543,14 @@ int SetCommands::CombineByResultValues(int operation, float minimum, float maxim
     test.max = maximum;
     PZDataSet collection;
     ElementCollector out(collection);
-    const bool done = ForFrameParts(*frame, [&](const PZPart& part, const PZDataFEMPart& data, const PZPartItemKey& key) {
-        const PZDataPartElementResult* along =
-            part.GetNumElementResults() > 0 && part.GetElementResult(0) ? part.GetElementResult(0)->GetDataResult()
-                                                                         : nullptr;
-        return CollectPartElementsByValues(data, PZPartScalarResult::GetDataResult(part.GetScalarResult()), along,
-                                           test, key, out);
-    });
+    const bool done =
+        ForFrameParts(*frame, [&](const PZPart& part, const PZDataFEMPart& data, const PZPartItemKey& key) {
+            const PZDataPartElementResult* along = part.GetNumElementResults() > 0 && part.GetElementResult(0)
+                                                       ? part.GetElementResult(0)->GetDataResult()
+                                                       : nullptr;
+            return CollectPartElementsByValues(data, PZPartScalarResult::GetDataResult(part.GetScalarResult()), along,
+                                               test, key, out);
+        });
     out.Finish();
     if (!done)
         return ReportCommandFailure(PZString("Error getting elements to add to set."));
@@ -582,7 +587,8 @@ int SetCommands::CombinePickedElement(int operation, int commandId, const PZStri
     return 0;
 }
 
-namespace {
+namespace
+{
 
 // The rest of the line after the first parameter (a quoted one counting as one word).
 PZString RestAfterFirst(const PZString& text)
@@ -635,8 +641,7 @@ bool IdsWithinIntRange(CommandLineReader& reader, const PZString& list)
     return true;
 }
 
-template <int Operation>
-bool ElementsBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation> bool ElementsBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString model;
     if (!reader.ReadSetName(model, true))
@@ -655,8 +660,7 @@ bool ElementsBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-template <int Operation>
-bool ExistingBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation> bool ExistingBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString name;
     if (!reader.ReadSetName(name, true))
@@ -669,8 +673,7 @@ bool ExistingBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-template <bool Add>
-bool PickedBranch(CommandLineReader& reader, CommandCall& call)
+template <bool Add> bool PickedBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString model;
     int id = 0;
@@ -693,8 +696,7 @@ float NumberWord(const PZString& word)
     return std::isfinite(value) ? value : 0.0f;
 }
 
-template <int Operation>
-bool PlanesBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation> bool PlanesBranch(CommandLineReader& reader, CommandCall& call)
 {
     const PZString text = reader.Text().ToTrimmed();
     auto planes = std::make_shared<PZPartitionerPlanes>();
@@ -712,8 +714,7 @@ struct PolygonLists
     PZPartitionerPlanesList triangles, edgePlanes, edgeSlabs;
 };
 
-template <int Operation>
-bool PolygonBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation> bool PolygonBranch(CommandLineReader& reader, CommandCall& call)
 {
     const PZString text = reader.Text().ToTrimmed();
     auto lists = std::make_shared<PolygonLists>();
@@ -729,8 +730,7 @@ bool PolygonBranch(CommandLineReader& reader, CommandCall& call)
 }
 
 // Element types (property 0), materials (1), beam cross sections (2).
-template <int Operation, int Property>
-bool PropertyBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation, int Property> bool PropertyBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZIntArray ids;
     if (!ParseIdRangeList(reader.Text().ToTrimmed(), ids))
@@ -753,8 +753,7 @@ bool PropertyBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-template <int Operation>
-bool ThicknessBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation> bool ThicknessBranch(CommandLineReader& reader, CommandCall& call)
 {
     float minimum = 0.0f, maximum = 0.0f;
     if (!reader.ReadRequiredFloat(minimum) || !reader.ReadRequiredFloat(maximum))
@@ -770,8 +769,7 @@ bool ThicknessBranch(CommandLineReader& reader, CommandCall& call)
 }
 
 // The model and shown-elements families: one name.
-template <int Operation, bool Shown>
-bool NamedBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation, bool Shown> bool NamedBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString name;
     if (!reader.ReadSetName(name, true))
@@ -786,8 +784,7 @@ bool NamedBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-template <int Operation>
-bool CoordinatesBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation> bool CoordinatesBranch(CommandLineReader& reader, CommandCall& call)
 {
     float v[6];
     for (float& value : v)
@@ -802,8 +799,7 @@ bool CoordinatesBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-template <int Operation>
-bool ResultValuesBranch(CommandLineReader& reader, CommandCall& call)
+template <int Operation> bool ResultValuesBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString first, second;
     if (!reader.ReadWord(first, true) || !reader.ReadWord(second, true))

@@ -1,5 +1,5 @@
 // The frame's pass that labels the fringe result's minimum and maximum places.
-#include "API/display/PZOFringeMinMaxLabels.h"
+#include "API/display/PZOFrameMinMaxLabels.h"
 
 #include "API/core/PZOMatrix.h"
 #include "API/core/PZONumeric.h"
@@ -135,7 +135,8 @@ void OfferPolygonCandidates(const PZPart& part, const PZFloatArray& values, int 
     const PZDataFEMElements* elements = part.GetDataPart() ? part.GetDataPart()->GetElements() : nullptr;
     const PZubyte* faces = partIFS->GetElementFaces();
     const int numNodes = nodes.GetNumNodes();
-    const std::vector<long long> surfaceStarts = mapping == 5 ? ElementSurfaceNodeStarts(elements) : std::vector<long long>();
+    const std::vector<long long> surfaceStarts =
+        mapping == 5 ? ElementSurfaceNodeStarts(elements) : std::vector<long long>();
     for (int p = 0; p < partIFS->GetNumPolygons(); ++p)
     {
         const int e = partIFS->GetPolygonElementIndex(p);
@@ -144,26 +145,25 @@ void OfferPolygonCandidates(const PZPart& part, const PZFloatArray& values, int 
         PZVector position;
         switch (mapping)
         {
-        case 6:
-        case 2:
-            if ((mapping == 6 || hasElement) && ValueAt(values, mapping == 6 ? p : e, value) &&
-                part.GetPolygonCentroid(position, p, true))
-                counter.Offer(value, position);
-            continue;
-        case 4:
-        {
-            // Without the face numbering there is no face to place the label on.
-            const int f = faces ? faces[p] : -1;
-            if (hasElement && f >= 0 && f < 255 && elements->HasNeighbourInformation() &&
-                ValueAt(values, (long long)elements->GetNeighbourStartIndex(e) + f, value))
+            case 6:
+            case 2:
+                if ((mapping == 6 || hasElement) && ValueAt(values, mapping == 6 ? p : e, value) &&
+                    part.GetPolygonCentroid(position, p, true))
+                    counter.Offer(value, position);
+                continue;
+            case 4:
             {
-                elements->GetElementSurfaceCenter(e, f, nodes, position);
-                counter.Offer(value, position);
+                // Without the face numbering there is no face to place the label on.
+                const int f = faces ? faces[p] : -1;
+                if (hasElement && f >= 0 && f < 255 && elements->HasNeighbourInformation() &&
+                    ValueAt(values, (long long)elements->GetNeighbourStartIndex(e) + f, value))
+                {
+                    elements->GetElementSurfaceCenter(e, f, nodes, position);
+                    counter.Offer(value, position);
+                }
+                continue;
             }
-            continue;
-        }
-        default:
-            break;
+            default: break;
         }
         const int* corners = partIFS->GetPolygon(p);
         const int count = partIFS->GetIFS()->GetNodeCount(p);
@@ -239,7 +239,7 @@ void OfferDataItemCandidates(const PZPart& part, const PZDataPartScalarResult& r
         }
     }
 }
-} // namespace
+}  // namespace
 
 void PZFrame::DrawMinMaxLabel(PZDrawContext* context, const PZString& numberFormat, bool maximum, float value,
                               const PZVector& position)

@@ -43,8 +43,7 @@ namespace
 
 // Holds one reference to a library object made here; the object goes with the holder unless
 // another owner took a reference meanwhile.
-template <class T>
-class Held
+template <class T> class Held
 {
 public:
     explicit Held(T* object = nullptr) : m_object(object) { PZRefCountClass::AddRef(m_object); }
@@ -65,8 +64,7 @@ PZDataFEMPart* PartZero(const PZDataFEMModel* model)
     return geometry && geometry->GetNumParts() > 0 ? geometry->GetPart(0) : nullptr;
 }
 
-template <class Info, class List>
-bool AppendInfo(List& list, Info* info)
+template <class Info, class List> bool AppendInfo(List& list, Info* info)
 {
     if (!info)
         return false;
@@ -138,9 +136,8 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
     PZYarroBeamSectionTable* sections = nullptr;
     PZElementExpansionManager* expansions = nullptr;
     // One list for all models, so that a section met in several models has one position.
-    if (!m_reader->ReadElements(model, &connects, &starts, &numbers, &types, &materials, &readThicknesses,
-                                &sections, readExpansions ? &expansions : nullptr, &m_beamSectionNames,
-                                &sectionIndices))
+    if (!m_reader->ReadElements(model, &connects, &starts, &numbers, &types, &materials, &readThicknesses, &sections,
+                                readExpansions ? &expansions : nullptr, &m_beamSectionNames, &sectionIndices))
     {
         delete sections;
         delete expansions;
@@ -208,7 +205,7 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
     model->SetBeamProperties(sectionTable.release());
     if (thicknesses)
         *thicknesses = readThicknesses;
-    elements->AddRef();   // handed to the caller with one reference
+    elements->AddRef();  // handed to the caller with one reference
     return elements;
 }
 
@@ -424,8 +421,9 @@ bool PZYarroDatabaseManager::BuildElementAxes(int firstLevelId, PZDataFEMModel* 
             return false;
     }
     const PZString name("Current rotation angle");
-    PZDataPartElementResult* angles = anyAxes ? CreateResultPointResult(femModel, kYarroRotationAngleResultId, &name)
-                                              : CreateEmptyElementResult(femModel, kYarroRotationAngleResultId, false, name);
+    PZDataPartElementResult* angles =
+        anyAxes ? CreateResultPointResult(femModel, kYarroRotationAngleResultId, &name)
+                : CreateEmptyElementResult(femModel, kYarroRotationAngleResultId, false, name);
     const PZDataPartElementResult* x = ElementResultPart(femModel, kYarroAxisResultIds[0]);
     if (!angles || !x)
         return false;
@@ -525,7 +523,7 @@ bool PZYarroDatabaseManager::BuildStaticStateModels(int viewModelId, const PZInt
         if (!elements)
             return false;
         Held<PZDataFEMElements> heldElements(elements);
-        elements->Release();   // the holder keeps the one reference BuildElements handed out
+        elements->Release();  // the holder keeps the one reference BuildElements handed out
         int bad = -1;
         PZString reason;
         if (!elements->CheckElements(nodes->GetNumNodes(), &bad, &reason))

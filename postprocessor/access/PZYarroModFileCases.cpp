@@ -371,8 +371,8 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
     if (result == 1)
         result = ReadAllEntries(entries);
     const int n = entries.GetCount();
-    if (result == 1 && (!modelIDs.Alloc(n > 0 ? n : 1) || !caseNumbers.Alloc(n > 0 ? n : 1) ||
-                        !offsets.Alloc(n > 0 ? n : 1)))
+    if (result == 1 &&
+        (!modelIDs.Alloc(n > 0 ? n : 1) || !caseNumbers.Alloc(n > 0 ? n : 1) || !offsets.Alloc(n > 0 ? n : 1)))
         result = -7;
     // Every block the index names is checked here, once per open: a damaged case block is told
     // and its case not listed; a damaged value block is told under the case that lists it.
@@ -740,8 +740,8 @@ int PZYarroModFile::AppendCaseValueID(int32_t caseID, int32_t valueID)
     return WriteHeaderAt(offset + 8, &header);
 }
 
-int PZYarroModFile::AppendCaseValueRecord(int32_t caseID, int32_t valueID, int position, int attribute,
-                                          int component, int sourceCase)
+int PZYarroModFile::AppendCaseValueRecord(int32_t caseID, int32_t valueID, int position, int attribute, int component,
+                                          int sourceCase)
 {
     int64_t offset = 0;
     PZYarroBlock1002Header header;
@@ -755,8 +755,8 @@ int PZYarroModFile::AppendCaseValueRecord(int32_t caseID, int32_t valueID, int p
     if (header.valueCount > 0 && (!Seek(list) || ReadInts(&first, 1) != 1 || first != kRecordMarker))
         return -8;
     const int32_t record[5] = {valueID, position, attribute, component, sourceCase};
-    if (!Seek(offset + kCaseDataOffset + used) ||
-        (header.valueCount == 0 && WriteInts(&kRecordMarker, 1) != 1) || WriteInts(record, 5) != 5)
+    if (!Seek(offset + kCaseDataOffset + used) || (header.valueCount == 0 && WriteInts(&kRecordMarker, 1) != 1) ||
+        WriteInts(record, 5) != 5)
         return -3;
     ++header.valueCount;
     return WriteHeaderAt(offset + 8, &header);
@@ -771,8 +771,7 @@ int PZYarroModFile::AppendComponentList(int modelID, const PZYarroResultCase* rc
     int result = CheckHeader();
     PZYarroModIndexEntries entries;
     PZYarroBlock1002Header header;
-    const int64_t offset =
-        result == 1 ? LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header) : -1;
+    const int64_t offset = result == 1 ? LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header) : -1;
     if (result == 1 && offset < 0)
         result = -8;
     const int n = pairs.GetCount() / 2;

@@ -1,6 +1,6 @@
 // The curve commands of the graph group: curves along the selected nodes and beams, over
 // occurrences and from a PZF plot file, and the text export of a graph's curves.
-#include "postprocessor/commands/GraphCurves.h"
+#include "postprocessor/commands/GraphCommandsCurves.h"
 
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
@@ -40,7 +40,8 @@ void BeamGraphSegment::Reverse()
     reversed = true;
 }
 
-namespace {
+namespace
+{
 
 constexpr float kUndefinedValue = 3.4028235e38f;
 // A curve needs a model shown in the active viewport and that viewport's graph area.
@@ -198,9 +199,9 @@ void GraphCommands::ChainBeamSegment(BeamGraphSegment segment, std::vector<BeamG
         chains.push_back(BeamGraphChain{segment});
 }
 
-int GraphCommands::GraphAlongItems(bool beams, const PZString& name, const PZString& caseText,
-                                   const PZString& runText, const PZString& occurrenceText, const PZString& position,
-                                   const PZString& attribute, const PZString& component, bool add)
+int GraphCommands::GraphAlongItems(bool beams, const PZString& name, const PZString& caseText, const PZString& runText,
+                                   const PZString& occurrenceText, const PZString& position, const PZString& attribute,
+                                   const PZString& component, bool add)
 {
     CurrentCommandScope scope(m_session, beams ? CMD_GRAPH_BEAMS : CMD_GRAPH_NODES);
     const int caseId = FindResultCaseId(Manager(), caseText, runText, occurrenceText);
@@ -300,8 +301,7 @@ int GraphCommands::DrawNodeGraph(const PZString& name, int resultKey, bool add)
             if (!part)
                 continue;
             const int node = part->GetNodeIndexFromID(item.number);
-            const float value =
-                node >= 0 ? readers[item.modelId]->Value(node, resultKey, true) : kUndefinedValue;
+            const float value = node >= 0 ? readers[item.modelId]->Value(node, resultKey, true) : kUndefinedValue;
             if (i >= 1)
             {
                 PZVector a, b;
@@ -354,7 +354,8 @@ void GraphCommands::CreateBeamCurves(PZPlot& plot, const std::vector<BeamGraphCh
                 labels = record->graph.itemLabels;
             }
             PZFloatArray values;
-            if (!manager->ReadBeamForceValues(segment.element, segment.modelId, resultKey, record->evaluation, values) ||
+            if (!manager->ReadBeamForceValues(segment.element, segment.modelId, resultKey, record->evaluation,
+                                              values) ||
                 values.GetCount() < segment.nodeCount)
                 continue;
             for (int m = 0; m < segment.nodeCount; ++m)
@@ -516,7 +517,7 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
                 continue;
             const int nodeIndex = part->GetNodeIndexFromID(item.number);
             const float y = nodeIndex >= 0 ? target.manager->GetNodeValue(nodeIndex, target.viewModelId, item.modelId,
-                                                                           key, record.evaluation, true)
+                                                                          key, record.evaluation, true)
                                            : kUndefinedValue;
             const PZYarroResultCase* resultCase = target.manager->GetResultCase(target.viewModelId, caseId);
             float x = kUndefinedValue;
@@ -550,7 +551,8 @@ int GraphCommands::DrawOccurrenceGraph(const PZString& name, int resultKey, cons
     PZString positionName, attributeName, componentName;
     GetResultNames(Manager(), resultKey, positionName, attributeName, componentName);
     PZString journal(add ? "add " : "");
-    journal += "\"" + JournalText(name) + "\"  \\\n\t\"" + positionName + "\" \"" + attributeName + "\" \"" + componentName + "\" ";
+    journal += "\"" + JournalText(name) + "\"  \\\n\t\"" + positionName + "\" \"" + attributeName + "\" \"" +
+               componentName + "\" ";
     for (int k = 0; k < caseIds.GetCount(); ++k)
     {
         PZString caseName, runName, occurrenceName;
@@ -649,17 +651,20 @@ int GraphCommands::GraphExport(const PZString& fileName)
     PZReplaceFile replacement(fileName);
     FILE* file = replacement.Open();
     if (!file)
-        return ReportCommandFailure(PZString("Unable to open file ") + fileName + " for writing" + hesko::fileio::WriteFailureEnding().c_str());
+        return ReportCommandFailure(PZString("Unable to open file ") + fileName + " for writing" +
+                                    hesko::fileio::WriteFailureEnding().c_str());
     WriteCurves(file, *plot, manager->GetDisplayState().significantDigits);
     if (!replacement.Commit())
-        return ReportCommandFailure(PZString("Unable to write file ") + fileName + hesko::fileio::WriteFailureEnding().c_str());
+        return ReportCommandFailure(PZString("Unable to write file ") + fileName +
+                                    hesko::fileio::WriteFailureEnding().c_str());
     LogCommand(PZString("\"") + fileName + "\"");
     return ReportCommandInfo(PZString("Plot data exported to file \"") + fileName + "\"");
 }
 
 // --- dispatcher branches ---
 
-namespace {
+namespace
+{
 
 // The line's quoted words; a first word "ADD" sets add and is taken off.
 struct QuotedWords
@@ -699,11 +704,11 @@ QuotedWords ReadQuotedWords(CommandLineReader& reader, int required, bool rest)
             PZString none;
             parser.GetNextParam(none, true);
         }
-        out.words.push_back(more ? FromJournalText(first) : PZString(""));   // the curve name
+        out.words.push_back(more ? FromJournalText(first) : PZString(""));  // the curve name
     }
     else if (more)
     {
-        out.words.push_back(first);   // nothing required: the word read is the first of the rest
+        out.words.push_back(first);  // nothing required: the word read is the first of the rest
     }
     for (int i = 1; i < required; ++i)
     {
@@ -723,7 +728,7 @@ bool AlongItemsBranch(CommandLineReader& reader, CommandCall& call)
 {
     const QuotedWords line = ReadQuotedWords(reader, 7, false);
     const bool beams = reader.Entry()->id == CMD_GRAPH_BEAMS;
-    const std::vector<PZString>& w = line.words;   // name run case occurrence position attribute component
+    const std::vector<PZString>& w = line.words;  // name run case occurrence position attribute component
     call.method = beams ? "GraphCommands::GraphBeams" : "GraphCommands::GraphNodes";
     for (int i : {0, 2, 1, 3, 4, 5, 6})
         call.Arg(w[size_t(i)]);
@@ -739,7 +744,7 @@ bool AlongItemsBranch(CommandLineReader& reader, CommandCall& call)
 bool OccurrencesBranch(CommandLineReader& reader, CommandCall& call)
 {
     const QuotedWords line = ReadQuotedWords(reader, 4, true);
-    const std::vector<PZString>& w = line.words;   // name position attribute component, triples
+    const std::vector<PZString>& w = line.words;  // name position attribute component, triples
     auto runs = std::make_shared<PZStringArray>();
     auto cases = std::make_shared<PZStringArray>();
     auto occurrences = std::make_shared<PZStringArray>();

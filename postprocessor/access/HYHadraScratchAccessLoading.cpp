@@ -3,11 +3,12 @@
 // case offsets between the structure's and the wave cases.
 #include "postprocessor/access/HYHadraScratchAccess.h"
 
-#include "postprocessor/access/YarroHiftoolModels.h"
+#include "postprocessor/access/PZYarroHiftoolAccessModels.h"
 
 #include "API/core/PZOArray.h"
 
-namespace {
+namespace
+{
 
 // Merge modes of the library.
 constexpr int kMergeSuperelement = 0;
@@ -81,10 +82,7 @@ bool HYHadraScratchAccess::CloseInterfaceFile(int slot)
     return CloseSequentialFile(file->unit, m_status);
 }
 
-bool HYHadraScratchAccess::Merge(int mode)
-{
-    return MarkResults(mode, m_status);
-}
+bool HYHadraScratchAccess::Merge(int mode) { return MarkResults(mode, m_status); }
 
 bool HYHadraScratchAccess::FileUnder(int index)
 {
@@ -100,10 +98,10 @@ bool HYHadraScratchAccess::LoadSuperelementTree(int index, int type, int level)
     root.index = index;
     root.type = type;
     root.level = level;
-    return HYLoadSuperelementTree(root, [this](const HYSuperelementRef& superelement,
-                                               std::vector<HYSuperelementRef>& children) {
-        return LoadSuperelement(superelement, children);
-    });
+    return HYLoadSuperelementTree(
+        root, [this](const HYSuperelementRef& superelement, std::vector<HYSuperelementRef>& children) {
+            return LoadSuperelement(superelement, children);
+        });
 }
 
 int HYHadraScratchAccess::GetInputFileNumber(int modelID, int level) const
@@ -119,8 +117,8 @@ bool HYHadraScratchAccess::LoadSuperelement(const HYSuperelementRef& superelemen
     const int kind = m_files.GetFirstFileKind();
     const HYScratchFile& first = *m_files.GetSlot(kHYSlotFirst);
     const int index = superelement.index;
-    const PZString name = index == 1 ? first.name
-                                     : m_files.MakeSuperelementFileName(kind, first.format, index, superelement.type);
+    const PZString name =
+        index == 1 ? first.name : m_files.MakeSuperelementFileName(kind, first.format, index, superelement.type);
     if (!OpenInterfaceFile(name, kHYSlotFirst))
     {
         // A superelement below the first level may have no file of its own.
@@ -147,7 +145,7 @@ bool HYHadraScratchAccess::LoadSuperelement(const HYSuperelementRef& superelemen
     {
         const int number = GetInputFileNumber(index, 1);
         const PZString loadsName = m_files.MakeSuperelementFileName(kHYFileLoads, first.format, index,
-                                                                     number >= 1 ? number : superelement.type);
+                                                                    number >= 1 ? number : superelement.type);
         // A missing loads file is skipped.
         if (OpenInterfaceFile(loadsName, kHYSlotLoads))
         {

@@ -24,7 +24,8 @@
 #include <climits>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 const char* OnOff(bool on) { return on ? "on" : "off"; }
 
@@ -129,9 +130,9 @@ int ResultCommands::ContourMinMax(float minimum, float maximum, const float* ste
     manager->GetDisplayState().ApplyResultDisplay();
     RedrawActiveViewport();
     LogCommand(JournalFloat(minimum) + " " + JournalFloat(maximum) + StepJournal(step, levels));
-    return ReportCommandInfo(PZString::FromFormat("Contour mode set to MINMAX (min: %g max: %g ", double(minimum),
-                                                  double(maximum)) +
-                             StepMessage(step, levels) + ").");
+    return ReportCommandInfo(
+        PZString::FromFormat("Contour mode set to MINMAX (min: %g max: %g ", double(minimum), double(maximum)) +
+        StepMessage(step, levels) + ").");
 }
 
 int ResultCommands::ContourType(const bool* filled)
@@ -347,7 +348,8 @@ int ResultCommands::Shell(const int* surface, const int* layer)
 
 // --- complex evaluation ---
 
-namespace {
+namespace
+{
 
 const char* const kEvaluationWords[] = {"PHASE", "MAGNITUDE", "REAL", "IMAGINARY", "PHASESHIFT", "MAX", "PHASEOFMAX"};
 
@@ -391,7 +393,8 @@ int ResultCommands::Evaluation(int kind, const float* angleDegrees)
 
 // --- dispatcher branches ---
 
-namespace {
+namespace
+{
 
 // "STEP <real>" or "LEVELS <int>" after the datum or range; false fails the line.
 bool ReadStepOrLevels(CommandLineReader& reader, bool& hasStep, float& step, int& levels)
@@ -485,7 +488,7 @@ bool FlagBranch(CommandLineReader& reader, CommandCall& call)
 {
     const int id = reader.Entry()->id;
     const int flag = reader.ReadFlag(id == CMD_CONTOUR_TYPE ? "LINES" : "OFF");
-    call.method = id == CMD_CONTOUR_TYPE     ? "ResultCommands::ContourType"
+    call.method = id == CMD_CONTOUR_TYPE    ? "ResultCommands::ContourType"
                   : id == CMD_VECTOR_ARROWS ? "ResultCommands::VectorArrows"
                                             : "ResultCommands::VectorScalePStress";
     call.Arg(flag < 0 ? "toggle" : flag ? "on" : "off");

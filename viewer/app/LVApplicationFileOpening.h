@@ -1,5 +1,5 @@
 // The small rules of opening a file and setting up its cases, apart so they are tested alone.
-// The operations themselves are LVApplication's (LVFileOpening.cpp).
+// The operations themselves are LVApplication's (LVApplicationFileOpening.cpp).
 #pragma once
 
 #include "API/core/PZOString.h"

@@ -90,7 +90,7 @@ void SetSlot(PZYarroElementValues& data, int slot, const PZYarroBlock2003Header&
     at.corners += h.cornerCount;
     at.points += h.pointCount;
 }
-}
+}  // namespace
 
 #define MOD_FAIL(code, ...) SetError(PZ_LOCATION, code, __VA_ARGS__)
 
@@ -109,26 +109,21 @@ bool PZYarroModFile::MatchValueBlock(const PZYarroModIndexEntries& entries, int3
     bool match = false;
     switch (header->blockType)
     {
-    case kModElementValueBlock:
-    {
-        const auto& h = static_cast<const PZYarroBlock1003Header&>(*header);
-        match = h.position == position && h.attribute == attribute;
-        break;
-    }
-    case kModItemValueBlock:
-    {
-        const auto& h = static_cast<const PZYarroBlock1004Header&>(*header);
-        match = h.position == position && h.attribute == attribute;
-        break;
-    }
-    case kModScanIndexBlock:
-        match = attribute == 60;
-        break;
-    case kModUserVectorBlock:
-        match = attribute == 14;
-        break;
-    default:
-        break;
+        case kModElementValueBlock:
+        {
+            const auto& h = static_cast<const PZYarroBlock1003Header&>(*header);
+            match = h.position == position && h.attribute == attribute;
+            break;
+        }
+        case kModItemValueBlock:
+        {
+            const auto& h = static_cast<const PZYarroBlock1004Header&>(*header);
+            match = h.position == position && h.attribute == attribute;
+            break;
+        }
+        case kModScanIndexBlock: match = attribute == 60; break;
+        case kModUserVectorBlock: match = attribute == 14; break;
+        default: break;
     }
     if (match && offset)
         *offset = at;
@@ -331,7 +326,7 @@ void FillItemHeader(PZYarroBlock1004Header& h, const PZYarroResultCase* rc, int 
     h.valueCount = count;
     h.storageCode = storage;
 }
-}
+}  // namespace
 
 bool PZYarroModFile::StartValueBlock(int64_t place, int32_t type, int32_t valueID, PZYarroBlockHeader& header)
 {
@@ -350,7 +345,8 @@ int PZYarroModFile::EnterValueBlock(bool written, int32_t type, int32_t valueID,
     return result;
 }
 
-int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroResultCase* rc, const PZFloatArray& values)
+int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroResultCase* rc,
+                                     const PZFloatArray& values)
 {
     const int n = values.GetCount();
     if (n > INT32_MAX / 4)
@@ -586,7 +582,7 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
     h.pointCount = element.GetPointCount();
     const int64_t payload = h.ComputePayloadSize();
     if (int64_t(m_streamPayload) + kSubHeaderSize + payload > INT32_MAX)
-        return -10;   // the block's payload size is a 32-bit field
+        return -10;  // the block's payload size is a 32-bit field
     h.payloadSize = int32_t(payload);
     bool ok = h.WriteStreamed(this) == 1;
     const float* values = element.GetValues();
@@ -598,7 +594,8 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
         values = stored.data();
     }
     ok = ok && (h.valueCount == 0 || PutFloatsStreamed(values, h.valueCount));
-    ok = ok && (h.pointKindCount == 0 || WriteIntsStreamed(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount);
+    ok = ok &&
+         (h.pointKindCount == 0 || WriteIntsStreamed(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount);
     ok = ok && (h.cornerCount == 0 || PutVectorsStreamed(element.GetCoordinateSystems(), h.cornerCount));
     ok = ok && (h.pointCount == 0 || PutVectorsStreamed(element.GetPoints(), h.pointCount));
     if (!ok)
@@ -758,7 +755,7 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
         result = -8;
     }
     if (result == 1 && 2 + int64_t(ni) > words)
-        result = -1;   // more integers than the block holds
+        result = -1;  // more integers than the block holds
     if (result == 1 && !SizeArray(integers, ni))
         result = -7;
     if (result == 1 && ReadInts(integers.GetData(), ni) != ni)
@@ -849,8 +846,7 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
     }
     *out = static_cast<const PZYarroBlock1003Header&>(*raw);
     const int64_t width = m_version >= 4 ? 8 : 4;
-    if (out->subBlockType != kModElementSubBlock || out->slotCount < 0 ||
-        width * out->slotCount > out->payloadSize)
+    if (out->subBlockType != kModElementSubBlock || out->slotCount < 0 || width * out->slotCount > out->payloadSize)
     {
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element block of %d slots in %d bytes", ~m_modPath,
                  (long long)offset, out->slotCount, out->payloadSize);
@@ -909,10 +905,11 @@ int PZYarroModFile::ReadSlotInto(int64_t offset, int slot, PZYarroCombinationVal
     element.SetInPlanePoints(h.pointGroupCount);
     element.SetThroughThicknessPoints(h.surfaceCount);
     element.SetKey(h.packedCornerCount);
-    const bool ok = (h.valueCount == 0 || ReadFloats(element.GetValues(), h.valueCount) == h.valueCount) &&
-                    (h.pointKindCount == 0 || ReadInts(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount) &&
-                    (h.cornerCount == 0 || ReadVectors(element.GetCoordinateSystems(), h.cornerCount) == h.cornerCount) &&
-                    (h.pointCount == 0 || ReadVectors(element.GetPoints(), h.pointCount) == h.pointCount);
+    const bool ok =
+        (h.valueCount == 0 || ReadFloats(element.GetValues(), h.valueCount) == h.valueCount) &&
+        (h.pointKindCount == 0 || ReadInts(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount) &&
+        (h.cornerCount == 0 || ReadVectors(element.GetCoordinateSystems(), h.cornerCount) == h.cornerCount) &&
+        (h.pointCount == 0 || ReadVectors(element.GetPoints(), h.pointCount) == h.pointCount);
     return ok ? 1 : -1;
 }
 
@@ -956,8 +953,7 @@ int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only,
         PZVectorArray& points = data.PointCoordinates();
         const bool ok =
             (h.valueCount == 0 || ReadFloats(values.GetPtr(values.GetCount()), h.valueCount) == h.valueCount) &&
-            (h.pointKindCount == 0 ||
-             ReadInts(kinds.GetPtr(kinds.GetCount()), h.pointKindCount) == h.pointKindCount) &&
+            (h.pointKindCount == 0 || ReadInts(kinds.GetPtr(kinds.GetCount()), h.pointKindCount) == h.pointKindCount) &&
             (h.cornerCount == 0 || ReadVectors(corners.GetPtr(corners.GetCount()), h.cornerCount) == h.cornerCount) &&
             (h.pointCount == 0 || ReadVectors(points.GetPtr(points.GetCount()), h.pointCount) == h.pointCount);
         if (!ok)

@@ -20,10 +20,10 @@ struct PZYarroLegendPlan
 {
     enum Kind
     {
-        kStep,         // levels from the minimum with the step
-        kBoundaries,   // level boundaries at the values (none: one level)
-        kStart,        // levels from the start value with the step
-        kSingle,       // one level over the range, split at the start value when it is inside
+        kStep,        // levels from the minimum with the step
+        kBoundaries,  // level boundaries at the values (none: one level)
+        kStart,       // levels from the start value with the step
+        kSingle,      // one level over the range, split at the start value when it is inside
     };
     PZFloatRange range;
     Kind kind = kStep;

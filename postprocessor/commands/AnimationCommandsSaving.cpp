@@ -1,4 +1,4 @@
-#include "postprocessor/commands/AnimationSaving.h"
+#include "postprocessor/commands/AnimationCommandsSaving.h"
 
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "platform/avi/AviWriter.h"
@@ -21,7 +21,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct FileType
 {
@@ -371,7 +372,7 @@ int AnimationCommands::WriteAviFile(const PZString& aviName, const PZString& pat
     const uint32_t rate = uint32_t(std::max(framesPerSecond, 1));
     if (!writer.Create(path, rate, hesko::avi::Codec::Uncompressed))
         return ReportCommandFailure(PZString("Error opening AVI file ") + aviName + " for writing" +
-                                        hesko::fileio::WriteFailureEnding().c_str());
+                                    hesko::fileio::WriteFailureEnding().c_str());
 
     // The pattern is a printf format: anything but one integer conversion is refused.
     const bool usablePattern = PZIsFramePattern(~pattern);
@@ -387,8 +388,7 @@ int AnimationCommands::WriteAviFile(const PZString& aviName, const PZString& pat
         const int choice = AskCompression();
         if (choice < 0)
             return ReportCommandFailure(PZString("User aborted AVI creation"));
-        const hesko::avi::Codec codec =
-            choice == 1 ? hesko::avi::Codec::MotionJpeg : hesko::avi::Codec::Uncompressed;
+        const hesko::avi::Codec codec = choice == 1 ? hesko::avi::Codec::MotionJpeg : hesko::avi::Codec::Uncompressed;
         if (source.frame.width > kLargestFilmSide || source.frame.height > kLargestFilmSide)
         {
             if (AskYesNo(kCompressedStreamQuestion))
@@ -421,7 +421,8 @@ int AnimationCommands::WriteAviFile(const PZString& aviName, const PZString& pat
 
 // --- dispatcher branches ---
 
-namespace {
+namespace
+{
 
 // A missing word toggles; otherwise on only for "ON".
 const bool* ReadOnOff(CommandLineReader& reader, bool& value)
@@ -440,7 +441,7 @@ bool SaveFileBranch(CommandLineReader& reader, CommandCall& call)
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();
     PZString file;
-    if (!parser.GetFirstParam(file, true))   // a missing name is reported here
+    if (!parser.GetFirstParam(file, true))  // a missing name is reported here
         return false;
     const bool gif = reader.Entry()->id == CMD_ANIMATION_SAVEGIF;
     call.method = gif ? "AnimationCommands::AnimationSaveGif" : "AnimationCommands::AnimationSaveAvi";

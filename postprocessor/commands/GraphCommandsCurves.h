@@ -11,11 +11,11 @@
 struct BeamGraphSegment
 {
     int modelId = -1;
-    int element = 0;              // index in its data part
-    int nodes[3] = {0, 0, 0};     // node indices in the element's node order
-    int nodeCount = 0;            // 2 or 3
+    int element = 0;           // index in its data part
+    int nodes[3] = {0, 0, 0};  // node indices in the element's node order
+    int nodeCount = 0;         // 2 or 3
     bool reversed = false;
-    PZVector coordinates[3];      // in stored node order, not swapped by Reverse
+    PZVector coordinates[3];  // in stored node order, not swapped by Reverse
 
     int First() const { return nodes[0]; }
     int Last() const { return nodes[nodeCount > 0 ? nodeCount - 1 : 0]; }

@@ -29,7 +29,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr float kTwoPi = 6.28318530717959f;
@@ -77,11 +78,11 @@ const char* KindOption(int kind)
 {
     switch (kind)
     {
-    case 5: return "max ";
-    case 7: return "abs max ";
-    case 8: return "min ";
-    case 9: return "abs min ";
-    default: return "";
+        case 5: return "max ";
+        case 7: return "abs max ";
+        case 8: return "min ";
+        case 9: return "abs min ";
+        default: return "";
     }
 }
 
@@ -89,7 +90,8 @@ const char* KindOption(int kind)
 
 // --- outer methods ---
 
-namespace {
+namespace
+{
 
 // Run, result case and occurrence lists and factors of one length, not 0.
 bool SameNonZeroCount(const PZStringArray& a, const PZStringArray& b, const PZStringArray& c, const PZFloatArray& d)
@@ -207,7 +209,8 @@ int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float fac
     if (!GetResultCaseNames(Manager(), caseId, &caseName, &runName, &occurrenceName))
     {
         RefreshCaseLists(manager, false);
-        return ReportCommandFailure(WithName("Scaled result case \"", name, "\" created, but operation could not be logged."));
+        return ReportCommandFailure(
+            WithName("Scaled result case \"", name, "\" created, but operation could not be logged."));
     }
     LogCommand(PZString("\t") + Quoted(runName) + " \\\n\t" + Quoted(caseName) + " \\\n\t" + Quoted(occurrenceName) +
                " \\\n\t" + Quoted(name) + " \\\n\t" + JournalFloat(factor));
@@ -215,7 +218,8 @@ int ResultCommands::CreateScaledCase(int caseId, const PZString& name, float fac
     return ReportCommandInfo(WithName("Scaled result case \"", name, "\" created."));
 }
 
-namespace {
+namespace
+{
 
 // The per-source checks of the combinations, source by source: 1 without a message for a case
 // that is not in the model, a reported failure for a second complex source or an SRSS source;
@@ -299,8 +303,7 @@ int ResultCommands::CreateUserCombinationAll(const PZIntArray& caseIds, const PZ
 }
 
 int ResultCommands::CreateCombination(const PZIntArray& caseIds, int resultKey, const PZFloatArray& factors,
-                                      const PZString& name, int kind, float angle, int combinationType,
-                                      bool allResults)
+                                      const PZString& name, int kind, float angle, int combinationType, bool allResults)
 {
     const int command = allResults ? CMD_COMBINE_ALL : combinationType == 2 ? CMD_COMBINE_SQRT : CMD_COMBINE;
     CurrentCommandScope scope(m_session, command);
@@ -503,8 +506,8 @@ int ResultCommands::OverallVelocity(const PZString& name, const PZString& tipVor
     if (list.GetOccurrenceIds(PZString("User"), tipVortexCase, tipIds) && tipIds.GetCount() > 0)
         tip = manager->GetResultCase(modelId, tipIds[0]);
     if (!tip)
-        return ReportCommandFailure(PZString("Unable to match tip vortex case \"") + tipVortexCase + "\" for \"" + name +
-                                    "\"");
+        return ReportCommandFailure(PZString("Unable to match tip vortex case \"") + tipVortexCase + "\" for \"" +
+                                    name + "\"");
     if (!tip->HasComponent(kNodes, kYarroUserVector, kUserVectorAll))
         return ReportCommandFailure(PZString("Tip vortex velocity not available in case \"") + tipVortexCase +
                                     "\" for \"" + name + "\"");
@@ -569,15 +572,16 @@ int ResultCommands::CombineAdd(const PZString& name, const PZString& position, c
     if (!resultCase->IsUserCombination())
         return ReportCommandFailure(WithName("\"", name, "\" is not a combination."));
     if (!resultCase->IsExtendable())
-        return ReportCommandFailure(
-            WithName("Can't add attributes to combination \"", name, "\" (it contains derived or pre-evaluated results)"));
+        return ReportCommandFailure(WithName("Can't add attributes to combination \"", name,
+                                             "\" (it contains derived or pre-evaluated results)"));
     if (manager->HasCombinationWithComplexSource(modelId, caseId))
         return ReportCommandFailure(WithName("Can't add attributes to complex combination \"", name, "\""));
     PZIntArray ids;
     ids.AddGrow(0);
     PZFloatArray factors;
     factors.AddGrow(0.0f);
-    if (!manager->CreateUserCombination(modelId, name, positionIndex, attributeIndex, 0, 0, 0.0f, ids, factors, true, 1))
+    if (!manager->CreateUserCombination(modelId, name, positionIndex, attributeIndex, 0, 0, 0.0f, ids, factors, true,
+                                        1))
         return ReportCommandFailure(WithName("Error adding attribute to combination \"", name, "\""));
     LogCommand(Quoted(name) + " " + Quoted(position) + " " + Quoted(attribute));
     RefreshCaseLists(manager, true);
@@ -650,7 +654,8 @@ PZString FormatScanJournal(const PZYarroDatabaseManager* manager, const PZIntArr
 
 // --- dispatcher branches ---
 
-namespace {
+namespace
+{
 
 // The quoted items of a line, one after the other; a missing required item is reported by the
 // parser and reads as empty.
@@ -817,7 +822,7 @@ bool CombineBranch(CommandLineReader& reader, CommandCall& call)
         if (kind == 0 && !all)
         {
             optionTaken = false;
-            position = option;   // not an option: the position
+            position = option;  // not an option: the position
         }
     }
     if (!all)

@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroHiftoolGeometry.h"
+#include "postprocessor/access/PZYarroHiftoolAccessGeometry.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/RigidBodyMotion.h"
@@ -20,17 +20,23 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr float kUndefined = 3.4028235e38f;
 constexpr int kNoShape = -999;
 constexpr int kNameLength = 8;
-enum ReferenceKind { kGeometry = 0, kFixation = 1, kEccentricity = 2, kTransformation = 3 };
+enum ReferenceKind
+{
+    kGeometry = 0,
+    kFixation = 1,
+    kEccentricity = 2,
+    kTransformation = 3
+};
 
 // Grows a list by doubling, so appending a model's worth of entries stays linear (the
 // arrays' own step is capped and would copy the list once per thousand entries).
-template <class Array, class T>
-bool Append(Array& list, T value)
+template <class Array, class T> bool Append(Array& list, T value)
 {
     if (list.GetCount() == list.GetCapacity())
     {
@@ -42,8 +48,7 @@ bool Append(Array& list, T value)
 }
 
 // Sizes a list to count entries (contents undefined until written).
-template <class Array>
-bool SizeTo(Array& list, int count)
+template <class Array> bool SizeTo(Array& list, int count)
 {
     return list.Alloc(count, -1, true) && list.GetCount() == count;
 }
@@ -100,10 +105,10 @@ public:
         if (found != m_thicknesses.end())
             return found->second;
         HiftoolRecord record;
-        const float value = PZYarroHiftoolAccess::ReadRecord("GELTH", &reference, 1, record, m_status) &&
-                                    record.Holds(3)
-                                ? record.Word(3)
-                                : kUndefined;
+        const float value =
+            PZYarroHiftoolAccess::ReadRecord("GELTH", &reference, 1, record, m_status) && record.Holds(3)
+                ? record.Word(3)
+                : kUndefined;
         m_thicknesses.emplace(reference, value);
         return value;
     }
@@ -142,8 +147,8 @@ public:
         std::memset(blank, ' ', sizeof blank);
         SectionPropertiesFromRecords(general.words.empty() ? blank : general.rawName, int(general.words.size()),
                                      general.words.data(), shape.words.empty() ? blank : shape.rawName,
-                                     int(shape.words.size()), shape.words.data(), &values[0], &values[1],
-                                     &values[2], &values[3]);
+                                     int(shape.words.size()), shape.words.data(), &values[0], &values[1], &values[2],
+                                     &values[3]);
     }
 
     // The eight beam-section values of a reference; false when it has no general section.
@@ -330,8 +335,7 @@ bool AddExpansion(int e, int type, const ElementReader& reader, ElementLookups& 
 
 }  // namespace
 
-bool HiftoolNodeReference(const HiftoolRecord& references, int familyNodes, int kind, int familyNode,
-                          int& reference)
+bool HiftoolNodeReference(const HiftoolRecord& references, int familyNodes, int kind, int familyNode, int& reference)
 {
     if (kind < 0 || kind > 3 || !references.Holds(13))
         return false;
@@ -384,23 +388,20 @@ bool PZYarroHiftoolAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorA
     return true;
 }
 
-bool PZYarroHiftoolAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIndices,
-                                        PZIntArray* firstNode, PZIntArray* numbers, PZIntArray* familyTypes,
-                                        PZIntArray* materials, PZFloatArray* thicknesses,
-                                        PZYarroBeamSectionTable** beamSections,
+bool PZYarroHiftoolAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                                        PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                                        PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
                                         PZElementExpansionManager** expansions, PZStringArray* sectionNames,
                                         PZIntArray* sectionIndices)
 {
     if (!nodeIndices || !firstNode || !numbers || !familyTypes || !materials || !sectionNames || !sectionIndices)
         return false;
-    if (elementCount < 1 || !SelectModel(modelID) ||
-        CountRecords("GELMNT1", &modelID, 1, m_status) != elementCount)
+    if (elementCount < 1 || !SelectModel(modelID) || CountRecords("GELMNT1", &modelID, 1, m_status) != elementCount)
         return false;
     // Node numbers are checked against the model's nodes before they become indices.
     const int modelNodes = CountRecords("GNODE", &modelID, 1, m_status);
-    if (!SizeTo(*firstNode, elementCount) || !SizeTo(*numbers, elementCount) ||
-        !SizeTo(*familyTypes, elementCount) || !SizeTo(*materials, elementCount) ||
-        !SizeTo(*sectionIndices, elementCount))
+    if (!SizeTo(*firstNode, elementCount) || !SizeTo(*numbers, elementCount) || !SizeTo(*familyTypes, elementCount) ||
+        !SizeTo(*materials, elementCount) || !SizeTo(*sectionIndices, elementCount))
         return false;
 
     ElementLookups lookups(m_status);

@@ -256,9 +256,10 @@ bool PZYarroDatabaseManager::ScanModFile()
             const int id = resultCase->GetID();
             if (id < 0 || id > kLargestCaseId || model->FindResultCase(id))
             {
-                ShowErrorMessage(PZString::FromFormat("%s: stored case %d of model %d skipped: its ID is "
-                                                      "outside 0..131071 or already used",
-                                                      ~m_modFile->GetModPath(), id, model->GetID()));
+                ShowErrorMessage(
+                    PZString::FromFormat("%s: stored case %d of model %d skipped: its ID is "
+                                         "outside 0..131071 or already used",
+                                         ~m_modFile->GetModPath(), id, model->GetID()));
                 delete resultCase;
                 continue;
             }
@@ -318,12 +319,9 @@ PZString PZYarroDatabaseManager::GetViewportSetScopeText(int viewport) const
 {
     switch (GetViewportSetScope(viewport))
     {
-    case 1:
-        return PZString("Limited to current set");
-    case 2:
-        return PZString("Limited to complement of current set");
-    default:
-        return PZString();
+        case 1: return PZString("Limited to current set");
+        case 2: return PZString("Limited to complement of current set");
+        default: return PZString();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "postprocessor/database/ResultLegends.h"
+#include "postprocessor/database/PZYarroDisplayStateLegends.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/database/YarroDisplayedDatabase.h"
@@ -41,7 +41,10 @@ void SetFringesType(PZFrameSet& frameSet, int type)
             attributes->SetInt(PZ_PI_PA_FRINGES_TYPE, type);
 }
 
-bool IsDefined(const PZFloatRange& range) { return range.min <= kUndefined && range.max <= kUndefined && range.min <= range.max; }
+bool IsDefined(const PZFloatRange& range)
+{
+    return range.min <= kUndefined && range.max <= kUndefined && range.min <= range.max;
+}
 
 // Step from a count: the range length over count + 1 levels (at least one).
 float StepOfCount(float length, int count) { return length / float(std::max(1, count) + 1); }
@@ -65,7 +68,7 @@ PZFloatRange WidenDegenerateRange(const PZFloatRange& range)
 PZYarroLegendPlan PlanResultLegend(const PZYarroContourSettings& c, const PZFloatRange* resultRange)
 {
     PZYarroLegendPlan plan;
-    PZFloatRange range;   // undefined
+    PZFloatRange range;  // undefined
     std::vector<float> sorted;
     if (c.mode == 0)
         range = c.userRange;
@@ -86,51 +89,52 @@ PZYarroLegendPlan PlanResultLegend(const PZYarroContourSettings& c, const PZFloa
     const float smallest = length / 64.0f;
     switch (c.mode)
     {
-    case 2:
-        plan.kind = PZYarroLegendPlan::kBoundaries;
-        for (size_t i = 1; i + 1 < sorted.size(); ++i)
-            if (sorted[i] >= range.min && sorted[i] <= range.max)
-                plan.boundaries.push_back(sorted[i]);
-        return plan;
-    case 3:
-    {
-        float step = c.startUseCount ? StepOfCount(length, c.startCount) : c.startStep;
-        // Raised before the start is moved, so the move never divides by a step of 0 or less.
-        if (!(step >= smallest))
-            step = smallest;
-        float s = c.start;
-        if (step > 0.0f)
+        case 2:
+            plan.kind = PZYarroLegendPlan::kBoundaries;
+            for (size_t i = 1; i + 1 < sorted.size(); ++i)
+                if (sorted[i] >= range.min && sorted[i] <= range.max)
+                    plan.boundaries.push_back(sorted[i]);
+            return plan;
+        case 3:
         {
-            if (s < range.min)
-                s += std::ceil((range.min - s) / step) * step;
-            else if (s > range.max)
-                s -= std::ceil((s - range.max) / step) * step;
+            float step = c.startUseCount ? StepOfCount(length, c.startCount) : c.startStep;
+            // Raised before the start is moved, so the move never divides by a step of 0 or less.
+            if (!(step >= smallest))
+                step = smallest;
+            float s = c.start;
+            if (step > 0.0f)
+            {
+                if (s < range.min)
+                    s += std::ceil((range.min - s) / step) * step;
+                else if (s > range.max)
+                    s -= std::ceil((s - range.max) / step) * step;
+            }
+            if (!(s >= range.min && s <= range.max))
+                s = (range.min + range.max) * 0.5f;
+            plan.start = s;
+            plan.step = step;
+            plan.kind = length < step ? PZYarroLegendPlan::kSingle : PZYarroLegendPlan::kStart;
+            return plan;
         }
-        if (!(s >= range.min && s <= range.max))
-            s = (range.min + range.max) * 0.5f;
-        plan.start = s;
-        plan.step = step;
-        plan.kind = length < step ? PZYarroLegendPlan::kSingle : PZYarroLegendPlan::kStart;
-        return plan;
-    }
-    default:
-    {
-        float step = c.mode == 0 ? (c.rangeUseCount ? StepOfCount(length, c.rangeCount) : c.rangeStep)
-                                 : StepOfCount(length, c.autoCount);
-        if (!(step >= smallest))
-            step = smallest;
-        if (length < step)
-            step = length * 0.5f;
-        plan.step = step;
-        plan.kind = PZYarroLegendPlan::kStep;
-        return plan;
-    }
+        default:
+        {
+            float step = c.mode == 0 ? (c.rangeUseCount ? StepOfCount(length, c.rangeCount) : c.rangeStep)
+                                     : StepOfCount(length, c.autoCount);
+            if (!(step >= smallest))
+                step = smallest;
+            if (length < step)
+                step = length * 0.5f;
+            plan.step = step;
+            plan.kind = PZYarroLegendPlan::kStep;
+            return plan;
+        }
     }
 }
 
 std::vector<PZYarroThicknessLevel> PlanThicknessLegend(std::vector<float> values)
 {
-    values.erase(std::remove_if(values.begin(), values.end(), [](float v) { return !(v <= kUndefined); }), values.end());
+    values.erase(std::remove_if(values.begin(), values.end(), [](float v) { return !(v <= kUndefined); }),
+                 values.end());
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     std::vector<PZYarroThicknessLevel> levels(values.size());
@@ -155,19 +159,16 @@ bool BuildLevels(PZColorLegend& legend, const PZYarroLegendPlan& plan)
         level->range = plan.range;
     switch (plan.kind)
     {
-    case PZYarroLegendPlan::kStep:
-        return legend.AddLevelsWithStep(plan.step);
-    case PZYarroLegendPlan::kStart:
-        return legend.SetLevelsFromValueAndStep(plan.start, plan.step);
-    case PZYarroLegendPlan::kSingle:
-        return legend.SplitLevelAt(plan.start) || true;
-    case PZYarroLegendPlan::kBoundaries:
-    {
-        PZFloatArray values;
-        for (float v : plan.boundaries)
-            values.AddGrow(v);
-        return legend.SplitLevelsAtValues(values);
-    }
+        case PZYarroLegendPlan::kStep: return legend.AddLevelsWithStep(plan.step);
+        case PZYarroLegendPlan::kStart: return legend.SetLevelsFromValueAndStep(plan.start, plan.step);
+        case PZYarroLegendPlan::kSingle: return legend.SplitLevelAt(plan.start) || true;
+        case PZYarroLegendPlan::kBoundaries:
+        {
+            PZFloatArray values;
+            for (float v : plan.boundaries)
+                values.AddGrow(v);
+            return legend.SplitLevelsAtValues(values);
+        }
     }
     return false;
 }
@@ -182,7 +183,8 @@ void CollectThicknesses(const PZFrameSet& frameSet, std::vector<float>& values)
         {
             const PZPart* part = frame->GetPart(p);
             const PZPartIFS* faceSet = part ? part->GetPartIFS() : nullptr;
-            const PZDataPartScalarResult* data = part ? PZPartScalarResult::GetDataResult(part->GetScalarResult()) : nullptr;
+            const PZDataPartScalarResult* data =
+                part ? PZPartScalarResult::GetDataResult(part->GetScalarResult()) : nullptr;
             const PZDataFEMPart* dataPart = part ? part->GetDataPart() : nullptr;
             const PZDataFEMElements* elements = dataPart ? dataPart->GetElements() : nullptr;
             const PZFloatArray* nodeValues = data ? data->GetValueArray(3) : nullptr;
@@ -277,7 +279,8 @@ bool PZYarroDisplayState::ApplyResultDisplay()
         {
             legend->SetDescription(PZString("Element types"));
             for (int i = 0; i < legend->GetNumLevels(); ++i)
-                if (PZColorLegendLevel* level = legend->GetLevel(i); level && level->levelID >= 1 && level->levelID <= 183)
+                if (PZColorLegendLevel* level = legend->GetLevel(i);
+                    level && level->levelID >= 1 && level->levelID <= 183)
                     level->name = PZString::FromFormat("%s (%d)", GetElementTypeName(level->levelID), level->levelID);
             MarkLegendChanged(*legend);
         }

@@ -84,8 +84,7 @@ bool PZYarroDatabaseManager::GetAnimationTarget(int viewport, AnimationTarget& t
     if (target.key != -1)
         UnpackResultKey(target.key, &target.keyCase, &target.position, &target.attribute, &target.component);
     target.firstLevel.SetCount(0);
-    return target.record && GetModel(target.viewModelId) &&
-           GetFirstLevelModels(target.viewModelId, &target.firstLevel);
+    return target.record && GetModel(target.viewModelId) && GetFirstLevelModels(target.viewModelId, &target.firstLevel);
 }
 
 bool PZYarroDatabaseManager::CreateAnimationStates(int viewport, int count, PZIntArray* stateIds)
@@ -129,7 +128,8 @@ bool PZYarroDatabaseManager::CreateAnimationStates(int viewport, int count, PZIn
             }
             if (frameModel->AddTransformations(transformation) < 0)
                 return false;
-            if (PZDataScalarResult* thickness = shared->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1)))
+            if (PZDataScalarResult* thickness =
+                    shared->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1)))
                 if (frameModel->AddScalarResult(thickness) < 0)
                     return false;
             for (int axis : {kYarroAxisResultIds[0], kYarroAxisResultIds[1], kYarroAxisResultIds[2],
@@ -206,7 +206,8 @@ bool PZYarroDatabaseManager::SetupCaseAnimation(int viewport, const PZIntArray& 
         const int caseId = caseIds[i];
         // Without a shown result the position is out of range: only displacements and
         // transformations are loaded.
-        const int frameKey = key != -1 ? PackResultKey(caseId, target.position, target.attribute, target.component) : -1;
+        const int frameKey =
+            key != -1 ? PackResultKey(caseId, target.position, target.attribute, target.component) : -1;
         if (!LoadResult(states[i], target.viewModelId, target.firstLevel, caseId, frameKey, viewport, settings,
                         referenceKey, 1.0f))
             return false;

@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroHiftoolModels.h"
+#include "postprocessor/access/PZYarroHiftoolAccessModels.h"
 
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
 
@@ -10,7 +10,8 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr int kTopLevel = 0;
 constexpr int kCombinationKind = 100;

@@ -1,10 +1,10 @@
-#include "postprocessor/access/YarroHiftoolElementResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessElementResults.h"
 
 #include "postprocessor/access/ElementReadBuffers.h"
 #include "postprocessor/access/ElementResultPoints.h"
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
-#include "postprocessor/access/YarroHiftoolResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessResults.h"
 #include "postprocessor/access/YarroHiftoolNotANumbers.h"
 
 #include "API/core/PZOArray.h"
@@ -24,7 +24,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr float kUndefined = 3.4028235e38f;
 constexpr int kMaxSurfaces = 80;
@@ -54,8 +55,7 @@ struct ElementOutput
 // Calls place(from, to) for each description code that names one of the nc components and each
 // of the b parts: from is the value's place among a point's k x b read values, to its place in
 // the point's nc x b block.
-template <class Place>
-void ForEachCodedSlot(const std::vector<int>& codes, int nc, int b, Place place)
+template <class Place> void ForEachCodedSlot(const std::vector<int>& codes, int nc, int b, Place place)
 {
     for (int j = 0; j < int(codes.size()); ++j)
     {
@@ -69,8 +69,8 @@ void ForEachCodedSlot(const std::vector<int>& codes, int nc, int b, Place place)
 
 // One block per surface: the mean over the element's own nodes of each component (values in
 // surface, node, code, part order), scaled; components whose code is outside nc stay 0.
-void AverageOverNodes(const float* values, const std::vector<int>& codes, int nc, int b, int surfaces,
-                      int drawnNodes, int ownNodes, float scale, std::vector<float>& out)
+void AverageOverNodes(const float* values, const std::vector<int>& codes, int nc, int b, int surfaces, int drawnNodes,
+                      int ownNodes, float scale, std::vector<float>& out)
 {
     const size_t read = codes.size() * size_t(b);
     const int block = nc * b;
@@ -118,8 +118,7 @@ public:
     ElementPipeline(PZYarroHiftoolAccess& access, int position, int attribute, bool complex, float scale, bool flag)
         : m_access(access), m_position(position), m_attribute(attribute), m_parts(complex ? 2 : 1), m_scale(scale),
           m_flag(flag)
-    {
-    }
+    {}
 
     bool Run(const HiftoolRecord& record, int elementIndex, int type, ElementOutput& out);
 
@@ -135,7 +134,7 @@ private:
     int m_status = 0;
     std::unordered_map<int, std::vector<int>> m_codes;
     std::map<std::tuple<int, int, int, int, int, int>, std::unique_ptr<PZYarroCoordinateRecord>> m_matrices;
-    PZYarroPointRecord m_points;   // the description of the element being read
+    PZYarroPointRecord m_points;  // the description of the element being read
     std::vector<float> m_work, m_nodal, m_coords;
 };
 
@@ -152,7 +151,7 @@ const std::vector<int>* ElementPipeline::Codes(int reference)
 }
 
 const PZYarroCoordinateRecord* ElementPipeline::Matrix(int coordinateRef, int type, int dimension, int nodes, int noi,
-                                                      int noj, int nok, int points)
+                                                       int noj, int nok, int points)
 {
     // GETTEX's answer depends only on these (dimension and nodes follow from the type).
     const auto key = std::make_tuple(coordinateRef, type, noi, noj, nok, points);
@@ -238,10 +237,9 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
             std::vector<float> coordinates(size_t(3) * kMaxSurfaces * size_t(inPlane), 0.0f);
             std::copy(m_coords.begin(), m_coords.begin() + 3 * m, coordinates.begin());
             int newSurfaces = 0, newLayers = layers;
-            if (!PZYarroHiftoolAccess::DecomposeStrains(record.words, nok, noj, noi, k, b - 1, type, codes->data(),
-                                                        coordinateRef, element, inPlane, coordinates.data(),
-                                                        m_work.data(), newSurfaces, newLayers, kMaxSurfaces,
-                                                        m_status) ||
+            if (!PZYarroHiftoolAccess::DecomposeStrains(
+                    record.words, nok, noj, noi, k, b - 1, type, codes->data(), coordinateRef, element, inPlane,
+                    coordinates.data(), m_work.data(), newSurfaces, newLayers, kMaxSurfaces, m_status) ||
                 newSurfaces < 1 || newSurfaces > kMaxSurfaces)
                 return false;
             layers = newLayers < 1 ? 1 : newLayers;
@@ -261,8 +259,8 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
         {
             const int nv = k * b;
             m_nodal.assign(size_t(nv) * size_t(ownNodes) * size_t(surfaces), 0.0f);
-            if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->cornerCount, x->matrix, noi, noj, nok, ipnt,
-                                                   surfaces, perSurface, nv, values, m_nodal.data(), m_status))
+            if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->cornerCount, x->matrix, noi, noj, nok,
+                                                   ipnt, surfaces, perSurface, nv, values, m_nodal.data(), m_status))
                 return false;
             // The drawn type's surplus places stay undefined.
             if (drawnNodes > ownNodes)
@@ -288,8 +286,8 @@ bool ElementPipeline::Run(const HiftoolRecord& record, int elementIndex, int typ
     {
         std::vector<float> nodal(size_t(3) * size_t(ownNodes), 0.0f);
         const int pointsFirstSurface = m / x->surfaces;
-        if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->cornerCount, x->matrix, noi, noj, nok, ipnt, 1,
-                                               pointsFirstSurface, 3, rod, nodal.data(), m_status))
+        if (!PZYarroHiftoolAccess::Extrapolate(type, dimension, ownNodes, x->cornerCount, x->matrix, noi, noj, nok,
+                                               ipnt, 1, pointsFirstSurface, 3, rod, nodal.data(), m_status))
             return false;
         for (int n = 0; n < drawnNodes; ++n)
             out.rotations.emplace_back(n < ownNodes ? PZVector(nodal[3 * n], nodal[3 * n + 1], nodal[3 * n + 2])
@@ -342,7 +340,8 @@ bool Store(const ElementOutput& out, int e, PZYarroElementValues& data)
     if (out.withPoints && e < data.CoordinateOffsets().GetCount())
         data.CoordinateOffsets()[e] = data.PointCoordinates().GetCount();
     const size_t points = out.withPoints ? out.points.size() : 0;
-    if (out.values.size() > INT_MAX || out.kinds.size() > INT_MAX || points > INT_MAX || out.rotations.size() > INT_MAX ||
+    if (out.values.size() > INT_MAX || out.kinds.size() > INT_MAX || points > INT_MAX ||
+        out.rotations.size() > INT_MAX ||
         !data.MakeRoom(int(out.values.size()), int(out.kinds.size()), int(points), int(out.rotations.size())))
         return false;
     for (int kind : out.kinds)
@@ -370,17 +369,16 @@ int HiftoolExtrapolationNodeCount(int familyType)
 {
     switch (familyType)
     {
-    case 36: return 18;
-    case 37: return 15;
-    case 38: return 12;
-    default: return GetElementTypeNodeCount(familyType);
+        case 36: return 18;
+        case 37: return 15;
+        case 38: return 12;
+        default: return GetElementTypeNodeCount(familyType);
     }
 }
 
 bool PZYarroHiftoolAccess::ReadElementResults(int position, int attribute, PZYarroModelList* manager,
-                                              PZYarroResultCase* resultCase, const PZIntArray& familyTypes,
-                                              float scale, PZYarroElementValues& results, bool flag,
-                                              const PZIntArray* elementFilter)
+                                              PZYarroResultCase* resultCase, const PZIntArray& familyTypes, float scale,
+                                              PZYarroElementValues& results, bool flag, const PZIntArray* elementFilter)
 {
     const PZYarroResultCase* rc = HiftoolDatabaseCase(manager, resultCase, scale);
     if (!rc || !IsElementAttribute(attribute))

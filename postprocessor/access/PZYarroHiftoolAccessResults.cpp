@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroHiftoolResults.h"
+#include "postprocessor/access/PZYarroHiftoolAccessResults.h"
 
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/RigidBodyMotion.h"
@@ -19,7 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr float kUndefined = 3.4028235e38f;
 constexpr int kFirstOfSeveral = 7351;
@@ -40,9 +41,8 @@ struct AttributeRecords
 };
 
 const AttributeRecords kRecords[] = {
-    {0, "RVSTRAIN", "RDSTRAIN"}, {1, "RVSTRESS", "RDSTRESS"}, {4, "RVFORCES", "RDFORCES"},
-    {6, "RVFORCES", "RDFORCES"}, {7, "RVNODDIS", "RDNODRES"}, {8, "RVNODVEL", "RDNODRES"},
-    {9, "RVNODACC", "RDNODRES"}, {13, "RVNODREA", "RDNODREA"},
+    {0, "RVSTRAIN", "RDSTRAIN"}, {1, "RVSTRESS", "RDSTRESS"}, {4, "RVFORCES", "RDFORCES"}, {6, "RVFORCES", "RDFORCES"},
+    {7, "RVNODDIS", "RDNODRES"}, {8, "RVNODVEL", "RDNODRES"}, {9, "RVNODACC", "RDNODRES"}, {13, "RVNODREA", "RDNODREA"},
 };
 
 const AttributeRecords* Records(int attribute)
@@ -61,20 +61,24 @@ int RenumberCode(int attribute, int code)
 {
     if (attribute == 4)
     {
-        if (code >= 4 && code <= 6) return -code;
-        if (code >= 10 && code <= 12) return code - 6;
+        if (code >= 4 && code <= 6)
+            return -code;
+        if (code >= 10 && code <= 12)
+            return code - 6;
     }
     else if (attribute == 6)
     {
         switch (code)
         {
-        case 4: case 7: case 8: return -code;
-        case 5: return 4;
-        case 6: return 5;
-        case 10: return 6;
-        case 11: return 7;
-        case 13: return 8;
-        default: break;
+            case 4:
+            case 7:
+            case 8: return -code;
+            case 5: return 4;
+            case 6: return 5;
+            case 10: return 6;
+            case 11: return 7;
+            case 13: return 8;
+            default: break;
         }
     }
     return code;
@@ -240,8 +244,8 @@ bool HiftoolReadCaseRecord(const char* name, const PZYarroResultCase& resultCase
         triples.push_back(resultCase.GetSourceFactor(t));
         triples.push_back(resultCase.GetSourcePhase(t));
     }
-    return PZYarroHiftoolAccess::ReadCombinedRecord(name, number, triples.data(), terms,
-                                                    resultCase.IsComplex() ? 1 : 0, record, status);
+    return PZYarroHiftoolAccess::ReadCombinedRecord(name, number, triples.data(), terms, resultCase.IsComplex() ? 1 : 0,
+                                                    record, status);
 }
 
 std::vector<int> HiftoolCaseRecordKeys(const PZYarroResultCase& resultCase, int number)
@@ -406,9 +410,9 @@ bool PZYarroHiftoolAccess::ReadSurfaceLoads(int attribute, int component, PZYarr
     return true;
 }
 
-bool PZYarroHiftoolAccess::ReadNodalResults(int attribute, PZYarroModelList* manager,
-                                            PZYarroResultCase* resultCase, float scale, PZFloatArray& values,
-                                            const PZMatrix4* /*transformation*/, const PZIntArray* nodeFilter)
+bool PZYarroHiftoolAccess::ReadNodalResults(int attribute, PZYarroModelList* manager, PZYarroResultCase* resultCase,
+                                            float scale, PZFloatArray& values, const PZMatrix4* /*transformation*/,
+                                            const PZIntArray* nodeFilter)
 {
     const PZYarroResultCase* rc = HiftoolDatabaseCase(manager, resultCase, scale);
     if (!rc || !IsNodalAttribute(attribute))
@@ -594,7 +598,8 @@ bool PZYarroHiftoolAccess::GetAvailableResults(PZYarroModel& model, PZYarroResul
     }
 
     int keys[2];
-    if (HiftoolCountWithFirstKeys("RVNODREA", keys, m_status) > 0 && ProbeNodalRecord(kReactions, rc, keys[1] - 1, probe))
+    if (HiftoolCountWithFirstKeys("RVNODREA", keys, m_status) > 0 &&
+        ProbeNodalRecord(kReactions, rc, keys[1] - 1, probe))
         for (int component = 79; component <= 84; ++component)
             rc.SetAvailable(kNodes, kReactions, component, true);
     return true;

@@ -36,8 +36,8 @@ const char* HiftoolResultRecordName(int attribute);
 const char* HiftoolDescriptionRecordName(int attribute);
 // Reads a case's record of an internal number: combined over the case's combination terms when
 // it has them (complex flag from the case), else with the keys (reference number, number).
-bool HiftoolReadCaseRecord(const char* name, const PZYarroResultCase& resultCase, int number,
-                           HiftoolRecord& record, int& status);
+bool HiftoolReadCaseRecord(const char* name, const PZYarroResultCase& resultCase, int number, HiftoolRecord& record,
+                           int& status);
 // The keys HiftoolReadCaseRecord reads a case's record with: (reference number, number), or
 // the number alone for a record combined over terms.
 std::vector<int> HiftoolCaseRecordKeys(const PZYarroResultCase& resultCase, int number);

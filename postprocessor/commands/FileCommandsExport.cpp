@@ -1,4 +1,4 @@
-#include "postprocessor/commands/ExportCommands.h"
+#include "postprocessor/commands/FileCommandsExport.h"
 
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
@@ -33,13 +33,15 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kExportErrorCode = 1001;
 
 bool FileExists(const PZString& name)
 {
-    struct stat info{};
+    struct stat info
+    {};
     return stat(~name, &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -58,7 +60,8 @@ public:
     {
         // An archive is a regular file: a device, FIFO or folder under the name (a link to
         // /dev/full) is refused with that reason, as the other writers say why.
-        struct stat info{};
+        struct stat info
+        {};
         if (stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         {
             hesko::fileio::NoteWriteFailure(S_ISDIR(info.st_mode) ? EISDIR : hesko::fileio::kNotRegularFile);
@@ -95,7 +98,7 @@ private:
     }
 
     std::string m_target;
-    hesko::fileio::WholeFileWriter m_writer;   // discards a file not committed when it goes
+    hesko::fileio::WholeFileWriter m_writer;  // discards a file not committed when it goes
 };
 
 // The deepest cause of an exporter's failure that says something of its own (an archive whose
@@ -228,8 +231,7 @@ public:
         : m_record(record), m_view(view), m_frameSet(frameSet), m_manager(manager), m_mesh(record->mesh),
           m_contours(record->contours), m_drawStyle(record->drawStyle), m_red(record->red), m_green(record->green),
           m_blue(record->blue)
-    {
-    }
+    {}
     ~CombinedLooksScope()
     {
         m_record->mesh = m_mesh;
@@ -323,7 +325,7 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
     {
         ExportViewScope prepared(Manager(), view, frameSet);
         ExportStateTitleScope titled(Manager(), *record, view, frameSet);
-        ExportTarget target(name);   // outlives the exporter, whose archive writes into it
+        ExportTarget target(name);  // outlives the exporter, whose archive writes into it
         PZFxExport exporter;
         PrepareExportSettings(&exporter.GetOptions(), record->GetExpanded(-1), caseName, description);
         exporter.GetOptions().StartAnimation = startAnimation;
@@ -335,9 +337,9 @@ int FileCommands::ExportPZFx(const PZString& fileName, const PZString& caseName,
         if (appending)
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
-                return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for PZFx append" +
-                                                                      AppendFailureEnding(exporter));
+                return ReportCommandFailureCode(
+                    kExportErrorCode,
+                    PZString("Could not open file ") + name + " for PZFx append" + AppendFailureEnding(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
@@ -398,7 +400,7 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
     {
         ExportViewScope prepared(Manager(), view, frameSet);
         CombinedLooksScope looks(record, view, frameSet, Manager());
-        ExportTarget target(name);   // outlives the exporter, whose archive writes into it
+        ExportTarget target(name);  // outlives the exporter, whose archive writes into it
         PZFxExport exporter;
         PrepareExportSettings(&exporter.GetOptions(), record->GetExpanded(-1), caseName, PZString());
         exporter.GetOptions().StartAnimation = false;
@@ -406,9 +408,9 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
         if (appendAsSubmodel)
         {
             if (written.IsEmpty() || !exporter.OpenForAppend(written))
-                return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
-                                                                      " for combined export" +
-                                                                      AppendFailureEnding(exporter));
+                return ReportCommandFailureCode(
+                    kExportErrorCode,
+                    PZString("Could not open file ") + name + " for combined export" + AppendFailureEnding(exporter));
         }
         else if (written.IsEmpty() || !exporter.Create(written))
             return ReportCommandFailureCode(kExportErrorCode, PZString("Could not open file ") + name +
@@ -427,12 +429,13 @@ int FileCommands::ExportCombined(const PZString& fileName, const PZString& caseN
             failureEnding = AppendFailureEnding(exporter);
     }
     if (caseID < 0 || !closed)
-        return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the combined export file ") +
-                                                              name + hesko::fileio::WriteFailureEnding(".").c_str());
+        return ReportCommandFailureCode(kExportErrorCode, PZString("Could not write the combined export file ") + name +
+                                                              hesko::fileio::WriteFailureEnding(".").c_str());
     return 0;
 }
 
-namespace {
+namespace
+{
 
 PZString CombinedLine(const PZString& fileName, const PZColorByte& color, int drawStyle, bool launch)
 {
@@ -472,7 +475,8 @@ int FileCommands::ExportCombinedSub(const PZString& fileName, const PZColorByte&
 
 // --- dispatcher branches ---
 
-namespace {
+namespace
+{
 
 bool ExportCommandListBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -516,7 +520,7 @@ bool ExportPZFxBranch(CommandLineReader& reader, CommandCall& call)
         // The case name and description the export dialog was given, as its journal line has them.
         if (upper == "CASE" || upper == "DESCRIPTION")
         {
-            PZString text;   // an empty text is written as "" and reads back as such
+            PZString text;  // an empty text is written as "" and reads back as such
             if (!parser.GetNextText(text, true))
                 return false;
             (upper == "CASE" ? caseName : description) = FromJournalText(text);

@@ -174,7 +174,7 @@ void PZPartHighlighter::DrawHighlightedElements(PZPart& part, PZDrawContext* con
     for (int i = 0; i < elementList.GetCount(); ++i)
     {
         const int e = elementList[i];
-        PZVector centre;   // the centroid answers false for an element naming an unknown node
+        PZVector centre;  // the centroid answers false for an element naming an unknown node
         if (e < 0 || e >= elements->GetNumElements() || !part.GetElementCentroid(centre, e, true))
             continue;
         const PZElementExpansion* expansion = manager ? manager->GetExpansion(e) : nullptr;
@@ -197,8 +197,8 @@ void PZPartHighlighter::DrawHighlightedElements(PZPart& part, PZDrawContext* con
                                            eccentricity(1), eccentricity(2), scale, false, nullptr, 0, 0, 0);
             continue;
         }
-        PZDrawElement(context, xyz, elements->GetElementNodes(e), PZElementType(type), true, true,
-                      PZ_COLOR_PER_ELEMENT, nullptr, nullptr);
+        PZDrawElement(context, xyz, elements->GetElementNodes(e), PZElementType(type), true, true, PZ_COLOR_PER_ELEMENT,
+                      nullptr, nullptr);
     }
 }
 
@@ -309,75 +309,74 @@ void PZPartHighlighter::DrawHighlightLabels(PZPart& part, PZDrawContext* context
         const int item = items[i];
         switch (itemType)
         {
-        case 1:
-            if (idModes)
-                nodeLabel(item);
-            break;
-        case 2:
-        {
-            if (!ifs || item < 0 || item >= ifs->GetNumPolygons())
+            case 1:
+                if (idModes)
+                    nodeLabel(item);
                 break;
-            if (labelMode == 2)
+            case 2:
             {
-                const int* polygon = ifs->GetPolygon(item);
-                for (int k = 0; k < ifs->GetNodeCount(item); ++k)
-                    nodeLabel(polygon[k]);
-            }
-            else if (idModes)
-            {
-                PZVector centre;
-                id.Format("%d:#%d", part.GetAttributeIndex() + 1, item + 1);
-                if (part.GetPolygonCentroid(centre, item, true))
-                    label(id, centre, item, -1);
-            }
-            break;
-        }
-        case 4:
-        {
-            if (!elements || item < 0 || item >= elements->GetNumElements())
-                break;
-            if (labelMode == 2)
-            {
-                for (int k = 0; k < elements->GetNumElementNodes(item); ++k)
-                    nodeLabel(elements->GetElementNode(item, k));
-                break;
-            }
-            if (labelMode == 3)
-            {
-                if (userProperty < 0 || userProperty > 2 || userProperty >= elements->GetNumUserProperties() ||
-                    !elements->GetUserPropertyData(userProperty))
+                if (!ifs || item < 0 || item >= ifs->GetNumPolygons())
                     break;
-                id.Format("%d", elements->GetUserProperty(userProperty, item));
+                if (labelMode == 2)
+                {
+                    const int* polygon = ifs->GetPolygon(item);
+                    for (int k = 0; k < ifs->GetNodeCount(item); ++k)
+                        nodeLabel(polygon[k]);
+                }
+                else if (idModes)
+                {
+                    PZVector centre;
+                    id.Format("%d:#%d", part.GetAttributeIndex() + 1, item + 1);
+                    if (part.GetPolygonCentroid(centre, item, true))
+                        label(id, centre, item, -1);
+                }
+                break;
             }
-            else if (idModes)
+            case 4:
+            {
+                if (!elements || item < 0 || item >= elements->GetNumElements())
+                    break;
+                if (labelMode == 2)
+                {
+                    for (int k = 0; k < elements->GetNumElementNodes(item); ++k)
+                        nodeLabel(elements->GetElementNode(item, k));
+                    break;
+                }
+                if (labelMode == 3)
+                {
+                    if (userProperty < 0 || userProperty > 2 || userProperty >= elements->GetNumUserProperties() ||
+                        !elements->GetUserPropertyData(userProperty))
+                        break;
+                    id.Format("%d", elements->GetUserProperty(userProperty, item));
+                }
+                else if (idModes)
+                    part.FormatElementLabel(item, 255, 2, id);
+                else
+                    break;
+                PZVector point;
+                const int type = elements->GetElementType(item);
+                if (type == 0 || type == 1)
+                    elements->GetElementCenter(item, *nodes, point);
+                else if (!part.GetNearestElementFaceCenter(item, eye, point, false))
+                    break;
+                label(id, point, item, -1);
+                break;
+            }
+            case 5:
+            {
+                const int local = subItems && i < subItems->GetCount() ? (*subItems)[i] : -1;
+                if (!idModes || !elements || item < 0 || item >= elements->GetNumElements() || local < 0)
+                    break;
+                PZVector point;
+                if (!part.GetElementNodeLabelPosition(item, local, eye, point))
+                    break;
                 part.FormatElementLabel(item, 255, 2, id);
-            else
+                PZString body;
+                body.Format("%s.%d", ~id, local + 1);
+                label(body, point, item, local);
                 break;
-            PZVector point;
-            const int type = elements->GetElementType(item);
-            if (type == 0 || type == 1)
-                elements->GetElementCenter(item, *nodes, point);
-            else if (!part.GetNearestElementFaceCenter(item, eye, point, false))
-                break;
-            label(id, point, item, -1);
-            break;
-        }
-        case 5:
-        {
-            const int local = subItems && i < subItems->GetCount() ? (*subItems)[i] : -1;
-            if (!idModes || !elements || item < 0 || item >= elements->GetNumElements() || local < 0)
-                break;
-            PZVector point;
-            if (!part.GetElementNodeLabelPosition(item, local, eye, point))
-                break;
-            part.FormatElementLabel(item, 255, 2, id);
-            PZString body;
-            body.Format("%s.%d", ~id, local + 1);
-            label(body, point, item, local);
-            break;
-        }
-        default:
-            return;
+            }
+            default: return;
         }
     }
 }

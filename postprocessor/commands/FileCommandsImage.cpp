@@ -22,7 +22,8 @@
 #include <climits>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 const PZColorByte kWhite(255, 255, 255);
 const PZColorByte kBlack(0, 0, 0);
@@ -38,7 +39,7 @@ PZString UnknownTypeText()
     return text + ".";
 }
 
-} // namespace
+}  // namespace
 
 DrawingModeScope::DrawingModeScope(CommandSession* session, const PZYarroViewAttributes* record, int mode)
     : m_session(session)
@@ -76,7 +77,8 @@ DrawingModeScope::~DrawingModeScope()
         m_session->display.settings.DisplaySettingsBlackText(-1);
 }
 
-namespace {
+namespace
+{
 
 // The view's fonts scaled to an image of another size, back to their own sizes afterwards.
 class FontScaleScope
@@ -433,7 +435,8 @@ int FileCommands::PlotAll(const PZString& type, const PZString& file, int width,
         return error.IsEmpty() ? 1 : ReportCommandFailure(error);
     const PZString name = WithExtension(file, row);
     if (!image.Save(row.writerType, name))
-        return ReportCommandFailure(PZString("Error saving image to file '") + name + "'" + hesko::fileio::WriteFailureEnding().c_str());
+        return ReportCommandFailure(PZString("Error saving image to file '") + name + "'" +
+                                    hesko::fileio::WriteFailureEnding().c_str());
 
     PZString line = type + " \"" + name + "\"";
     if (sized)
@@ -475,7 +478,8 @@ int FileCommands::Print(int mode)
 
 // --- dispatcher branches ---
 
-namespace {
+namespace
+{
 
 // A whole decimal integer in the int range.
 bool Numeric(const PZString& text, int& value)
@@ -507,7 +511,7 @@ bool PlotBranch(CommandLineReader& reader, CommandCall& call)
     PZYarroParamParser& parser = reader.Parser();
     parser.RequoteParameters();
     PZString type, file, text;
-    parser.GetFirstParam(type, true);   // a missing one is reported here; the method says so too
+    parser.GetFirstParam(type, true);  // a missing one is reported here; the method says so too
     parser.GetNextParam(file, true);
     // A word that is no number leaves the default; a number beyond the int range is refused
     // (read as the default it would save a picture of another size than asked for).

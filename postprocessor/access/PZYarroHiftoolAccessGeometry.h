@@ -28,5 +28,4 @@ struct HiftoolRecord;
 // transformation; familyNode from 0 among familyNodes nodes. The element's word when it is not
 // negative, else that node's entry in the kind's list. False when the "GELREF1" record does not
 // hold the word or the entry.
-bool HiftoolNodeReference(const HiftoolRecord& references, int familyNodes, int kind, int familyNode,
-                          int& reference);
+bool HiftoolNodeReference(const HiftoolRecord& references, int familyNodes, int kind, int familyNode, int& reference);

@@ -1,4 +1,4 @@
-#include "postprocessor/database/InfoBoxText.h"
+#include "postprocessor/database/PZYarroDisplayStateInfoBox.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/ResultKeys.h"
@@ -110,22 +110,17 @@ PZString MakeEvaluationLine(const PZYarroViewAttributes& record, int attribute, 
         kind = e.nonLinearKind;
     switch (kind)
     {
-    case 0:
-        return phase;
-    case 1:
-        return kindClass != kOther ? PZString("Complex magnitude") : PZString("<invalid complex evaluation>");
-    case 2:
-        return kindClass != kOther ? PZString("Real") : PZString("<invalid complex evaluation>");
-    case 3:
-        return kindClass != kOther ? PZString("Imaginary") : PZString("<invalid complex evaluation>");
-    case 4:
-        return kindClass == kLinear ? PZString("Phaseshift (deg)") : PZString("<invalid complex evaluation>");
-    case 5:
-        return kindClass != kLinear ? PZString("Maximum through cycle") : PZString("<invalid complex evaluation>");
-    case 6:
-        return kindClass != kLinear ? PZString("Phase angle of maximum (deg)") : PZString("<invalid complex evaluation>");
-    default:
-        return PZString("<invalid complex evaluation>");
+        case 0: return phase;
+        case 1: return kindClass != kOther ? PZString("Complex magnitude") : PZString("<invalid complex evaluation>");
+        case 2: return kindClass != kOther ? PZString("Real") : PZString("<invalid complex evaluation>");
+        case 3: return kindClass != kOther ? PZString("Imaginary") : PZString("<invalid complex evaluation>");
+        case 4: return kindClass == kLinear ? PZString("Phaseshift (deg)") : PZString("<invalid complex evaluation>");
+        case 5:
+            return kindClass != kLinear ? PZString("Maximum through cycle") : PZString("<invalid complex evaluation>");
+        case 6:
+            return kindClass != kLinear ? PZString("Phase angle of maximum (deg)")
+                                        : PZString("<invalid complex evaluation>");
+        default: return PZString("<invalid complex evaluation>");
     }
 }
 

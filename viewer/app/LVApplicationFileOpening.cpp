@@ -1,6 +1,6 @@
 // Opening a PZF or PZFx file into the data model, and the case records made from it. Every
 // failure ends in one box and false; a run without a user gets the boxes on standard error.
-#include "viewer/app/LVFileOpening.h"
+#include "viewer/app/LVApplicationFileOpening.h"
 
 #include "viewer/app/LVApplication.h"
 #include "viewer/app/LVMainWindowServices.h"
@@ -42,10 +42,7 @@
 
 namespace
 {
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("LVApplication", text);
-}
+QString Tr(const char* text) { return QCoreApplication::translate("LVApplication", text); }
 
 const char* const kNoDatabases =
     "The supplied PZFx file does not contain any databases. It is either corrupted or simply empty.";
@@ -60,10 +57,7 @@ PZDataManager* DataManager()
 }
 
 // The busy cursor of the progress display must not stay over the box that follows.
-void RemoveBusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
+void RemoveBusyCursor() { QApplication::restoreOverrideCursor(); }
 
 // The box for a database that did not open; formats 1201 and 1202 have their own texts.
 void ShowOpenFailure(PZDatabase& database, bool pzfx)
@@ -72,12 +66,13 @@ void ShowOpenFailure(PZDatabase& database, bool pzfx)
     const int code = database.GetErrorCode(false);
     if (code == 1201)
     {
-        showCriticalMessage(Tr(pzfx ? "Invalid PZFx file format.\n\nIf the file was exported from Trovik Zephan, please "
-                                      "make sure that \"Format\" is set to \"Lumen\".\n\nIf the file was exported from "
-                                      "other applications, please contact the application vendor."
-                                    : "Invalid PZF file format.\n\nIf the file was exported from Trovik Zephan, please "
-                                      "make sure that \"Format\" is set to \"Lumen\".\n\nIf the file was exported from "
-                                      "other applications, please contact the application vendor."));
+        showCriticalMessage(Tr(pzfx
+                                   ? "Invalid PZFx file format.\n\nIf the file was exported from Trovik Zephan, please "
+                                     "make sure that \"Format\" is set to \"Lumen\".\n\nIf the file was exported from "
+                                     "other applications, please contact the application vendor."
+                                   : "Invalid PZF file format.\n\nIf the file was exported from Trovik Zephan, please "
+                                     "make sure that \"Format\" is set to \"Lumen\".\n\nIf the file was exported from "
+                                     "other applications, please contact the application vendor."));
         database.ClearError();
     }
     else if (code == 1202)
@@ -105,7 +100,8 @@ void ShowOpenFailure(PZDatabase& database, bool pzfx)
 QString UnreadableFileReason(const PZString& path)
 {
     const QByteArray name = QFile::encodeName(PZQStringConvert::toQString(path));
-    struct stat status{};
+    struct stat status
+    {};
     if (::stat(name.constData(), &status) != 0)
         return QString();
     if (S_ISDIR(status.st_mode))
@@ -154,7 +150,7 @@ QDateTime ToQDateTime(const PZDateTime& time)
 {
     return QDateTime(QDate(time.year, time.month, time.day), QTime(time.hour, time.minute, time.second));
 }
-}   // namespace
+}  // namespace
 
 int8_t threeStateFromText(const PZString& value)
 {
@@ -187,10 +183,7 @@ QImage scaledSnapshot(const QImage& image)
     return image.scaled(128, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-int databaseShare(int numDatabases)
-{
-    return numDatabases > 0 ? 100 / numDatabases : 100;
-}
+int databaseShare(int numDatabases) { return numDatabases > 0 ? 100 / numDatabases : 100; }
 
 bool LVApplication::openFile(const PZString& path, PZFxViewportConfiguration& configuration, int8_t& syncNavigation,
                              int8_t& autoMultiCaseAnimation)
@@ -252,12 +245,12 @@ bool LVApplication::openPzfFileOfType(const PZString& path, int type)
     return false;
 }
 
-bool LVApplication::openPzfxFile(const PZString& path, PZFxViewportConfiguration& configuration,
-                                 int8_t& syncNavigation, int8_t& autoMultiCaseAnimation)
+bool LVApplication::openPzfxFile(const PZString& path, PZFxViewportConfiguration& configuration, int8_t& syncNavigation,
+                                 int8_t& autoMultiCaseAnimation)
 {
     PZDataManager* data = DataManager();
-    return data &&
-           openPzfxFileOfType(path, data->GetInterfaceType(path), configuration, syncNavigation, autoMultiCaseAnimation);
+    return data && openPzfxFileOfType(path, data->GetInterfaceType(path), configuration, syncNavigation,
+                                      autoMultiCaseAnimation);
 }
 
 bool LVApplication::openPzfxFileOfType(const PZString& path, int type, PZFxViewportConfiguration& configuration,
@@ -350,7 +343,8 @@ bool LVApplication::openPzfxFileOfType(const PZString& path, int type, PZFxViewp
     const PZString info = access.GetCustomConfigurationItem(PZString("TrvLumnShowInfo"));
     if (!info.IsBlank())
         LVInteraction::current().showInformation(Tr("File Information"), PZQStringConvert::toQString(info));
-    autoMultiCaseAnimation = threeStateFromText(access.GetCustomConfigurationItem(PZString("TrvLumnAutoSetupMultiCaseAnimation")));
+    autoMultiCaseAnimation =
+        threeStateFromText(access.GetCustomConfigurationItem(PZString("TrvLumnAutoSetupMultiCaseAnimation")));
     syncNavigation = threeStateFromText(access.GetCustomConfigurationItem(PZString("TrvLumnEnableSyncNavigation")));
     access.ClearError();
 
@@ -374,10 +368,9 @@ bool LVApplication::openPzfxFileOfType(const PZString& path, int type, PZFxViewp
             showCriticalMessage(&access, QString());
             return false;
         }
-        const QString message = entry.Name.IsBlank()
-                                    ? Tr("Opening PZFx database '%1' ...").arg(entry.ID)
-                                    : Tr("Opening PZFx database '") + PZQStringConvert::toQString(entry.Name) +
-                                          Tr("' ...");
+        const QString message = entry.Name.IsBlank() ? Tr("Opening PZFx database '%1' ...").arg(entry.ID)
+                                                     : Tr("Opening PZFx database '") +
+                                                           PZQStringConvert::toQString(entry.Name) + Tr("' ...");
         PZProgress::ReportMessage(progress, PZQStringConvert::toPZString(message));
         PZDatabase* database = data->AddCreateDatabase(PZString::FromFormat("%s|%d", ~path, entry.ID), entry.ID, type);
         if (!database)

@@ -1,4 +1,4 @@
-#include "postprocessor/access/YarroHiftoolSets.h"
+#include "postprocessor/access/PZYarroHiftoolAccessSets.h"
 
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
 #include "postprocessor/access/PZYarroSet.h"
@@ -9,7 +9,8 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
 // Appends the members of one "GSETMEMB" record; false when it holds none of its header.
 bool AppendMembers(const HiftoolRecord& record, PZIntArray& members)
