@@ -1058,50 +1058,38 @@ TEST_F(BatchRun, PzfxCaseKeepsItsSnapshotAndExportDate)
     EXPECT_GT(coloured, 100 * 150 / 4);
 }
 
-// A case appended to an archive that another zip tool encrypted with ZipCrypto: the export is
-// refused with the reason (the method, and that only WinZip AES is read) and the file stays as
-// it was.
-TEST_F(BatchRun, AppendingToAZipCryptoArchiveNamesItsEncryption)
+// A case appended to an archive that another zip tool encrypted: with ZipCrypto the export is
+// refused naming the method (only WinZip AES is read); with WinZip AES but without the password,
+// naming that, not a bare "could not write". Either way the file stays as it was.
+TEST_F(BatchRun, AppendingToAnEncryptedArchiveNamesWhyItIsRefused)
 {
+    const struct
+    {
+        const char* method;
+        const char* reason;
+    } cases[] = {
+        {"ZipCrypto", "The archive is encrypted with ZipCrypto; only WinZip AES encryption is read."},
+        {"AES256", "The PZFx file is encrypted: a case is appended to it only with its password."},
+    };
     const std::string view = "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
                              "result select Nodes SCALARS stress\n";
     ASSERT_EQ(Yarro(view + "exportpzfx plain.pzfx\n", {"-forced-exit"}).status, 0);
-    const std::string tree = folder + "/tree";
-    ASSERT_EQ(std::system(("7z x -y -o" + tree + " " + folder + "/plain.pzfx >/dev/null && cd " + tree +
-                           " && 7z a -tzip -mem=ZipCrypto -ppw " + folder + "/locked.pzfx . >/dev/null")
-                              .c_str()),
-              0);
-    const std::string before = ReadText(folder + "/locked.pzfx");
-    const RunResult run = Yarro(view + "exportpzfx locked.pzfx append\n", {"-forced-exit"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Could not open file locked.pzfx for PZFx append. The archive is encrypted with "
-                           "ZipCrypto; only WinZip AES encryption is read."),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(ReadText(folder + "/locked.pzfx"), before);
-}
-
-// A case appended without a password to an archive encrypted with WinZip AES (which is read):
-// the export is refused with that reason, not a bare "could not write", and the file stays.
-TEST_F(BatchRun, AppendingToAnEncryptedArchiveWithoutItsPasswordSaysSo)
-{
-    const std::string view =
-        "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
-        "result select Nodes SCALARS stress\n";
-    ASSERT_EQ(Yarro(view + "exportpzfx plain.pzfx\n", {"-forced-exit"}).status, 0);
-    const std::string tree = folder + "/tree";
-    ASSERT_EQ(std::system(("7z x -y -o" + tree + " " + folder + "/plain.pzfx >/dev/null && cd " + tree +
-                           " && 7z a -tzip -mem=AES256 -ppw " + folder + "/locked.pzfx . >/dev/null")
-                              .c_str()),
-              0);
-    const std::string before = ReadText(folder + "/locked.pzfx");
-    const RunResult run = Yarro(view + "exportpzfx locked.pzfx append\n", {"-forced-exit"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Could not open file locked.pzfx for PZFx append. The PZFx file is encrypted: a case is "
-                           "appended to it only with its password."),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(ReadText(folder + "/locked.pzfx"), before);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        const std::string tree = folder + "/tree-" + c.method;
+        const std::string locked = std::string("locked-") + c.method + ".pzfx";
+        ASSERT_EQ(std::system(("7z x -y -o" + tree + " " + folder + "/plain.pzfx >/dev/null && cd " + tree +
+                               " && 7z a -tzip -mem=" + c.method + " -ppw " + folder + "/" + locked + " . >/dev/null")
+                                  .c_str()),
+                  0);
+        const std::string before = ReadText(folder + "/" + locked);
+        const RunResult run = Yarro(view + "exportpzfx " + locked + " append\n", {"-forced-exit"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Could not open file " + locked + " for PZFx append. " + c.reason), std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadText(folder + "/" + locked), before);
+    }
 }
 
 namespace
