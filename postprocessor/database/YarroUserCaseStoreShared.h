@@ -311,7 +311,12 @@ struct DerivedRequest
     int type = 1;
 };
 
+// Element e of the block with the layout of blockPerPoint values per point (else 6 or 8, the
+// first that fits); false when no layout fits or the values would pass 2^31.
 bool ReadBlockElement(const PZYarroElementValues& block, int blockPerPoint, int e, int parts, BlockElement& out);
+// The element's values times the factor (undefined kept) into the record, its buffers reused;
+// false, the record emptied, when memory fails.
+bool CopyBlockElementToRecord(const BlockElement& element, float factor, PZYarroCombinationValues& record);
 
 const PZYarroEvaluationSettings& ActiveSettings(const YarroDatabaseParts& database,
                                                 PZYarroEvaluationSettings& fallback);
