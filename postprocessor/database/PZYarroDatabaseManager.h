@@ -72,6 +72,7 @@ class PZYarroResultCase;
 class YarroResultLoader;
 class YarroUserCaseStore;
 class YarroScanIndexTexts;
+class YarroStaticGeometry;
 class YarroModelTree;
 
 class PZYarroDatabaseManager : public PZYarroModelList, public YarroDisplayedDatabase
@@ -266,25 +267,18 @@ public:
                           const PZIntArray& yCaseIds, const PZIntArray& zCaseIds);
     bool CreateTipVortexSum(int modelId, const PZString& name, int attribute, int normedCaseId, int tipVortexCaseId);
 
-    // --- the static result state (its geometry) ---
+    // --- the static result state (its geometry, built by YarroStaticGeometry.h) ---
     // Builds the FEM models of the first-level models the state does not hold yet (nodes,
     // elements, part, geometry, transformations, thickness, axes, records), then merges the
     // materials. A model whose reader lists fail the checks is cleaned up; those built stay.
     bool BuildStaticStateModels(int viewModelId, const PZIntArray& firstLevelIds, const PZYarroViewAttributes* record,
                                 PZProgress* progress);
-    PZNodes* BuildNodes(PZYarroModel* model);
-    // thicknesses receives one value per connectivity entry (or none).
-    PZDataFEMElements* BuildElements(PZYarroModel* model, PZFloatArray* thicknesses, bool readExpansions);
     // Element values are read through the first-level model's elements in the static result
     // state, which model selection builds for the models a viewport shows. A model that no
     // viewport has shown yet gets them here, as its selection would build them (the active
     // viewport's record deciding on beam expansions); false when they cannot be built.
     bool EnsureStaticStateModel(int modelId);
     bool BuildModelTransformations(int firstLevelId, PZDataFEMModel* femModel, PZDatabaseMetaData* metaData);
-    bool BuildShellThickness(PZDataFEMModel* femModel, const PZFloatArray& values);
-    bool BuildElementAxes(int firstLevelId, PZDataFEMModel* femModel);
-    bool ComputeElementAxes(int firstLevelId, PZDataFEMModel* femModel);
-    bool MergeMaterials(int viewModelId, const PZIntArray& firstLevelIds);
     bool ApplyElementAxisRotation(int viewport, int viewModelId, const PZYarroEvaluationSettings& settings);
     // From model f to its ancestor t: f's transformation times those of the ancestors below t
     // (row vectors, translation in row 4); the identity when t is not a proper ancestor; the
@@ -448,6 +442,7 @@ private:
     // the state only its work uses and is handed the parts it reads, the tree first.
     std::unique_ptr<YarroModelTree> m_modelTree;
     YarroDatabaseParts m_parts;
+    std::unique_ptr<YarroStaticGeometry> m_staticGeometry;
     std::unique_ptr<YarroScanIndexTexts> m_scanIndexTexts;
     std::unique_ptr<YarroResultLoader> m_resultLoader;
     std::unique_ptr<YarroUserCaseStore> m_userCaseStore;

@@ -5,6 +5,7 @@
 // ends an animation on the way.
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/database/YarroStaticGeometry.h"
 #include "postprocessor/access/PZYarroModel.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOProgress.h"
@@ -32,8 +33,6 @@
 namespace
 {
 
-constexpr float kUndefinedReference = 3.4028235e38f;
-
 // The position of the first frame set of the manager's list with the ID; -1 if none.
 int FindFrameSet(const PZFrameSetManager& frameSets, int id)
 {
@@ -47,36 +46,7 @@ int FindFrameSet(const PZFrameSetManager& frameSets, int id)
 
 PZDataState* PZYarroDatabaseManager::GetResultState(int stateId)
 {
-    PZDatabase* database = GetApplicationServices().GetFirstDatabase();
-    if (stateId < 0 || stateId > kYarroStaticStateId || !database)
-        return nullptr;
-    PZDataState* state = nullptr;
-    const int index = database->FindStateIndex(stateId);
-    if (index >= 0)
-        state = database->GetState(index);
-    else
-    {
-        state = new (std::nothrow) PZDataState;
-        if (!state)
-            return nullptr;
-        state->SetID(stateId);
-        state->SetDatabase(database);
-        if (database->AddStateObject(state) < 0)
-        {
-            delete state;
-            return nullptr;
-        }
-    }
-    PZDatabaseMetaData* metaData = database->GetMetaData();
-    if (metaData && !metaData->m_apStateInfo.GetByID(stateId))
-        if (auto* info = new (std::nothrow) PZDataStateInfo)
-        {
-            info->m_iID = stateId;
-            info->m_fRefValue = kUndefinedReference;
-            if (metaData->m_apStateInfo.Add(info) < 0)
-                delete info;
-        }
-    return state;
+    return YarroStaticGeometry::GetResultState(stateId);
 }
 
 bool PZYarroDatabaseManager::SelectModel(int modelId)

@@ -11,6 +11,7 @@
 #include "postprocessor/database/YarroUserCaseStore.h"
 #include "postprocessor/database/YarroModelTree.h"
 #include "postprocessor/database/YarroScanIndexTexts.h"
+#include "postprocessor/database/YarroStaticGeometry.h"
 #include "postprocessor/database/YarroElementReaders.h"
 #include "postprocessor/access/PZYarroModFile.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -64,6 +65,7 @@ PZYarroDatabaseManager::PZYarroDatabaseManager()
                                                                m_modFile,    *m_displayState,
                                                                *this,        m_principalVectorLengthFactor,
                                                                m_keyTables,  m_viewportSets},
+      m_staticGeometry(std::make_unique<YarroStaticGeometry>(m_parts, m_beamSectionNames)),
       m_scanIndexTexts(std::make_unique<YarroScanIndexTexts>(m_parts)),
       m_resultLoader(std::make_unique<YarroResultLoader>(m_parts, *m_scanIndexTexts)),
       m_userCaseStore(std::make_unique<YarroUserCaseStore>(
