@@ -1,14 +1,15 @@
 // The manager of the one results database a document has open: the reader, the MOD store of
 // user cases and sets, the display state of the four viewports, the key tables that name what
 // is loaded into the visualisation library, the next user set number, the beam
-// section names and the extra-model transformation; opening a database, the MOD scan and the
-// static result state's geometry are its own work.
+// section names and the extra-model transformation; opening a database and the MOD scan are its
+// own work.
 //
 // It hands the rest to collaborators of this layer, each holding the state only its work uses,
 // and forwards its public members to them (PZYarroDatabaseManager.cpp): the result loader
 // (YarroResultLoader.h: the result loaders and value readers), the viewports' set scope
 // (YarroViewportSets.h), the user case store (YarroUserCaseStore.h: user combinations, scans and
-// the other user-derived cases), the scan readers (YarroScanIndexTexts.h: what a stored scan
+// the other user-derived cases), the static geometry (YarroStaticGeometry.h: the static result
+// state's FEM models of the first-level models and their element axes), the scan readers (YarroScanIndexTexts.h: what a stored scan
 // gives back) and the model tree (YarroModelTree.h: the superelement tree as model records with
 // the id index and the queries over the tree by model id). Model selection
 // (PZYarroDatabaseManagerModelSelection.cpp), the case texts of the active view (PZYarroDatabaseManagerCaseTexts.cpp) and the
@@ -16,8 +17,8 @@
 // display state, a node's value) are its own work. No collaborator holds the manager: the tree
 // needs nothing of it; the loader, the store and the scan readers are handed the parts of the
 // open database they read (YarroDatabaseParts.h: besides the tree, reader and MOD store, the key
-// tables and the set scope), the loader the scan readers and the store the static geometry's one
-// step it needs.
+// tables and the set scope), the loader the scan readers, the static geometry the beam section
+// names it extends and the store the static geometry's one step it needs.
 //
 // The readers fill and read its model list through the list interface of their own layer
 // (PZYarroModelList); the manager hands itself to them. The display state of its viewports is

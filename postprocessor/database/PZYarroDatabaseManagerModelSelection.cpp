@@ -1,8 +1,8 @@
 // The manager's model selection: the static result state of the library database, the view case
 // that shows a model in a viewport (one per model and view, named by key table 4), the
 // extra-model transformation (the element and node scope of a viewport's sets is
-// YarroViewportSets'). It is the manager's own work: it builds the static state's geometry and
-// ends an animation on the way.
+// YarroViewportSets'). It is the manager's own work: it has the static geometry
+// (YarroStaticGeometry.h) build the state's FEM models and ends an animation on the way.
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/database/YarroStaticGeometry.h"

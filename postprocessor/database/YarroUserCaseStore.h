@@ -10,15 +10,17 @@
 // It holds the next user case number: every case it builds takes the next one, and the manager
 // sets the first when a database is opened. It is handed the parts of the open database it
 // reads (YarroDatabaseParts.h: the model tree, the MOD store, the reader and the display state),
-// shared with the opening and the result loading, and the one service of the manager's static geometry it needs:
-// building a first-level model's elements in the static result state before element values are
-// read. The manager makes one store and forwards its public user-case members to it.
+// shared with the opening and the result loading, and the one service of the static geometry
+// (YarroStaticGeometry.h) it needs: building a first-level model's elements in the static
+// result state before element values are read. The manager makes one store and forwards its
+// public user-case members to it.
 //
 // Its members are defined by what they build: the counter and the frame of combinations and
 // scans in YarroUserCaseStore.cpp, combinations in YarroUserCaseStoreCombinations.cpp, scans in
 // YarroUserCaseStoreScans.cpp, nodal and vector cases in YarroUserCaseStoreNodal.cpp, with the
-// steps they share in YarroUserCaseStoreShared.h. What a stored scan gives back is read by a
-// class of its own (YarroScanIndexTexts.h).
+// steps they share in YarroUserCaseStoreShared.h. The sources' element values are read by a
+// class of their own (YarroSourceElements in YarroUserCombinations.h, its bodies in
+// YarroSourceElements.cpp), and so is what a stored scan gives back (YarroScanIndexTexts.h).
 //
 // Cost: the combination records hold one record per element of one first-level model while a
 // combination or scan runs, beside the raw block of one source (YarroUserCombinations.h); the

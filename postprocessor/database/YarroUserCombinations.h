@@ -31,7 +31,8 @@ constexpr int kYarroSourceSliceElements = 1 << 14;
 
 // The elements of one source case, read for a combination or scan of (position, attribute):
 // at Nodes the strains and stresses are averaged over compatible neighbours first. Elements are
-// asked for in ascending order, so that each slice of a sliced read is read once.
+// asked for in ascending order, so that each slice of a sliced read is read once. Its bodies
+// are in YarroSourceElements.cpp.
 class YarroSourceElements
 {
 public:
