@@ -1,11 +1,10 @@
 // The batch program's link for benchmarks that run commands through the command session, as
 // small as a command file needs: a new database manager on open (or one given), handed to the
-// session; the model, case and result selections; the listing written as the listing window
-// writes it; one view for the active viewport. Registered for its lifetime.
+// session (the model, case and result selections are the commands' own); the listing written as
+// the listing window writes it; one view for the active viewport. Registered for its lifetime.
 #pragma once
 
 #include "postprocessor/commands/CommandSession.h"
-#include "postprocessor/commands/PZDatabaseSelection.h"
 #include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 
@@ -39,18 +38,6 @@ public:
     CommandSession* GetCommandSession() override { return &session; }
     PZView* GetViewportView(int position) override { return position == 0 ? view : nullptr; }
     bool IsMessageOutputOn() override { return false; }
-    bool SelectModel(const PZString& name) override
-    {
-        return PZDatabaseSelection::SelectModelByName(manager.get(), name);
-    }
-    bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName) override
-    {
-        return PZDatabaseSelection::SelectCaseByNames(manager.get(), caseName, runName, occurrenceName);
-    }
-    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
-    {
-        return PZDatabaseSelection::SelectResultByNames(manager.get(), position, attribute, component);
-    }
 
     CommandSession session;
     std::unique_ptr<PZYarroDatabaseManager> manager;

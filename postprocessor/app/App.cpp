@@ -9,14 +9,13 @@
 
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/PZYarroHiftoolAccess.h"
-#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/ProgramTexts.h"
 #include "postprocessor/commands/ReporterLink.h"
-#include "postprocessor/commands/PZDatabaseSelection.h"
 #include "postprocessor/commands/PZYarroShellLink.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
+#include "postprocessor/dialogs/PZEvaluationDialog.h"
 #include "postprocessor/dialogs/PZGraphConstructionDialog.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/core/PZOLibrarySwitches.h"
@@ -301,11 +300,6 @@ public:
     {
         return Frame() && Frame()->ShowResultListing(coordinates, components, resultCases);
     }
-    void ShowEvaluationDialog() override
-    {
-        if (Frame())
-            Frame()->ShowEvaluationDialog();
-    }
     bool ShowTabulatedResultCase(int modelId, int caseIndex) override
     {
         return Frame() && Frame()->ShowTabulatedResultCase(modelId, caseIndex);
@@ -402,27 +396,12 @@ public:
         if (Frame() && Frame()->GetDatabaseContent())
             Frame()->GetDatabaseContent()->ShowBar(bar);
     }
-    bool SelectModel(const PZString& name) override
+    // The frame's evaluation window keeps its own rule (not while a "set" command runs), so the
+    // window comes up alike whichever road selected the result.
+    void ResultSelected() override
     {
-        return PZDatabaseSelection::SelectModelByName(GetDatabaseManager(), name);
-    }
-    bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName) override
-    {
-        return PZDatabaseSelection::SelectCaseByNames(GetDatabaseManager(), caseName, runName, occurrenceName);
-    }
-    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
-    {
-        PZYarroDatabaseManager* manager = GetDatabaseManager();
-        if (!PZDatabaseSelection::SelectResultByNames(manager, position, attribute, component))
-            return false;
-        // A complex result is read through its evaluation: the window that sets it comes up.
-        PZYarroDisplayState& state = manager->GetDisplayState();
-        const int modelId = state.GetActiveModelId();
-        const int caseId = state.GetActiveResultCase();
-        const PZYarroResultCase* resultCase = modelId >= 0 && caseId >= 0 ? manager->GetResultCase(modelId, caseId) : nullptr;
-        if (Frame() && resultCase && resultCase->IsComplex())
-            Frame()->OpenDialog(MainFrame::Dialog::Evaluation);
-        return true;
+        if (Frame() && IsComplexResultShown(GetDatabaseManager()))
+            Frame()->ShowEvaluationDialog();
     }
     int GetSelectedResultKey() override
     {

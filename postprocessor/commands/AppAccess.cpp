@@ -213,12 +213,6 @@ void RefreshActiveViewport()
         link->RefreshViewport(0);
 }
 
-bool SelectModel(const PZString& name)
-{
-    PZYarroShellLink* link = GetShellLink();
-    return link && link->SelectModel(name);
-}
-
 bool ShowSet(int setId)
 {
     PZIntArray ids;
@@ -230,18 +224,6 @@ bool ShowSets(const PZIntArray& setIds)
 {
     PZYarroShellLink* link = GetShellLink();
     return link && link->DisplaySets(0, setIds);
-}
-
-bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName)
-{
-    PZYarroShellLink* link = GetShellLink();
-    return link && link->SelectCase(caseName, runName, occurrenceName);
-}
-
-bool SelectResult(PZString& position, PZString& attribute, PZString& component)
-{
-    PZYarroShellLink* link = GetShellLink();
-    return link && link->SelectResult(position, attribute, component);
 }
 
 bool OpenModelListing(const PZString& kind)

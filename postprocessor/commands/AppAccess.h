@@ -66,11 +66,8 @@ void ApplyViewportLayout();
 void RefreshActiveViewport();
 // With synchronised navigation on, the other views take the view's camera.
 void SyncLinkedViews(PZView* view);
-bool SelectModel(const PZString& name);
 bool ShowSet(int setId);
 bool ShowSets(const PZIntArray& setIds);
-bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName);
-bool SelectResult(PZString& position, PZString& attribute, PZString& component);
 bool OpenModelListing(const PZString& kind);
 bool OpenTabulatedResultCase(int modelId, int caseId);
 bool PrintActiveViewport();

@@ -9,6 +9,7 @@
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/PZDatabaseSelection.h"
 #include "postprocessor/commands/ProgramTexts.h"
 #include "API/core/PZODateTime.h"
 #include "API/core/PZOMatrix.h"
@@ -47,7 +48,7 @@ int ModelCommands::ModelSelect(const PZString& name)
         match.Trim();
         match.MakeUpper();
     }
-    if (!SelectModel(match))
+    if (!PZDatabaseSelection::SelectModelByName(Manager(), match))
         return ReportCommandFailure(PZString("Error selecting model ") + name);
     EyeResetToDefault(false);
     ReportCommandInfo("Time used selecting model: %f sec.", watch.GetSeconds());

@@ -1,8 +1,9 @@
 // The selection that the database window's model tree, result case view and result tree view
 // carry out for "model select", "result selectcase" and "result select": by name, on the active
 // viewport, without any widget, because batch runs and journals call it exactly as a click does.
-// The windows show the display state's lists; these operations change the active viewport's
-// attribute record, load what it shows and rebuild the lists.
+// The commands call it with their session's manager. The windows show the display state's
+// lists; these operations change the active viewport's attribute record, load what it shows and
+// rebuild the lists, and refresh the windows through the shell link.
 //
 // Cost: a selection loads one model or one result into the active viewport; the name lookups
 // scan the display state's lists once.

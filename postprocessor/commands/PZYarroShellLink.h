@@ -87,8 +87,6 @@ public:
     virtual void ShowDockBars(bool /*databaseWindow*/, bool /*commandWindow*/) {}
     virtual bool ShowModelListing(const PZString& /*kind*/) { return false; }
     virtual bool ShowTabulatedResultCase(int /*modelId*/, int /*caseId*/) { return false; }
-    // Opens or activates the complex evaluation window (not while a "set" command runs).
-    virtual void ShowEvaluationDialog() {}
     // The result listing of the active viewport's shown result (node coordinates, every component
     // of the attribute, every result case as asked), shown in the modeless listing window.
     virtual bool ShowResultListing(bool /*coordinates*/, bool /*components*/, bool /*resultCases*/) { return false; }
@@ -184,11 +182,11 @@ public:
     virtual void RefreshSetList() {}
     // Opens bar n of the database window (0: models).
     virtual void OpenDatabaseWindowBar(int /*bar*/) {}
-    virtual bool SelectModel(const PZString& /*name*/) { return false; }
-    virtual bool SelectCase(PZString& /*caseName*/, PZString& /*runName*/,
-                            PZString& /*occurrenceName*/) { return false; }
-    virtual bool SelectResult(PZString& /*position*/, PZString& /*attribute*/,
-                              PZString& /*component*/) { return false; }
+    // "result select" has shown its result in the active viewport (the selections themselves are
+    // PZDatabaseSelection's, which refreshes these windows): a result of a complex case brings up
+    // the complex evaluation window, except while a "set" command runs (a set change selects the
+    // shown result again, and must not open windows).
+    virtual void ResultSelected() {}
     // The packed result key of the result selected in the document's result tree; -1 when none.
     virtual int GetSelectedResultKey() { return -1; }
 

@@ -3,7 +3,6 @@
 #include "postprocessor/access/IdRangeLists.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
-#include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
@@ -50,19 +49,6 @@ PZFrameSet* ActiveFrameSet(const PZYarroDatabaseManager* manager, PZView** viewO
     return view ? view->GetCurrentFrameSet() : nullptr;
 }
 
-// The active viewport shows a result of a complex result case.
-bool ShowsComplexResult(PZYarroDatabaseManager* manager)
-{
-    PZYarroViewAttributes* record = nullptr;
-    PZFrameSet* frameSet = ActiveFrameSet(manager);
-    if (!ActiveRecord(manager, record) || !frameSet || record->resultKey == -1)
-        return false;
-    int caseId = 0;
-    UnpackResultKey(record->resultKey, &caseId, nullptr, nullptr, nullptr);
-    const PZYarroResultCase* resultCase = manager->GetResultCase(manager->GetViewCaseModelId(frameSet->GetID()), caseId);
-    return resultCase && resultCase->IsComplex();
-}
-
 int ActiveCaseId(PZYarroDatabaseManager* manager, const PZYarroViewAttributes& record)
 {
     return manager->GetDisplayState().GetResultCaseList().GetResultCaseID(record.caseIndex, record.runIndex,
@@ -87,7 +73,7 @@ int ResultCommands::ResultSelectCase(PZString caseName, PZString runName, PZStri
     caseName.Trim();
     runName.Trim();
     occurrenceName.Trim();
-    if (!SelectCase(caseName, runName, occurrenceName))
+    if (!PZDatabaseSelection::SelectCaseByNames(Manager(), caseName, runName, occurrenceName))
     {
         const PZString why = PZDatabaseSelection::WhyNoCase(Manager(), caseName, runName, occurrenceName);
         return ReportCommandFailure(PZString("Error selecting ") + runName + " " + caseName + " " + occurrenceName +
@@ -110,7 +96,7 @@ int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString
         name->RemoveChar('"');
         name->Trim();
     }
-    if (!SelectResult(position, attribute, component))
+    if (!PZDatabaseSelection::SelectResultByNames(Manager(), position, attribute, component))
     {
         const PZString why = PZDatabaseSelection::WhyNoResult(Manager(), position, attribute, component);
         return ReportCommandFailure(PZString("Error selecting ") + position + " " + attribute + " " + component +
@@ -118,10 +104,9 @@ int ResultCommands::ResultSelect(PZString position, PZString attribute, PZString
     }
     ReportCommandInfo("Time used selecting result: %f sec.", watch.GetSeconds());
     LogCommand(Quoted3(position, attribute, component));
-    // A complex result is shown as the evaluation window says: the window comes up with it.
-    if (ShowsComplexResult(Manager()))
-        if (PZYarroShellLink* link = GetShellLink())
-            link->ShowEvaluationDialog();
+    // The windows follow (a complex result brings up its evaluation window).
+    if (PZYarroShellLink* link = GetShellLink())
+        link->ResultSelected();
     return ReportCommandInfo(position + " " + attribute + " " + component + " selected");
 }
 

@@ -1626,6 +1626,49 @@ TEST_F(YarroWindow, ResultWindowsOpenFromTheFrame)
         EXPECT_EQ(frame->GetDialog(dialog), nullptr) << int(dialog);
 }
 
+// "result select" of a complex case's result brings up the evaluation window; the same selection
+// made inside a "set" command (a set shown again selects the shown result anew) does not.
+TEST_F(YarroWindow, ResultSelectOpensTheEvaluationWindowButNotInsideASetCommand)
+{
+    std::string error;
+    ASSERT_TRUE(hif_database::Write(TheProgram().Folder() + "model.hin", &error)) << error;
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"model.hin"}, frame), 0);
+    PZYarroCmdEditCtrl* edit = frame->GetCommandWindow()->GetCommandEdit();
+    const auto closeAll = [this] {
+        frame->CloseModelessDialogs();
+        return QTest::qWaitFor([&] { return !frame->GetDialog(MainFrame::Dialog::Evaluation); }, 5000);
+    };
+    ASSERT_TRUE(closeAll());
+    Type("model select sel21.ind1");
+    const struct
+    {
+        const char* line;
+        const char* told;  // the selection's line in the message window
+        bool opens;
+    } cases[] = {
+        {"result select node displ x", "Nodes DISPLACEMENT X selected", false},  // run 1: a real case
+        {"result selectcase 2 12 1", "Run 2, Result case 12, 1 selected", false},
+        {"result select node displ y", "Nodes DISPLACEMENT Y selected", true},
+        // Each selects the shown result again for the set, inside the set command.
+        {"set select alpha", "Nodes DISPLACEMENT Y selected\nSet \"2: ALPHA\" set active.", false},
+        {"set show", "Nodes DISPLACEMENT Y selected", false},
+        {"set show both", "Nodes DISPLACEMENT Y selected", false},
+        {"result select node displ x", "Nodes DISPLACEMENT X selected", true},
+    };
+    for (const auto& c : cases)
+    {
+        const int told = edit->toPlainText().count(QString::fromUtf8(c.told));
+        Type(c.line);
+        EXPECT_GT(edit->toPlainText().count(QString::fromUtf8(c.told)), told)
+            << c.line << "\n"
+            << edit->toPlainText().right(300).toStdString();
+        EXPECT_EQ(frame->GetDialog(MainFrame::Dialog::Evaluation) != nullptr, c.opens) << c.line;
+        ASSERT_TRUE(closeAll());
+    }
+}
+
 // Opens a menu of the menu bar (or a submenu path "A/B") by clicks and clicks the item; false
 // when a menu is missing or the item is shown disabled (then the menu is closed again).
 static bool ChooseMenuItem(MainFrame* frame, const QString& path, int commandId)

@@ -36,7 +36,6 @@ TEST(AppAccess, BuiltInAnswersBeforeALinkIsRegistered)
     EXPECT_EQ(GetActivePlot(), nullptr);
     EXPECT_FALSE(IsDebugMode());
     EXPECT_FALSE(IsSoftwareRendering());
-    EXPECT_FALSE(SelectModel("M1"));
     EXPECT_FALSE(ShowSet(3));
     EXPECT_FALSE(OpenModelListing("NODES"));
     EXPECT_FALSE(PrintActiveViewport());

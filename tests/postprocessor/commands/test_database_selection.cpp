@@ -13,6 +13,7 @@
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/view/PZOViewManager.h"
+#include "tests/support/CommandTable.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/YarroHeadlessLink.h"
 #include "API/display/PZOFrameGenerator.h"
@@ -35,26 +36,13 @@
 
 namespace {
 
-// The link as the program's: the selections run on the link's database manager, and results
-// load into the library's own state objects.
+// The link as the program's: results load into the library's own state objects.
 class SelectingLink : public YarroHeadlessLink
 {
 public:
     PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
     {
         return PZYarroShellLink::GetDatabaseStateObject(stateID, modelID);
-    }
-    bool SelectModel(const PZString& name) override
-    {
-        return PZDatabaseSelection::SelectModelByName(manager, name);
-    }
-    bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName) override
-    {
-        return PZDatabaseSelection::SelectCaseByNames(manager, caseName, runName, occurrenceName);
-    }
-    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
-    {
-        return PZDatabaseSelection::SelectResultByNames(manager, position, attribute, component);
     }
 };
 
@@ -386,6 +374,77 @@ TEST_F(HifDatabaseSelection, CasesAndResultsByName)
     int caseId = 0, position = 0, attribute = 0, component = 0;
     UnpackResultKey(Record()->resultKey, &caseId, &position, &attribute, &component);
     EXPECT_EQ(caseId, complexId);
+}
+
+// What each selection line says and journals: the full names found for what was typed, and for
+// a name that matches nothing, which word it is and what there is instead.
+TEST_F(HifDatabaseSelection, ModelLines)
+{
+    link.calls.clear();
+    RunCommandTable(session, link, journal,
+                    {
+                        {"model select sel21.ind1", 0, "model select SEL21.IND1", "Model \"SEL21.IND1\" selected."},
+                        {"model select \"sel22.ind2\"", 0, "model select SEL22.IND2", "Model \"SEL22.IND2\" selected."},
+                        {"model select hull", 1, "", "model select: Error selecting model HULL"},
+                        {"model select", 1, "", "model select: parameters missing. Usage: model select <model name>"},
+                    });
+    ASSERT_FALSE(link.calls.empty());
+    EXPECT_EQ(link.calls[0], "PushStatusText Selecting model...");
+    EXPECT_EQ(State().GetActiveModelId(), hif_database::kSuperelements[1]);  // the failures changed nothing
+}
+
+TEST_F(HifDatabaseSelection, CaseAndResultNames)
+{
+    ASSERT_EQ(Run("model select SEL21.IND1", 0), "model select SEL21.IND1");
+    RunCommandTable(
+        session, link, journal,
+        {
+            {"result selectcase 1 12 1", 0, "result selectcase \"1\" \"12\" \"1: Time 1 s\"",
+             "Run 1, Result case 12, 1: Time 1 s selected"},
+            {"result selectcase 1 2 \"Time 2\"", 0, "result selectcase \"1\" \"12\" \"2: Time 2 s\"",
+             "Run 1, Result case 12, 2: Time 2 s selected"},
+            {"result selectcase 1 LC2 1", 1, "",
+             "result selectcase: Error selecting 1 LC2 1: run \"1\" has no result case \"LC2\" (its cases: \"12\", \"25\")"},
+            {"result selectcase 3 12 1", 1, "",
+             "result selectcase: Error selecting 3 12 1: there is no run \"3\" (runs: \"1\", \"2\")"},
+            {"result selectcase 1 12 \"Time 9\"", 1, "",
+             "result selectcase: Error selecting 1 12 Time 9: result case \"12\" has no occurrence \"Time 9\" (its "
+             "occurrences: \"1: Time 1 s\", \"2: Time 2 s\")"},
+            {"result select node displ y", 0, "result select \"Nodes\" \"DISPLACEMENT\" \"Y\"",
+             "Nodes DISPLACEMENT Y selected"},
+            {"result select nodes displ rx-moment", 1, "",
+             "result select: Error selecting nodes displ rx-moment: result \"DISPLACEMENT\" has no component "
+             "\"rx-moment\" (the result case shown holds at Nodes: DISPLACEMENT \"ALL\", \"X\", \"Y\", \"Z\")"},
+            {"result select node nothing x", 1, "",
+             "result select: Error selecting node nothing x: there is no result \"nothing\" (the result case shown "
+             "holds at Nodes: \"DISPLACEMENT\")"},
+            {"result select nowhere displ x", 1, "",
+             "result select: Error selecting nowhere displ x: there is no position \"nowhere\" (positions: "
+             "\"Resultpoints\", \"Surface resultpoints\", \"Elements\", \"Nodes\", \"Element average\")"},
+            {"result select element displ x", 1, "",
+             "result select: Error selecting Elements DISPLACEMENT X: the result case shown holds no Elements "
+             "DISPLACEMENT X for the model shown"},
+            // Case 25 holds no y: the case is shown without a result.
+            {"result selectcase 1 25 1", 0, "result selectcase \"1\" \"25\" \"1\"",
+             "Run 1, Result case 25, 1 selected"},
+            {"result select node displ x", 0, "result select \"Nodes\" \"DISPLACEMENT\" \"X\"",
+             "Nodes DISPLACEMENT X selected"},
+        });
+    EXPECT_EQ(Record()->caseIndex, 1);
+
+    // Reselecting runs "result select" with the shown result's names, as typed.
+    ASSERT_TRUE(Record()->showResults);
+    const int shown = Record()->resultKey;
+    const std::string before = ReadFile(journal);
+    link.infos.clear();
+    manager->ReselectCurrentResult();
+    EXPECT_EQ(ReadFile(journal).substr(before.size()), "result select \"Nodes\" \"DISPLACEMENT\" \"X\"\n");
+    EXPECT_EQ(link.infos.empty() ? "" : link.infos.back(), "Nodes DISPLACEMENT X selected");
+    EXPECT_EQ(Record()->resultKey, shown);
+    Record()->showResults = false;  // nothing shown: nothing run
+    manager->ReselectCurrentResult();
+    EXPECT_EQ(ReadFile(journal).size(),
+              before.size() + std::string("result select \"Nodes\" \"DISPLACEMENT\" \"X\"\n").size());
 }
 
 // Shells with results at their upper and lower surfaces: "surface result" names those, while

@@ -1,8 +1,8 @@
 // The model and result commands run line by line on the headless link over a small database
 // (a top model with the first-level models BEAM PART and DECK; runs 1 and 12 with cases LC1 and
 // LC10): the call each line makes, its journal line and its message. The link stands in for the
-// database window and the result views, matching names as they do and writing back full names.
-// Also the result-name lookups on their own.
+// listing windows. Also the result-name lookups on their own. (The selection lines run on real
+// files in test_database_selection.cpp.)
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/access/YarroComponentRanges.h"
 #include "postprocessor/access/UnitConversion.h"
@@ -48,40 +48,10 @@
 
 namespace {
 
-// The database window and result views as the link reaches them.
+// The listing windows as the link reaches them.
 class ViewsLink : public YarroHeadlessLink
 {
 public:
-    bool SelectModel(const PZString& name) override
-    {
-        Record(std::string("SelectModel ") + ~name);
-        const int id = manager ? manager->FindModelIdByName(name, false) : -1;
-        if (id < 0)
-            return false;
-        manager->GetDisplayState().GetActiveRecord()->modelId = id;
-        return true;
-    }
-    bool SelectCase(PZString& caseName, PZString& runName, PZString& occurrenceName) override
-    {
-        PZYarroDisplayState& state = manager->GetDisplayState();
-        int c = -1, r = -1, o = -1;
-        if (!MatchResultCaseNames(state.GetResultCaseList(), caseName, runName, occurrenceName, &c, &r, &o))
-            return false;
-        PZYarroViewAttributes* record = state.GetActiveRecord();
-        record->caseIndex = c;
-        record->runIndex = r;
-        record->occurrenceIndex = o;
-        Record("SelectCase " + std::to_string(state.GetResultCaseList().GetResultCaseID(c, r, o)));
-        return true;
-    }
-    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
-    {
-        int p = -1, a = -1, c = -1;
-        if (!MatchResultNames(manager, position, attribute, component, &p, &a, &c))
-            return false;
-        Record("SelectResult " + std::to_string(p) + " " + std::to_string(a) + " " + std::to_string(c));
-        return true;
-    }
     bool ShowModelListing(const PZString& kind) override
     {
         Record(std::string("ShowModelListing ") + ~kind);
@@ -162,9 +132,6 @@ protected:
 TEST_F(ModelResultCommands, ModelLines)
 {
     RunTable({
-        {"model select beam part", 0, "model select BEAM PART", "Model \"BEAM PART\" selected."},
-        {"model select \"beam part\"", 0, "model select BEAM PART", nullptr},
-        {"model select hull", 1, "", "model select: Error selecting model HULL"},
         {"model deformed", 0, "model deformed ", "Deformed model"},
         {"model deformed 2 5", 0, "model deformed 2 5", nullptr},
         {"model undeformed", 0, "model undeformed ", "Undeformed model"},
@@ -178,8 +145,6 @@ TEST_F(ModelResultCommands, ModelLines)
         {"model list nodes", 0, "model list nodes", "Model data listed"},
         {"model save ELEMENTS", 1, "", "model save: Error saving model data"},
     });
-    EXPECT_EQ(link.calls[0], "PushStatusText Selecting model...");
-    EXPECT_EQ(record->modelId, 2);
     // Parts 2 to 5 deformed (the range swapped), the others not.
     for (int part = 0; part < 6; ++part)
     {
@@ -228,41 +193,6 @@ TEST_F(ModelResultCommands, ExtraModelTransformationReadBack)
     manager->SetExtraModelTransformation(PZMatrix4(0.0f));
     ASSERT_EQ(session.RunCommandFile(journal.c_str(), 1), 0);
     EXPECT_EQ(std::memcmp(manager->GetExtraModelTransformation().m, written.m, sizeof written.m), 0);
-}
-
-TEST_F(ModelResultCommands, CaseAndResultNames)
-{
-    RunTable({
-        {"result selectcase 1 LC1 1", 0, "result selectcase \"1\" \"LC1\" \"1\"", "Run 1, Result case LC1, 1 selected"},
-        {"result selectcase 12 LC1 1", 0, "result selectcase \"12\" \"LC10\" \"1\"", nullptr},
-        {"result selectcase 1 LC2 1", 1, "",
-         "result selectcase: Error selecting 1 LC2 1: run \"1\" has no result case \"LC2\" (its cases: \"LC1\", \"LC10\")"},
-        {"result selectcase 3 LC1 1", 1, "",
-         "result selectcase: Error selecting 3 LC1 1: there is no run \"3\" (runs: \"1\", \"12\")"},
-        {"result select node disp x", 0, "result select \"Nodes\" \"DISPLACEMENT\" \"X\"",
-         "Nodes DISPLACEMENT X selected"},
-        {"result select element g-stress sigxx", 0, "result select \"Elements\" \"G-STRESS\" \"SIGXX\"", nullptr},
-        {"result select surface g-stress sigxx", 0, "result select \"Surface resultpoints\" \"G-STRESS\" \"SIGXX\"",
-         nullptr},
-        {"result select result g-stress sigxx", 0, "result select \"Resultpoints\" \"G-STRESS\" \"SIGXX\"", nullptr},
-        {"result select node disp q", 1, "",
-         "result select: Error selecting Nodes DISPLACEMENT q: result \"DISPLACEMENT\" has no component \"q\" (the result case shown holds no DISPLACEMENT at Nodes)"},
-        {"result select node nothing x", 1, "",
-         "result select: Error selecting Nodes nothing x: there is no result \"nothing\" (the result case shown holds nothing at Nodes)"},
-    });
-    EXPECT_EQ(record->runIndex, 1);   // run 12 after the second line
-
-    // Reselecting runs "result select" with the shown result's names.
-    record->showResults = true;
-    record->resultKey = PackResultKey(3, 1, 1, GetFirstComponentOfAttribute(1) + 6);
-    const std::string before = ReadFile(journal);
-    manager->ReselectCurrentResult();
-    EXPECT_EQ(ReadFile(journal).substr(before.size()), "result select \"Surface resultpoints\" \"G-STRESS\" \"VONMISES\"\n");
-    EXPECT_NE(std::find(link.calls.begin(), link.calls.end(), "SelectResult 1 1 12"), link.calls.end());
-    const size_t calls = link.calls.size();
-    record->showResults = false;   // nothing shown: nothing run
-    manager->ReselectCurrentResult();
-    EXPECT_EQ(link.calls.size(), calls);
 }
 
 TEST_F(ModelResultCommands, FlagsAndValues)

@@ -2,7 +2,8 @@
 // on the headless link over a small database (a top model with the first-level models BEAM PART
 // and DECK; run 1 with the real cases LC1 and LC2 and the complex cases WAVE and SWELL at 16 Hz;
 // the user cases SR, an SRSS combination, and TIP; the set SETA): the record fields each line
-// stores, the call each line makes, its journal line and its message.
+// stores, the call each line makes, its journal line and its message. The selection that
+// "vector scalepstress" runs inside it, on the shells database opened as a user opens it.
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/access/YarroComponentRanges.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
@@ -22,6 +23,7 @@
 #include "postprocessor/results/PZYarroKeyTable.h"
 #include "tests/support/CommandSessionFixture.h"
 #include "tests/support/CommandTable.h"
+#include "tests/support/ShellResultsDatabase.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/support/YarroHeadlessLink.h"
 #include "API/view/PZOView.h"
@@ -38,16 +40,7 @@
 
 namespace {
 
-// The result view as the link reaches it: records the selections that commands run nested.
-class ResultViewLink : public YarroHeadlessLink
-{
-public:
-    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
-    {
-        Record(std::string("SelectResult ") + ~position + "/" + ~attribute + "/" + ~component);
-        return true;
-    }
-};
+using ResultViewLink = YarroHeadlessLink;
 
 constexpr int kVonMises = 12;
 constexpr int kDisplacementAll = 39;
@@ -275,35 +268,6 @@ TEST_F(ResultDisplayCommands, VectorSettings)
 
 // A principal-stress result is selected again, nested: its message shows, the one journal line
 // is the vector command's.
-TEST_F(ResultDisplayCommands, ScalePStressReselects)
-{
-    struct Case
-    {
-        int attribute;
-        bool reselects;
-    };
-    for (const Case& c : {Case{kYarroPStress, true}, Case{kYarroPMStress, true}, Case{kYarroGStress, false}})
-    {
-        record->resultKey = PackResultKey(1, 2, c.attribute, GetFirstComponentOfAttribute(c.attribute));
-        link.calls.clear();
-        const bool before = record->evaluation.scalePrincipalVectors;
-        const Outcome outcome = Run("vector scalepstress");
-        EXPECT_EQ(outcome.result, 0);
-        EXPECT_EQ(outcome.journal, "vector scalepstress ") << c.attribute;
-        EXPECT_NE(record->evaluation.scalePrincipalVectors, before);
-        int selections = 0;
-        for (const std::string& call : link.calls)
-            selections += call.rfind("SelectResult Elements/", 0) == 0;
-        EXPECT_EQ(selections, c.reselects ? 1 : 0) << c.attribute;
-    }
-    record->resultKey = -1;
-    RunTable({
-        {"vector scalepstress on", 0, "vector scalepstress on", "Scaling of P-stress vectors according to value turned on."},
-        {"vector scalepstress off", 0, "vector scalepstress off", nullptr},
-    });
-    EXPECT_FALSE(record->evaluation.scalePrincipalVectors);
-}
-
 TEST_F(ResultDisplayCommands, ShellSurfaceAndLayer)
 {
     const PZYarroEvaluationSettings& settings = record->evaluation;
@@ -609,4 +573,87 @@ TEST_F(ResultDisplayCommands, UserCaseJournalsReadBack)
     const std::string scanCall = readBack("scan", scan);
     // The complex source keeps its criterion, the real one journals 0.0.
     EXPECT_EQ(scanCall, "ResultCommands::Scan|SC1|Elements|G-STRESS|VONMISES|7|1|WAVE|1|1|1|LC1|1|0.1|0|7|0|0");
+}
+
+namespace
+{
+
+// The link as the program's: results load into the library's own state objects.
+class LoadingLink : public YarroHeadlessLink
+{
+public:
+    PZDataFEMModel* GetDatabaseStateObject(int stateID, int modelID) override
+    {
+        return PZYarroShellLink::GetDatabaseStateObject(stateID, modelID);
+    }
+};
+
+// The shells database (tests/support/ShellResultsDatabase.h) opened and its plain shells selected
+// by command lines, as a user does.
+class ShellResultDisplay : public CommandSessionFixture<LoadingLink>
+{
+protected:
+    void SetUpScene() override
+    {
+        path = env.Root() + "/shells.hin";
+        std::string error;
+        ASSERT_TRUE(shell_database::Write(path, &error)) << error;
+        link.renewed = manager.get();
+    }
+    void SetUp() override
+    {
+        CommandSessionFixture<LoadingLink>::SetUp();
+        ASSERT_EQ(Run("open hin " + path).result, 0);
+        ASSERT_EQ(Run("model select SEL31.IND1").result, 0);
+    }
+    // The information lines of the last line run, without the timing lines.
+    std::vector<std::string> Infos() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : link.infos)
+            if (line.rfind("Time used", 0) != 0)
+                lines.push_back(line);
+        return lines;
+    }
+    std::string path;
+};
+
+}  // namespace
+
+// The principal-stress vectors are drawn by the shown result's values: switching their scaling
+// selects a principal-stress result again (told as its selection is), any other result not.
+TEST_F(ShellResultDisplay, ScalePStressReselects)
+{
+    const struct
+    {
+        const char* select;
+        const char* reselected;  // "" none
+    } cases[] = {
+        {"result select elem p-stress p1", "Elements P-STRESS P1 selected"},
+        {"result select elem pm-stress p1", "Elements PM-STRESS P1 selected"},
+        {"result select elem g-stress sigxx", ""},
+    };
+    PZYarroViewAttributes* record = manager->GetDisplayState().GetActiveRecord();
+    ASSERT_NE(record, nullptr);
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(Run(c.select).result, 0) << c.select;
+        const bool before = record->evaluation.scalePrincipalVectors;
+        const CommandOutcome outcome = Run("vector scalepstress");
+        EXPECT_EQ(outcome.result, 0) << c.select;
+        EXPECT_EQ(outcome.journal, "vector scalepstress ") << c.select;  // the selection inside it is not journalled
+        EXPECT_NE(record->evaluation.scalePrincipalVectors, before) << c.select;
+        std::vector<std::string> expected;
+        if (*c.reselected)
+            expected.push_back(c.reselected);
+        expected.push_back(std::string("Scaling of P-stress vectors according to value turned ") +
+                           (before ? "off." : "on."));
+        EXPECT_EQ(Infos(), expected) << c.select;
+    }
+    RunTable({
+        {"vector scalepstress on", 0, "vector scalepstress on",
+         "Scaling of P-stress vectors according to value turned on."},
+        {"vector scalepstress off", 0, "vector scalepstress off", nullptr},
+    });
+    EXPECT_FALSE(record->evaluation.scalePrincipalVectors);
 }

@@ -1,7 +1,7 @@
 // Copying one viewport's look to another on the grid model (2 x 2 x 2 hexahedra with its node
 // scalar) opened as a results database: viewport 1 shows the model with a result, viewport 2
-// shows nothing until the copy selects the model into it. The link stands in for the database
-// window: it shows a model in the active viewport and sets in its window.
+// shows nothing until the copy selects the model into it. The file is opened and its model
+// selected by command lines; the link stands in for the database window's set display only.
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/PZYarroModel.h"
@@ -10,7 +10,6 @@
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
-#include "API/core/PZOStringArray.h"
 #include "API/view/PZOViewManager.h"
 #include "API/display/PZOFrameGenerator.h"
 #include "API/display/PZOFrameSet.h"
@@ -34,15 +33,6 @@ namespace {
 class CopyLink : public YarroHeadlessLink
 {
 public:
-    bool SelectModel(const PZString& name) override
-    {
-        const int id = manager->FindModelIdByName(name, false);
-        if (id < 0 || !manager->SelectModel(id))
-            return false;
-        PZYarroDisplayState& state = manager->GetDisplayState();
-        state.GetActiveRecord()->modelId = id;
-        return state.ResetForModel(true);
-    }
     bool DisplaySets(int, const PZIntArray& setIds) override
     {
         Record("DisplaySets " + std::to_string(setIds.GetCount() > 0 ? setIds[0] : -2));
@@ -76,24 +66,22 @@ protected:
             ASSERT_GE(views->AddView(new PZView(id)), 0);
         views->SetActiveViewByID(1, false);
         manager = std::make_unique<PZYarroDatabaseManager>();
-        PZStringArray files;
-        files.AddGrow(options.path.c_str());
-        ASSERT_TRUE(manager->Open(files, 2));
         state = &manager->GetDisplayState();
 
         session.Bind();
         link.session = &session;
-        link.manager = manager.get();
-        session.SetDatabaseManager(manager.get());
+        link.renewed = manager.get();
         link.mainWindow = true;
         link.messageWindow = true;
-        ASSERT_TRUE(link.SelectModel(manager->GetModel(1)->GetName()));
+        journal = env.Root() + "/run.jnl";
+        ASSERT_TRUE(session.StartJournal(journal.c_str()));
+        // Viewport 1 shows the model, as the user opens the file and selects it.
+        ASSERT_EQ(Run(("open pzf " + options.path).c_str()), 0);
+        ASSERT_EQ(Run((std::string("model select ") + ~manager->GetModel(1)->GetName()).c_str()), 0);
         source = state->GetRecord(1);
         target = state->GetRecord(2);
         caseId = state->GetActiveResultCase();
         ASSERT_GE(caseId, 0);
-        journal = env.Root() + "/run.jnl";
-        ASSERT_TRUE(session.StartJournal(journal.c_str()));
     }
     void TearDown() override
     {

@@ -99,15 +99,6 @@ public:
         colours.pop_front();
         return true;
     }
-    bool SelectResult(PZString& position, PZString& attribute, PZString& component) override
-    {
-        return selectResult && selectResult(position, attribute, component);
-    }
-    void ShowEvaluationDialog() override
-    {
-        if (showEvaluation)
-            showEvaluation();
-    }
     void CloseModelessDialogs() override
     {
         Record("CloseModelessDialogs");
@@ -143,8 +134,6 @@ public:
     std::deque<std::string> files;
     std::vector<std::array<unsigned char, 3>> colourAsks;   // the colour each chooser started at
     std::deque<std::array<unsigned char, 3>> colours;       // chosen colours; none left: cancelled
-    std::function<bool(PZString&, PZString&, PZString&)> selectResult;
-    std::function<void()> showEvaluation;
 };
 
 class DialogTest : public testing::Test

@@ -1,7 +1,6 @@
 // The "Complex evaluation" window as a user drives it: which choices each kind of result offers,
-// the phase controls (slider, edit, spin button) and the "evaluation" line its Apply journals;
-// and "result select" bringing it up for a complex result, except inside a "set" command.
-#include "postprocessor/commands/PZCommandIDs.h"
+// the phase controls (slider, edit, spin button) and the "evaluation" line its Apply journals.
+// ("result select" bringing it up is the program's: tests/postprocessor/app/test_main_window.cpp.)
 #include "postprocessor/dialogs/PZEvaluationDialog.h"
 #include "postprocessor/dialogs/PZSlider.h"
 
@@ -190,48 +189,4 @@ TEST_F(Evaluation, PhaseInputAndApply)
     Click(dialog, PZEvaluationDialog::ImaginaryRadio);
     EXPECT_EQ(Apply(dialog), "evaluation IMAGINARY");
     EXPECT_EQ(record->evaluation.linearKind, 3);
-}
-
-TEST_F(Evaluation, ResultSelectOpensItButNotInsideASetCommand)
-{
-    int selectedKey = PackResultKey(kComplexCase, 2, kYarroGStress, kVonMises);
-    link.selectResult = [&](PZString&, PZString&, PZString&) {
-        record->resultKey = selectedKey;
-        return true;
-    };
-    link.showEvaluation = [this] {
-        if (MayOpenEvaluationDialog())
-            ActivateOrCreateDialog(member, frame.get(), Managers());
-    };
-    struct Case
-    {
-        const char* name;
-        int caseId;
-        int runningCommand;   // the command at the outermost level, 0 none
-        bool opens;
-    };
-    const Case cases[] = {
-        {"real case", kRealCase, 0, false},
-        {"complex case", kComplexCase, 0, true},
-        {"complex case inside set select", kComplexCase, CMD_SET_SELECT, false},
-        {"complex case inside set subtractelement", kComplexCase, CMD_SET_SUBTRACTELEMENT, false},
-        {"complex case inside the command after the set commands", kComplexCase, CMD_SET_SUBTRACTELEMENT + 1, true},
-    };
-    for (const Case& c : cases)
-    {
-        selectedKey = PackResultKey(c.caseId, 2, kYarroGStress, kVonMises);
-        if (c.runningCommand)
-        {
-            session.EnterCommand();
-            session.SetCurrentCommandId(c.runningCommand);
-            session.result.ResultSelect(PZString("Nodes"), PZString("G-STRESS"), PZString("VONMISES"));
-            session.LeaveCommand();
-        }
-        else
-            EXPECT_EQ(session.ExecuteCommandLine("result select Nodes G-STRESS VONMISES"), 0) << c.name;
-        EXPECT_EQ(member != nullptr, c.opens) << c.name;
-        if (member)
-            member->Close();
-        Settle();
-    }
 }
