@@ -1,16 +1,18 @@
 // The display state's share of a result command on the grid generator's model of 100^3
 // hexahedra with its node scalar, opened as a results database (kind 2) and shown in a headless
 // view: one ApplyResultSelection (with its ApplyResultDisplay, ApplyScaling, ApplyPartAttributes
-// and UpdateInfoBox) switching between two node scalars, beside the frame generator's
-// regenerations alone in the same run: one that changes the fringe result and one unchanged
-// rerun (a selection regenerates once for the new result and once more after the legend).
-// Counters (medians of 31 runs, each run's three times taken together): select_s (the whole
-// selection), regenerate_s (a changing regeneration), rerun_s (an unchanged one), own_s, the
-// median of each run's select - regenerate - rerun, and share = own / regenerate (goal <= 0.1: a
-// result command costs what the display model costs and nothing per element besides). Each run's
-// own parts come from the same moment of the machine's load, so the measure holds still where a
-// difference of the fastest runs of each (taken at different moments) swung from below zero to
-// above its goal; a share still below zero is printed as a failed measure, never as met.
+// and UpdateInfoBox) switching between two node scalars. The frame generator's part is timed
+// inside the selection itself: the generator adds up the wall time of its runs
+// (PZFrameGenerator::GetGenerationSeconds), read before and after each selection, so the
+// selection's own part (the whole less its regenerations) comes from one and the same command,
+// never from a difference of runs timed apart (which came out below zero under the machine's
+// load).
+// Counters (medians of 31 selections): select_s (the whole selection), generator_s (its
+// regenerations, taken from inside), own_s (select - generator of the same selection) and share
+// = own / generator (goal <= 0.1: a result command costs what the display model costs and
+// nothing per element besides), with the share's spread over the 31 selections: share_min,
+// share_q1, share_q3 and share_max. A share below zero cannot happen with this measure and is
+// printed as a failed measure, never as met.
 // Files live in $TMPDIR and are removed at the end. Run as build/bench/bench_display_state.
 #include "tools/pzf_grid_model.h"
 #include "postprocessor/access/ResultKeys.h"
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -83,8 +86,7 @@ void BM_DisplayStateSelection(benchmark::State& state)
     PZViewManager* views = instance->GetDisplayManager()->GetViewManager();
     views->AddView(new PZView(1));
     views->SetActiveViewByID(1, false);
-    std::vector<double> selects, regenerates, reruns, owns;
-    int runs = 0;
+    std::vector<double> selects, generators, owns, shares;
     {
         PZYarroDatabaseManager manager;
         PZStringArray files;
@@ -100,47 +102,50 @@ void BM_DisplayStateSelection(benchmark::State& state)
         const int ids[2] = {LoadNodeScalar(manager, model, keys[0], 1.0f), LoadNodeScalar(manager, model, keys[1], 2.0f)};
         if (ids[0] < 0 || ids[1] < 0)
             return state.SkipWithError("no node scalar");
-        PZFrameGenerator* generator = views->GetViewByID(1)->GetCurrentFrameSet()->GetFrameGenerator();
+        const PZFrameGenerator* generator = views->GetViewByID(1)->GetCurrentFrameSet()->GetFrameGenerator();
         display.ApplyResultSelection(caseId, keys[0], false);
         int which = 1;
         for (auto _ : state)
         {
+            const double before = generator->GetGenerationSeconds();
             const auto t0 = BenchClock::now();
             if (!display.ApplyResultSelection(caseId, keys[which], false))
                 return state.SkipWithError("selection failed");
             const auto t1 = BenchClock::now();
             which = 1 - which;
-            generator->SetFringeResultID(PZIntPair(ids[which], -1));
-            generator->SetContourResultID(PZIntPair(ids[which], -1));
-            const auto t2 = BenchClock::now();
-            generator->GenerateDisplayModel(nullptr);
-            const auto t3 = BenchClock::now();
-            generator->GenerateDisplayModel(nullptr);
-            const auto t4 = BenchClock::now();
-            selects.push_back(Seconds(t0, t1));
-            regenerates.push_back(Seconds(t2, t3));
-            reruns.push_back(Seconds(t3, t4));
-            owns.push_back(selects.back() - regenerates.back() - reruns.back());
-            ++runs;
+            const double select = Seconds(t0, t1), inside = generator->GetGenerationSeconds() - before;
+            if (inside <= 0)
+                return state.SkipWithError("the selection did not regenerate the display model");
+            selects.push_back(select);
+            generators.push_back(inside);
+            owns.push_back(select - inside);
+            shares.push_back((select - inside) / inside);
         }
     }
     views->DeleteAllViews();
     PZAPIExitTrovikAPI();
-    if (runs == 0)
+    if (shares.empty())
         return;
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-        return values[values.size() / 2];
+    // The value at a fraction of the sorted runs (0 the least, 1 the greatest).
+    const auto at = [](std::vector<double> values, double fraction) {
+        const size_t k = size_t(fraction * double(values.size() - 1) + 0.5);
+        std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(k), values.end());
+        return values[k];
     };
-    const double select = median(selects), regenerate = median(regenerates), rerun = median(reruns);
-    const double own = median(owns);
-    state.counters["select_s"] = select;
-    state.counters["regenerate_s"] = regenerate;
-    state.counters["rerun_s"] = rerun;
-    state.counters["own_s"] = own;
-    state.counters["share"] = regenerate > 0 ? own / regenerate : 0.0;
-    GoalAtMostNonNegative("result command's own time over a regeneration", regenerate > 0 ? own / regenerate : -1.0,
-                          0.1);
+    const double share = at(shares, 0.5);
+    state.counters["select_s"] = at(selects, 0.5);
+    state.counters["generator_s"] = at(generators, 0.5);
+    state.counters["own_s"] = at(owns, 0.5);
+    state.counters["share"] = share;
+    state.counters["share_min"] = at(shares, 0.0);
+    state.counters["share_q1"] = at(shares, 0.25);
+    state.counters["share_q3"] = at(shares, 0.75);
+    state.counters["share_max"] = at(shares, 1.0);
+    char what[160];
+    std::snprintf(what, sizeof what,
+                  "result command's own time over its regenerations (median of %zu selections, from %.3g to %.3g)",
+                  shares.size(), at(shares, 0.0), at(shares, 1.0));
+    GoalAtMostNonNegative(what, share, 0.1);
 }
 BENCHMARK(BM_DisplayStateSelection)->Unit(benchmark::kMillisecond)->Iterations(31);
 

@@ -15,6 +15,7 @@
 #include "API/core/PZOObject.h"
 #include "API/core/PZOValueTypes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 
@@ -145,6 +146,10 @@ public:
     bool GenerateDisplayModelQuiet(PZProgress* progress, int stateID = -1, bool resetFrames = false,
                                    bool forceReload = false);
     bool IsQuiet() const { return m_quiet; }
+    // Wall time spent inside GenerateDisplayModel since the generator was made, every run
+    // whole: a caller that regenerates as part of a larger command (a result selection) tells
+    // its own share from the generator's.
+    double GetGenerationSeconds() const { return std::chrono::duration<double>(m_generationTime).count(); }
     bool VerifyLoadReferencedData();
     // Drops every ID the database's metadata does not list.
     bool ValidateIDs();
@@ -277,6 +282,8 @@ private:
     } m_last;
     bool m_quiet = false;
     bool m_partReuse = true;
+    std::chrono::steady_clock::duration m_generationTime{};
+    int m_generationDepth = 0;   // a run started inside a run is not counted twice
 
     // Parts by (geometry ID, part ID): the first part of the earliest frame indexed so far in
     // this run. Frames are indexed in order as later states ask, so the first match wins.

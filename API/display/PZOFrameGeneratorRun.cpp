@@ -287,8 +287,35 @@ bool PZFrameGenerator::FailRun(bool readError, PZProgress* progress)
     return false;
 }
 
+namespace
+{
+// Adds the wall time of one run, whatever way it returns, to the generator's total.
+class GenerationTimer
+{
+public:
+    GenerationTimer(std::chrono::steady_clock::duration& total, int& depth)
+        : m_total(total), m_depth(depth), m_start(std::chrono::steady_clock::now())
+    {
+        ++m_depth;
+    }
+    ~GenerationTimer()
+    {
+        if (--m_depth == 0)
+            m_total += std::chrono::steady_clock::now() - m_start;
+    }
+    GenerationTimer(const GenerationTimer&) = delete;
+    GenerationTimer& operator=(const GenerationTimer&) = delete;
+
+private:
+    std::chrono::steady_clock::duration& m_total;
+    int& m_depth;
+    std::chrono::steady_clock::time_point m_start;
+};
+}  // namespace
+
 bool PZFrameGenerator::GenerateDisplayModel(PZProgress* progress, int stateID, bool resetFrames, bool forceReload)
 {
+    const GenerationTimer timer(m_generationTime, m_generationDepth);
     PZStopWatch watch;
     Debug("PZFrameGenerator::GenerateDisplayModel() called");
     PZDatabase* database = GetDatabase();
