@@ -149,6 +149,27 @@ void PZIFSDrawWalk::SendPolygon(const PZIFS& ifs, int polygon) const
     }
 }
 
+void PZIFSDrawWalk::Prefetch(const PZIFS& ifs, int polygon) const
+{
+    const int count = ifs.GetNodeCount(polygon);
+    const int* nodes = ifs.GetConnects().GetData() + ifs.GetPolygonOffset(polygon);
+    const PZVector* xyz = coordinates->GetData();
+    const int numNodes = coordinates->GetCount();
+    const bool nodeColors = legend && indices && fringeMode == 2;
+    const bool normals = sendNormals && smooth && nodeNormals;
+    for (int k = 0; k < count; ++k)
+    {
+        const int node = nodes[k];
+        if (node < 0 || node >= numNodes)
+            continue;
+        __builtin_prefetch(xyz + node);
+        if (nodeColors)
+            __builtin_prefetch(indices + node);
+        if (normals && node < numNodeNormals)
+            __builtin_prefetch(nodeNormals + 3 * node);
+    }
+}
+
 // Polygons per slice handed to the driver with a flush and a fence.
 constexpr int kFlushPolygons = PZDrawSliceThrottle::kPolygonsPerSlice;
 
@@ -160,8 +181,17 @@ void PZIFSDrawWalk::DrawBatched(const PZIFS& ifs, const int* list, int first, in
     const int numPolygons = ifs.GetNumPolygons();
     int open = 0;   // node count of the open batch (3 or 4), 0 when none is open
     int sent = 0;   // polygons since the last flush
+    // Polygons between the one whose nodes are asked for and the one sent: about the misses'
+    // latency over a polygon's sending time.
+    constexpr int kAhead = 8;
     for (int i = 0; i < count; ++i)
     {
+        if (i + kAhead < count)
+        {
+            const int ahead = list ? list[i + kAhead] : first + i + kAhead;
+            if (ahead >= 0 && ahead < numPolygons)
+                Prefetch(ifs, ahead);
+        }
         const int p = list ? list[i] : first + i;
         if (p < 0 || p >= numPolygons || !IsShown(p))
             continue;

@@ -52,6 +52,10 @@ struct PZIFSDrawWalk
     void SendColorIndex(int index) const;
     void SendPolygonNormal(int polygon) const;
     void SendNodeNormal(int node, int polygon) const;
+    // Asks the processor for what SendPolygon will read of the polygon's nodes (coordinates,
+    // normals, colour indices), a few polygons before it is sent: a big model's surface nodes
+    // lie far apart in its arrays. Changes nothing that is drawn.
+    void Prefetch(const PZIFS& ifs, int polygon) const;
     // The walk of the part painters: polygons first..first+count-1 (or list[0..count-1]) in
     // order, shown ones only; triangles and quadrilaterals share an open batch until the kind
     // changes, a larger polygon closes it and gets its own GL_POLYGON. One- and two-node
