@@ -6,6 +6,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/core/PZOStringArray.h"
@@ -466,16 +467,6 @@ bool ShowBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool NewBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString name;
-    reader.ReadSetName(name, false);
-    call.method = "SetCommands::SetNew";
-    call.Arg(name);
-    call.run = [name](CommandSession& session) { return session.set.SetNew(name); };
-    return true;
-}
-
 bool NameBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString name, description;
@@ -488,24 +479,6 @@ bool NameBranch(CommandLineReader& reader, CommandCall& call)
     call.run = [name, description, withDescription](CommandSession& session) {
         return session.set.SetName(name, description, withDescription);
     };
-    return true;
-}
-
-bool DeleteBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString name;
-    if (!reader.ReadSetName(name, true))
-        return false;
-    call.method = "SetCommands::SetDelete";
-    call.Arg(name);
-    call.run = [name](CommandSession& session) { return session.set.SetDelete(name); };
-    return true;
-}
-
-bool ClearBranch(CommandLineReader&, CommandCall& call)
-{
-    call.method = "SetCommands::SetClear";
-    call.run = [](CommandSession& session) { return session.set.SetClear(); };
     return true;
 }
 
@@ -547,10 +520,11 @@ void RegisterSetCommandBranches()
 {
     InstallCommandBranch(CMD_SET_SELECT, SelectBranch);
     InstallCommandBranch(CMD_SET_SHOW, ShowBranch);
-    InstallCommandBranch(CMD_SET_NEW, NewBranch);
+    using S = SetCommands;
+    InstallCommandBranch(CMD_SET_NEW, MemberBranch<"SetCommands::SetNew", &S::SetNew, param::SetName<false>>);
     InstallCommandBranch(CMD_SET_NAME, NameBranch);
-    InstallCommandBranch(CMD_SET_DELETE, DeleteBranch);
-    InstallCommandBranch(CMD_SET_CLEAR, ClearBranch);
+    InstallCommandBranch(CMD_SET_DELETE, MemberBranch<"SetCommands::SetDelete", &S::SetDelete, param::SetName<true>>);
+    InstallCommandBranch(CMD_SET_CLEAR, MemberBranch<"SetCommands::SetClear", &S::SetClear>);
     InstallCommandBranch(CMD_SET_SHOWCOMPLEMENTMESH, ComplementMeshBranch);
     InstallCommandBranch(CMD_SET_RUBBERBANDSELECTIONMODE, RubberbandBranch);
     RegisterSetOperationBranches();
