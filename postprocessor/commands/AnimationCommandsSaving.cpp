@@ -438,13 +438,7 @@ struct SaveSwitch
             value = word.ToTrimmed().ToUpper() == "ON";
         return true;
     }
-    static void Show(CommandCall& call, const Value& value)
-    {
-        if (value)
-            call.Arg(*value);
-        else
-            call.Arg("null");
-    }
+    static void Show(CommandCall& call, const Value& value) { param::ShowOrAbsent(call, value, "null"); }
     static const bool* Pass(const Value& value) { return value ? &*value : nullptr; }
 };
 

@@ -400,13 +400,7 @@ namespace {
 // A graph switch: null toggles (shown "null"), else false for "off" and true for any other word.
 struct GraphFlag : param::FlagPointer<>
 {
-    static void Show(CommandCall& call, const Value& value)
-    {
-        if (value)
-            call.Arg(*value);
-        else
-            call.Arg("null");
-    }
+    static void Show(CommandCall& call, const Value& value) { param::ShowOrAbsent(call, value, "null"); }
 };
 
 // A title, the parameters requoted: missing, the title is empty (and the missing word is

@@ -116,43 +116,35 @@ struct RequiredFloat
     static void Show(CommandCall& call, float value) { call.Arg(value); }
 };
 
-// A number or none (shown "none"), for a member that keeps its own default.
-struct MaybeFloat
+// The value, or the text that stands for none.
+template <class T> void ShowOrAbsent(CommandCall& call, const std::optional<T>& value, const char* absent)
 {
-    using Value = std::optional<float>;
-    static bool Read(CommandLineReader& reader, Value& value)
-    {
-        float number = 0;
-        value = reader.ReadOptionalFloat(number) ? Value(number) : std::nullopt;
-        return true;
-    }
-    static void Show(CommandCall& call, const Value& value)
-    {
-        if (value)
-            call.Arg(*value);
-        else
-            call.Arg("none");
-    }
-};
+    if (value)
+        call.Arg(*value);
+    else
+        call.Arg(absent);
+}
 
-// A whole number or none (shown "none").
-struct MaybeInt
+// A number (float) or whole number (int), or none (shown "none"), for a member that keeps its
+// own default.
+template <class Number> struct Maybe
 {
-    using Value = std::optional<int>;
+    using Value = std::optional<Number>;
     static bool Read(CommandLineReader& reader, Value& value)
     {
-        int number = 0;
-        value = reader.ReadOptionalInt(number) ? Value(number) : std::nullopt;
+        Number number = 0;
+        bool read = false;
+        if constexpr (std::is_same_v<Number, float>)
+            read = reader.ReadOptionalFloat(number);
+        else
+            read = reader.ReadOptionalInt(number);
+        value = read ? Value(number) : std::nullopt;
         return true;
     }
-    static void Show(CommandCall& call, const Value& value)
-    {
-        if (value)
-            call.Arg(*value);
-        else
-            call.Arg("none");
-    }
+    static void Show(CommandCall& call, const Value& value) { ShowOrAbsent(call, value, "none"); }
 };
+using MaybeFloat = Maybe<float>;
+using MaybeInt = Maybe<int>;
 
 // A word taken as a real as it stands: missing or no number gives 0. Required records the
 // missing word, though the line goes on.

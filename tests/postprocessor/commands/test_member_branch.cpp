@@ -70,31 +70,29 @@ TEST_F(BoundBranches, KindsReadShowAndRefuse)
          "contour levels: parameter 1 \"0\": expected a whole number from 1 to 2147483647. "
          "Usage: contour levels <levels>"},
         {"set intersectbyshellthickness x 1",
-         "set intersectbyshellthickness: parameter 1 \"x\": expected a "
-         "number. Usage: set intersectbyshellthickness <min> <max>"},
+         "set intersectbyshellthickness: parameter 1 \"x\": expected a number. Usage: set "
+         "intersectbyshellthickness <min> <max>"},
         {"set addbyshellthickness 0 2.5", "SetCommands::CombineByShellThickness|0|0|2.5"},
         {"display copyall 1",
-         "display copyall: parameter 2 missing: expected a whole number. Usage: display "
-         "copyall <from viewport> <to viewport>"},
+         "display copyall: parameter 2 missing: expected a whole number. Usage: display copyall <from viewport> "
+         "<to viewport>"},
         {"displaysettings topcolor 1 2 300",
          "displaysettings topcolor: parameters 1 to 3 \"1 2 300\": expected three whole numbers from 0 to 255 "
          "(red green blue). Usage: displaysettings topcolor <r g b>"},
         {"graph color 4 5 6", "GraphCommands::GraphColor|4|5|6"},
         {"result selectnode \"BEAM PART\"",
-         "result selectnode: parameter 2 missing: expected a whole number. "
-         "Usage: result selectnode <model name> <node>"},
+         "result selectnode: parameter 2 missing: expected a whole number. Usage: result selectnode <model name> "
+         "<node>"},
         {"result selectelement \"BEAM PART\" 12", "ResultCommands::ResultSelectElement|BEAM PART|12"},
         {"animation modeshape",
-         "animation modeshape: parameter 1 missing: expected a word. Usage: animation "
-         "modeshape <steps>"},
+         "animation modeshape: parameter 1 missing: expected a word. Usage: animation modeshape <steps>"},
         {"animation modeshape x", "AnimationCommands::AnimationModeShape|0"},
         {"label markersize 99999999999",
-         "label markersize: parameter 1 \"99999999999\": expected a whole "
-         "number. Usage: label markersize <size 1-10>"},
+         "label markersize: parameter 1 \"99999999999\": expected a whole number. Usage: label markersize <size "
+         "1-10>"},
         {"label markersize big", "DisplayCommands::LabelMarkerSize|-1"},
         {"section add 99999999999",
-         "section add: parameter 1 \"99999999999\": expected a whole number. Usage: "
-         "section add <id>"},
+         "section add: parameter 1 \"99999999999\": expected a whole number. Usage: section add <id>"},
         {"section hide x", "SectionCommands::Section|0"},
         {"set delete", "set delete: parameter 1 missing: expected a set name. Usage: set delete <set name>"},
         {"set new", "SetCommands::SetNew|"},
