@@ -12,8 +12,9 @@
 //
 // A kind is a type with a Value, `static bool Read(CommandLineReader&, Value&)` and
 // `static void Show(CommandCall&, const Value&)`; with `static auto Pass(const Value&)` it hands
-// the member another form of the value (a pointer, null when none was given). Kinds that only one
-// group reads live in that group's file.
+// the member another form of the value (a pointer, null when none was given). The kinds here
+// follow the reader's conventions; one with a rule of its own (a section's identifier, a marker
+// size) lives in the file of the group that reads it.
 #pragma once
 
 #include "postprocessor/commands/CommandSession.h"
