@@ -289,37 +289,43 @@ bool IsometricBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool StoreDefaultBranch(CommandLineReader& reader, CommandCall& call)
+// A direction of three finite numbers, or none (shown "none") when they cannot be read.
+struct MaybeDirection
 {
-    PZVector direction;
-    const bool given = reader.ReadRequiredVector(direction);
-    call.method = "DisplayCommands::EyeStoreDefault";
-    if (given)
+    using Value = std::optional<PZVector>;
+    static bool Read(CommandLineReader& reader, Value& direction)
     {
-        call.Arg(direction.x);
-        call.Arg(direction.y);
-        call.Arg(direction.z);
+        PZVector vector;
+        direction = reader.ReadRequiredVector(vector) ? Value(vector) : std::nullopt;
+        return true;
     }
-    else
-        call.Arg("none");
-    call.run = [given, direction](CommandSession& session) {
-        return session.display.camera.EyeStoreDefault(given ? &direction : nullptr);
-    };
-    return true;
-}
+    static void Show(CommandCall& call, const Value& direction)
+    {
+        if (!direction)
+        {
+            call.Arg("none");
+            return;
+        }
+        call.Arg(direction->x);
+        call.Arg(direction->y);
+        call.Arg(direction->z);
+    }
+    static const PZVector* Pass(const Value& direction) { return direction ? &*direction : nullptr; }
+};
 
-bool SyncNavBranch(CommandLineReader& reader, CommandCall& call)
+// Synchronised navigation: nothing toggles (shown "none"); "off" switches it off, any other
+// word on.
+struct OnUnlessOff
 {
-    const PZString word = reader.ReadKeyword();
-    const std::optional<bool> on = word.IsEmpty() ? std::nullopt : std::optional<bool>(word != "OFF");
-    call.method = "DisplayCommands::EyeSyncNav";
-    if (on)
-        call.Arg(*on);
-    else
-        call.Arg("none");
-    call.run = [on](CommandSession& session) { return session.display.camera.EyeSyncNav(on); };
-    return true;
-}
+    using Value = std::optional<bool>;
+    static bool Read(CommandLineReader& reader, Value& on)
+    {
+        const PZString word = reader.ReadKeyword();
+        on = word.IsEmpty() ? std::nullopt : Value(word != "OFF");
+        return true;
+    }
+    static void Show(CommandCall& call, const Value& on) { param::ShowOrAbsent(call, on, "none"); }
+};
 
 }  // namespace
 
@@ -350,6 +356,7 @@ void RegisterEyeCommandBranches()
     InstallCommandBranch(CMD_EYE_PANUP, MemberBranch<"DisplayCommands::EyePanUp", &C::EyePanUp, MaybeInt>);
     InstallCommandBranch(CMD_EYE_PANDOWN, MemberBranch<"DisplayCommands::EyePanDown", &C::EyePanDown, MaybeInt>);
     InstallCommandBranch(CMD_EYE_PANTO, PanToBranch);
-    InstallCommandBranch(CMD_EYE_STOREDEFAULT, StoreDefaultBranch);
-    InstallCommandBranch(CMD_EYE_SYNCNAV, SyncNavBranch);
+    InstallCommandBranch(CMD_EYE_STOREDEFAULT,
+                         MemberBranch<"DisplayCommands::EyeStoreDefault", &C::EyeStoreDefault, MaybeDirection>);
+    InstallCommandBranch(CMD_EYE_SYNCNAV, MemberBranch<"DisplayCommands::EyeSyncNav", &C::EyeSyncNav, OnUnlessOff>);
 }

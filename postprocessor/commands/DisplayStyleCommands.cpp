@@ -409,26 +409,31 @@ bool MeshColorBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool ViewportsBranch(CommandLineReader& reader, CommandCall& call)
+// The viewport layout: "2h" 1, "2v" 2, "4" 3, any other word or none 0 (one viewport).
+struct Layout
 {
-    const PZString word = reader.ReadKeyword();
-    const int layout = word == "2H" ? 1 : word == "2V" ? 2 : word == "4" ? 3 : 0;
-    call.method = "DisplayCommands::DisplayViewports";
-    call.Arg(layout);
-    call.run = [layout](CommandSession& session) { return session.display.style.DisplayViewports(layout); };
-    return true;
-}
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& layout)
+    {
+        const PZString word = reader.ReadKeyword();
+        layout = word == "2H" ? 1 : word == "2V" ? 2 : word == "4" ? 3 : 0;
+        return true;
+    }
+    static void Show(CommandCall& call, int layout) { call.Arg(layout); }
+};
 
-bool SetViewportBranch(CommandLineReader& reader, CommandCall& call)
+// A viewport number 1 to 4; missing, no number or outside that range is 1.
+struct Viewport
 {
-    int viewport = 1;
-    if (!reader.ReadOptionalInt(viewport) || viewport < 1 || viewport > 4)
-        viewport = 1;
-    call.method = "DisplayCommands::DisplaySetViewport";
-    call.Arg(viewport);
-    call.run = [viewport](CommandSession& session) { return session.display.style.DisplaySetViewport(viewport); };
-    return true;
-}
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& viewport)
+    {
+        if (!reader.ReadOptionalInt(viewport) || viewport < 1 || viewport > 4)
+            viewport = 1;
+        return true;
+    }
+    static void Show(CommandCall& call, int viewport) { call.Arg(viewport); }
+};
 
 bool LightsBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -517,8 +522,10 @@ void RegisterDisplayStyleCommandBranches()
     InstallCommandBranch(CMD_DISPLAY_LABELLIFT,
                          MemberBranch<"DisplayCommands::DisplayLabelLift", &S::DisplayLabelLift, RequiredFloat>);
     InstallCommandBranch(CMD_DISPLAY_MESHCOLOR, MeshColorBranch);
-    InstallCommandBranch(CMD_DISPLAY_VIEWPORTS, ViewportsBranch);
-    InstallCommandBranch(CMD_DISPLAY_SETVIEWPORT, SetViewportBranch);
+    InstallCommandBranch(CMD_DISPLAY_VIEWPORTS,
+                         MemberBranch<"DisplayCommands::DisplayViewports", &S::DisplayViewports, Layout>);
+    InstallCommandBranch(CMD_DISPLAY_SETVIEWPORT,
+                         MemberBranch<"DisplayCommands::DisplaySetViewport", &S::DisplaySetViewport, Viewport>);
     InstallCommandBranch(CMD_DISPLAY_LIGHTING,
                          MemberBranch<"DisplayCommands::DisplayLighting", &S::DisplayLighting, Flag>);
     InstallCommandBranch(CMD_DISPLAY_LIGHTS, LightsBranch);

@@ -147,19 +147,43 @@ template <class Number> struct Maybe
 using MaybeFloat = Maybe<float>;
 using MaybeInt = Maybe<int>;
 
-// A word taken as a real as it stands: missing or no number gives 0. Required records the
-// missing word, though the line goes on.
-template <bool Required> struct RealWord
+// What a word kind does when the word is missing: passes over it, records it as missing while
+// the line goes on, or refuses the line.
+enum class MissingWord
+{
+    kPassed,
+    kNoted,
+    kRefused
+};
+
+// A word taken as a real as it stands: one that is no number, or a missing one passed over or
+// noted, gives 0.
+template <MissingWord Missing> struct RealWord
 {
     using Value = float;
     static bool Read(CommandLineReader& reader, float& value)
     {
         PZString word;
-        reader.ReadWord(word, Required);
+        if (!reader.ReadWord(word, Missing != MissingWord::kPassed) && Missing == MissingWord::kRefused)
+            return false;
         value = static_cast<float>(word.ToTrimmed().ToDouble());
         return true;
     }
     static void Show(CommandCall& call, float value) { call.Arg(value); }
+};
+
+// Whether the next word holds "auto" in any case ("auto", "AUTOMATIC"); false when none.
+struct AutoWord
+{
+    using Value = bool;
+    static bool Read(CommandLineReader& reader, bool& value)
+    {
+        PZString word;
+        reader.ReadWord(word, false);
+        value = word.ToTrimmed().ToLower().Find(PZString("auto")) >= 0;
+        return true;
+    }
+    static void Show(CommandCall& call, bool value) { call.Arg(value); }
 };
 
 // Red, green and blue, each 0..255.

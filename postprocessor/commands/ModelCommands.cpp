@@ -227,24 +227,6 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool ScaleDeformationsBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString word;
-    if (!reader.ReadWord(word, true))
-        return false;
-    const float factor = static_cast<float>(word.ToTrimmed().ToDouble());
-    PZString second;
-    reader.ReadWord(second, false);
-    const bool automatic = second.ToTrimmed().ToLower().Find(PZString("auto")) >= 0;
-    call.method = "ModelCommands::ModelScaleDeformations";
-    call.Arg(factor);
-    call.Arg(automatic);
-    call.run = [factor, automatic](CommandSession& session) {
-        return session.model.ModelScaleDeformations(factor, automatic);
-    };
-    return true;
-}
-
 bool TransformationBranch(CommandLineReader& reader, CommandCall& call)
 {
     std::array<float, 16> values{};
@@ -286,7 +268,9 @@ void RegisterModelCommandBranches()
                          MemberBranch<"ModelCommands::ModelDeformed", &M::ModelDeformed, Fixed<true>, Part, Part>);
     InstallCommandBranch(CMD_MODEL_UNDEFORMED,
                          MemberBranch<"ModelCommands::ModelUndeformed", &M::ModelUndeformed, Part, Part>);
-    InstallCommandBranch(CMD_MODEL_SCALEDEFORMATIONS, ScaleDeformationsBranch);
+    InstallCommandBranch(CMD_MODEL_SCALEDEFORMATIONS,
+                         MemberBranch<"ModelCommands::ModelScaleDeformations", &M::ModelScaleDeformations,
+                                      RealWord<MissingWord::kRefused>, AutoWord>);
     InstallCommandBranch(CMD_MODEL_ADDUNDEFORMEDWIREFRAME,
                          MemberBranch<"ModelCommands::ModelAddUndeformedWireframe", &M::ModelAddUndeformedWireframe,
                                       KeywordIsNot<"OFF">>);

@@ -696,26 +696,32 @@ bool PStressBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool RotAxisBranch(CommandLineReader& reader, CommandCall& call)
+// An axis of three finite numbers.
+struct Axis
 {
-    PZVector axis;
-    if (!reader.ReadRequiredVector(axis))
-        return false;
-    int unchanged = 0;
-    if (!reader.ReadOptionalInt(unchanged))
-        unchanged = 0;
-    const bool x = reader.Entry()->id == CMD_RESULT_ROTSETXAXIS;
-    const bool flag = unchanged != 0;
-    call.method = x ? "ResultCommands::ResultRotSetXAxis" : "ResultCommands::ResultRotSetYAxis";
-    call.Arg(axis.x);
-    call.Arg(axis.y);
-    call.Arg(axis.z);
-    call.Arg(flag);
-    call.run = [x, axis, flag](CommandSession& session) {
-        return x ? session.result.ResultRotSetXAxis(axis, flag) : session.result.ResultRotSetYAxis(axis, flag);
-    };
-    return true;
-}
+    using Value = PZVector;
+    static bool Read(CommandLineReader& reader, PZVector& axis) { return reader.ReadRequiredVector(axis); }
+    static void Show(CommandCall& call, const PZVector& axis)
+    {
+        call.Arg(axis.x);
+        call.Arg(axis.y);
+        call.Arg(axis.z);
+    }
+};
+
+// Whether the axis leaves the rotation's other axis unchanged: a whole number other than 0;
+// missing or no number is 0.
+struct Unchanged
+{
+    using Value = bool;
+    static bool Read(CommandLineReader& reader, bool& unchanged)
+    {
+        int number = 0;
+        unchanged = reader.ReadOptionalInt(number) && number != 0;
+        return true;
+    }
+    static void Show(CommandCall& call, bool unchanged) { call.Arg(unchanged); }
+};
 
 }  // namespace
 
@@ -744,13 +750,15 @@ void RegisterResultCommandBranches()
                          MemberBranch<"ResultCommands::ResultVectors", &R::ResultVectors, FlagPointer<>, Part, Part>);
     InstallCommandBranch(CMD_RESULT_LIST, ListBranch);
     InstallCommandBranch(CMD_RESULT_SAVE, SaveBranch);
-    InstallCommandBranch(CMD_RESULT_MAXCOORDDEV,
-                         MemberBranch<"ResultCommands::ResultMaxCoordDev", &R::ResultMaxCoordDev, RealWord<false>>);
     InstallCommandBranch(
-        CMD_RESULT_MAXTHICKNESSDEV,
-        MemberBranch<"ResultCommands::ResultMaxThicknessDev", &R::ResultMaxThicknessDev, RealWord<false>>);
-    InstallCommandBranch(CMD_RESULT_SCANSTEPANGLE,
-                         MemberBranch<"ResultCommands::ResultScanStepAngle", &R::ResultScanStepAngle, RealWord<false>>);
+        CMD_RESULT_MAXCOORDDEV,
+        MemberBranch<"ResultCommands::ResultMaxCoordDev", &R::ResultMaxCoordDev, RealWord<MissingWord::kPassed>>);
+    InstallCommandBranch(CMD_RESULT_MAXTHICKNESSDEV,
+                         MemberBranch<"ResultCommands::ResultMaxThicknessDev", &R::ResultMaxThicknessDev,
+                                      RealWord<MissingWord::kPassed>>);
+    InstallCommandBranch(
+        CMD_RESULT_SCANSTEPANGLE,
+        MemberBranch<"ResultCommands::ResultScanStepAngle", &R::ResultScanStepAngle, RealWord<MissingWord::kPassed>>);
     InstallCommandBranch(CMD_RESULT_RESULTPOINTS, ResultPointsBranch);
     // A missing or unreadable ID fails the line rather than picking an arbitrary item.
     InstallCommandBranch(
@@ -765,6 +773,8 @@ void RegisterResultCommandBranches()
     InstallCommandBranch(CMD_RESULT_PSTRESSVECTORS, PStressBranch);
     InstallCommandBranch(CMD_RESULT_ROTANGLE,
                          MemberBranch<"ResultCommands::ResultRotAngle", &R::ResultRotAngle, RequiredFloat>);
-    InstallCommandBranch(CMD_RESULT_ROTSETXAXIS, RotAxisBranch);
-    InstallCommandBranch(CMD_RESULT_ROTSETYAXIS, RotAxisBranch);
+    InstallCommandBranch(CMD_RESULT_ROTSETXAXIS,
+                         MemberBranch<"ResultCommands::ResultRotSetXAxis", &R::ResultRotSetXAxis, Axis, Unchanged>);
+    InstallCommandBranch(CMD_RESULT_ROTSETYAXIS,
+                         MemberBranch<"ResultCommands::ResultRotSetYAxis", &R::ResultRotSetYAxis, Axis, Unchanged>);
 }

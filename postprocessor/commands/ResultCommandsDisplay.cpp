@@ -472,24 +472,15 @@ bool ContourValuesBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool VectorScaleBranch(CommandLineReader& reader, CommandCall& call)
+// The vectors' scale: a word that is no number gives 0 (no vectors); a negative factor would
+// turn every vector round, so it is refused.
+struct VectorFactor : param::RealWord<param::MissingWord::kNoted>
 {
-    PZString word;
-    reader.ReadWord(word, true);
-    const float factor = static_cast<float>(word.ToTrimmed().ToDouble());
-    // A word that is no number gives 0 (no vectors); a negative factor would turn every vector
-    // round, so it is refused.
-    if (factor < 0.0f)
-        return reader.RefuseWord("a scale factor of 0 or more");
-    PZString second;
-    reader.ReadWord(second, false);
-    const bool automatic = second.ToTrimmed().ToLower().Find(PZString("auto")) >= 0;
-    call.method = "ResultCommands::VectorScale";
-    call.Arg(factor);
-    call.Arg(automatic);
-    call.run = [factor, automatic](CommandSession& session) { return session.result.VectorScale(factor, automatic); };
-    return true;
-}
+    static bool Read(CommandLineReader& reader, float& factor)
+    {
+        return RealWord::Read(reader, factor) && (factor >= 0.0f || reader.RefuseWord("a scale factor of 0 or more"));
+    }
+};
 
 // A whole word of digits with an optional sign, within the int range.
 bool ParseWholeInt(const PZString& word, int& value)
@@ -582,11 +573,13 @@ void RegisterResultDisplayCommandBranches()
     InstallCommandBranch(CMD_VECTOR_SCALEPSTRESS,
                          MemberBranch<"ResultCommands::VectorScalePStress", &R::VectorScalePStress, FlagPointer<>>);
     InstallCommandBranch(CMD_CONTOUR_DEFAULT, MemberBranch<"ResultCommands::ContourDefault", &R::ContourDefault>);
-    InstallCommandBranch(CMD_VECTOR_SCALE, VectorScaleBranch);
+    InstallCommandBranch(CMD_VECTOR_SCALE,
+                         MemberBranch<"ResultCommands::VectorScale", &R::VectorScale, VectorFactor, AutoWord>);
     // A colour that cannot be read fails the line rather than passing an unread value on.
     InstallCommandBranch(CMD_VECTOR_COLOR, MemberBranch<"ResultCommands::VectorColor", &R::VectorColor, RequiredColor>);
-    InstallCommandBranch(CMD_VECTOR_ARROWSIZE,
-                         MemberBranch<"ResultCommands::VectorArrowSize", &R::VectorArrowSize, RealWord<true>>);
+    InstallCommandBranch(
+        CMD_VECTOR_ARROWSIZE,
+        MemberBranch<"ResultCommands::VectorArrowSize", &R::VectorArrowSize, RealWord<MissingWord::kNoted>>);
     InstallCommandBranch(CMD_SHELL, ShellBranch);
     InstallCommandBranch(CMD_EVALUATION, EvaluationBranch);
 }

@@ -484,19 +484,21 @@ bool NameBranch(CommandLineReader& reader, CommandCall& call)
 
 // "*", no word or a word the tristate reading refuses toggle (-1); the tristate's own value
 // for "*" would switch the mesh on.
-bool ComplementMeshBranch(CommandLineReader& reader, CommandCall& call)
+struct ComplementMeshMode
 {
-    const PZString word = reader.ReadKeyword();
-    int mode = -1;
-    if (word == "ON" || word == "TRUE" || word == "1")
-        mode = 1;
-    else if (word == "OFF" || word == "FALSE" || word == "0")
-        mode = 0;
-    call.method = "SetCommands::SetShowComplementMesh";
-    call.Arg(mode);
-    call.run = [mode](CommandSession& session) { return session.set.SetShowComplementMesh(mode); };
-    return true;
-}
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& mode)
+    {
+        const PZString word = reader.ReadKeyword();
+        mode = -1;
+        if (word == "ON" || word == "TRUE" || word == "1")
+            mode = 1;
+        else if (word == "OFF" || word == "FALSE" || word == "0")
+            mode = 0;
+        return true;
+    }
+    static void Show(CommandCall& call, int mode) { call.Arg(mode); }
+};
 
 bool RubberbandBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -525,7 +527,9 @@ void RegisterSetCommandBranches()
     InstallCommandBranch(CMD_SET_NAME, NameBranch);
     InstallCommandBranch(CMD_SET_DELETE, MemberBranch<"SetCommands::SetDelete", &S::SetDelete, param::SetName<true>>);
     InstallCommandBranch(CMD_SET_CLEAR, MemberBranch<"SetCommands::SetClear", &S::SetClear>);
-    InstallCommandBranch(CMD_SET_SHOWCOMPLEMENTMESH, ComplementMeshBranch);
+    InstallCommandBranch(
+        CMD_SET_SHOWCOMPLEMENTMESH,
+        MemberBranch<"SetCommands::SetShowComplementMesh", &S::SetShowComplementMesh, ComplementMeshMode>);
     InstallCommandBranch(CMD_SET_RUBBERBANDSELECTIONMODE, RubberbandBranch);
     RegisterSetOperationBranches();
 }

@@ -126,6 +126,27 @@ TEST_F(BoundBranches, KindsReadShowAndRefuse)
         {"source \"a b.jnl\"", "FileCommands::Source|a b.jnl"},
         {"graph xtitle \"Time\\qs\\q\"", "GraphCommands::GraphXTitle|Time\"s\""},
         {"eye frame", "DisplayCommands::EyeFrame"},
+        // Kinds with a rule of their group's own.
+        {"eye syncnav", "DisplayCommands::EyeSyncNav|none"},
+        {"eye syncnav no", "DisplayCommands::EyeSyncNav|true"},
+        {"eye storedefault 1 0", "DisplayCommands::EyeStoreDefault|none"},
+        {"eye storedefault 0 0 1", "DisplayCommands::EyeStoreDefault|0|0|1"},
+        {"display viewports 2V", "DisplayCommands::DisplayViewports|2"},
+        {"display setviewport 5", "DisplayCommands::DisplaySetViewport|1"},
+        {"set showcomplementmesh TRUE", "SetCommands::SetShowComplementMesh|1"},
+        {"set showcomplementmesh *", "SetCommands::SetShowComplementMesh|-1"},
+        {"model scaledeformations 2 Automatic", "ModelCommands::ModelScaleDeformations|2|true"},
+        {"model scaledeformations",
+         "model scaledeformations: parameter 1 missing: expected a word. Usage: model scaledeformations <factor> "
+         "[auto]"},
+        {"vector scale -1",
+         "vector scale: parameter 1 \"-1\": expected a scale factor of 0 or more. Usage: vector scale <factor> "
+         "[auto]"},
+        {"vector scale x", "ResultCommands::VectorScale|0|false"},
+        {"result rotsetyaxis 0 1 0 2", "ResultCommands::ResultRotSetYAxis|0|1|0|true"},
+        {"result rotsetxaxis 1 0",
+         "result rotsetxaxis: parameters 1 to 3 \"1 0\": expected three numbers (x y z). Usage: result rotsetxaxis "
+         "<x> <y> <z>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Parse(c.line), c.parsed) << c.line;
