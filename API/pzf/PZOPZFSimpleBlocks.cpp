@@ -98,12 +98,12 @@ PZFColorBlock::PZFColorBlock(PZFParser* parser, int id) : PZFBlock(parser, id)
 
 bool PZFColorBlock::ParseBlock()
 {
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_count = 0;
-    if (!m_parser->IsASCII())
-        return m_parsed = PZFSkipBinaryBlock(*this, nullptr);
-    return m_parsed = ReadBlockLines([this](const PZString& line) { return ParseLine(line); });
+    return ParseFramed([this](bool ascii) {
+        m_parsed = false;
+        m_count = 0;
+        return ascii ? ReadBlockLines([this](const PZString& line) { return ParseLine(line); })
+                     : PZFSkipBinaryBlock(*this, nullptr);
+    });
 }
 
 bool PZFColorBlock::ParseLine(const PZString& line)
@@ -294,11 +294,11 @@ bool PZFMaterialBlock::ParseLine(const PZString& line)
 
 bool PZFMaterialBlock::ParseBlock()
 {
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    if (!m_parser->IsASCII())
-        return m_parsed = PZFSkipBinaryBlock(*this, nullptr);
-    return m_parsed = ReadBlockLines([this](const PZString& line) { return ParseLine(line); });
+    return ParseFramed([this](bool ascii) {
+        m_parsed = false;
+        return ascii ? ReadBlockLines([this](const PZString& line) { return ParseLine(line); })
+                     : PZFSkipBinaryBlock(*this, nullptr);
+    });
 }
 
 bool PZFMaterialBlock::ReadBlock()

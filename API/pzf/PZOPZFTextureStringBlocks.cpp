@@ -171,13 +171,10 @@ bool PZFUserBlock::PassOver()
 bool PZFUserBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_read = false;
-    if (!PassOver())
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool) {
+        m_read = false;
+        return PassOver();
+    });
 }
 
 bool PZFUserBlock::ReadBlock()

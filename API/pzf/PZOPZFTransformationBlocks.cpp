@@ -235,14 +235,11 @@ void PZFTransformationBlock::FreeBlock()
 bool PZFTransformationBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_parsed = false;
-    FreeBlock();
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_parsed = false;
+        FreeBlock();
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFTransformationBlock::ParseASCII()

@@ -81,16 +81,13 @@ void PZFTrovikGeometryBlock::FreeBlock()
 bool PZFTrovikGeometryBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_stateIDs = false;
-    m_geometryIDs = false;
-    m_steps.SetSize(0);
-    m_read = false;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_stateIDs = false;
+        m_geometryIDs = false;
+        m_steps.SetSize(0);
+        m_read = false;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFTrovikGeometryBlock::ParseASCII()

@@ -92,14 +92,11 @@ PZFViewpointBlock::~PZFViewpointBlock() = default;
 bool PZFViewpointBlock::ParseBlock()
 {
     ClearError();
-    if (!m_parser || !SaveFilePosition())
-        return false;
-    m_read = false;
-    m_numSteps = 0;
-    if (!(m_parser->IsASCII() ? ParseASCII() : ParseBinary()))
-        return false;
-    m_parsed = true;
-    return true;
+    return ParseFramed([this](bool ascii) {
+        m_read = false;
+        m_numSteps = 0;
+        return ascii ? ParseASCII() : ParseBinary();
+    });
 }
 
 bool PZFViewpointBlock::ParseASCII()

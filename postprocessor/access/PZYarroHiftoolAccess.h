@@ -259,6 +259,10 @@ private:
     bool ReadElementSpan(int position, int attribute, const PZYarroResultCase& rc, const PZIntArray& familyTypes,
                          int first, int end, float scale, PZYarroElementValues& results, bool flag,
                          const PZIntArray* elementFilter);
+    // The one-element reads' common part (ReadElementResult, ReadElementValues), defined beside them.
+    template <class StoreOutput> bool ReadOneElement(int position, int attribute, PZYarroModelList* manager,
+                                                     PZYarroResultCase* resultCase, int elementIndex, int elementCount,
+                                                     int familyType, float scale, bool flag, StoreOutput store);
     // Only what this object opened is closed at its end: units are process-wide, and an
     // object that never opened must not close another one's files.
     bool m_messageFilesOpen = false;

@@ -451,12 +451,16 @@ bool PZYarroHiftoolAccess::ReadElementSpan(int position, int attribute, const PZ
     return true;
 }
 
-bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarroModelList* manager,
-                                             PZYarroResultCase* resultCase, int elementIndex, int familyType,
-                                             float scale, PZYarroElementValues& results, bool flag)
+// The element's record through the pipeline, the not-a-number values it holds reported, then
+// store(out) gives the answer. False before that when the case, the attribute, the index (below 0
+// or from elementCount on) or the model cannot be had, or the record cannot be read or taken.
+template <class StoreOutput>
+bool PZYarroHiftoolAccess::ReadOneElement(int position, int attribute, PZYarroModelList* manager,
+                                          PZYarroResultCase* resultCase, int elementIndex, int elementCount,
+                                          int familyType, float scale, bool flag, StoreOutput store)
 {
     const PZYarroResultCase* rc = HiftoolDatabaseCase(manager, resultCase, scale);
-    if (!rc || !IsElementAttribute(attribute) || elementIndex < 0 || elementIndex >= results.GetElementCount() ||
+    if (!rc || !IsElementAttribute(attribute) || elementIndex < 0 || elementIndex >= elementCount ||
         !SelectModel(rc->GetModelId()))
         return false;
     std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
@@ -469,36 +473,34 @@ bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarr
     HiftoolNotANumbers notANumbers;
     TakeNotANumbers(*record, name, *rc, elementIndex + 1, out, notANumbers);
     ReportNotANumbers(notANumbers, rc->GetModelId(), HiftoolCaseRecordKind(name, *rc));
-    return Store(out, elementIndex, results);
+    return store(out);
+}
+
+bool PZYarroHiftoolAccess::ReadElementResult(int position, int attribute, PZYarroModelList* manager,
+                                             PZYarroResultCase* resultCase, int elementIndex, int familyType,
+                                             float scale, PZYarroElementValues& results, bool flag)
+{
+    return ReadOneElement(position, attribute, manager, resultCase, elementIndex, results.GetElementCount(), familyType,
+                          scale, flag, [&](const ElementOutput& out) { return Store(out, elementIndex, results); });
 }
 
 bool PZYarroHiftoolAccess::ReadElementValues(int position, int attribute, PZYarroModelList* manager,
                                              PZYarroResultCase* resultCase, int elementIndex, int familyType,
                                              float scale, PZYarroCombinationValues& values, bool flag)
 {
-    const PZYarroResultCase* rc = HiftoolDatabaseCase(manager, resultCase, scale);
-    if (!rc || !IsElementAttribute(attribute) || elementIndex < 0 || !SelectModel(rc->GetModelId()))
-        return false;
-    std::unique_ptr<HiftoolRecord> record(new (std::nothrow) HiftoolRecord());
-    ElementOutput out;
-    ElementPipeline pipeline(*this, position, attribute, rc->IsComplex(), scale, flag);
-    const char* name = HiftoolResultRecordName(attribute);
-    if (!record || !HiftoolReadCaseRecord(name, *rc, elementIndex + 1, *record, m_status) ||
-        !pipeline.Run(*record, elementIndex, familyType, out))
-        return false;
-    HiftoolNotANumbers notANumbers;
-    TakeNotANumbers(*record, name, *rc, elementIndex + 1, out, notANumbers);
-    ReportNotANumbers(notANumbers, rc->GetModelId(), HiftoolCaseRecordKind(name, *rc));
-    if (!values.Resize(int(out.values.size()), int(out.kinds.size()), int(out.points.size()),
-                       int(out.rotations.size())))
-        return false;
-    values.Fill(0.0f);
-    std::copy(out.values.begin(), out.values.end(), values.GetValues());
-    std::copy(out.kinds.begin(), out.kinds.end(), values.GetPointsPerPly());
-    std::copy(out.points.begin(), out.points.end(), values.GetPoints());
-    std::copy(out.rotations.begin(), out.rotations.end(), values.GetCoordinateSystems());
-    values.SetInPlanePoints(out.pointsPerSurface);
-    values.SetThroughThicknessPoints(out.surfaces);
-    values.SetCoordinateSystemKind(out.halfTurnAxis);
-    return true;
+    return ReadOneElement(position, attribute, manager, resultCase, elementIndex, INT_MAX, familyType, scale, flag,
+                          [&values](const ElementOutput& out) {
+                              if (!values.Resize(int(out.values.size()), int(out.kinds.size()), int(out.points.size()),
+                                                 int(out.rotations.size())))
+                                  return false;
+                              values.Fill(0.0f);
+                              std::copy(out.values.begin(), out.values.end(), values.GetValues());
+                              std::copy(out.kinds.begin(), out.kinds.end(), values.GetPointsPerPly());
+                              std::copy(out.points.begin(), out.points.end(), values.GetPoints());
+                              std::copy(out.rotations.begin(), out.rotations.end(), values.GetCoordinateSystems());
+                              values.SetInPlanePoints(out.pointsPerSurface);
+                              values.SetThroughThicknessPoints(out.surfaces);
+                              values.SetCoordinateSystemKind(out.halfTurnAxis);
+                              return true;
+                          });
 }

@@ -6,6 +6,7 @@
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/PZYarroCommandTable.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/core/PZOArray.h"
 #include "API/view/PZOAnimation.h"
@@ -228,39 +229,24 @@ int AnimationCommands::AnimationModeShape(int steps)
 
 namespace {
 
-// The playback commands take no parameters; the entry tells which one the line named.
-bool PlaybackBranch(CommandLineReader& reader, CommandCall& call)
-{
-    static const struct
-    {
-        int id;
-        const char* method;
-        int (AnimationCommands::*run)();
-    } kPlayback[] = {
-        {CMD_ANIMATION_START, "AnimationCommands::AnimationStart", &AnimationCommands::AnimationStart},
-        {CMD_ANIMATION_STOP, "AnimationCommands::AnimationStop", &AnimationCommands::AnimationStop},
-        {CMD_ANIMATION_END, "AnimationCommands::AnimationEnd", &AnimationCommands::AnimationEnd},
-        {CMD_ANIMATION_BACKWARD, "AnimationCommands::AnimationBackward", &AnimationCommands::AnimationBackward},
-        {CMD_ANIMATION_STEP, "AnimationCommands::AnimationStep", &AnimationCommands::AnimationStep},
-        {CMD_ANIMATION_STEPBACKWARD, "AnimationCommands::AnimationStepBackward",
-         &AnimationCommands::AnimationStepBackward},
-        {CMD_ANIMATION_PAUSE, "AnimationCommands::AnimationPause", &AnimationCommands::AnimationPause},
-    };
-    const int id = reader.Entry() ? reader.Entry()->id : 0;
-    for (const auto& entry : kPlayback)
-        if (entry.id == id)
-        {
-            call.method = entry.method;
-            const auto run = entry.run;
-            call.run = [run](CommandSession& session) { return (session.animation.*run)(); };
-            return true;
-        }
-    return false;
-}
-
 // A word that is no number gives 0.
 float WordToFloat(const PZString& word) { return word.ToTrimmed().ToFloat(0.0f); }
 int WordToInt(const PZString& word) { return word.ToTrimmed().ToInt(0); }
+
+// The steps of a mode shape: a word is required; one that is no number gives 0.
+struct Steps
+{
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& steps)
+    {
+        PZString word;
+        if (!reader.ReadWord(word, true))
+            return false;
+        steps = WordToInt(word);
+        return true;
+    }
+    static void Show(CommandCall& call, int steps) { call.Arg(steps); }
+};
 
 bool FrequencyBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -329,42 +315,24 @@ bool CasesBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool ModeShapeBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString word;
-    if (!reader.ReadWord(word, true))
-        return false;
-    const int steps = WordToInt(word);
-    call.method = "AnimationCommands::AnimationModeShape";
-    call.Arg(steps);
-    call.run = [steps](CommandSession& session) { return session.animation.AnimationModeShape(steps); };
-    return true;
-}
-
-bool MaxFpsBranch(CommandLineReader& reader, CommandCall& call)
-{
-    float rate = 0;
-    if (!reader.ReadRequiredFloat(rate))
-        return false;
-    call.method = "AnimationCommands::AnimationMaxFps";
-    call.Arg(rate);
-    call.run = [rate](CommandSession& session) { return session.animation.AnimationMaxFps(rate); };
-    return true;
-}
-
 }  // namespace
 
 void RegisterAnimationCommandBranches()
 {
-    InstallCommandBranch(CMD_ANIMATION_START, PlaybackBranch);
-    InstallCommandBranch(CMD_ANIMATION_STOP, PlaybackBranch);
-    InstallCommandBranch(CMD_ANIMATION_END, PlaybackBranch);
-    InstallCommandBranch(CMD_ANIMATION_BACKWARD, PlaybackBranch);
-    InstallCommandBranch(CMD_ANIMATION_STEP, PlaybackBranch);
-    InstallCommandBranch(CMD_ANIMATION_STEPBACKWARD, PlaybackBranch);
-    InstallCommandBranch(CMD_ANIMATION_PAUSE, PlaybackBranch);
+    using A = AnimationCommands;
+    InstallCommandBranch(CMD_ANIMATION_START, MemberBranch<"AnimationCommands::AnimationStart", &A::AnimationStart>);
+    InstallCommandBranch(CMD_ANIMATION_STOP, MemberBranch<"AnimationCommands::AnimationStop", &A::AnimationStop>);
+    InstallCommandBranch(CMD_ANIMATION_END, MemberBranch<"AnimationCommands::AnimationEnd", &A::AnimationEnd>);
+    InstallCommandBranch(CMD_ANIMATION_BACKWARD,
+                         MemberBranch<"AnimationCommands::AnimationBackward", &A::AnimationBackward>);
+    InstallCommandBranch(CMD_ANIMATION_STEP, MemberBranch<"AnimationCommands::AnimationStep", &A::AnimationStep>);
+    InstallCommandBranch(CMD_ANIMATION_STEPBACKWARD,
+                         MemberBranch<"AnimationCommands::AnimationStepBackward", &A::AnimationStepBackward>);
+    InstallCommandBranch(CMD_ANIMATION_PAUSE, MemberBranch<"AnimationCommands::AnimationPause", &A::AnimationPause>);
     InstallCommandBranch(CMD_ANIMATION_FREQUENCY, FrequencyBranch);
     InstallCommandBranch(CMD_ANIMATION_CASES, CasesBranch);
-    InstallCommandBranch(CMD_ANIMATION_MODESHAPE, ModeShapeBranch);
-    InstallCommandBranch(CMD_ANIMATION_MAXFPS, MaxFpsBranch);
+    InstallCommandBranch(CMD_ANIMATION_MODESHAPE,
+                         MemberBranch<"AnimationCommands::AnimationModeShape", &A::AnimationModeShape, Steps>);
+    InstallCommandBranch(CMD_ANIMATION_MAXFPS,
+                         MemberBranch<"AnimationCommands::AnimationMaxFps", &A::AnimationMaxFps, param::RequiredFloat>);
 }

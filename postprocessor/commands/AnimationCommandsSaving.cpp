@@ -7,6 +7,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "API/view/PZOAnimation.h"
 #include "API/files/PZOPath.h"
 #include "API/render/PZOAnimatedGif.h"
@@ -424,33 +425,22 @@ int AnimationCommands::WriteAviFile(const PZString& aviName, const PZString& pat
 namespace
 {
 
-// A missing word toggles; otherwise on only for "ON".
-const bool* ReadOnOff(CommandLineReader& reader, bool& value)
+// A missing word toggles (null, shown "null"); otherwise on only for "ON".
+struct SaveSwitch
 {
-    PZString word;
-    if (!reader.ReadWord(word, false) || word.IsEmpty())
-        return nullptr;
-    word.Trim();
-    word.MakeUpper();
-    value = word == "ON";
-    return &value;
-}
-
-bool SaveFileBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZYarroParamParser& parser = reader.Parser();
-    parser.RequoteParameters();
-    PZString file;
-    if (!parser.GetFirstParam(file, true))  // a missing name is reported here
-        return false;
-    const bool gif = reader.Entry()->id == CMD_ANIMATION_SAVEGIF;
-    call.method = gif ? "AnimationCommands::AnimationSaveGif" : "AnimationCommands::AnimationSaveAvi";
-    call.Arg(file);
-    call.run = [gif, file](CommandSession& session) {
-        return gif ? session.animation.AnimationSaveGif(file) : session.animation.AnimationSaveAvi(file);
-    };
-    return true;
-}
+    using Value = std::optional<bool>;
+    static bool Read(CommandLineReader& reader, Value& value)
+    {
+        PZString word;
+        if (!reader.ReadWord(word, false) || word.IsEmpty())
+            value = std::nullopt;
+        else
+            value = word.ToTrimmed().ToUpper() == "ON";
+        return true;
+    }
+    static void Show(CommandCall& call, const Value& value) { param::ShowOrAbsent(call, value, "null"); }
+    static const bool* Pass(const Value& value) { return value ? &*value : nullptr; }
+};
 
 bool SaveSizeBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -466,70 +456,31 @@ bool SaveSizeBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool SaveCycleBranch(CommandLineReader& reader, CommandCall& call)
-{
-    bool value = false;
-    const bool toggle = ReadOnOff(reader, value) == nullptr;
-    const bool transparent = reader.Entry()->id == CMD_ANIMATION_SAVETRANSPARENT;
-    call.method = transparent ? "AnimationCommands::AnimationSaveTransparent" : "AnimationCommands::AnimationSaveCycle";
-    if (toggle)
-        call.Arg("null");
-    else
-        call.Arg(value);
-    call.run = [toggle, value, transparent](CommandSession& session) {
-        const bool* on = toggle ? nullptr : &value;
-        return transparent ? session.animation.AnimationSaveTransparent(on) : session.animation.AnimationSaveCycle(on);
-    };
-    return true;
-}
-
-bool SaveFrameRepeatBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int values[3] = {-1, -1, -1};
-    for (int& value : values)
-        if (!reader.ReadOptionalInt(value))
-            value = -1;
-    call.method = "AnimationCommands::AnimationSaveFrameRepeat";
-    for (int value : values)
-        call.Arg(value);
-    call.run = [a = values[0], b = values[1], c = values[2]](CommandSession& session) {
-        return session.animation.AnimationSaveFrameRepeat(a, b, c);
-    };
-    return true;
-}
-
-bool SaveFrameRateBranch(CommandLineReader& reader, CommandCall& call)
-{
-    float rate = -1.0f;
-    if (!reader.ReadOptionalFloat(rate))
-        rate = -1.0f;
-    call.method = "AnimationCommands::AnimationSaveFrameRate";
-    call.Arg(rate);
-    call.run = [rate](CommandSession& session) { return session.animation.AnimationSaveFrameRate(rate); };
-    return true;
-}
-
-bool SaveLoopsBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int loops = -1;
-    if (!reader.ReadOptionalInt(loops))
-        loops = -1;
-    call.method = "AnimationCommands::AnimationSaveLoops";
-    call.Arg(loops);
-    call.run = [loops](CommandSession& session) { return session.animation.AnimationSaveLoops(loops); };
-    return true;
-}
-
 }  // namespace
 
 void RegisterAnimationSavingBranches()
 {
-    InstallCommandBranch(CMD_ANIMATION_SAVEGIF, SaveFileBranch);
-    InstallCommandBranch(CMD_ANIMATION_SAVEAVI, SaveFileBranch);
+    using A = AnimationCommands;
+    using namespace param;
+    InstallCommandBranch(
+        CMD_ANIMATION_SAVEGIF,
+        MemberBranch<"AnimationCommands::AnimationSaveGif", &A::AnimationSaveGif, RequotedFileName<true>>);
+    InstallCommandBranch(
+        CMD_ANIMATION_SAVEAVI,
+        MemberBranch<"AnimationCommands::AnimationSaveAvi", &A::AnimationSaveAvi, RequotedFileName<true>>);
     InstallCommandBranch(CMD_ANIMATION_SAVESIZE, SaveSizeBranch);
-    InstallCommandBranch(CMD_ANIMATION_SAVECYCLE, SaveCycleBranch);
-    InstallCommandBranch(CMD_ANIMATION_SAVEFRAMEREPEAT, SaveFrameRepeatBranch);
-    InstallCommandBranch(CMD_ANIMATION_SAVEFRAMERATE, SaveFrameRateBranch);
-    InstallCommandBranch(CMD_ANIMATION_SAVELOOPS, SaveLoopsBranch);
-    InstallCommandBranch(CMD_ANIMATION_SAVETRANSPARENT, SaveCycleBranch);
+    InstallCommandBranch(CMD_ANIMATION_SAVECYCLE,
+                         MemberBranch<"AnimationCommands::AnimationSaveCycle", &A::AnimationSaveCycle, SaveSwitch>);
+    InstallCommandBranch(CMD_ANIMATION_SAVEFRAMEREPEAT,
+                         MemberBranch<"AnimationCommands::AnimationSaveFrameRepeat", &A::AnimationSaveFrameRepeat,
+                                      OptionalInt<-1>, OptionalInt<-1>, OptionalInt<-1>>);
+    InstallCommandBranch(
+        CMD_ANIMATION_SAVEFRAMERATE,
+        MemberBranch<"AnimationCommands::AnimationSaveFrameRate", &A::AnimationSaveFrameRate, OptionalFloat<-1.0f>>);
+    InstallCommandBranch(
+        CMD_ANIMATION_SAVELOOPS,
+        MemberBranch<"AnimationCommands::AnimationSaveLoops", &A::AnimationSaveLoops, OptionalInt<-1>>);
+    InstallCommandBranch(
+        CMD_ANIMATION_SAVETRANSPARENT,
+        MemberBranch<"AnimationCommands::AnimationSaveTransparent", &A::AnimationSaveTransparent, SaveSwitch>);
 }

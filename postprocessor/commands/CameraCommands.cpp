@@ -10,6 +10,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/core/PZOVector.h"
 #include "API/view/PZONavigationHandler.h"
@@ -217,34 +218,6 @@ int CameraCommands::EyeSyncNav(std::optional<bool> on)
 namespace
 {
 
-std::optional<float> OptionalFloat(CommandLineReader& reader)
-{
-    float value = 0;
-    return reader.ReadOptionalFloat(value) ? std::optional<float>(value) : std::nullopt;
-}
-
-std::optional<int> OptionalInt(CommandLineReader& reader)
-{
-    int value = 0;
-    return reader.ReadOptionalInt(value) ? std::optional<int>(value) : std::nullopt;
-}
-
-void Arg(CommandCall& call, const std::optional<float>& value)
-{
-    if (value)
-        call.Arg(*value);
-    else
-        call.Arg("none");
-}
-
-void Arg(CommandCall& call, const std::optional<int>& value)
-{
-    if (value)
-        call.Arg(*value);
-    else
-        call.Arg("none");
-}
-
 bool SetViewBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZVector eye, reference, up, rotation;
@@ -262,78 +235,23 @@ bool SetViewBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool OneRealBranch(CommandLineReader& reader, CommandCall& call)
-{
-    using Method = int (CameraCommands::*)(std::optional<float>);
-    struct OneReal
-    {
-        int id;
-        const char* name;
-        Method method;
-    };
-    static const OneReal commands[] = {
-        {CMD_EYE_ROTLEFT, "DisplayCommands::EyeRotLeft", &CameraCommands::EyeRotLeft},
-        {CMD_EYE_ROTRIGHT, "DisplayCommands::EyeRotRight", &CameraCommands::EyeRotRight},
-        {CMD_EYE_ROTUP, "DisplayCommands::EyeRotUp", &CameraCommands::EyeRotUp},
-        {CMD_EYE_ROTDOWN, "DisplayCommands::EyeRotDown", &CameraCommands::EyeRotDown},
-        {CMD_EYE_SPINLEFT, "DisplayCommands::EyeSpinLeft", &CameraCommands::EyeSpinLeft},
-        {CMD_EYE_SPINRIGHT, "DisplayCommands::EyeSpinRight", &CameraCommands::EyeSpinRight},
-        {CMD_EYE_ZOOMIN, "DisplayCommands::EyeZoomIn", &CameraCommands::EyeZoomIn},
-        {CMD_EYE_ZOOMOUT, "DisplayCommands::EyeZoomOut", &CameraCommands::EyeZoomOut},
-        {CMD_EYE_ZOOMTO, "DisplayCommands::EyeZoomTo", &CameraCommands::EyeZoomTo},
-    };
-    for (const OneReal& r : commands)
-        if (r.id == reader.Entry()->id)
-        {
-            const std::optional<float> value = OptionalFloat(reader);
-            call.method = r.name;
-            Arg(call, value);
-            const Method method = r.method;
-            call.run = [method, value](CommandSession& session) { return (session.display.camera.*method)(value); };
-            return true;
-        }
-    return false;
-}
-
-bool PanBranch(CommandLineReader& reader, CommandCall& call)
-{
-    using Method = int (CameraCommands::*)(std::optional<int>);
-    struct Pan
-    {
-        int id;
-        const char* name;
-        Method method;
-    };
-    static const Pan pans[] = {
-        {CMD_EYE_PANLEFT, "DisplayCommands::EyePanLeft", &CameraCommands::EyePanLeft},
-        {CMD_EYE_PANRIGHT, "DisplayCommands::EyePanRight", &CameraCommands::EyePanRight},
-        {CMD_EYE_PANUP, "DisplayCommands::EyePanUp", &CameraCommands::EyePanUp},
-        {CMD_EYE_PANDOWN, "DisplayCommands::EyePanDown", &CameraCommands::EyePanDown},
-    };
-    for (const Pan& p : pans)
-        if (p.id == reader.Entry()->id)
-        {
-            const std::optional<int> value = OptionalInt(reader);
-            call.method = p.name;
-            Arg(call, value);
-            const Method method = p.method;
-            call.run = [method, value](CommandSession& session) { return (session.display.camera.*method)(value); };
-            return true;
-        }
-    return false;
-}
-
 // Values read in order until the first that is missing or not a number; that one and every
-// later one are absent.
+// later one are absent, even where a number follows.
+template <class Kind, size_t N>
+void ReadUpToFirstMissing(CommandLineReader& reader, CommandCall& call, typename Kind::Value (&values)[N])
+{
+    for (auto& value : values)
+        if (Kind::Read(reader, value); !value)
+            break;
+    for (const auto& value : values)
+        Kind::Show(call, value);
+}
+
 bool RotToBranch(CommandLineReader& reader, CommandCall& call)
 {
     std::optional<float> values[3];
-    for (auto& value : values)
-        if (!(value = OptionalFloat(reader)))
-            break;
+    ReadUpToFirstMissing<param::MaybeFloat>(reader, call, values);
     call.method = "DisplayCommands::EyeRotTo";
-    for (const auto& value : values)
-        Arg(call, value);
     call.run = [a = values[0], b = values[1], c = values[2]](CommandSession& session) {
         return session.display.camera.EyeRotTo(a, b, c);
     };
@@ -343,12 +261,8 @@ bool RotToBranch(CommandLineReader& reader, CommandCall& call)
 bool PanToBranch(CommandLineReader& reader, CommandCall& call)
 {
     std::optional<int> values[2];
-    for (auto& value : values)
-        if (!(value = OptionalInt(reader)))
-            break;
+    ReadUpToFirstMissing<param::MaybeInt>(reader, call, values);
     call.method = "DisplayCommands::EyePanTo";
-    for (const auto& value : values)
-        Arg(call, value);
     call.run = [x = values[0], y = values[1]](CommandSession& session) {
         return session.display.camera.EyePanTo(x, y);
     };
@@ -375,79 +289,74 @@ bool IsometricBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool PlainBranch(CommandLineReader& reader, CommandCall& call)
+// A direction of three finite numbers, or none (shown "none") when they cannot be read.
+struct MaybeDirection
 {
-    using Method = int (CameraCommands::*)();
-    struct Plain
+    using Value = std::optional<PZVector>;
+    static bool Read(CommandLineReader& reader, Value& direction)
     {
-        int id;
-        const char* name;
-        Method method;
-    };
-    static const Plain plain[] = {
-        {CMD_EYE_ROTDEFAULT, "DisplayCommands::EyeRotDefault", &CameraCommands::EyeRotDefault},
-        {CMD_EYE_PANDEFAULT, "DisplayCommands::EyePanDefault", &CameraCommands::EyePanDefault},
-        {CMD_EYE_ZOOMDEFAULT, "DisplayCommands::EyeZoomDefault", &CameraCommands::EyeZoomDefault},
-        {CMD_EYE_FRAME, "DisplayCommands::EyeFrame", &CameraCommands::EyeFrame},
-    };
-    for (const Plain& p : plain)
-        if (p.id == reader.Entry()->id)
-        {
-            call.method = p.name;
-            const Method method = p.method;
-            call.run = [method](CommandSession& session) { return (session.display.camera.*method)(); };
-            return true;
-        }
-    return false;
-}
-
-bool StoreDefaultBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZVector direction;
-    const bool given = reader.ReadRequiredVector(direction);
-    call.method = "DisplayCommands::EyeStoreDefault";
-    if (given)
-    {
-        call.Arg(direction.x);
-        call.Arg(direction.y);
-        call.Arg(direction.z);
+        PZVector vector;
+        direction = reader.ReadRequiredVector(vector) ? Value(vector) : std::nullopt;
+        return true;
     }
-    else
-        call.Arg("none");
-    call.run = [given, direction](CommandSession& session) {
-        return session.display.camera.EyeStoreDefault(given ? &direction : nullptr);
-    };
-    return true;
-}
+    static void Show(CommandCall& call, const Value& direction)
+    {
+        if (!direction)
+        {
+            call.Arg("none");
+            return;
+        }
+        call.Arg(direction->x);
+        call.Arg(direction->y);
+        call.Arg(direction->z);
+    }
+    static const PZVector* Pass(const Value& direction) { return direction ? &*direction : nullptr; }
+};
 
-bool SyncNavBranch(CommandLineReader& reader, CommandCall& call)
+// Synchronised navigation: nothing toggles (shown "none"); "off" switches it off, any other
+// word on.
+struct OnUnlessOff
 {
-    const PZString word = reader.ReadKeyword();
-    const std::optional<bool> on = word.IsEmpty() ? std::nullopt : std::optional<bool>(word != "OFF");
-    call.method = "DisplayCommands::EyeSyncNav";
-    if (on)
-        call.Arg(*on);
-    else
-        call.Arg("none");
-    call.run = [on](CommandSession& session) { return session.display.camera.EyeSyncNav(on); };
-    return true;
-}
+    using Value = std::optional<bool>;
+    static bool Read(CommandLineReader& reader, Value& on)
+    {
+        const PZString word = reader.ReadKeyword();
+        on = word.IsEmpty() ? std::nullopt : Value(word != "OFF");
+        return true;
+    }
+    static void Show(CommandCall& call, const Value& on) { param::ShowOrAbsent(call, on, "none"); }
+};
 
 }  // namespace
 
 void RegisterEyeCommandBranches()
 {
     InstallCommandBranch(CMD_EYE_SETVIEW, SetViewBranch);
-    for (int id : {CMD_EYE_ROTLEFT, CMD_EYE_ROTRIGHT, CMD_EYE_ROTUP, CMD_EYE_ROTDOWN, CMD_EYE_SPINLEFT,
-                   CMD_EYE_SPINRIGHT, CMD_EYE_ZOOMIN, CMD_EYE_ZOOMOUT, CMD_EYE_ZOOMTO})
-        InstallCommandBranch(id, OneRealBranch);
+    using C = CameraCommands;
+    using param::MaybeFloat;
+    using param::MaybeInt;
+    InstallCommandBranch(CMD_EYE_ROTLEFT, MemberBranch<"DisplayCommands::EyeRotLeft", &C::EyeRotLeft, MaybeFloat>);
+    InstallCommandBranch(CMD_EYE_ROTRIGHT, MemberBranch<"DisplayCommands::EyeRotRight", &C::EyeRotRight, MaybeFloat>);
+    InstallCommandBranch(CMD_EYE_ROTUP, MemberBranch<"DisplayCommands::EyeRotUp", &C::EyeRotUp, MaybeFloat>);
+    InstallCommandBranch(CMD_EYE_ROTDOWN, MemberBranch<"DisplayCommands::EyeRotDown", &C::EyeRotDown, MaybeFloat>);
+    InstallCommandBranch(CMD_EYE_SPINLEFT, MemberBranch<"DisplayCommands::EyeSpinLeft", &C::EyeSpinLeft, MaybeFloat>);
+    InstallCommandBranch(CMD_EYE_SPINRIGHT,
+                         MemberBranch<"DisplayCommands::EyeSpinRight", &C::EyeSpinRight, MaybeFloat>);
+    InstallCommandBranch(CMD_EYE_ZOOMIN, MemberBranch<"DisplayCommands::EyeZoomIn", &C::EyeZoomIn, MaybeFloat>);
+    InstallCommandBranch(CMD_EYE_ZOOMOUT, MemberBranch<"DisplayCommands::EyeZoomOut", &C::EyeZoomOut, MaybeFloat>);
+    InstallCommandBranch(CMD_EYE_ZOOMTO, MemberBranch<"DisplayCommands::EyeZoomTo", &C::EyeZoomTo, MaybeFloat>);
     InstallCommandBranch(CMD_EYE_ROTTO, RotToBranch);
     InstallCommandBranch(CMD_EYE_ISOMETRIC, IsometricBranch);
-    for (int id : {CMD_EYE_ROTDEFAULT, CMD_EYE_PANDEFAULT, CMD_EYE_ZOOMDEFAULT, CMD_EYE_FRAME})
-        InstallCommandBranch(id, PlainBranch);
-    for (int id : {CMD_EYE_PANLEFT, CMD_EYE_PANRIGHT, CMD_EYE_PANUP, CMD_EYE_PANDOWN})
-        InstallCommandBranch(id, PanBranch);
+    InstallCommandBranch(CMD_EYE_ROTDEFAULT, MemberBranch<"DisplayCommands::EyeRotDefault", &C::EyeRotDefault>);
+    InstallCommandBranch(CMD_EYE_PANDEFAULT, MemberBranch<"DisplayCommands::EyePanDefault", &C::EyePanDefault>);
+    InstallCommandBranch(CMD_EYE_ZOOMDEFAULT, MemberBranch<"DisplayCommands::EyeZoomDefault", &C::EyeZoomDefault>);
+    InstallCommandBranch(CMD_EYE_FRAME, MemberBranch<"DisplayCommands::EyeFrame", &C::EyeFrame>);
+    InstallCommandBranch(CMD_EYE_PANLEFT, MemberBranch<"DisplayCommands::EyePanLeft", &C::EyePanLeft, MaybeInt>);
+    InstallCommandBranch(CMD_EYE_PANRIGHT, MemberBranch<"DisplayCommands::EyePanRight", &C::EyePanRight, MaybeInt>);
+    InstallCommandBranch(CMD_EYE_PANUP, MemberBranch<"DisplayCommands::EyePanUp", &C::EyePanUp, MaybeInt>);
+    InstallCommandBranch(CMD_EYE_PANDOWN, MemberBranch<"DisplayCommands::EyePanDown", &C::EyePanDown, MaybeInt>);
     InstallCommandBranch(CMD_EYE_PANTO, PanToBranch);
-    InstallCommandBranch(CMD_EYE_STOREDEFAULT, StoreDefaultBranch);
-    InstallCommandBranch(CMD_EYE_SYNCNAV, SyncNavBranch);
+    InstallCommandBranch(CMD_EYE_STOREDEFAULT,
+                         MemberBranch<"DisplayCommands::EyeStoreDefault", &C::EyeStoreDefault, MaybeDirection>);
+    InstallCommandBranch(CMD_EYE_SYNCNAV, MemberBranch<"DisplayCommands::EyeSyncNav", &C::EyeSyncNav, OnUnlessOff>);
 }

@@ -5,6 +5,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 
 namespace {
@@ -142,23 +143,13 @@ bool TextBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool SwitchBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int id = reader.Entry()->id;
-    const int on = reader.ReadFlag();
-    call.method = "DisplayCommands::DisplayInfoSwitch";
-    call.Arg(id);
-    if (on >= 0)
-        call.Arg(on != 0);
-    call.run = [id, on](CommandSession& session) { return session.display.info.DisplayInfoSwitch(id, on); };
-    return true;
-}
-
 }  // namespace
 
 void RegisterDisplayInfoCommandBranches()
 {
     InstallCommandBranch(CMD_DISPLAYINFO_TEXT, TextBranch);
     for (const InfoSwitch& s : kSwitches)
-        InstallCommandBranch(s.id, SwitchBranch);
+        InstallCommandBranch(s.id,
+                             MemberBranch<"DisplayCommands::DisplayInfoSwitch", &DisplayInfoCommands::DisplayInfoSwitch,
+                                          param::CommandId, param::Flag>);
 }

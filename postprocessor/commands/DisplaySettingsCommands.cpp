@@ -5,6 +5,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/data/PZOFrameSetPartAttributes.h"
 #include "API/display/PZOFrameGenerator.h"
@@ -217,123 +218,41 @@ int DisplaySettingsCommands::DisplaySettingsReadBeamExpansion(int on)
 
 // --- dispatcher branches ---
 
-namespace {
-
-bool NumDigitsBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int digits = 0;
-    if (!reader.ReadOptionalInt(digits))
-        digits = 0;
-    call.method = "DisplayCommands::DisplaySettingsNumDigits";
-    call.Arg(digits);
-    call.run = [digits](CommandSession& session) { return session.display.settings.DisplaySettingsNumDigits(digits); };
-    return true;
-}
-
-// A missing or unreadable factor gives 0.
-bool FactorBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const bool shrink = reader.Entry()->id == CMD_DISPLAYSETTINGS_SHRINKFACTOR;
-    float factor = 0.0f;
-    if (!reader.ReadOptionalFloat(factor))
-        factor = 0.0f;
-    call.method = shrink ? "DisplayCommands::DisplaySettingsShrinkFactor"
-                         : "DisplayCommands::DisplaySettingsScaleEccentricity";
-    call.Arg(factor);
-    call.run = [shrink, factor](CommandSession& session) {
-        return shrink ? session.display.settings.DisplaySettingsShrinkFactor(factor)
-                      : session.display.settings.DisplaySettingsScaleEccentricity(factor);
-    };
-    return true;
-}
-
-bool BgColorBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const bool topBottom = reader.ReadKeyword() == "TOPBOTTOM";
-    call.method = "DisplayCommands::DisplaySettingsBgColor";
-    call.Arg(topBottom);
-    call.run = [topBottom](CommandSession& session) {
-        return session.display.settings.DisplaySettingsBgColor(topBottom);
-    };
-    return true;
-}
-
-bool ColorSettingBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int id = reader.Entry()->id;
-    PZColorByte color;
-    if (!reader.ReadRequiredColor(color))
-        return false;
-    call.method = id == CMD_DISPLAYSETTINGS_TOPCOLOR      ? "DisplayCommands::DisplaySettingsTopColor"
-                  : id == CMD_DISPLAYSETTINGS_BOTTOMCOLOR ? "DisplayCommands::DisplaySettingsBottomColor"
-                                                          : "DisplayCommands::DisplaySettingsWireframeColor";
-    call.Arg(int(color.red));
-    call.Arg(int(color.green));
-    call.Arg(int(color.blue));
-    call.run = [id, color](CommandSession& session) {
-        if (id == CMD_DISPLAYSETTINGS_TOPCOLOR)
-            return session.display.settings.DisplaySettingsTopColor(color);
-        if (id == CMD_DISPLAYSETTINGS_BOTTOMCOLOR)
-            return session.display.settings.DisplaySettingsBottomColor(color);
-        return session.display.settings.DisplaySettingsWireframeColor(color);
-    };
-    return true;
-}
-
-bool BeamWidthBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int pixels = 0;
-    if (!reader.ReadRequiredInt(pixels))
-        return false;
-    call.method = "DisplayCommands::DisplaySettingsBeamWidth";
-    call.Arg(pixels);
-    call.run = [pixels](CommandSession& session) { return session.display.settings.DisplaySettingsBeamWidth(pixels); };
-    return true;
-}
-
-bool BlackTextBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int on = reader.ReadFlag();
-    call.method = "DisplayCommands::DisplaySettingsBlackText";
-    if (on >= 0)
-        call.Arg(on != 0);
-    call.run = [on](CommandSession& session) { return session.display.settings.DisplaySettingsBlackText(on); };
-    return true;
-}
-
-bool FontSizeBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int size = -1;
-    if (!reader.ReadOptionalInt(size))
-        size = -1;
-    call.method = "DisplayCommands::DisplaySettingsFontSize";
-    call.Arg(size);
-    call.run = [size](CommandSession& session) { return session.display.settings.DisplaySettingsFontSize(size); };
-    return true;
-}
-
-bool ReadBeamExpansionBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int on = reader.ReadSwitch();
-    call.method = "DisplayCommands::DisplaySettingsReadBeamExpansion";
-    if (on >= 0)
-        call.Arg(on != 0);
-    call.run = [on](CommandSession& session) { return session.display.settings.DisplaySettingsReadBeamExpansion(on); };
-    return true;
-}
-
-}  // namespace
-
 void RegisterDisplaySettingsCommandBranches()
 {
-    InstallCommandBranch(CMD_DISPLAYSETTINGS_NUMDIGITS, NumDigitsBranch);
-    InstallCommandBranch(CMD_DISPLAYSETTINGS_SHRINKFACTOR, FactorBranch);
-    InstallCommandBranch(CMD_DISPLAYSETTINGS_SCALEECCENTRICITY, FactorBranch);
-    InstallCommandBranch(CMD_DISPLAYSETTINGS_BGCOLOR, BgColorBranch);
-    for (int id : {CMD_DISPLAYSETTINGS_TOPCOLOR, CMD_DISPLAYSETTINGS_BOTTOMCOLOR, CMD_DISPLAYSETTINGS_WIREFRAMECOLOR})
-        InstallCommandBranch(id, ColorSettingBranch);
-    InstallCommandBranch(CMD_DISPLAYSETTINGS_BEAMWIDTH, BeamWidthBranch);
-    InstallCommandBranch(CMD_DISPLAYSETTINGS_BLACKTEXT, BlackTextBranch);
-    InstallCommandBranch(CMD_DISPLAYSETTINGS_FONTSIZE, FontSizeBranch);
-    InstallCommandBranch(CMD_DISPLAYSETTINGS_READBEAMEXPANSION, ReadBeamExpansionBranch);
+    using S = DisplaySettingsCommands;
+    using namespace param;
+    InstallCommandBranch(
+        CMD_DISPLAYSETTINGS_NUMDIGITS,
+        MemberBranch<"DisplayCommands::DisplaySettingsNumDigits", &S::DisplaySettingsNumDigits, OptionalInt<0>>);
+    // A missing or unreadable factor gives 0.
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_SHRINKFACTOR,
+                         MemberBranch<"DisplayCommands::DisplaySettingsShrinkFactor", &S::DisplaySettingsShrinkFactor,
+                                      OptionalFloat<0.0f>>);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_SCALEECCENTRICITY,
+                         MemberBranch<"DisplayCommands::DisplaySettingsScaleEccentricity",
+                                      &S::DisplaySettingsScaleEccentricity, OptionalFloat<0.0f>>);
+    InstallCommandBranch(
+        CMD_DISPLAYSETTINGS_BGCOLOR,
+        MemberBranch<"DisplayCommands::DisplaySettingsBgColor", &S::DisplaySettingsBgColor, KeywordIs<"TOPBOTTOM">>);
+    InstallCommandBranch(
+        CMD_DISPLAYSETTINGS_TOPCOLOR,
+        MemberBranch<"DisplayCommands::DisplaySettingsTopColor", &S::DisplaySettingsTopColor, RequiredColor>);
+    InstallCommandBranch(
+        CMD_DISPLAYSETTINGS_BOTTOMCOLOR,
+        MemberBranch<"DisplayCommands::DisplaySettingsBottomColor", &S::DisplaySettingsBottomColor, RequiredColor>);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_WIREFRAMECOLOR,
+                         MemberBranch<"DisplayCommands::DisplaySettingsWireframeColor",
+                                      &S::DisplaySettingsWireframeColor, RequiredColor>);
+    InstallCommandBranch(
+        CMD_DISPLAYSETTINGS_BEAMWIDTH,
+        MemberBranch<"DisplayCommands::DisplaySettingsBeamWidth", &S::DisplaySettingsBeamWidth, RequiredInt<>>);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_BLACKTEXT,
+                         MemberBranch<"DisplayCommands::DisplaySettingsBlackText", &S::DisplaySettingsBlackText, Flag>);
+    InstallCommandBranch(
+        CMD_DISPLAYSETTINGS_FONTSIZE,
+        MemberBranch<"DisplayCommands::DisplaySettingsFontSize", &S::DisplaySettingsFontSize, OptionalInt<-1>>);
+    InstallCommandBranch(CMD_DISPLAYSETTINGS_READBEAMEXPANSION,
+                         MemberBranch<"DisplayCommands::DisplaySettingsReadBeamExpansion",
+                                      &S::DisplaySettingsReadBeamExpansion, Switch>);
 }

@@ -5,6 +5,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZOViewManager.h"
@@ -393,150 +394,6 @@ int DisplayStyleCommands::DisplayLights(const int values[6])
 
 namespace {
 
-const char* const kPartMethods[] = {"DisplayModel", "DisplayMesh", "DisplayOutlineMesh", "DisplayExpanded",
-                                    "DisplaySmooth", "DisplayTransparent"};
-const char* const kViewportMethods[] = {"DisplayResults", "DisplayPerspective", "DisplayElementColors",
-                                        "DisplayShellThickness", "DisplayMaterials", "DisplayShrunken"};
-
-template <class Family, size_t N>
-int FamilyOf(const Family (&families)[N], int id)
-{
-    for (size_t i = 0; i < N; ++i)
-    {
-        if (families[i].id == id)
-            return int(i);
-    }
-    return -1;
-}
-
-// The method's name, with "Toggle" in front for a toggle.
-std::string MethodName(const char* name, bool toggle)
-{
-    return std::string("DisplayCommands::") + (toggle ? "Toggle" : "") + name;
-}
-
-bool PartFlagBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int family = FamilyOf(kPartFlags, reader.Entry()->id);
-    const int on = reader.ReadSwitch();
-    int first = 0, last = 0;
-    reader.ReadPartRange(first, last);
-    call.method = MethodName(kPartMethods[family], on < 0);
-    if (on >= 0)
-    {
-        call.Arg(on != 0);
-        call.Arg(first);
-        call.Arg(last);
-    }
-    call.run = [family, on, first, last](CommandSession& session) {
-        DisplayCommands& d = session.display;
-        switch (family)
-        {
-            case kModel: return on < 0 ? d.style.ToggleDisplayModel() : d.style.DisplayModel(on, first, last);
-            case kMesh: return on < 0 ? d.style.ToggleDisplayMesh() : d.style.DisplayMesh(on, first, last);
-            case kOutlineMesh:
-                return on < 0 ? d.style.ToggleDisplayOutlineMesh() : d.style.DisplayOutlineMesh(on, first, last);
-            case kExpanded: return on < 0 ? d.style.ToggleDisplayExpanded() : d.style.DisplayExpanded(on, first, last);
-            case kSmooth: return on < 0 ? d.style.ToggleDisplaySmooth() : d.style.DisplaySmooth(on, first, last);
-            default: return on < 0 ? d.style.ToggleDisplayTransparent() : d.style.DisplayTransparent(on, first, last);
-        }
-    };
-    return true;
-}
-
-bool ViewportFlagBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int family = FamilyOf(kViewportFlags, reader.Entry()->id);
-    const int on = reader.ReadSwitch();
-    call.method = MethodName(kViewportMethods[family], on < 0);
-    if (on >= 0)
-        call.Arg(on != 0);
-    call.run = [family, on](CommandSession& session) {
-        DisplayCommands& d = session.display;
-        switch (family)
-        {
-            case kResults: return on < 0 ? d.style.ToggleDisplayResults() : d.style.DisplayResults(on);
-            case kPerspective: return on < 0 ? d.style.ToggleDisplayPerspective() : d.style.DisplayPerspective(on);
-            case kElementColors:
-                return on < 0 ? d.style.ToggleDisplayElementColors() : d.style.DisplayElementColors(on);
-            case kShellThickness:
-                return on < 0 ? d.style.ToggleDisplayShellThickness() : d.style.DisplayShellThickness(on);
-            case kMaterials: return on < 0 ? d.style.ToggleDisplayMaterials() : d.style.DisplayMaterials(on);
-            default: return on < 0 ? d.style.ToggleDisplayShrunken() : d.style.DisplayShrunken(on);
-        }
-    };
-    return true;
-}
-
-bool DrawStyleBranch(CommandLineReader& reader, CommandCall& call)
-{
-    static const char* const kMethods[] = {"DisplaySurfaces", "DisplayLines", "DisplayPoints", "DisplayOutline",
-                                           "DisplayHidden"};
-    const int style = reader.Entry()->id - CMD_DISPLAY_SURFACES;
-    int first = 0, last = 0;
-    reader.ReadPartRange(first, last);
-    call.method = MethodName(kMethods[style], false);
-    call.Arg(first);
-    call.Arg(last);
-    call.run = [style, first, last](CommandSession& session) {
-        DisplayCommands& d = session.display;
-        switch (style)
-        {
-            case 0: return d.style.DisplaySurfaces(first, last);
-            case 1: return d.style.DisplayLines(first, last);
-            case 2: return d.style.DisplayPoints(first, last);
-            case 3: return d.style.DisplayOutline(first, last);
-            default: return d.style.DisplayHidden(first, last);
-        }
-    };
-    return true;
-}
-
-bool AlphaBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int alpha = 0;
-    if (!reader.ReadRequiredInt(alpha, 0, 255))
-        return false;
-    int first = 0, last = 0;
-    reader.ReadPartRange(first, last);
-    call.method = "DisplayCommands::DisplayAlpha";
-    call.Arg(alpha);
-    call.Arg(first);
-    call.Arg(last);
-    call.run = [=](CommandSession& session) { return session.display.style.DisplayAlpha(alpha, first, last); };
-    return true;
-}
-
-bool ColorBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int rgb[3] = {0, 0, 0};
-    for (int& value : rgb)
-    {
-        if (!reader.ReadRequiredInt(value, 0, 255))
-            return false;
-    }
-    int first = 0, last = 0;
-    reader.ReadPartRange(first, last);
-    call.method = "DisplayCommands::DisplayColor";
-    for (int value : {rgb[0], rgb[1], rgb[2], first, last})
-        call.Arg(value);
-    call.run = [r = rgb[0], g = rgb[1], b = rgb[2], first, last](CommandSession& session) {
-        return session.display.style.DisplayColor(r, g, b, first, last);
-    };
-    return true;
-}
-
-bool LabelLiftBranch(CommandLineReader& reader, CommandCall& call)
-{
-    float factor = 0;
-    if (!reader.ReadRequiredFloat(factor))
-        return false;
-    call.method = "DisplayCommands::DisplayLabelLift";
-    call.Arg(factor);
-    call.run = [factor](CommandSession& session) { return session.display.style.DisplayLabelLift(factor); };
-    return true;
-}
-
 bool MeshColorBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZColorByte color;
@@ -552,36 +409,31 @@ bool MeshColorBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool ViewportsBranch(CommandLineReader& reader, CommandCall& call)
+// The viewport layout: "2h" 1, "2v" 2, "4" 3, any other word or none 0 (one viewport).
+struct Layout
 {
-    const PZString word = reader.ReadKeyword();
-    const int layout = word == "2H" ? 1 : word == "2V" ? 2 : word == "4" ? 3 : 0;
-    call.method = "DisplayCommands::DisplayViewports";
-    call.Arg(layout);
-    call.run = [layout](CommandSession& session) { return session.display.style.DisplayViewports(layout); };
-    return true;
-}
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& layout)
+    {
+        const PZString word = reader.ReadKeyword();
+        layout = word == "2H" ? 1 : word == "2V" ? 2 : word == "4" ? 3 : 0;
+        return true;
+    }
+    static void Show(CommandCall& call, int layout) { call.Arg(layout); }
+};
 
-bool SetViewportBranch(CommandLineReader& reader, CommandCall& call)
+// A viewport number 1 to 4; missing, no number or outside that range is 1.
+struct Viewport
 {
-    int viewport = 1;
-    if (!reader.ReadOptionalInt(viewport) || viewport < 1 || viewport > 4)
-        viewport = 1;
-    call.method = "DisplayCommands::DisplaySetViewport";
-    call.Arg(viewport);
-    call.run = [viewport](CommandSession& session) { return session.display.style.DisplaySetViewport(viewport); };
-    return true;
-}
-
-bool LightingBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int lighting = reader.ReadFlag();
-    call.method = "DisplayCommands::DisplayLighting";
-    if (lighting >= 0)
-        call.Arg(lighting != 0);
-    call.run = [lighting](CommandSession& session) { return session.display.style.DisplayLighting(lighting); };
-    return true;
-}
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& viewport)
+    {
+        if (!reader.ReadOptionalInt(viewport) || viewport < 1 || viewport > 4)
+            viewport = 1;
+        return true;
+    }
+    static void Show(CommandCall& call, int viewport) { call.Arg(viewport); }
+};
 
 bool LightsBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -603,18 +455,78 @@ bool LightsBranch(CommandLineReader& reader, CommandCall& call)
 
 void RegisterDisplayStyleCommandBranches()
 {
-    for (const PartFlagFamily& family : kPartFlags)
-        InstallCommandBranch(family.id, PartFlagBranch);
-    for (const ViewportFlagFamily& family : kViewportFlags)
-        InstallCommandBranch(family.id, ViewportFlagBranch);
-    for (int id = CMD_DISPLAY_SURFACES; id <= CMD_DISPLAY_HIDDEN; ++id)
-        InstallCommandBranch(id, DrawStyleBranch);
-    InstallCommandBranch(CMD_DISPLAY_ALPHA, AlphaBranch);
-    InstallCommandBranch(CMD_DISPLAY_COLOR, ColorBranch);
-    InstallCommandBranch(CMD_DISPLAY_LABELLIFT, LabelLiftBranch);
+    using S = DisplayStyleCommands;
+    using namespace param;
+    using Part = OptionalInt<0>;  // a part number; missing or no number is 0, an open end
+    InstallCommandBranch(CMD_DISPLAY_MODEL,
+                         SwitchOrToggleBranch<"DisplayCommands::DisplayModel", "DisplayCommands::ToggleDisplayModel",
+                                              &S::DisplayModel, &S::ToggleDisplayModel, Part, Part>);
+    InstallCommandBranch(CMD_DISPLAY_MESH,
+                         SwitchOrToggleBranch<"DisplayCommands::DisplayMesh", "DisplayCommands::ToggleDisplayMesh",
+                                              &S::DisplayMesh, &S::ToggleDisplayMesh, Part, Part>);
+    InstallCommandBranch(
+        CMD_DISPLAY_OUTLINEMESH,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayOutlineMesh", "DisplayCommands::ToggleDisplayOutlineMesh",
+                             &S::DisplayOutlineMesh, &S::ToggleDisplayOutlineMesh, Part, Part>);
+    InstallCommandBranch(
+        CMD_DISPLAY_EXPANDED,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayExpanded", "DisplayCommands::ToggleDisplayExpanded",
+                             &S::DisplayExpanded, &S::ToggleDisplayExpanded, Part, Part>);
+    InstallCommandBranch(CMD_DISPLAY_SMOOTH,
+                         SwitchOrToggleBranch<"DisplayCommands::DisplaySmooth", "DisplayCommands::ToggleDisplaySmooth",
+                                              &S::DisplaySmooth, &S::ToggleDisplaySmooth, Part, Part>);
+    InstallCommandBranch(
+        CMD_DISPLAY_TRANSPARENT,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayTransparent", "DisplayCommands::ToggleDisplayTransparent",
+                             &S::DisplayTransparent, &S::ToggleDisplayTransparent, Part, Part>);
+    InstallCommandBranch(
+        CMD_DISPLAY_RESULTS,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayResults", "DisplayCommands::ToggleDisplayResults",
+                             &S::DisplayResults, &S::ToggleDisplayResults>);
+    InstallCommandBranch(
+        CMD_DISPLAY_PERSPECTIVE,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayPerspective", "DisplayCommands::ToggleDisplayPerspective",
+                             &S::DisplayPerspective, &S::ToggleDisplayPerspective>);
+    InstallCommandBranch(
+        CMD_DISPLAY_ELEMENTCOLORS,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayElementColors", "DisplayCommands::ToggleDisplayElementColors",
+                             &S::DisplayElementColors, &S::ToggleDisplayElementColors>);
+    InstallCommandBranch(
+        CMD_DISPLAY_SHELLTHICKNESS,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayShellThickness", "DisplayCommands::ToggleDisplayShellThickness",
+                             &S::DisplayShellThickness, &S::ToggleDisplayShellThickness>);
+    InstallCommandBranch(
+        CMD_DISPLAY_MATERIALS,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayMaterials", "DisplayCommands::ToggleDisplayMaterials",
+                             &S::DisplayMaterials, &S::ToggleDisplayMaterials>);
+    InstallCommandBranch(
+        CMD_DISPLAY_SHRUNKEN,
+        SwitchOrToggleBranch<"DisplayCommands::DisplayShrunken", "DisplayCommands::ToggleDisplayShrunken",
+                             &S::DisplayShrunken, &S::ToggleDisplayShrunken>);
+    InstallCommandBranch(CMD_DISPLAY_SURFACES,
+                         MemberBranch<"DisplayCommands::DisplaySurfaces", &S::DisplaySurfaces, Part, Part>);
+    InstallCommandBranch(CMD_DISPLAY_LINES,
+                         MemberBranch<"DisplayCommands::DisplayLines", &S::DisplayLines, Part, Part>);
+    InstallCommandBranch(CMD_DISPLAY_POINTS,
+                         MemberBranch<"DisplayCommands::DisplayPoints", &S::DisplayPoints, Part, Part>);
+    InstallCommandBranch(CMD_DISPLAY_OUTLINE,
+                         MemberBranch<"DisplayCommands::DisplayOutline", &S::DisplayOutline, Part, Part>);
+    InstallCommandBranch(CMD_DISPLAY_HIDDEN,
+                         MemberBranch<"DisplayCommands::DisplayHidden", &S::DisplayHidden, Part, Part>);
+    InstallCommandBranch(
+        CMD_DISPLAY_ALPHA,
+        MemberBranch<"DisplayCommands::DisplayAlpha", &S::DisplayAlpha, RequiredInt<0, 255>, Part, Part>);
+    InstallCommandBranch(CMD_DISPLAY_COLOR,
+                         MemberBranch<"DisplayCommands::DisplayColor", &S::DisplayColor, RequiredInt<0, 255>,
+                                      RequiredInt<0, 255>, RequiredInt<0, 255>, Part, Part>);
+    InstallCommandBranch(CMD_DISPLAY_LABELLIFT,
+                         MemberBranch<"DisplayCommands::DisplayLabelLift", &S::DisplayLabelLift, RequiredFloat>);
     InstallCommandBranch(CMD_DISPLAY_MESHCOLOR, MeshColorBranch);
-    InstallCommandBranch(CMD_DISPLAY_VIEWPORTS, ViewportsBranch);
-    InstallCommandBranch(CMD_DISPLAY_SETVIEWPORT, SetViewportBranch);
-    InstallCommandBranch(CMD_DISPLAY_LIGHTING, LightingBranch);
+    InstallCommandBranch(CMD_DISPLAY_VIEWPORTS,
+                         MemberBranch<"DisplayCommands::DisplayViewports", &S::DisplayViewports, Layout>);
+    InstallCommandBranch(CMD_DISPLAY_SETVIEWPORT,
+                         MemberBranch<"DisplayCommands::DisplaySetViewport", &S::DisplaySetViewport, Viewport>);
+    InstallCommandBranch(CMD_DISPLAY_LIGHTING,
+                         MemberBranch<"DisplayCommands::DisplayLighting", &S::DisplayLighting, Flag>);
     InstallCommandBranch(CMD_DISPLAY_LIGHTS, LightsBranch);
 }

@@ -4,6 +4,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/commands/FileCommandsExport.h"
 #include "postprocessor/commands/ProgramTexts.h"
 #include "postprocessor/access/UnitConversion.h"
@@ -356,16 +357,6 @@ bool OpenBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool SourceBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString file;
-    reader.ReadFileName(file, false);
-    call.method = "FileCommands::Source";
-    call.Arg(file);
-    call.run = [file](CommandSession& session) { return session.file.Source(file); };
-    return true;
-}
-
 bool LogBranch(CommandLineReader& reader, CommandCall& call)
 {
     const PZString word = reader.ReadKeyword();
@@ -390,29 +381,16 @@ bool LogBranch(CommandLineReader& reader, CommandCall& call)
     return reader.RefuseWord("on [<file name>] or off");
 }
 
-bool ExitBranch(CommandLineReader&, CommandCall& call)
-{
-    call.method = "FileCommands::Exit";
-    call.run = [](CommandSession& session) { return session.file.Exit(); };
-    return true;
-}
-
-bool ResetSettingsBranch(CommandLineReader&, CommandCall& call)
-{
-    call.method = "FileCommands::ResetSettings";
-    call.run = [](CommandSession& session) { return session.file.ResetSettings(); };
-    return true;
-}
-
 }  // namespace
 
 void RegisterFileCommandBranches()
 {
     for (int id = CMD_OPEN_HIN; id <= CMD_OPEN_JNL; ++id)
         InstallCommandBranch(id, OpenBranch);
-    InstallCommandBranch(CMD_SOURCE, SourceBranch);
+    InstallCommandBranch(CMD_SOURCE,
+                         MemberBranch<"FileCommands::Source", &FileCommands::Source, param::OptionalFileName>);
     InstallCommandBranch(CMD_LOG, LogBranch);
-    InstallCommandBranch(CMD_EXIT, ExitBranch);
-    InstallCommandBranch(CMD_RESETSETTINGS, ResetSettingsBranch);
+    InstallCommandBranch(CMD_EXIT, MemberBranch<"FileCommands::Exit", &FileCommands::Exit>);
+    InstallCommandBranch(CMD_RESETSETTINGS, MemberBranch<"FileCommands::ResetSettings", &FileCommands::ResetSettings>);
     RegisterExportCommandBranches();
 }

@@ -5,6 +5,7 @@
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/PZYarroCommandTable.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/FileCommands.h"
 #include "postprocessor/commands/ProgramTexts.h"
@@ -478,19 +479,6 @@ int FileCommands::ExportCombinedSub(const PZString& fileName, const PZColorByte&
 namespace
 {
 
-bool ExportCommandListBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZYarroParamParser& parser = reader.Parser();
-    parser.RequoteParameters();
-    PZString file;
-    if (!parser.GetFirstParam(file, true))
-        return false;
-    call.method = "FileCommands::ExportCommandList";
-    call.Arg(file);
-    call.run = [file](CommandSession& session) { return session.file.ExportCommandList(file); };
-    return true;
-}
-
 // A word that is a whole integer above 0.
 bool ReadPositive(const PZString& word, int& value)
 {
@@ -590,7 +578,9 @@ bool ExportCombinedBranch(CommandLineReader& reader, CommandCall& call)
 
 void RegisterExportCommandBranches()
 {
-    InstallCommandBranch(CMD_EXPORTCOMMANDLIST, ExportCommandListBranch);
+    InstallCommandBranch(CMD_EXPORTCOMMANDLIST,
+                         MemberBranch<"FileCommands::ExportCommandList", &FileCommands::ExportCommandList,
+                                      param::RequotedFileName<true>>);
     InstallCommandBranch(CMD_EXPORTPZFX, ExportPZFxBranch);
     InstallCommandBranch(CMD_EXPORTCOMBINED_GLOBAL, ExportCombinedBranch);
     InstallCommandBranch(CMD_EXPORTCOMBINED_SUB, ExportCombinedBranch);

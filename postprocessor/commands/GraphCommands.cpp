@@ -4,6 +4,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/SelectionPaths.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
@@ -396,72 +397,28 @@ int GraphCommands::GraphClearItem(const PZIntArray& indices)
 
 namespace {
 
-using FlagMethod = int (GraphCommands::*)(const bool*);
-
-bool FlagBranch(CommandLineReader& reader, CommandCall& call)
+// A graph switch: null toggles (shown "null"), else false for "off" and true for any other word.
+struct GraphFlag : param::FlagPointer<>
 {
-    static const std::pair<int, std::pair<const char*, FlagMethod>> kMethods[] = {
-        {CMD_GRAPH_LEGEND, {"GraphCommands::GraphLegend", &GraphCommands::GraphLegend}},
-        {CMD_GRAPH_TRANSPARENT, {"GraphCommands::GraphTransparent", &GraphCommands::GraphTransparent}},
-        {CMD_GRAPH_STIPPLED, {"GraphCommands::GraphStippled", &GraphCommands::GraphStippled}},
-        {CMD_GRAPH_GRID, {"GraphCommands::GraphGrid", &GraphCommands::GraphGrid}},
-        {CMD_GRAPH_MINMAX, {"GraphCommands::GraphMinMax", &GraphCommands::GraphMinMax}},
-        {CMD_GRAPH_ITEMLABELS, {"GraphCommands::GraphItemLabels", &GraphCommands::GraphItemLabels}},
-    };
-    const int id = reader.Entry()->id;
-    const int flag = reader.ReadFlag();
-    for (const auto& [methodId, method] : kMethods)
-        if (methodId == id)
-        {
-            call.method = method.first;
-            if (flag < 0)
-                call.Arg("null");
-            else
-                call.Arg(flag == 1);
-            const FlagMethod run = method.second;
-            call.run = [run, flag](CommandSession& session) {
-                const bool value = flag == 1;
-                return (session.graph.*run)(flag < 0 ? nullptr : &value);
-            };
-            return true;
-        }
-    return false;
-}
+    static void Show(CommandCall& call, const Value& value) { param::ShowOrAbsent(call, value, "null"); }
+};
 
-bool ColorBranch(CommandLineReader& reader, CommandCall& call)
+// A title, the parameters requoted: missing, the title is empty (and the missing word is
+// recorded); an empty title is journalled as "" and reads back silently. The text is in the
+// journal's form.
+struct Title
 {
-    PZColorByte color;
-    if (!reader.ReadRequiredColor(color))
-        return false;
-    call.method = "GraphCommands::GraphColor";
-    call.Arg(int(color.red));
-    call.Arg(int(color.green));
-    call.Arg(int(color.blue));
-    call.run = [color](CommandSession& session) { return session.graph.GraphColor(color); };
-    return true;
-}
-
-bool TitleBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZYarroParamParser& parser = reader.Parser();
-    parser.RequoteParameters();
-    PZString text;
-    // Missing, the title is empty (and the missing word is reported); an empty title is
-    // journalled as "" and reads back silently.
-    parser.GetFirstText(text, true);
-    text = FromJournalText(text);
-    const int id = reader.Entry()->id;
-    call.method = id == CMD_GRAPH_TITLE ? "GraphCommands::GraphTitle"
-                  : id == CMD_GRAPH_XTITLE ? "GraphCommands::GraphXTitle"
-                                           : "GraphCommands::GraphYTitle";
-    call.Arg(text);
-    call.run = [id, text](CommandSession& session) {
-        return id == CMD_GRAPH_TITLE ? session.graph.GraphTitle(text)
-               : id == CMD_GRAPH_XTITLE ? session.graph.GraphXTitle(text)
-                                        : session.graph.GraphYTitle(text);
-    };
-    return true;
-}
+    using Value = PZString;
+    static bool Read(CommandLineReader& reader, PZString& text)
+    {
+        PZYarroParamParser& parser = reader.Parser();
+        parser.RequoteParameters();
+        parser.GetFirstText(text, true);
+        text = FromJournalText(text);
+        return true;
+    }
+    static void Show(CommandCall& call, const PZString& text) { call.Arg(text); }
+};
 
 bool ShowBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -572,13 +529,6 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool ClearSelectionBranch(CommandLineReader&, CommandCall& call)
-{
-    call.method = "GraphCommands::GraphClearSelection";
-    call.run = [](CommandSession& session) { return session.graph.GraphClearSelection(); };
-    return true;
-}
-
 // Every item number on the line, so that a journal line listing several (written when several
 // items were cleared at once) clears all of them when replayed; a word that is no number reads 0.
 bool ClearItemBranch(CommandLineReader& reader, CommandCall& call)
@@ -612,18 +562,28 @@ bool ClearItemBranch(CommandLineReader& reader, CommandCall& call)
 
 void RegisterGraphCommandBranches()
 {
-    for (int id : {CMD_GRAPH_LEGEND, CMD_GRAPH_TRANSPARENT, CMD_GRAPH_STIPPLED, CMD_GRAPH_GRID, CMD_GRAPH_MINMAX,
-                   CMD_GRAPH_ITEMLABELS})
-        InstallCommandBranch(id, FlagBranch);
-    InstallCommandBranch(CMD_GRAPH_COLOR, ColorBranch);
-    for (int id : {CMD_GRAPH_TITLE, CMD_GRAPH_XTITLE, CMD_GRAPH_YTITLE})
-        InstallCommandBranch(id, TitleBranch);
+    using G = GraphCommands;
+    InstallCommandBranch(CMD_GRAPH_LEGEND, MemberBranch<"GraphCommands::GraphLegend", &G::GraphLegend, GraphFlag>);
+    InstallCommandBranch(CMD_GRAPH_TRANSPARENT,
+                         MemberBranch<"GraphCommands::GraphTransparent", &G::GraphTransparent, GraphFlag>);
+    InstallCommandBranch(CMD_GRAPH_STIPPLED,
+                         MemberBranch<"GraphCommands::GraphStippled", &G::GraphStippled, GraphFlag>);
+    InstallCommandBranch(CMD_GRAPH_GRID, MemberBranch<"GraphCommands::GraphGrid", &G::GraphGrid, GraphFlag>);
+    InstallCommandBranch(CMD_GRAPH_MINMAX, MemberBranch<"GraphCommands::GraphMinMax", &G::GraphMinMax, GraphFlag>);
+    InstallCommandBranch(CMD_GRAPH_ITEMLABELS,
+                         MemberBranch<"GraphCommands::GraphItemLabels", &G::GraphItemLabels, GraphFlag>);
+    InstallCommandBranch(CMD_GRAPH_COLOR,
+                         MemberBranch<"GraphCommands::GraphColor", &G::GraphColor, param::RequiredColor>);
+    InstallCommandBranch(CMD_GRAPH_TITLE, MemberBranch<"GraphCommands::GraphTitle", &G::GraphTitle, Title>);
+    InstallCommandBranch(CMD_GRAPH_XTITLE, MemberBranch<"GraphCommands::GraphXTitle", &G::GraphXTitle, Title>);
+    InstallCommandBranch(CMD_GRAPH_YTITLE, MemberBranch<"GraphCommands::GraphYTitle", &G::GraphYTitle, Title>);
     InstallCommandBranch(CMD_GRAPH_SHOW, ShowBranch);
     InstallCommandBranch(CMD_GRAPH_XSCALE, ScaleBranch);
     InstallCommandBranch(CMD_GRAPH_YSCALE, ScaleBranch);
     InstallCommandBranch(CMD_GRAPH_SELECTNODE, SelectBranch);
     InstallCommandBranch(CMD_GRAPH_SELECTBEAM, SelectBranch);
-    InstallCommandBranch(CMD_GRAPH_CLEARSELECTION, ClearSelectionBranch);
+    InstallCommandBranch(CMD_GRAPH_CLEARSELECTION,
+                         MemberBranch<"GraphCommands::GraphClearSelection", &G::GraphClearSelection>);
     InstallCommandBranch(CMD_GRAPH_CLEARITEM, ClearItemBranch);
     RegisterGraphCurveBranches();
 }

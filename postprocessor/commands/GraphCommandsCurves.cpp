@@ -6,6 +6,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/GraphCommands.h"
 #include "postprocessor/commands/ProgramTexts.h"
@@ -773,21 +774,6 @@ bool OccurrencesBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool FileBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZYarroParamParser& parser = reader.Parser();
-    parser.RequoteParameters();
-    PZString file;
-    parser.GetFirstParam(file, true);
-    const bool exporting = reader.Entry()->id == CMD_GRAPH_EXPORT;
-    call.method = exporting ? "GraphCommands::GraphExport" : "GraphCommands::GraphOpenFile";
-    call.Arg(file);
-    call.run = [exporting, file](CommandSession& session) {
-        return exporting ? session.graph.GraphExport(file) : session.graph.GraphOpenFile(file);
-    };
-    return true;
-}
-
 bool FileCurveBranch(CommandLineReader& reader, CommandCall& call)
 {
     const QuotedWords line = ReadQuotedWords(reader, 0, true);
@@ -817,7 +803,12 @@ void RegisterGraphCurveBranches()
     InstallCommandBranch(CMD_GRAPH_NODES, AlongItemsBranch);
     InstallCommandBranch(CMD_GRAPH_BEAMS, AlongItemsBranch);
     InstallCommandBranch(CMD_GRAPH_OCCURRENCES, OccurrencesBranch);
-    InstallCommandBranch(CMD_GRAPH_EXPORT, FileBranch);
-    InstallCommandBranch(CMD_GRAPH_OPENFILE, FileBranch);
+    // Without a name the method says what is missing.
+    InstallCommandBranch(
+        CMD_GRAPH_EXPORT,
+        MemberBranch<"GraphCommands::GraphExport", &GraphCommands::GraphExport, param::RequotedFileName<false>>);
+    InstallCommandBranch(
+        CMD_GRAPH_OPENFILE,
+        MemberBranch<"GraphCommands::GraphOpenFile", &GraphCommands::GraphOpenFile, param::RequotedFileName<false>>);
     InstallCommandBranch(CMD_GRAPH_FILECURVE, FileCurveBranch);
 }

@@ -5,6 +5,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 
 #include <climits>
@@ -177,28 +178,20 @@ int LabelCommands::LabelResAndScanIndex(const PZString& word)
 
 namespace {
 
-bool LabelSwitchBranch(CommandLineReader& reader, CommandCall& call)
+// The marker size: missing or no number gives -1, which the method refuses with the legal range;
+// a number beyond the int range is refused here (the method would name a size the user did not
+// give).
+struct MarkerSize
 {
-    const int id = reader.Entry()->id;
-    const int on = reader.ReadFlag();
-    call.method = id == CMD_LABEL_NODES      ? "DisplayCommands::LabelNodes"
-                  : id == CMD_LABEL_ELEMENTS ? "DisplayCommands::LabelElements"
-                  : id == CMD_LABEL_MATERIALS ? "DisplayCommands::LabelMaterials"
-                                              : "DisplayCommands::LabelBackgroundBox";
-    if (on >= 0)
-        call.Arg(on != 0);
-    call.run = [id, on](CommandSession& session) {
-        DisplayCommands& d = session.display;
-        switch (id)
-        {
-            case CMD_LABEL_NODES: return d.labels.LabelNodes(on);
-            case CMD_LABEL_ELEMENTS: return d.labels.LabelElements(on);
-            case CMD_LABEL_MATERIALS: return d.labels.LabelMaterials(on);
-            default: return d.labels.LabelBackgroundBox(on);
-        }
-    };
-    return true;
-}
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& size)
+    {
+        size = -1;
+        PZString word;
+        return !reader.ReadWord(word, false) || !word.ToTrimmed().IsNumeric() || reader.LastWordAsInt(word, size);
+    }
+    static void Show(CommandCall& call, int size) { call.Arg(size); }
+};
 
 bool FilterBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -234,20 +227,6 @@ bool CoordSystBranch(CommandLineReader& reader, CommandCall& call)
     for (bool value : {x, y, z, on})
         call.Arg(value);
     call.run = [=](CommandSession& session) { return session.display.labels.DisplaySettingsCoordSyst(x, y, z, on); };
-    return true;
-}
-
-bool MarkerSizeBranch(CommandLineReader& reader, CommandCall& call)
-{
-    // Missing or no number: -1, which the method refuses with the legal range; a number beyond
-    // the int range is refused here (the method would name a size the user did not give).
-    int size = -1;
-    PZString word;
-    if (reader.ReadWord(word, false) && word.ToTrimmed().IsNumeric() && !reader.LastWordAsInt(word, size))
-        return false;
-    call.method = "DisplayCommands::LabelMarkerSize";
-    call.Arg(size);
-    call.run = [size](CommandSession& session) { return session.display.labels.LabelMarkerSize(size); };
     return true;
 }
 
@@ -299,27 +278,25 @@ bool ScanIndexFormatBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool ResAndScanIndexBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString word;
-    reader.ReadWord(word, false);
-    word = word.ToTrimmed().ToLower();
-    call.method = "DisplayCommands::LabelResAndScanIndex";
-    call.Arg(word);
-    call.run = [word](CommandSession& session) { return session.display.labels.LabelResAndScanIndex(word); };
-    return true;
-}
-
 }  // namespace
 
 void RegisterLabelCommandBranches()
 {
-    for (int id : {CMD_LABEL_NODES, CMD_LABEL_ELEMENTS, CMD_LABEL_MATERIALS, CMD_LABEL_BACKGROUNDBOX})
-        InstallCommandBranch(id, LabelSwitchBranch);
+    using L = LabelCommands;
+    InstallCommandBranch(CMD_LABEL_NODES, MemberBranch<"DisplayCommands::LabelNodes", &L::LabelNodes, param::Flag>);
+    InstallCommandBranch(CMD_LABEL_ELEMENTS,
+                         MemberBranch<"DisplayCommands::LabelElements", &L::LabelElements, param::Flag>);
+    InstallCommandBranch(CMD_LABEL_MATERIALS,
+                         MemberBranch<"DisplayCommands::LabelMaterials", &L::LabelMaterials, param::Flag>);
+    InstallCommandBranch(CMD_LABEL_BACKGROUNDBOX,
+                         MemberBranch<"DisplayCommands::LabelBackgroundBox", &L::LabelBackgroundBox, param::Flag>);
     InstallCommandBranch(CMD_LABEL_FILTER, FilterBranch);
     InstallCommandBranch(CMD_LABEL_COORDSYST, CoordSystBranch);
     InstallCommandBranch(CMD_DISPLAYSETTINGS_COORDSYST, CoordSystBranch);
-    InstallCommandBranch(CMD_LABEL_MARKERSIZE, MarkerSizeBranch);
+    InstallCommandBranch(CMD_LABEL_MARKERSIZE,
+                         MemberBranch<"DisplayCommands::LabelMarkerSize", &L::LabelMarkerSize, MarkerSize>);
     InstallCommandBranch(CMD_LABEL_SCANINDEXFORMAT, ScanIndexFormatBranch);
-    InstallCommandBranch(CMD_LABEL_RESANDSCANINDEX, ResAndScanIndexBranch);
+    InstallCommandBranch(
+        CMD_LABEL_RESANDSCANINDEX,
+        MemberBranch<"DisplayCommands::LabelResAndScanIndex", &L::LabelResAndScanIndex, param::LowerWord>);
 }

@@ -9,6 +9,7 @@
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/commands/PZDatabaseSelection.h"
 #include "postprocessor/commands/ProgramTexts.h"
 #include "API/core/PZODateTime.h"
@@ -227,71 +228,6 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool DeformedBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int first = 0, last = 0;
-    reader.ReadPartRange(first, last);
-    const bool deformed = reader.Entry()->id == CMD_MODEL_DEFORMED;
-    call.method = deformed ? "ModelCommands::ModelDeformed" : "ModelCommands::ModelUndeformed";
-    if (deformed)
-        call.Arg(true);
-    call.Arg(first);
-    call.Arg(last);
-    call.run = [deformed, first, last](CommandSession& session) {
-        return deformed ? session.model.ModelDeformed(true, first, last) : session.model.ModelUndeformed(first, last);
-    };
-    return true;
-}
-
-bool ScaleDeformationsBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString word;
-    if (!reader.ReadWord(word, true))
-        return false;
-    const float factor = static_cast<float>(word.ToTrimmed().ToDouble());
-    PZString second;
-    reader.ReadWord(second, false);
-    const bool automatic = second.ToTrimmed().ToLower().Find(PZString("auto")) >= 0;
-    call.method = "ModelCommands::ModelScaleDeformations";
-    call.Arg(factor);
-    call.Arg(automatic);
-    call.run = [factor, automatic](CommandSession& session) {
-        return session.model.ModelScaleDeformations(factor, automatic);
-    };
-    return true;
-}
-
-bool WireframeBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const bool on = reader.ReadKeyword() != "OFF";
-    call.method = "ModelCommands::ModelAddUndeformedWireframe";
-    call.Arg(on);
-    call.run = [on](CommandSession& session) { return session.model.ModelAddUndeformedWireframe(on); };
-    return true;
-}
-
-bool ListBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString kind;
-    reader.ReadWord(kind, false);
-    call.method = "ModelCommands::ModelList";
-    call.Arg(kind);
-    call.run = [kind](CommandSession& session) { return session.model.ModelList(kind); };
-    return true;
-}
-
-bool SaveBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString kind, file;
-    reader.ReadWord(kind, false);
-    reader.ReadFileName(file, false);
-    call.method = "ModelCommands::ModelSave";
-    call.Arg(kind);
-    call.Arg(file);
-    call.run = [kind, file](CommandSession& session) { return session.model.ModelSave(kind, file); };
-    return true;
-}
-
 bool TransformationBranch(CommandLineReader& reader, CommandCall& call)
 {
     std::array<float, 16> values{};
@@ -326,12 +262,22 @@ bool UnitConversionBranch(CommandLineReader& reader, CommandCall& call)
 void RegisterModelCommandBranches()
 {
     InstallCommandBranch(CMD_MODEL_SELECT, SelectBranch);
-    InstallCommandBranch(CMD_MODEL_DEFORMED, DeformedBranch);
-    InstallCommandBranch(CMD_MODEL_UNDEFORMED, DeformedBranch);
-    InstallCommandBranch(CMD_MODEL_SCALEDEFORMATIONS, ScaleDeformationsBranch);
-    InstallCommandBranch(CMD_MODEL_ADDUNDEFORMEDWIREFRAME, WireframeBranch);
-    InstallCommandBranch(CMD_MODEL_LIST, ListBranch);
-    InstallCommandBranch(CMD_MODEL_SAVE, SaveBranch);
+    using M = ModelCommands;
+    using namespace param;
+    using Part = OptionalInt<0>;  // a part number; missing or no number is 0, an open end
+    InstallCommandBranch(CMD_MODEL_DEFORMED,
+                         MemberBranch<"ModelCommands::ModelDeformed", &M::ModelDeformed, Fixed<true>, Part, Part>);
+    InstallCommandBranch(CMD_MODEL_UNDEFORMED,
+                         MemberBranch<"ModelCommands::ModelUndeformed", &M::ModelUndeformed, Part, Part>);
+    InstallCommandBranch(CMD_MODEL_SCALEDEFORMATIONS,
+                         MemberBranch<"ModelCommands::ModelScaleDeformations", &M::ModelScaleDeformations,
+                                      RealWord<MissingWord::kRefused>, AutoWord>);
+    InstallCommandBranch(CMD_MODEL_ADDUNDEFORMEDWIREFRAME,
+                         MemberBranch<"ModelCommands::ModelAddUndeformedWireframe", &M::ModelAddUndeformedWireframe,
+                                      KeywordIsNot<"OFF">>);
+    InstallCommandBranch(CMD_MODEL_LIST, MemberBranch<"ModelCommands::ModelList", &M::ModelList, OptionalWord>);
+    InstallCommandBranch(CMD_MODEL_SAVE,
+                         MemberBranch<"ModelCommands::ModelSave", &M::ModelSave, OptionalWord, OptionalFileName>);
     InstallCommandBranch(CMD_MODEL_EXTRAMODELTRANSFORMATION, TransformationBranch);
     InstallCommandBranch(CMD_MODEL_UNITCONVERSION, UnitConversionBranch);
 }

@@ -8,6 +8,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/commands/PZDatabaseSelection.h"
 #include "postprocessor/commands/ShellListingHost.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
@@ -576,71 +577,6 @@ bool SelectBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool PlainBranch(CommandLineReader& reader, CommandCall& call)
-{
-    using Method = int (ResultCommands::*)();
-    struct Plain
-    {
-        int id;
-        const char* name;
-        Method method;
-    };
-    static const Plain plain[] = {
-        {CMD_RESULT_RELOAD, "ResultCommands::ResultReload", &ResultCommands::ResultReload},
-        {CMD_RESULT_INFO, "ResultCommands::ResultInfo", &ResultCommands::ResultInfo},
-        {CMD_RESULT_STARTLABELNODES, "ResultCommands::ResultStartLabelNodes", &ResultCommands::ResultStartLabelNodes},
-        {CMD_RESULT_STARTLABELELEMENTS, "ResultCommands::ResultStartLabelElements",
-         &ResultCommands::ResultStartLabelElements},
-        {CMD_RESULT_CLEARLABELS, "ResultCommands::ResultClearLabels", &ResultCommands::ResultClearLabels},
-        {CMD_RESULT_ROTCLEAR, "ResultCommands::ResultRotClear", &ResultCommands::ResultRotClear},
-    };
-    for (const Plain& entry : plain)
-        if (entry.id == reader.Entry()->id)
-        {
-            const Method method = entry.method;
-            call.method = entry.name;
-            call.run = [method](CommandSession& session) { return (session.result.*method)(); };
-            return true;
-        }
-    return false;
-}
-
-bool FlagBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int id = reader.Entry()->id;
-    const int flag = reader.ReadFlag();
-    int first = 0, last = 0;
-    const bool parts = id == CMD_RESULT_CONTOURS || id == CMD_RESULT_VECTORS;
-    if (parts)
-        reader.ReadPartRange(first, last);
-    call.method = id == CMD_RESULT_PEAKS      ? "ResultCommands::ResultPeaks"
-                  : id == CMD_RESULT_VALUES   ? "ResultCommands::ResultValues"
-                  : id == CMD_RESULT_CONTOURS ? "ResultCommands::ResultContours"
-                                              : "ResultCommands::ResultVectors";
-    call.Arg(flag < 0 ? "toggle" : flag ? "on" : "off");
-    if (parts)
-    {
-        call.Arg(first);
-        call.Arg(last);
-    }
-    call.run = [id, flag, first, last](CommandSession& session) {
-        const bool value = flag == 1;
-        const bool* on = flag < 0 ? nullptr : &value;
-        switch (id)
-        {
-        case CMD_RESULT_PEAKS:
-            return session.result.ResultPeaks(on);
-        case CMD_RESULT_VALUES:
-            return session.result.ResultValues(on);
-        case CMD_RESULT_CONTOURS:
-            return session.result.ResultContours(on, first, last);
-        default:
-            return session.result.ResultVectors(on, first, last);
-        }
-    };
-    return true;
-}
-
 // The listing options among the words of the text.
 void ReadListingOptions(const PZString& text, bool& coordinates, bool& components, bool& resultCases)
 {
@@ -705,26 +641,6 @@ bool SaveBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool AverageBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int id = reader.Entry()->id;
-    PZString word;
-    reader.ReadWord(word, false);
-    const float value = static_cast<float>(word.ToTrimmed().ToDouble());
-    call.method = id == CMD_RESULT_MAXCOORDDEV        ? "ResultCommands::ResultMaxCoordDev"
-                  : id == CMD_RESULT_MAXTHICKNESSDEV ? "ResultCommands::ResultMaxThicknessDev"
-                                                     : "ResultCommands::ResultScanStepAngle";
-    call.Arg(value);
-    call.run = [id, value](CommandSession& session) {
-        if (id == CMD_RESULT_MAXCOORDDEV)
-            return session.result.ResultMaxCoordDev(value);
-        if (id == CMD_RESULT_MAXTHICKNESSDEV)
-            return session.result.ResultMaxThicknessDev(value);
-        return session.result.ResultScanStepAngle(value);
-    };
-    return true;
-}
-
 bool ResultPointsBranch(CommandLineReader& reader, CommandCall& call)
 {
     const PZString text = reader.Text().ToTrimmed().ToUpper();
@@ -751,35 +667,6 @@ bool ResultPointsBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool SelectItemBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const int id = reader.Entry()->id;
-    PZString name;
-    int itemId = 0;
-    // A missing or unreadable ID fails the line rather than picking an arbitrary item.
-    if (!reader.ReadModelName(name, true) || !reader.ReadRequiredInt(itemId))
-        return false;
-    const bool nodes = id == CMD_RESULT_SELECTNODE;
-    call.method = nodes ? "ResultCommands::ResultSelectNode" : "ResultCommands::ResultSelectElement";
-    call.Arg(name);
-    call.Arg(itemId);
-    call.run = [nodes, name, itemId](CommandSession& session) {
-        return nodes ? session.result.ResultSelectNode(name, itemId) : session.result.ResultSelectElement(name, itemId);
-    };
-    return true;
-}
-
-bool ShowResultInLabelBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString word;
-    reader.ReadWord(word, false);
-    word = word.ToTrimmed().ToLower();
-    call.method = "ResultCommands::ResultShowResultInLabel";
-    call.Arg(word);
-    call.run = [word](CommandSession& session) { return session.result.ResultShowResultInLabel(word); };
-    return true;
-}
-
 bool PStressBranch(CommandLineReader& reader, CommandCall& call)
 {
     const PZString text = reader.Text().ToUpper();
@@ -794,37 +681,32 @@ bool PStressBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool RotAngleBranch(CommandLineReader& reader, CommandCall& call)
+// An axis of three finite numbers.
+struct Axis
 {
-    float angle = 0;
-    if (!reader.ReadRequiredFloat(angle))
-        return false;
-    call.method = "ResultCommands::ResultRotAngle";
-    call.Arg(angle);
-    call.run = [angle](CommandSession& session) { return session.result.ResultRotAngle(angle); };
-    return true;
-}
+    using Value = PZVector;
+    static bool Read(CommandLineReader& reader, PZVector& axis) { return reader.ReadRequiredVector(axis); }
+    static void Show(CommandCall& call, const PZVector& axis)
+    {
+        call.Arg(axis.x);
+        call.Arg(axis.y);
+        call.Arg(axis.z);
+    }
+};
 
-bool RotAxisBranch(CommandLineReader& reader, CommandCall& call)
+// Whether the axis leaves the rotation's other axis unchanged: a whole number other than 0;
+// missing or no number is 0.
+struct Unchanged
 {
-    PZVector axis;
-    if (!reader.ReadRequiredVector(axis))
-        return false;
-    int unchanged = 0;
-    if (!reader.ReadOptionalInt(unchanged))
-        unchanged = 0;
-    const bool x = reader.Entry()->id == CMD_RESULT_ROTSETXAXIS;
-    const bool flag = unchanged != 0;
-    call.method = x ? "ResultCommands::ResultRotSetXAxis" : "ResultCommands::ResultRotSetYAxis";
-    call.Arg(axis.x);
-    call.Arg(axis.y);
-    call.Arg(axis.z);
-    call.Arg(flag);
-    call.run = [x, axis, flag](CommandSession& session) {
-        return x ? session.result.ResultRotSetXAxis(axis, flag) : session.result.ResultRotSetYAxis(axis, flag);
-    };
-    return true;
-}
+    using Value = bool;
+    static bool Read(CommandLineReader& reader, bool& unchanged)
+    {
+        int number = 0;
+        unchanged = reader.ReadOptionalInt(number) && number != 0;
+        return true;
+    }
+    static void Show(CommandCall& call, bool unchanged) { call.Arg(unchanged); }
+};
 
 }  // namespace
 
@@ -832,21 +714,52 @@ void RegisterResultCommandBranches()
 {
     InstallCommandBranch(CMD_RESULT_SELECTCASE, SelectCaseBranch);
     InstallCommandBranch(CMD_RESULT_SELECT, SelectBranch);
-    for (int id : {CMD_RESULT_RELOAD, CMD_RESULT_INFO, CMD_RESULT_STARTLABELNODES, CMD_RESULT_STARTLABELELEMENTS,
-                   CMD_RESULT_CLEARLABELS, CMD_RESULT_ROTCLEAR})
-        InstallCommandBranch(id, PlainBranch);
-    for (int id : {CMD_RESULT_PEAKS, CMD_RESULT_VALUES, CMD_RESULT_CONTOURS, CMD_RESULT_VECTORS})
-        InstallCommandBranch(id, FlagBranch);
+    using R = ResultCommands;
+    using namespace param;
+    using Part = OptionalInt<0>;  // a part number; missing or no number is 0, an open end
+    InstallCommandBranch(CMD_RESULT_RELOAD, MemberBranch<"ResultCommands::ResultReload", &R::ResultReload>);
+    InstallCommandBranch(CMD_RESULT_INFO, MemberBranch<"ResultCommands::ResultInfo", &R::ResultInfo>);
+    InstallCommandBranch(CMD_RESULT_STARTLABELNODES,
+                         MemberBranch<"ResultCommands::ResultStartLabelNodes", &R::ResultStartLabelNodes>);
+    InstallCommandBranch(CMD_RESULT_STARTLABELELEMENTS,
+                         MemberBranch<"ResultCommands::ResultStartLabelElements", &R::ResultStartLabelElements>);
+    InstallCommandBranch(CMD_RESULT_CLEARLABELS,
+                         MemberBranch<"ResultCommands::ResultClearLabels", &R::ResultClearLabels>);
+    InstallCommandBranch(CMD_RESULT_ROTCLEAR, MemberBranch<"ResultCommands::ResultRotClear", &R::ResultRotClear>);
+    InstallCommandBranch(CMD_RESULT_PEAKS, MemberBranch<"ResultCommands::ResultPeaks", &R::ResultPeaks, FlagPointer<>>);
+    InstallCommandBranch(CMD_RESULT_VALUES,
+                         MemberBranch<"ResultCommands::ResultValues", &R::ResultValues, FlagPointer<>>);
+    InstallCommandBranch(CMD_RESULT_CONTOURS,
+                         MemberBranch<"ResultCommands::ResultContours", &R::ResultContours, FlagPointer<>, Part, Part>);
+    InstallCommandBranch(CMD_RESULT_VECTORS,
+                         MemberBranch<"ResultCommands::ResultVectors", &R::ResultVectors, FlagPointer<>, Part, Part>);
     InstallCommandBranch(CMD_RESULT_LIST, ListBranch);
     InstallCommandBranch(CMD_RESULT_SAVE, SaveBranch);
-    for (int id : {CMD_RESULT_MAXCOORDDEV, CMD_RESULT_MAXTHICKNESSDEV, CMD_RESULT_SCANSTEPANGLE})
-        InstallCommandBranch(id, AverageBranch);
+    InstallCommandBranch(
+        CMD_RESULT_MAXCOORDDEV,
+        MemberBranch<"ResultCommands::ResultMaxCoordDev", &R::ResultMaxCoordDev, RealWord<MissingWord::kPassed>>);
+    InstallCommandBranch(CMD_RESULT_MAXTHICKNESSDEV,
+                         MemberBranch<"ResultCommands::ResultMaxThicknessDev", &R::ResultMaxThicknessDev,
+                                      RealWord<MissingWord::kPassed>>);
+    InstallCommandBranch(
+        CMD_RESULT_SCANSTEPANGLE,
+        MemberBranch<"ResultCommands::ResultScanStepAngle", &R::ResultScanStepAngle, RealWord<MissingWord::kPassed>>);
     InstallCommandBranch(CMD_RESULT_RESULTPOINTS, ResultPointsBranch);
-    InstallCommandBranch(CMD_RESULT_SELECTNODE, SelectItemBranch);
-    InstallCommandBranch(CMD_RESULT_SELECTELEMENT, SelectItemBranch);
-    InstallCommandBranch(CMD_RESULT_SHOWRESULTINLABEL, ShowResultInLabelBranch);
+    // A missing or unreadable ID fails the line rather than picking an arbitrary item.
+    InstallCommandBranch(
+        CMD_RESULT_SELECTNODE,
+        MemberBranch<"ResultCommands::ResultSelectNode", &R::ResultSelectNode, RequiredModelName, RequiredInt<>>);
+    InstallCommandBranch(
+        CMD_RESULT_SELECTELEMENT,
+        MemberBranch<"ResultCommands::ResultSelectElement", &R::ResultSelectElement, RequiredModelName, RequiredInt<>>);
+    InstallCommandBranch(
+        CMD_RESULT_SHOWRESULTINLABEL,
+        MemberBranch<"ResultCommands::ResultShowResultInLabel", &R::ResultShowResultInLabel, LowerWord>);
     InstallCommandBranch(CMD_RESULT_PSTRESSVECTORS, PStressBranch);
-    InstallCommandBranch(CMD_RESULT_ROTANGLE, RotAngleBranch);
-    InstallCommandBranch(CMD_RESULT_ROTSETXAXIS, RotAxisBranch);
-    InstallCommandBranch(CMD_RESULT_ROTSETYAXIS, RotAxisBranch);
+    InstallCommandBranch(CMD_RESULT_ROTANGLE,
+                         MemberBranch<"ResultCommands::ResultRotAngle", &R::ResultRotAngle, RequiredFloat>);
+    InstallCommandBranch(CMD_RESULT_ROTSETXAXIS,
+                         MemberBranch<"ResultCommands::ResultRotSetXAxis", &R::ResultRotSetXAxis, Axis, Unchanged>);
+    InstallCommandBranch(CMD_RESULT_ROTSETYAXIS,
+                         MemberBranch<"ResultCommands::ResultRotSetYAxis", &R::ResultRotSetYAxis, Axis, Unchanged>);
 }

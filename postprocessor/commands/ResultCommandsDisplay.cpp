@@ -10,6 +10,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/ResultCommands.h"
 
@@ -450,18 +451,6 @@ bool ContourRangeBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool ContourLevelsBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int levels = 0;
-    // Fewer than one level draws no fringe while the setting is reported made.
-    if (!reader.ReadRequiredInt(levels, 1, INT_MAX))
-        return false;
-    call.method = "ResultCommands::ContourLevels";
-    call.Arg(levels);
-    call.run = [levels](CommandSession& session) { return session.result.ContourLevels(levels); };
-    return true;
-}
-
 bool ContourValuesBranch(CommandLineReader& reader, CommandCall& call)
 {
     // The second word of the command stays in the text; it is read and dropped.
@@ -483,77 +472,15 @@ bool ContourValuesBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-// The flag commands: none toggles (-1), the off word 0, any other word 1.
-bool FlagBranch(CommandLineReader& reader, CommandCall& call)
+// The vectors' scale: a word that is no number gives 0 (no vectors); a negative factor would
+// turn every vector round, so it is refused.
+struct VectorFactor : param::RealWord<param::MissingWord::kNoted>
 {
-    const int id = reader.Entry()->id;
-    const int flag = reader.ReadFlag(id == CMD_CONTOUR_TYPE ? "LINES" : "OFF");
-    call.method = id == CMD_CONTOUR_TYPE    ? "ResultCommands::ContourType"
-                  : id == CMD_VECTOR_ARROWS ? "ResultCommands::VectorArrows"
-                                            : "ResultCommands::VectorScalePStress";
-    call.Arg(flag < 0 ? "toggle" : flag ? "on" : "off");
-    call.run = [id, flag](CommandSession& session) {
-        const bool value = flag == 1;
-        const bool* given = flag < 0 ? nullptr : &value;
-        if (id == CMD_CONTOUR_TYPE)
-            return session.result.ContourType(given);
-        if (id == CMD_VECTOR_ARROWS)
-            return session.result.VectorArrows(given);
-        return session.result.VectorScalePStress(given);
-    };
-    return true;
-}
-
-bool ContourDefaultBranch(CommandLineReader&, CommandCall& call)
-{
-    call.method = "ResultCommands::ContourDefault";
-    call.run = [](CommandSession& session) { return session.result.ContourDefault(); };
-    return true;
-}
-
-bool VectorScaleBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString word;
-    reader.ReadWord(word, true);
-    const float factor = static_cast<float>(word.ToTrimmed().ToDouble());
-    // A word that is no number gives 0 (no vectors); a negative factor would turn every vector
-    // round, so it is refused.
-    if (factor < 0.0f)
-        return reader.RefuseWord("a scale factor of 0 or more");
-    PZString second;
-    reader.ReadWord(second, false);
-    const bool automatic = second.ToTrimmed().ToLower().Find(PZString("auto")) >= 0;
-    call.method = "ResultCommands::VectorScale";
-    call.Arg(factor);
-    call.Arg(automatic);
-    call.run = [factor, automatic](CommandSession& session) { return session.result.VectorScale(factor, automatic); };
-    return true;
-}
-
-bool VectorColorBranch(CommandLineReader& reader, CommandCall& call)
-{
-    // A colour that cannot be read fails the line rather than passing an unread value on.
-    PZColorByte color;
-    if (!reader.ReadRequiredColor(color))
-        return false;
-    call.method = "ResultCommands::VectorColor";
-    call.Arg(int(color.red));
-    call.Arg(int(color.green));
-    call.Arg(int(color.blue));
-    call.run = [color](CommandSession& session) { return session.result.VectorColor(color); };
-    return true;
-}
-
-bool VectorArrowSizeBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString word;
-    reader.ReadWord(word, true);
-    const float size = static_cast<float>(word.ToTrimmed().ToDouble());
-    call.method = "ResultCommands::VectorArrowSize";
-    call.Arg(size);
-    call.run = [size](CommandSession& session) { return session.result.VectorArrowSize(size); };
-    return true;
-}
+    static bool Read(CommandLineReader& reader, float& factor)
+    {
+        return RealWord::Read(reader, factor) && (factor >= 0.0f || reader.RefuseWord("a scale factor of 0 or more"));
+    }
+};
 
 // A whole word of digits with an optional sign, within the int range.
 bool ParseWholeInt(const PZString& word, int& value)
@@ -632,14 +559,27 @@ void RegisterResultDisplayCommandBranches()
 {
     InstallCommandBranch(CMD_CONTOUR_DATUM, ContourRangeBranch);
     InstallCommandBranch(CMD_CONTOUR_MINMAX, ContourRangeBranch);
-    InstallCommandBranch(CMD_CONTOUR_LEVELS, ContourLevelsBranch);
+    using R = ResultCommands;
+    using namespace param;
+    // Fewer than one level draws no fringe while the setting is reported made.
+    InstallCommandBranch(CMD_CONTOUR_LEVELS,
+                         MemberBranch<"ResultCommands::ContourLevels", &R::ContourLevels, RequiredInt<1, INT_MAX>>);
     InstallCommandBranch(CMD_CONTOUR_VALUES, ContourValuesBranch);
-    for (int id : {CMD_CONTOUR_TYPE, CMD_VECTOR_ARROWS, CMD_VECTOR_SCALEPSTRESS})
-        InstallCommandBranch(id, FlagBranch);
-    InstallCommandBranch(CMD_CONTOUR_DEFAULT, ContourDefaultBranch);
-    InstallCommandBranch(CMD_VECTOR_SCALE, VectorScaleBranch);
-    InstallCommandBranch(CMD_VECTOR_COLOR, VectorColorBranch);
-    InstallCommandBranch(CMD_VECTOR_ARROWSIZE, VectorArrowSizeBranch);
+    // "lines" draws lines; any other word, filled fringes.
+    InstallCommandBranch(CMD_CONTOUR_TYPE,
+                         MemberBranch<"ResultCommands::ContourType", &R::ContourType, FlagPointer<"LINES">>);
+    InstallCommandBranch(CMD_VECTOR_ARROWS,
+                         MemberBranch<"ResultCommands::VectorArrows", &R::VectorArrows, FlagPointer<>>);
+    InstallCommandBranch(CMD_VECTOR_SCALEPSTRESS,
+                         MemberBranch<"ResultCommands::VectorScalePStress", &R::VectorScalePStress, FlagPointer<>>);
+    InstallCommandBranch(CMD_CONTOUR_DEFAULT, MemberBranch<"ResultCommands::ContourDefault", &R::ContourDefault>);
+    InstallCommandBranch(CMD_VECTOR_SCALE,
+                         MemberBranch<"ResultCommands::VectorScale", &R::VectorScale, VectorFactor, AutoWord>);
+    // A colour that cannot be read fails the line rather than passing an unread value on.
+    InstallCommandBranch(CMD_VECTOR_COLOR, MemberBranch<"ResultCommands::VectorColor", &R::VectorColor, RequiredColor>);
+    InstallCommandBranch(
+        CMD_VECTOR_ARROWSIZE,
+        MemberBranch<"ResultCommands::VectorArrowSize", &R::VectorArrowSize, RealWord<MissingWord::kNoted>>);
     InstallCommandBranch(CMD_SHELL, ShellBranch);
     InstallCommandBranch(CMD_EVALUATION, EvaluationBranch);
 }

@@ -6,6 +6,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/display/PZOFrameGenerator.h"
 #include "API/display/PZOFrameSet.h"
@@ -190,6 +191,17 @@ bool ReadSectionId(CommandLineReader& reader, int& id)
     return !word.ToTrimmed().IsNumeric() || reader.LastWordAsInt(word, id);
 }
 
+struct SectionId
+{
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& id) { return ReadSectionId(reader, id); }
+    static void Show(CommandCall& call, int id) { call.Arg(id); }
+};
+
+// The commands on one section all show as "SectionCommands::Section" in a call record.
+template <int (SectionCommands::*Method)(int)> constexpr CommandBranch IdBranch =
+    MemberBranch<"SectionCommands::Section", Method, SectionId>;
+
 bool DefineBranch(CommandLineReader& reader, CommandCall& call)
 {
     int id = 0;
@@ -213,18 +225,6 @@ bool DefineBranch(CommandLineReader& reader, CommandCall& call)
         const float n[3] = {normal.x, normal.y, normal.z};
         return session.section.SectionDefine(id, p, n);
     };
-    return true;
-}
-
-template <int (SectionCommands::*Method)(int)>
-bool IdBranch(CommandLineReader& reader, CommandCall& call)
-{
-    int id = 0;
-    if (!ReadSectionId(reader, id))
-        return false;
-    call.method = "SectionCommands::Section";
-    call.Arg(id);
-    call.run = [id](CommandSession& session) { return (session.section.*Method)(id); };
     return true;
 }
 

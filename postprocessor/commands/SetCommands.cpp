@@ -6,6 +6,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/database/PZYarroViewAttributes.h"
 #include "API/core/PZOStringArray.h"
@@ -466,16 +467,6 @@ bool ShowBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool NewBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString name;
-    reader.ReadSetName(name, false);
-    call.method = "SetCommands::SetNew";
-    call.Arg(name);
-    call.run = [name](CommandSession& session) { return session.set.SetNew(name); };
-    return true;
-}
-
 bool NameBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString name, description;
@@ -491,39 +482,23 @@ bool NameBranch(CommandLineReader& reader, CommandCall& call)
     return true;
 }
 
-bool DeleteBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString name;
-    if (!reader.ReadSetName(name, true))
-        return false;
-    call.method = "SetCommands::SetDelete";
-    call.Arg(name);
-    call.run = [name](CommandSession& session) { return session.set.SetDelete(name); };
-    return true;
-}
-
-bool ClearBranch(CommandLineReader&, CommandCall& call)
-{
-    call.method = "SetCommands::SetClear";
-    call.run = [](CommandSession& session) { return session.set.SetClear(); };
-    return true;
-}
-
 // "*", no word or a word the tristate reading refuses toggle (-1); the tristate's own value
 // for "*" would switch the mesh on.
-bool ComplementMeshBranch(CommandLineReader& reader, CommandCall& call)
+struct ComplementMeshMode
 {
-    const PZString word = reader.ReadKeyword();
-    int mode = -1;
-    if (word == "ON" || word == "TRUE" || word == "1")
-        mode = 1;
-    else if (word == "OFF" || word == "FALSE" || word == "0")
-        mode = 0;
-    call.method = "SetCommands::SetShowComplementMesh";
-    call.Arg(mode);
-    call.run = [mode](CommandSession& session) { return session.set.SetShowComplementMesh(mode); };
-    return true;
-}
+    using Value = int;
+    static bool Read(CommandLineReader& reader, int& mode)
+    {
+        const PZString word = reader.ReadKeyword();
+        mode = -1;
+        if (word == "ON" || word == "TRUE" || word == "1")
+            mode = 1;
+        else if (word == "OFF" || word == "FALSE" || word == "0")
+            mode = 0;
+        return true;
+    }
+    static void Show(CommandCall& call, int mode) { call.Arg(mode); }
+};
 
 bool RubberbandBranch(CommandLineReader& reader, CommandCall& call)
 {
@@ -547,11 +522,14 @@ void RegisterSetCommandBranches()
 {
     InstallCommandBranch(CMD_SET_SELECT, SelectBranch);
     InstallCommandBranch(CMD_SET_SHOW, ShowBranch);
-    InstallCommandBranch(CMD_SET_NEW, NewBranch);
+    using S = SetCommands;
+    InstallCommandBranch(CMD_SET_NEW, MemberBranch<"SetCommands::SetNew", &S::SetNew, param::SetName<false>>);
     InstallCommandBranch(CMD_SET_NAME, NameBranch);
-    InstallCommandBranch(CMD_SET_DELETE, DeleteBranch);
-    InstallCommandBranch(CMD_SET_CLEAR, ClearBranch);
-    InstallCommandBranch(CMD_SET_SHOWCOMPLEMENTMESH, ComplementMeshBranch);
+    InstallCommandBranch(CMD_SET_DELETE, MemberBranch<"SetCommands::SetDelete", &S::SetDelete, param::SetName<true>>);
+    InstallCommandBranch(CMD_SET_CLEAR, MemberBranch<"SetCommands::SetClear", &S::SetClear>);
+    InstallCommandBranch(
+        CMD_SET_SHOWCOMPLEMENTMESH,
+        MemberBranch<"SetCommands::SetShowComplementMesh", &S::SetShowComplementMesh, ComplementMeshMode>);
     InstallCommandBranch(CMD_SET_RUBBERBANDSELECTIONMODE, RubberbandBranch);
     RegisterSetOperationBranches();
 }

@@ -7,6 +7,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "postprocessor/commands/SetCollectors.h"
 #include "postprocessor/commands/SetCommands.h"
@@ -641,6 +642,31 @@ bool IdsWithinIntRange(CommandLineReader& reader, const PZString& list)
     return true;
 }
 
+// A set's or model's name as the operations take it: required, its quotes removed.
+struct Operand
+{
+    using Value = PZString;
+    static bool Read(CommandLineReader& reader, PZString& name)
+    {
+        if (!reader.ReadSetName(name, true))
+            return false;
+        name = UnquotedName(name);
+        return true;
+    }
+    static void Show(CommandCall& call, const PZString& name) { call.Arg(name); }
+};
+
+template <int Operation> constexpr CommandBranch ExistingBranch =
+    MemberBranch<"SetCommands::CombineExisting", &SetCommands::CombineExisting, param::Fixed<Operation>, Operand>;
+template <int Operation> constexpr CommandBranch ModelBranch =
+    MemberBranch<"SetCommands::CombineModel", &SetCommands::CombineModel, param::Fixed<Operation>, Operand>;
+template <int Operation> constexpr CommandBranch VisibleBranch =
+    MemberBranch<"SetCommands::CombineVisibleElements", &SetCommands::CombineVisibleElements, param::Fixed<Operation>,
+                 Operand>;
+template <int Operation> constexpr CommandBranch ThicknessBranch =
+    MemberBranch<"SetCommands::CombineByShellThickness", &SetCommands::CombineByShellThickness, param::Fixed<Operation>,
+                 param::RequiredFloat, param::RequiredFloat>;
+
 template <int Operation> bool ElementsBranch(CommandLineReader& reader, CommandCall& call)
 {
     PZString model;
@@ -657,19 +683,6 @@ template <int Operation> bool ElementsBranch(CommandLineReader& reader, CommandC
     call.run = [model, list](CommandSession& session) {
         return session.set.CombineElements(Operation, model, list, true);
     };
-    return true;
-}
-
-template <int Operation> bool ExistingBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString name;
-    if (!reader.ReadSetName(name, true))
-        return false;
-    name = UnquotedName(name);
-    call.method = "SetCommands::CombineExisting";
-    call.Arg(Operation);
-    call.Arg(name);
-    call.run = [name](CommandSession& session) { return session.set.CombineExisting(Operation, name); };
     return true;
 }
 
@@ -753,37 +766,6 @@ template <int Operation, int Property> bool PropertyBranch(CommandLineReader& re
     return true;
 }
 
-template <int Operation> bool ThicknessBranch(CommandLineReader& reader, CommandCall& call)
-{
-    float minimum = 0.0f, maximum = 0.0f;
-    if (!reader.ReadRequiredFloat(minimum) || !reader.ReadRequiredFloat(maximum))
-        return false;
-    call.method = "SetCommands::CombineByShellThickness";
-    call.Arg(Operation);
-    call.Arg(minimum);
-    call.Arg(maximum);
-    call.run = [minimum, maximum](CommandSession& session) {
-        return session.set.CombineByShellThickness(Operation, minimum, maximum);
-    };
-    return true;
-}
-
-// The model and shown-elements families: one name.
-template <int Operation, bool Shown> bool NamedBranch(CommandLineReader& reader, CommandCall& call)
-{
-    PZString name;
-    if (!reader.ReadSetName(name, true))
-        return false;
-    name = UnquotedName(name);
-    call.method = Shown ? "SetCommands::CombineVisibleElements" : "SetCommands::CombineModel";
-    call.Arg(Operation);
-    call.Arg(name);
-    call.run = [name](CommandSession& session) {
-        return Shown ? session.set.CombineVisibleElements(Operation, name) : session.set.CombineModel(Operation, name);
-    };
-    return true;
-}
-
 template <int Operation> bool CoordinatesBranch(CommandLineReader& reader, CommandCall& call)
 {
     float v[6];
@@ -852,15 +834,15 @@ void RegisterSetOperationBranches()
     InstallCommandBranch(CMD_SET_ADDBYBEAMCROSSSECTIONS, PropertyBranch<S::kAdd, 2>);
     InstallCommandBranch(CMD_SET_SUBTRACTBYBEAMCROSSSECTIONS, PropertyBranch<S::kSubtract, 2>);
     InstallCommandBranch(CMD_SET_INTERSECTBYBEAMCROSSSECTIONS, PropertyBranch<S::kIntersect, 2>);
-    InstallCommandBranch(CMD_SET_ADDMODEL, NamedBranch<S::kAdd, false>);
-    InstallCommandBranch(CMD_SET_SUBTRACTMODEL, NamedBranch<S::kSubtract, false>);
-    InstallCommandBranch(CMD_SET_INTERSECTMODEL, NamedBranch<S::kIntersect, false>);
+    InstallCommandBranch(CMD_SET_ADDMODEL, ModelBranch<S::kAdd>);
+    InstallCommandBranch(CMD_SET_SUBTRACTMODEL, ModelBranch<S::kSubtract>);
+    InstallCommandBranch(CMD_SET_INTERSECTMODEL, ModelBranch<S::kIntersect>);
     InstallCommandBranch(CMD_SET_ADDBYCOORDINATES, CoordinatesBranch<S::kAdd>);
     InstallCommandBranch(CMD_SET_SUBTRACTBYCOORDINATES, CoordinatesBranch<S::kSubtract>);
     InstallCommandBranch(CMD_SET_INTERSECTBYCOORDINATES, CoordinatesBranch<S::kIntersect>);
-    InstallCommandBranch(CMD_SET_ADDVISIBLEELEMENTS, NamedBranch<S::kAdd, true>);
-    InstallCommandBranch(CMD_SET_SUBTRACTVISIBLEELEMENTS, NamedBranch<S::kSubtract, true>);
-    InstallCommandBranch(CMD_SET_INTERSECTVISIBLEELEMENTS, NamedBranch<S::kIntersect, true>);
+    InstallCommandBranch(CMD_SET_ADDVISIBLEELEMENTS, VisibleBranch<S::kAdd>);
+    InstallCommandBranch(CMD_SET_SUBTRACTVISIBLEELEMENTS, VisibleBranch<S::kSubtract>);
+    InstallCommandBranch(CMD_SET_INTERSECTVISIBLEELEMENTS, VisibleBranch<S::kIntersect>);
     InstallCommandBranch(CMD_SET_ADDBYRESULTVALUES, ResultValuesBranch<S::kAdd>);
     InstallCommandBranch(CMD_SET_SUBTRACTBYRESULTVALUES, ResultValuesBranch<S::kSubtract>);
     InstallCommandBranch(CMD_SET_INTERSECTBYRESULTVALUES, ResultValuesBranch<S::kIntersect>);

@@ -10,6 +10,7 @@
 #include "postprocessor/commands/AppAccess.h"
 #include "postprocessor/commands/CommandSession.h"
 #include "postprocessor/commands/Dispatcher.h"
+#include "postprocessor/commands/MemberBranch.h"
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZOViewManager.h"
@@ -146,31 +147,15 @@ int ViewportCopyCommands::DisplayCopyAll(int source, int destination)
                              destination);
 }
 
-namespace
-{
-
-bool CopyBranch(CommandLineReader& reader, CommandCall& call)
-{
-    const bool all = reader.Entry()->id == CMD_DISPLAY_COPYALL;
-    int source = 0, destination = 0;
-    if (!reader.ReadRequiredInt(source) || !reader.ReadRequiredInt(destination))
-        return false;
-    call.method = all ? "DisplayCommands::DisplayCopyAll" : "DisplayCommands::DisplayCopyAttributes";
-    call.Arg(source);
-    call.Arg(destination);
-    if (!all)
-        call.Arg(false);
-    call.run = [all, source, destination](CommandSession& session) {
-        return all ? session.display.viewportCopy.DisplayCopyAll(source, destination)
-                   : session.display.viewportCopy.DisplayCopyAttributes(source, destination, false);
-    };
-    return true;
-}
-
-}  // namespace
-
 void RegisterViewportCopyBranches()
 {
-    InstallCommandBranch(CMD_DISPLAY_COPYATTRIBUTES, CopyBranch);
-    InstallCommandBranch(CMD_DISPLAY_COPYALL, CopyBranch);
+    using V = ViewportCopyCommands;
+    using param::RequiredInt;
+    // The attributes alone: "display copyall" copies the model and set too.
+    InstallCommandBranch(CMD_DISPLAY_COPYATTRIBUTES,
+                         MemberBranch<"DisplayCommands::DisplayCopyAttributes", &V::DisplayCopyAttributes,
+                                      RequiredInt<>, RequiredInt<>, param::Fixed<false>>);
+    InstallCommandBranch(
+        CMD_DISPLAY_COPYALL,
+        MemberBranch<"DisplayCommands::DisplayCopyAll", &V::DisplayCopyAll, RequiredInt<>, RequiredInt<>>);
 }

@@ -154,6 +154,14 @@ TEST_F(HiftoolElementResults, PointsNodesAndAveragesOfABilinearField)
     ASSERT_TRUE(m_access->ReadElementResult(4, 1, nullptr, rc.get(), 0, 5, 1.0f, one, true));
     EXPECT_NEAR(one.Values()[0], 1.0f, 1e-4);
     EXPECT_EQ(one.InPlanePoints()[0], 1);
+    // An element outside the values' range, or before the first, is refused without a read:
+    // the layered quad (index 3) reads, but values for one element have no place for it.
+    PZYarroElementValues first;
+    ASSERT_TRUE(first.Allocate(1, true));
+    EXPECT_TRUE(m_access->ReadElementResult(4, 1, nullptr, rc.get(), 3, 24, 1.0f, one, true));
+    EXPECT_FALSE(m_access->ReadElementResult(4, 1, nullptr, rc.get(), 3, 24, 1.0f, first, true));
+    EXPECT_FALSE(m_access->ReadElementResult(4, 1, nullptr, rc.get(), -1, 5, 1.0f, one, true));
+    EXPECT_FALSE(m_access->ReadElementValues(4, 1, nullptr, rc.get(), -1, 5, 1.0f, mean, true));
 
     // The whole model's read gives each element the same mean, not its first point.
     PZYarroElementValues all;
