@@ -67,6 +67,8 @@ public:
                       PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
                       PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
                       PZStringArray* sectionNames, PZIntArray* sectionIndices) override;
+    // Each reference is checked against the part's node count on the way into its array.
+    bool ChecksElementNodeIndices() const override { return true; }
     bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
     bool ReadGeneralResults(int position, int attribute, int component, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, float scale, PZFloatArray& values) override;

@@ -101,6 +101,9 @@ public:
                               PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
                               PZElementExpansionManager** expansions, PZStringArray* sectionNames,
                               PZIntArray* sectionIndices) = 0;
+    // Whether ReadElements refuses every node index outside 0 .. nodeCount - 1 of the model's
+    // nodes (ReadNodes' count): the elements it hands out then need no second range check.
+    virtual bool ChecksElementNodeIndices() const { return false; }
 
     // Marks in the case's availability every result it can deliver for the model.
     virtual bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) = 0;

@@ -360,6 +360,13 @@ bool PZYarroReader::ReadNodesAndCoordinates(PZYarroModel* model, PZVectorArray* 
     return true;
 }
 
+bool PZYarroReader::ChecksElementNodeIndices(const PZYarroModel* model) const
+{
+    int id = 0;
+    const PZYarroDBAccess* access = model ? Route(model->GetID(), &id) : nullptr;
+    return access && access->ChecksElementNodeIndices();
+}
+
 bool PZYarroReader::ReadElements(PZYarroModel* model, PZIntArray* nodeIndices, PZIntArray* firstNode,
                                  PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
                                  PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,

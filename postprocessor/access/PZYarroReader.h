@@ -102,6 +102,9 @@ public:
                       PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
                       PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
                       PZStringArray* sectionNames, PZIntArray* sectionIndices);
+    // Whether the model's access range-checks the node indices of the elements it reads
+    // (PZYarroDBAccess::ChecksElementNodeIndices).
+    bool ChecksElementNodeIndices(const PZYarroModel* model) const;
     bool GetAvailableResults(PZYarroModel* model, PZYarroResultCase* resultCase);
 
     // The result forwarders: the first access's reader, then the values it filled converted by

@@ -2,7 +2,8 @@
 // geometry and FEM model with their metadata records, the transformations to every model of the
 // tree, the shell thicknesses, the element axes with their unrotated copies, and the merged
 // material numbering. Lists from the reader are untrusted: they are checked (lengths, the
-// element-array check) before a part is made, and a model that fails is cleaned up.
+// element-array check; node indices only where the access did not range-check them as it
+// read) before a part is made, and a model that fails is cleaned up.
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/FamilyElementTypes.h"
 #include "postprocessor/access/PZYarroReader.h"
@@ -524,9 +525,13 @@ bool PZYarroDatabaseManager::BuildStaticStateModels(int viewModelId, const PZInt
             return false;
         Held<PZDataFEMElements> heldElements(elements);
         elements->Release();  // the holder keeps the one reference BuildElements handed out
+        // The layout always; the node indices only where the read has not range-checked them
+        // against these nodes already.
+        const bool indicesChecked =
+            m_reader->ChecksElementNodeIndices(model) && nodes->GetNumNodes() == model->GetNodeCount();
         int bad = -1;
         PZString reason;
-        if (!elements->CheckElements(nodes->GetNumNodes(), &bad, &reason))
+        if (!elements->CheckElements(indicesChecked ? -1 : nodes->GetNumNodes(), &bad, &reason))
         {
             ShowErrorMessage(PZString::FromFormat("Model %s: element %d: %s", ~model->GetName(), bad, ~reason));
             return false;
