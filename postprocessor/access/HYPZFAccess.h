@@ -62,6 +62,9 @@ public:
 
     // ---- results access II: geometry, expansions, availability, names, values ----
     bool ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices) override;
+    // The indices are always in order; the numbers too where the file gives no node IDs.
+    bool ReadNodesByRule(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices, bool& numbersInOrder,
+                         bool& indicesInOrder) override;
     bool ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates) override;
     bool ReadElements(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
                       PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,

@@ -173,6 +173,29 @@ bool HYPZFAccess::ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZI
     return true;
 }
 
+bool HYPZFAccess::ReadNodesByRule(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices,
+                                  bool& numbersInOrder, bool& indicesInOrder)
+{
+    numbersInOrder = indicesInOrder = false;
+    const int part = GetPartIndex(modelID);
+    if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodeCount ||
+        !EnsureNodeNumbers(part))
+        return false;
+    const PZIntArray& known = m_parts[size_t(part)].nodeNumbers;
+    // Nodes are held in the file's order (index i for node i); without IDs of the file they are
+    // numbered in that order too. Neither list is written out for a rule (8 bytes a node of
+    // fresh pages otherwise, and a pass to find the rule again).
+    indices.Free();
+    indicesInOrder = true;
+    numbersInOrder = known.IsEmpty();
+    if (numbersInOrder)
+    {
+        numbers.Free();
+        return true;
+    }
+    return numbers.SetValues(known);
+}
+
 bool HYPZFAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates)
 {
     const int part = GetPartIndex(modelID);

@@ -88,6 +88,15 @@ public:
     // Node numbers and indices, and coordinates in node-index order; both fail when the
     // database's node count differs from the one given.
     virtual bool ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices) = 0;
+    // ReadNodes for a caller that takes a list by its rule: a list that follows it is left empty
+    // and its flag set (numbersInOrder: the numbers are 1 .. nodeCount; indicesInOrder: the
+    // indices are 0 .. nodeCount - 1). The default reads both lists whole.
+    virtual bool ReadNodesByRule(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices,
+                                 bool& numbersInOrder, bool& indicesInOrder)
+    {
+        numbersInOrder = indicesInOrder = false;
+        return ReadNodes(modelID, nodeCount, numbers, indices);
+    }
     virtual bool ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates) = 0;
 
     // The elements of a first-level model in database order: node indices of all elements one

@@ -343,13 +343,17 @@ PZYarroDBAccess* PZYarroReader::Route(int modelID, int* accessID) const
 }
 
 bool PZYarroReader::ReadNodesAndCoordinates(PZYarroModel* model, PZVectorArray* coordinates, PZIntArray* numbers,
-                                            PZIntArray* indices)
+                                            PZIntArray* indices, bool* numbersInOrder, bool* indicesInOrder)
 {
-    if (!model || !coordinates || !numbers || !indices)
+    if (!model || !coordinates || !numbers || !indices || !numbersInOrder != !indicesInOrder)
         return false;
     int id = 0;
     PZYarroDBAccess* access = Route(model->GetID(), &id);
-    if (!access || !access->ReadNodes(id, model->GetNodeCount(), *numbers, *indices) ||
+    const bool nodesRead =
+        access && (numbersInOrder ? access->ReadNodesByRule(id, model->GetNodeCount(), *numbers, *indices,
+                                                            *numbersInOrder, *indicesInOrder)
+                                  : access->ReadNodes(id, model->GetNodeCount(), *numbers, *indices));
+    if (!nodesRead ||
         !access->ReadCoordinates(id, model->GetNodeCount(), *coordinates))
         return false;
     const UnitConversion* conversion = GetUnitSettings();

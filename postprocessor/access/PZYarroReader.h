@@ -92,9 +92,10 @@ public:
     bool ReadMaterials(PZYarroModelList& models);
 
     // Nodes and coordinates of the model (all three lists must be given); coordinates times the
-    // length factor.
+    // length factor. With the two flags given, a list that follows its rule may come back empty
+    // with its flag set (PZYarroDBAccess::ReadNodesByRule).
     bool ReadNodesAndCoordinates(PZYarroModel* model, PZVectorArray* coordinates, PZIntArray* numbers,
-                                 PZIntArray* indices);
+                                 PZIntArray* indices, bool* numbersInOrder = nullptr, bool* indicesInOrder = nullptr);
     // The elements of the model with the access's arguments (the first five lists must be
     // given); thicknesses, beam sections, expansions and eccentricities converted when the
     // conversion is on. Fails without a unit-conversion setting.

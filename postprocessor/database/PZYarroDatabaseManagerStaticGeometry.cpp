@@ -37,6 +37,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -108,22 +109,39 @@ PZNodes* PZYarroDatabaseManager::BuildNodes(PZYarroModel* model)
     auto* coordinates = new (std::nothrow) PZVectorArray;
     auto* numbers = new (std::nothrow) PZIntArray;
     auto* indices = new (std::nothrow) PZIntArray;
+    // Lists in order come as their rule (the usual model): no array of them is made.
+    bool numbersInOrder = false, indicesInOrder = false;
+    const auto fits = [&](const PZIntArray& list, bool inOrder) {
+        return list.GetCount() == (inOrder ? 0 : coordinates->GetCount());
+    };
     if (!coordinates || !numbers || !indices ||
-        !m_reader->ReadNodesAndCoordinates(model, coordinates, numbers, indices) ||
-        coordinates->GetCount() != numbers->GetCount() || coordinates->GetCount() != indices->GetCount())
+        !m_reader->ReadNodesAndCoordinates(model, coordinates, numbers, indices, &numbersInOrder, &indicesInOrder) ||
+        !fits(*numbers, numbersInOrder) || !fits(*indices, indicesInOrder))
     {
         delete coordinates;
         delete numbers;
         delete indices;
         return nullptr;
     }
+    // A model without nodes keeps its empty lists, as any reader gives them.
+    numbersInOrder = numbersInOrder && coordinates->GetCount() > 0;
+    indicesInOrder = indicesInOrder && coordinates->GetCount() > 0;
+    if (numbersInOrder)
+        delete std::exchange(numbers, nullptr);
+    if (indicesInOrder)
+        delete std::exchange(indices, nullptr);
     auto* nodes = new (std::nothrow) PZNodes(coordinates, numbers, indices);
     if (!nodes)
     {
         delete coordinates;
         delete numbers;
         delete indices;
+        return nullptr;
     }
+    if (numbersInOrder)
+        nodes->SetIDsInOrder(1);
+    if (indicesInOrder)
+        nodes->SetSourceIndicesInOrder(0);
     return nodes;
 }
 

@@ -142,6 +142,22 @@ TEST_P(PZFAccessFormTest, DisplacementAndPressureExample)
     EXPECT_EQ(numbers[5], form.ids ? 51 : 6);
     EXPECT_EQ(indices[5], 5);
     EXPECT_FALSE(access.ReadNodes(2, 5, numbers, indices));
+    // Taken by their rule, lists in order come back empty: the indices always, the numbers
+    // when the file gives no node IDs.
+    {
+        PZIntArray ruledNumbers, ruledIndices;
+        bool numbersInOrder = form.ids, indicesInOrder = false;
+        ASSERT_TRUE(access.ReadNodesByRule(2, 6, ruledNumbers, ruledIndices, numbersInOrder, indicesInOrder));
+        EXPECT_TRUE(indicesInOrder);
+        EXPECT_EQ(ruledIndices.GetCount(), 0);
+        EXPECT_EQ(numbersInOrder, !form.ids);
+        ASSERT_EQ(ruledNumbers.GetCount(), form.ids ? 6 : 0);
+        if (form.ids)
+        {
+            EXPECT_EQ(ruledNumbers[5], 51);
+        }
+        EXPECT_FALSE(access.ReadNodesByRule(2, 5, ruledNumbers, ruledIndices, numbersInOrder, indicesInOrder));
+    }
     PZVectorArray xyz;
     ASSERT_TRUE(access.ReadCoordinates(2, 6, xyz));
     EXPECT_FLOAT_EQ(xyz[4].y, 8.0f);
