@@ -70,6 +70,13 @@ public:
                       PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
                       PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
                       PZStringArray* sectionNames, PZIntArray* sectionIndices) override;
+    // Numbers in order without element IDs of the file, the family type of a model of one type,
+    // and the material (the file has none: 1) come by their rule.
+    bool ReadElementsByRule(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                            PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                            PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
+                            PZElementExpansionManager** expansions, PZStringArray* sectionNames,
+                            PZIntArray* sectionIndices, ElementRules& rules) override;
     // Each reference is checked against the part's node count on the way into its array.
     bool ChecksElementNodeIndices() const override { return true; }
     bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
@@ -118,6 +125,10 @@ public:
     PZFResultBlock* FindElementNodeScalarResults(int scalarID, int stepIndex, int part);
 
 private:
+    // ReadElements, with the lists that follow their rule left empty when rules is given.
+    bool ReadElementLists(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                          PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                          PZElementExpansionManager** expansions, ElementRules* rules);
     // What the catalogue keeps per part.
     struct Part
     {

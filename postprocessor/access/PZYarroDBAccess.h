@@ -110,6 +110,28 @@ public:
                               PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
                               PZElementExpansionManager** expansions, PZStringArray* sectionNames,
                               PZIntArray* sectionIndices) = 0;
+    // Per-element lists ReadElementsByRule gives by their rule, left empty: the numbers 1 .. n in
+    // order, one family type or one material for every element.
+    struct ElementRules
+    {
+        bool numbersInOrder = false;
+        bool oneFamilyType = false;
+        int familyType = 0;
+        bool oneMaterial = false;
+        int material = 0;
+    };
+    // ReadElements for a caller that takes those lists by their rule where they follow one. The
+    // default reads every list whole.
+    virtual bool ReadElementsByRule(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                                    PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                                    PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
+                                    PZElementExpansionManager** expansions, PZStringArray* sectionNames,
+                                    PZIntArray* sectionIndices, ElementRules& rules)
+    {
+        rules = ElementRules();
+        return ReadElements(modelID, elementCount, nodeIndices, firstNode, numbers, familyTypes, materials, thicknesses,
+                            beamSections, expansions, sectionNames, sectionIndices);
+    }
     // Whether ReadElements refuses every node index outside 0 .. nodeCount - 1 of the model's
     // nodes (ReadNodes' count): the elements it hands out then need no second range check.
     virtual bool ChecksElementNodeIndices() const { return false; }

@@ -375,15 +375,20 @@ bool PZYarroReader::ReadElements(PZYarroModel* model, PZIntArray* nodeIndices, P
                                  PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
                                  PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
                                  PZElementExpansionManager** expansions, PZStringArray* sectionNames,
-                                 PZIntArray* sectionIndices)
+                                 PZIntArray* sectionIndices, PZYarroDBAccess::ElementRules* rules)
 {
     if (!model || !nodeIndices || !firstNode || !numbers || !familyTypes || !materials)
         return false;
     int id = 0;
     PZYarroDBAccess* access = Route(model->GetID(), &id);
-    if (!access || !access->ReadElements(id, model->GetElementCount(), nodeIndices, firstNode, numbers,
-                                         familyTypes, materials, thicknesses, beamSections, expansions,
-                                         sectionNames, sectionIndices))
+    const int count = model->GetElementCount();
+    const bool read =
+        access && (rules ? access->ReadElementsByRule(id, count, nodeIndices, firstNode, numbers, familyTypes, materials,
+                                                      thicknesses, beamSections, expansions, sectionNames,
+                                                      sectionIndices, *rules)
+                         : access->ReadElements(id, count, nodeIndices, firstNode, numbers, familyTypes, materials,
+                                                thicknesses, beamSections, expansions, sectionNames, sectionIndices));
+    if (!read)
         return false;
     const UnitConversion* conversion = GetUnitSettings();
     if (!conversion)

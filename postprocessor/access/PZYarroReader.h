@@ -19,6 +19,7 @@
 #pragma once
 
 #include "API/core/PZOString.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
 #include "platform/fileio/FilesInUse.h"
 
 #include <functional>
@@ -99,10 +100,13 @@ public:
     // The elements of the model with the access's arguments (the first five lists must be
     // given); thicknesses, beam sections, expansions and eccentricities converted when the
     // conversion is on. Fails without a unit-conversion setting.
+    // With rules given, lists that follow their rule may come back empty, the rule set in rules
+    // (PZYarroDBAccess::ReadElementsByRule).
     bool ReadElements(PZYarroModel* model, PZIntArray* nodeIndices, PZIntArray* firstNode, PZIntArray* numbers,
                       PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
                       PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
-                      PZStringArray* sectionNames, PZIntArray* sectionIndices);
+                      PZStringArray* sectionNames, PZIntArray* sectionIndices,
+                      PZYarroDBAccess::ElementRules* rules = nullptr);
     // Whether the model's access range-checks the node indices of the elements it reads
     // (PZYarroDBAccess::ChecksElementNodeIndices).
     bool ChecksElementNodeIndices(const PZYarroModel* model) const;

@@ -154,9 +154,11 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
     PZFloatArray readThicknesses;
     PZYarroBeamSectionTable* sections = nullptr;
     PZElementExpansionManager* expansions = nullptr;
-    // One list for all models, so that a section met in several models has one position.
+    // One list for all models, so that a section met in several models has one position. Numbers,
+    // family types and materials that follow a rule come as the rule (the usual model).
+    PZYarroDBAccess::ElementRules rules;
     if (!m_reader->ReadElements(model, &connects, &starts, &numbers, &types, &materials, &readThicknesses, &sections,
-                                readExpansions ? &expansions : nullptr, &m_beamSectionNames, &sectionIndices))
+                                readExpansions ? &expansions : nullptr, &m_beamSectionNames, &sectionIndices, &rules))
     {
         delete sections;
         delete expansions;
@@ -165,9 +167,13 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
     std::unique_ptr<PZYarroBeamSectionTable> sectionTable(sections);
     std::unique_ptr<PZElementExpansionManager> expansionManager(expansions);
     const int count = starts.GetCount();
-    // Every per-element list has one entry per element; the thickness one per connectivity
-    // entry or none; the third number one per element or none.
-    if (numbers.GetCount() != count || types.GetCount() != count || materials.GetCount() != count ||
+    // Every per-element list has one entry per element, or none when it comes as its rule; the
+    // thickness one per connectivity entry or none; the third number one per element or none.
+    const auto fits = [count](const PZIntArray& list, bool byRule) {
+        return byRule ? list.GetCount() == 0 && count > 0 : list.GetCount() == count;
+    };
+    if (!fits(numbers, rules.numbersInOrder) || !fits(types, rules.oneFamilyType) ||
+        !fits(materials, rules.oneMaterial) ||
         (readThicknesses.GetCount() != 0 && readThicknesses.GetCount() != connects.GetCount()))
         return nullptr;
     const bool third = sectionIndices.GetCount() == count;
@@ -189,19 +195,23 @@ PZDataFEMElements* PZYarroDatabaseManager::BuildElements(PZYarroModel* model, PZ
     // The reader's arrays become the element block's (connectivity, starts, numbers, family
     // types and materials): the largest of them is never copied.
     if (!Adopt(connects, elements->GetConnects()) || !Adopt(starts, elements->GetElementStarts()) ||
-        !Adopt(numbers, *elements->GetUserIDs()) || !Adopt(types, *elements->GetUserPropertyArray(0)) ||
-        !Adopt(materials, *elements->GetUserPropertyArray(1)))
+        !(rules.numbersInOrder ? elements->SetUserIDsInOrder(1) : Adopt(numbers, *elements->GetUserIDs())) ||
+        !(rules.oneFamilyType ? elements->SetUserPropertyValue(0, rules.familyType)
+                              : Adopt(types, *elements->GetUserPropertyArray(0))) ||
+        !(rules.oneMaterial ? elements->SetUserPropertyValue(1, rules.material)
+                            : Adopt(materials, *elements->GetUserPropertyArray(1))))
         return nullptr;
-    const int* family = elements->GetUserPropertyData(0);
+    // The family types as their rule are not written out to be looked at.
+    const int* family = rules.oneFamilyType ? nullptr : elements->GetUserPropertyData(0);
     // The third numbers are the reader's, else 0 for every element, held once (4 bytes an
     // element otherwise held through the whole session).
     if (third ? !Adopt(sectionIndices, *elements->GetUserPropertyArray(2)) : !elements->SetUserPropertyValue(2, 0))
         return nullptr;
     const PZElementType firstType =
-        count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
+        PZElementType(GetElementTypeLibraryType(rules.oneFamilyType ? rules.familyType : family[0]));
     // A run of one family type is looked up once.
     bool oneType = true;
-    for (int e = 1; e < count && oneType; ++e)
+    for (int e = 1; family && e < count && oneType; ++e)
         oneType = family[e] == family[e - 1] || PZElementType(GetElementTypeLibraryType(family[e])) == firstType;
     if (count > 0 && !oneType)
     {
