@@ -353,8 +353,7 @@ bool PZYarroReader::ReadNodesAndCoordinates(PZYarroModel* model, PZVectorArray* 
         access && (numbersInOrder ? access->ReadNodesByRule(id, model->GetNodeCount(), *numbers, *indices,
                                                             *numbersInOrder, *indicesInOrder)
                                   : access->ReadNodes(id, model->GetNodeCount(), *numbers, *indices));
-    if (!nodesRead ||
-        !access->ReadCoordinates(id, model->GetNodeCount(), *coordinates))
+    if (!nodesRead || !access->ReadCoordinates(id, model->GetNodeCount(), *coordinates))
         return false;
     const UnitConversion* conversion = GetUnitSettings();
     const float f = conversion ? conversion->GetLengthFactor() : 1.0f;
@@ -383,11 +382,11 @@ bool PZYarroReader::ReadElements(PZYarroModel* model, PZIntArray* nodeIndices, P
     PZYarroDBAccess* access = Route(model->GetID(), &id);
     const int count = model->GetElementCount();
     const bool read =
-        access && (rules ? access->ReadElementsByRule(id, count, nodeIndices, firstNode, numbers, familyTypes, materials,
-                                                      thicknesses, beamSections, expansions, sectionNames,
-                                                      sectionIndices, *rules)
-                         : access->ReadElements(id, count, nodeIndices, firstNode, numbers, familyTypes, materials,
-                                                thicknesses, beamSections, expansions, sectionNames, sectionIndices));
+        access &&
+        (rules ? access->ReadElementsByRule(id, count, nodeIndices, firstNode, numbers, familyTypes, materials,
+                                            thicknesses, beamSections, expansions, sectionNames, sectionIndices, *rules)
+               : access->ReadElements(id, count, nodeIndices, firstNode, numbers, familyTypes, materials, thicknesses,
+                                      beamSections, expansions, sectionNames, sectionIndices));
     if (!read)
         return false;
     const UnitConversion* conversion = GetUnitSettings();

@@ -214,13 +214,14 @@ TEST(Part, BoxesFollowEveryWriterOfPositions)
     {
         const char* writer;
         bool displaced;
-        float maxX;   // the box's largest x after the write: the nodes span x 0 .. 1 before
+        float maxX;  // the box's largest x after the write: the nodes span x 0 .. 1 before
         void (*write)(PZNodes& undisplaced, PZNodes& displaced, PZDataPartDisplacements& data);
     };
     const Case cases[] = {
         {"position written in place", false, 4.0f,
          [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) { n.EditCoordinates()[1].x = 4.0f; }},
-        {"translation", false, 3.0f, [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) { n.Translate(PZVector(2, 0, 0)); }},
+        {"translation", false, 3.0f,
+         [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) { n.Translate(PZVector(2, 0, 0)); }},
         {"scale", false, 5.0f, [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) { n.Scale(5.0f); }},
         {"node replaced", false, 6.0f,
          [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) {
