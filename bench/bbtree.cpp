@@ -181,7 +181,7 @@ void BM_GradedChain(benchmark::State& state)
     PZNodes* nodes = new PZNodes();
     auto* elements = new PZDataFEMElements();
     nodes->SetNumNodes(4 * (count + 1));
-    PZVector* xyz = nodes->GetCoordinates().GetData();
+    PZVector* xyz = nodes->EditCoordinates().GetData();
     for (int j = 0; j <= count; ++j)
     {
         const float x = float(std::expm1(j * 1e-5) / 1e-5);

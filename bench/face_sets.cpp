@@ -46,7 +46,7 @@ Model* MakeShell()
     const int n = kShellSide + 1;
     PZNodes* nodes = new PZNodes();
     nodes->SetNumNodes(n * n);
-    PZVector* xyz = nodes->GetCoordinates().GetData();
+    PZVector* xyz = nodes->EditCoordinates().GetData();
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
             xyz[j * n + i] = PZVector(float(i), float(j), 3.0f * std::sin(i * 0.02f) * std::cos(j * 0.03f));

@@ -17,7 +17,7 @@ struct HexGrid
     {
         const int n = side + 1;
         nodes->SetNumNodes(n * n * n);
-        PZVector* xyz = nodes->GetCoordinates().GetData();
+        PZVector* xyz = nodes->EditCoordinates().GetData();
         for (int k = 0; k < n; ++k)
             for (int j = 0; j < n; ++j)
                 for (int i = 0; i < n; ++i)

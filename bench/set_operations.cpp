@@ -43,7 +43,7 @@ struct Block
         const int n = kSide + 1;
         auto* nodes = new PZNodes;
         nodes->SetNumNodes(n * n * n);
-        PZVector* xyz = nodes->GetCoordinates().GetData();
+        PZVector* xyz = nodes->EditCoordinates().GetData();
         field.SetMapping(MAP_NODE);
         field.SetNumResults(n * n * n, false);
         for (int k = 0; k < n; ++k)

@@ -998,6 +998,14 @@ bool PZDataFEMElements::SetUserPropertyValue(int k, int value)
     return true;
 }
 
+bool PZDataFEMElements::SetUserIDsInOrder(int first)
+{
+    if (!m_userIDs.IsPresent())
+        return false;
+    m_userIDs.SetRule(GetNumElements(), GetCapacity(), first, 1);
+    return true;
+}
+
 bool PZDataFEMElements::WriteOutRuled(const char* function)
 {
     bool ok = m_userIDs.WriteOut();

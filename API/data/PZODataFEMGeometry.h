@@ -168,6 +168,9 @@ public:
     // Property k becomes value for every element, held once (PZORuledIntArray.h); false for a
     // property not allocated.
     bool SetUserPropertyValue(int k, int value);
+    // The user IDs become first, first + 1, ... in element order, held as that rule; false when
+    // the elements have no user IDs.
+    bool SetUserIDsInOrder(int first);
     // Holds the user IDs and user properties as their rule where they follow one (numbered in
     // order, or one value throughout): PZORuledIntArray.h. Values read stay the same.
     void CompactDefaultArrays();

@@ -137,7 +137,7 @@ bool PZDataFEMModel::CreateDisplacements(const PZIntPair& vectorKey, bool keepVe
         if (n > 0)
         {
             const PZVector* from = part->GetNodes()->GetCoordinates().GetData();
-            PZVector* to = nodes->GetCoordinates().GetData();
+            PZVector* to = nodes->EditCoordinates().GetData();
             const PZVectorArray* moves = partVectors->GetVectors();
             const int moved = moves ? std::min(n, moves->GetCount()) : 0;
             const PZVector* by = moved > 0 ? moves->GetData() : nullptr;

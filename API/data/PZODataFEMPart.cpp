@@ -1078,7 +1078,7 @@ bool SplitNodes(PZDataFEMPart* const* parts, int numParts, const PZNodes& shared
             delete nodes;
             return PZ_ALLOC_ERROR(), false;
         }
-        PZVectorArray& xyz = nodes->GetCoordinates();
+        PZVectorArray& xyz = nodes->EditCoordinates();
         PZIntArray localIDs, sources;
         if ((ids && !localIDs.Alloc(local, -1, true)) || !sources.Alloc(local, -1, true))
         {

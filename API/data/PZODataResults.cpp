@@ -1110,7 +1110,7 @@ void PZDataPartDisplacements::ApplyScaleFactor(float s, const PZNodes* positions
 {
     if (!m_nodes || !positions)
         return;
-    PZVectorArray& p = m_nodes->GetCoordinates();
+    PZVectorArray& p = m_nodes->EditCoordinates();
     const PZVectorArray& x = positions->GetCoordinates();
     const int n = std::min(p.GetCount(), x.GetCount());
     if (vectors)
@@ -1236,7 +1236,7 @@ bool PZDataDisplacements::CreateParts(const PZNodes& positions, const PZDataFEMG
             delete nodes;
             return PZ_ALLOC_ERROR(), false;
         }
-        PZVectorArray& out = nodes->GetCoordinates();
+        PZVectorArray& out = nodes->EditCoordinates();
         for (int j = 0; j < n; ++j)
         {
             // A source outside the positions keeps the node where it is.

@@ -502,7 +502,7 @@ int PZNodes::FindIndexOfID(int id) const
     return m_ids.Find(id);
 }
 
-const PZBoundingBox* PZNodes::GetBoundingBox(PZBoundingBox* out)
+const PZBoundingBox* PZNodes::GetBoundingBox(PZBoundingBox* out) const
 {
     if (GetNumNodes() == 0)
         return nullptr;
@@ -519,7 +519,7 @@ void PZNodes::SetBoundingBox(const PZBoundingBox& box)
     m_boxOutOfDate = false;
 }
 
-void PZNodes::ComputeBoundingBox()
+void PZNodes::ComputeBoundingBox() const
 {
     m_box.Reset();
     PZIncludePoints(m_box, *m_coordinates);

@@ -160,7 +160,14 @@ public:
     bool IsValidIndex(int i) const { return i >= 0 && i < GetNumNodes(); }
 
     const PZVectorArray& GetCoordinates() const { return *m_coordinates; }
-    PZVectorArray& GetCoordinates() { return *m_coordinates; }
+    // For writing the positions in place: marks the box out of date, so that the next
+    // GetBoundingBox computes it again. A writer that asks for the box between taking the array
+    // and writing to it marks it again when done (SetBoundingBoxOutOfDate).
+    PZVectorArray& EditCoordinates()
+    {
+        m_boxOutOfDate = true;
+        return *m_coordinates;
+    }
     // The whole arrays (null for none), written out first when held as their rule.
     const PZIntArray* GetIDs() const { return m_ids.Expanded(); }
     const PZIntArray* GetSourceIndices() const { return m_sourceIndices.Expanded(); }
@@ -172,6 +179,10 @@ public:
     // Holds the IDs and source indices as their rule where they follow one (numbered in order,
     // or one value throughout): PZORuledIntArray.h. Values read stay the same.
     void CompactDefaultArrays();
+    // The IDs, or the source indices, of every node numbered first, first + 1, ... in node order,
+    // held as that rule (in place of any array of them).
+    void SetIDsInOrder(int first) { m_ids.SetRule(GetNumNodes(), GetNumNodes(), first, 1); }
+    void SetSourceIndicesInOrder(int first) { m_sourceIndices.SetRule(GetNumNodes(), GetNumNodes(), first, 1); }
     const PZVector& GetPosition(int i) const { return (*m_coordinates)[i]; }
 
     int AddNode(const PZVector& position, int id = -1, int sourceIndex = -1);
@@ -192,11 +203,12 @@ public:
 
     int FindIndexOfID(int id) const;
 
-    // Recomputes first when out of date; null when there are no nodes.
-    const PZBoundingBox* GetBoundingBox(PZBoundingBox* out = nullptr);
+    // Recomputes first when out of date (from the calling thread: not to be asked from several
+    // threads of one node set at once); null when there are no nodes.
+    const PZBoundingBox* GetBoundingBox(PZBoundingBox* out = nullptr) const;
     const PZBoundingBox* GetCachedBoundingBox() const { return GetNumNodes() > 0 ? &m_box : nullptr; }
     void SetBoundingBox(const PZBoundingBox& box);
-    void ComputeBoundingBox();
+    void ComputeBoundingBox() const;
     bool IsBoundingBoxOutOfDate() const { return m_boxOutOfDate; }
     void SetBoundingBoxOutOfDate() { m_boxOutOfDate = true; }
 
@@ -214,8 +226,9 @@ private:
     PZVectorArray* m_coordinates;
     PZRuledIntArray m_ids;
     PZRuledIntArray m_sourceIndices;
-    PZBoundingBox m_box;
-    bool m_boxOutOfDate = true;
+    // The box is kept with the positions and made when first asked for after they changed.
+    mutable PZBoundingBox m_box;
+    mutable bool m_boxOutOfDate = true;
 };
 
 class PZNormals : public PZObject

@@ -969,7 +969,7 @@ bool PZIFS::RemoveUnusedNodes(PZNodes* in, PZNodes* out)
         return false;
     }
     const PZVector* from = in->GetCoordinates().GetData();
-    PZVector* to = target->GetCoordinates().GetData();
+    PZVector* to = target->EditCoordinates().GetData();
     const PZIntArray* inIDs = in->GetIDs();
     PZIntArray* outIDs = const_cast<PZIntArray*>(target->GetIDs());
     const PZIntArray* inSources = in->GetSourceIndices();

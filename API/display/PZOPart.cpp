@@ -43,6 +43,14 @@ bool IsDefined(const PZVector* v) { return v && v->x <= 2.99e38f && v->y <= 2.99
 
 PZNodes* NodesOf(const PZDisplayNodes* nodes) { return PZGetNodes(nodes); }
 
+// The node set's box joined into the box: what including every position gives, the set keeping
+// it until its positions change.
+void IncludeNodeBox(PZBoundingBox& box, const PZNodes& nodes)
+{
+    if (const PZBoundingBox* own = nodes.GetBoundingBox())
+        box.Include(*own);
+}
+
 // The element exists and every node it names is one of the nodes (the element geometry
 // routines read them unchecked).
 bool ElementFitsNodes(const PZDataFEMElements* elements, int element, const PZNodes* nodes)
@@ -344,7 +352,7 @@ bool PZPart::GetNodesBoundingBox(PZBoundingBox& box, int nodeChoice, bool cached
     if (!nodes)
         return false;
     box.Reset();
-    PZIncludePoints(box, nodes->GetCoordinates());
+    IncludeNodeBox(box, *nodes);
     return true;
 }
 
@@ -578,11 +586,11 @@ bool PZPart::UpdateBoundingBoxes(bool force, bool undisplaced, bool displaced)
         const PZNodes* set = NodesOf(nodes);
         if (!set)
             return;
-        // From the coordinates, not the node set's cached box: displaced and moved nodes are
-        // rewritten in place without marking that box stale.
-        PZIncludePoints(box, set->GetCoordinates());
+        // The node sets' own boxes: every writer of positions marks its set's box out of date
+        // (PZNodes::EditCoordinates), so a box is computed once for the positions it covers.
+        IncludeNodeBox(box, *set);
         if (m_complementIFS && NodesOf(m_complementNodes))
-            PZIncludePoints(box, NodesOf(m_complementNodes)->GetCoordinates());
+            IncludeNodeBox(box, *NodesOf(m_complementNodes));
         box.valid = false;
     };
     if (undisplaced && (force || m_box.valid))

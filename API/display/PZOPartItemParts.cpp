@@ -79,7 +79,7 @@ void DisplaceAlongNormal(PZPart& part, const PZCutPlaneSettings& plane, const PZ
     const PZVectorArray* vectors = result.GetVectorsForMapping(1);
     if (nodes && vectors)
     {
-        PZVectorArray& points = nodes->GetCoordinates();
+        PZVectorArray& points = nodes->EditCoordinates();
         const int count = points.GetCount() < vectors->GetCount() ? points.GetCount() : vectors->GetCount();
         for (int i = 0; i < count; ++i)
             points[i] += n * (scale * float((*vectors)[i].Dot(n)));

@@ -40,7 +40,7 @@ bool PrepareFaces(PZIFS* faces, long long polygons, int size)
 bool AppendShape(PZIFS* faces, PZNodes* nodes, const PZIFS& subFaces, const PZNodes& subNodes, const PZVector& shift)
 {
     const int offset = nodes->GetNumNodes();
-    PZVectorArray& coordinates = nodes->GetCoordinates();
+    PZVectorArray& coordinates = nodes->EditCoordinates();
     const PZVectorArray& from = subNodes.GetCoordinates();
     if (!coordinates.Resize(offset + from.GetCount(), -1, false))
         return false;
@@ -67,7 +67,7 @@ void PlaceOnSegment(const PZVector& direction, const PZVector& start, PZNodes* n
     PZMatrix4 m;
     PZDirectionMatrix(d, m);
     m.Translate(start);
-    nodes->GetCoordinates().TransformPoints(m);
+    nodes->EditCoordinates().TransformPoints(m);
     nodes->SetBoundingBoxOutOfDate();
 }
 }  // namespace

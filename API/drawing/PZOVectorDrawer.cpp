@@ -36,7 +36,7 @@ struct GlyphBuilder
     void Append(const PZIFS& partFaces, PZNodes& partNodes, float shiftZ = 0.0f)
     {
         const int offset = nodes->GetNumNodes();
-        PZVectorArray& to = nodes->GetCoordinates();
+        PZVectorArray& to = nodes->EditCoordinates();
         const PZVectorArray& from = partNodes.GetCoordinates();
         for (int i = 0; ok && i < from.GetCount(); ++i)
             ok = to.AddGrow(from[i] + PZVector(0, 0, shiftZ));

@@ -435,7 +435,7 @@ bool PZDataPZFInterface::CreateDisplacementFromVector(const PZFEMResultSpec& spe
                 PZRefCountClass::Release(moved);
                 return SetError(PZ_LOCATION, 1002, PZString(""));
             }
-            PZVectorArray& positions = moved->GetCoordinates();
+            PZVectorArray& positions = moved->EditCoordinates();
             for (int j = 0, last = std::min(positions.GetCount(), part->GetNumVectors()); j < last; ++j)
             {
                 const PZVector v = part->GetVector(j);

@@ -40,7 +40,7 @@ bool PZSetDisplacedPartNodes(PZDataDisplacements& result, int p, const PZDataFEM
     PZNodes* moved = PZCopyPartNodes(part);
     if (!moved)
         return false;
-    PZVectorArray& positions = moved->GetCoordinates();
+    PZVectorArray& positions = moved->EditCoordinates();
     for (int k = 0; k < positions.GetCount(); ++k)
         if (const int s = source(k); s >= 0)
             positions[k] = relative ? positions[k] + vectors[s] : vectors[s];

@@ -62,11 +62,23 @@ public:
 
     // ---- results access II: geometry, expansions, availability, names, values ----
     bool ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices) override;
+    // The indices are always in order; the numbers too where the file gives no node IDs.
+    bool ReadNodesByRule(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices, bool& numbersInOrder,
+                         bool& indicesInOrder) override;
     bool ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates) override;
     bool ReadElements(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
                       PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
                       PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
                       PZStringArray* sectionNames, PZIntArray* sectionIndices) override;
+    // Numbers in order without element IDs of the file, the family type of a model of one type,
+    // and the material (the file has none: 1) come by their rule.
+    bool ReadElementsByRule(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                            PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                            PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
+                            PZElementExpansionManager** expansions, PZStringArray* sectionNames,
+                            PZIntArray* sectionIndices, ElementRules& rules) override;
+    // Each reference is checked against the part's node count on the way into its array.
+    bool ChecksElementNodeIndices() const override { return true; }
     bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
     bool ReadGeneralResults(int position, int attribute, int component, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, float scale, PZFloatArray& values) override;
@@ -113,6 +125,10 @@ public:
     PZFResultBlock* FindElementNodeScalarResults(int scalarID, int stepIndex, int part);
 
 private:
+    // ReadElements, with the lists that follow their rule left empty when rules is given.
+    bool ReadElementLists(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                          PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                          PZElementExpansionManager** expansions, ElementRules* rules);
     // What the catalogue keeps per part.
     struct Part
     {

@@ -173,6 +173,29 @@ bool HYPZFAccess::ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZI
     return true;
 }
 
+bool HYPZFAccess::ReadNodesByRule(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices,
+                                  bool& numbersInOrder, bool& indicesInOrder)
+{
+    numbersInOrder = indicesInOrder = false;
+    const int part = GetPartIndex(modelID);
+    if (!IsPart(part) || modelID >= kFirstForeignModelID || nodeCount != m_parts[size_t(part)].nodeCount ||
+        !EnsureNodeNumbers(part))
+        return false;
+    const PZIntArray& known = m_parts[size_t(part)].nodeNumbers;
+    // Nodes are held in the file's order (index i for node i); without IDs of the file they are
+    // numbered in that order too. Neither list is written out for a rule (8 bytes a node of
+    // fresh pages otherwise, and a pass to find the rule again).
+    indices.Free();
+    indicesInOrder = true;
+    numbersInOrder = known.IsEmpty();
+    if (numbersInOrder)
+    {
+        numbers.Free();
+        return true;
+    }
+    return numbers.SetValues(known);
+}
+
 bool HYPZFAccess::ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates)
 {
     const int part = GetPartIndex(modelID);
@@ -227,6 +250,25 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
                                PZElementExpansionManager** expansions, PZStringArray* /*sectionNames*/,
                                PZIntArray* /*sectionIndices*/)
 {
+    return ReadElementLists(modelID, elementCount, nodeIndices, firstNode, numbers, familyTypes, materials, expansions,
+                            nullptr);
+}
+
+bool HYPZFAccess::ReadElementsByRule(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                                     PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                                     PZFloatArray* /*thicknesses*/, PZYarroBeamSectionTable** /*beamSections*/,
+                                     PZElementExpansionManager** expansions, PZStringArray* /*sectionNames*/,
+                                     PZIntArray* /*sectionIndices*/, ElementRules& rules)
+{
+    rules = ElementRules();
+    return ReadElementLists(modelID, elementCount, nodeIndices, firstNode, numbers, familyTypes, materials, expansions,
+                            &rules);
+}
+
+bool HYPZFAccess::ReadElementLists(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                                   PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                                   PZElementExpansionManager** expansions, ElementRules* rules)
+{
     if (expansions)
         *expansions = nullptr;
     const int part = GetPartIndex(modelID);
@@ -254,8 +296,32 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     if (!CreateBeamExpansions(block, &manager))
         return false;
     const int connects = block->GetNumElementNodes();
-    if (!EnsureElementNumbers(part) || !firstNode->Alloc(n, -1, true) || !numbers->Alloc(n, -1, true) ||
-        !familyTypes->Alloc(n, -1, true) || !materials->Alloc(n, -1, true))
+    if (!EnsureElementNumbers(part))
+        return false;
+    // The lists that follow a rule are not written out when the caller takes rules (4 bytes an
+    // element of fresh pages each, found to be the rule again afterwards).
+    // One family type when every group that holds elements has the same (groups may be empty).
+    int firstType = 0;
+    bool oneType = n > 0, typeSeen = false;
+    for (int g = 0; g < block->GetNumElementGroups() && oneType; ++g)
+        if (const PZFElementGroup* group = block->GetElementGroup(g); group->count > 0)
+        {
+            const int type = ToFamilyElementType(group->elementType);
+            oneType = !typeSeen || type == firstType;
+            firstType = type;
+            typeSeen = true;
+        }
+    const bool numbersByRule = rules && n > 0 && m_parts[size_t(part)].elementNumbers.IsEmpty();
+    const bool typesByRule = rules && oneType;
+    const bool materialsByRule = rules && n > 0;
+    const auto list = [n](PZIntArray* array, bool byRule) {
+        if (!byRule)
+            return array->Alloc(n, -1, true);
+        array->Free();
+        return true;
+    };
+    if (!firstNode->Alloc(n, -1, true) || !list(numbers, numbersByRule) || !list(familyTypes, typesByRule) ||
+        !list(materials, materialsByRule))
         return false;
     // References are node IDs or node positions, as the element block keeps them. Positions of
     // one group are checked where they lie, in the block's array handed over: no second copy of
@@ -286,9 +352,12 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
             {
                 const int at = firstElement + e;
                 (*firstNode)[at] = firstSlot + e * k;
-                (*familyTypes)[at] = type;
-                (*materials)[at] = 1;
-                (*numbers)[at] = NumberAt(elementNumbers, at);
+                if (!typesByRule)
+                    (*familyTypes)[at] = type;
+                if (!materialsByRule)
+                    (*materials)[at] = 1;
+                if (!numbersByRule)
+                    (*numbers)[at] = NumberAt(elementNumbers, at);
                 int* slots = out + firstSlot + e * k;
                 for (int q = 0; q < k; ++q)
                 {
@@ -337,6 +406,14 @@ bool HYPZFAccess::ReadElements(int modelID, int elementCount, PZIntArray* nodeIn
     // the blocks keep their counts and read again on demand.
     block->FreeBlock();
     nodes->FreeBlock();
+    if (rules)
+    {
+        rules->numbersInOrder = numbersByRule;
+        rules->oneFamilyType = typesByRule;
+        rules->familyType = firstType;
+        rules->oneMaterial = materialsByRule;
+        rules->material = 1;
+    }
     if (manager)
         manager->SetLevelOfDetail(true);
     if (expansions)

@@ -88,6 +88,15 @@ public:
     // Node numbers and indices, and coordinates in node-index order; both fail when the
     // database's node count differs from the one given.
     virtual bool ReadNodes(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices) = 0;
+    // ReadNodes for a caller that takes a list by its rule: a list that follows it is left empty
+    // and its flag set (numbersInOrder: the numbers are 1 .. nodeCount; indicesInOrder: the
+    // indices are 0 .. nodeCount - 1). The default reads both lists whole.
+    virtual bool ReadNodesByRule(int modelID, int nodeCount, PZIntArray& numbers, PZIntArray& indices,
+                                 bool& numbersInOrder, bool& indicesInOrder)
+    {
+        numbersInOrder = indicesInOrder = false;
+        return ReadNodes(modelID, nodeCount, numbers, indices);
+    }
     virtual bool ReadCoordinates(int modelID, int nodeCount, PZVectorArray& coordinates) = 0;
 
     // The elements of a first-level model in database order: node indices of all elements one
@@ -101,6 +110,31 @@ public:
                               PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
                               PZElementExpansionManager** expansions, PZStringArray* sectionNames,
                               PZIntArray* sectionIndices) = 0;
+    // Per-element lists ReadElementsByRule gives by their rule, left empty: the numbers 1 .. n in
+    // order, one family type or one material for every element.
+    struct ElementRules
+    {
+        bool numbersInOrder = false;
+        bool oneFamilyType = false;
+        int familyType = 0;
+        bool oneMaterial = false;
+        int material = 0;
+    };
+    // ReadElements for a caller that takes those lists by their rule where they follow one. The
+    // default reads every list whole.
+    virtual bool ReadElementsByRule(int modelID, int elementCount, PZIntArray* nodeIndices, PZIntArray* firstNode,
+                                    PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
+                                    PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
+                                    PZElementExpansionManager** expansions, PZStringArray* sectionNames,
+                                    PZIntArray* sectionIndices, ElementRules& rules)
+    {
+        rules = ElementRules();
+        return ReadElements(modelID, elementCount, nodeIndices, firstNode, numbers, familyTypes, materials, thicknesses,
+                            beamSections, expansions, sectionNames, sectionIndices);
+    }
+    // Whether ReadElements refuses every node index outside 0 .. nodeCount - 1 of the model's
+    // nodes (ReadNodes' count): the elements it hands out then need no second range check.
+    virtual bool ChecksElementNodeIndices() const { return false; }
 
     // Marks in the case's availability every result it can deliver for the model.
     virtual bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) = 0;

@@ -343,14 +343,17 @@ PZYarroDBAccess* PZYarroReader::Route(int modelID, int* accessID) const
 }
 
 bool PZYarroReader::ReadNodesAndCoordinates(PZYarroModel* model, PZVectorArray* coordinates, PZIntArray* numbers,
-                                            PZIntArray* indices)
+                                            PZIntArray* indices, bool* numbersInOrder, bool* indicesInOrder)
 {
-    if (!model || !coordinates || !numbers || !indices)
+    if (!model || !coordinates || !numbers || !indices || !numbersInOrder != !indicesInOrder)
         return false;
     int id = 0;
     PZYarroDBAccess* access = Route(model->GetID(), &id);
-    if (!access || !access->ReadNodes(id, model->GetNodeCount(), *numbers, *indices) ||
-        !access->ReadCoordinates(id, model->GetNodeCount(), *coordinates))
+    const bool nodesRead =
+        access && (numbersInOrder ? access->ReadNodesByRule(id, model->GetNodeCount(), *numbers, *indices,
+                                                            *numbersInOrder, *indicesInOrder)
+                                  : access->ReadNodes(id, model->GetNodeCount(), *numbers, *indices));
+    if (!nodesRead || !access->ReadCoordinates(id, model->GetNodeCount(), *coordinates))
         return false;
     const UnitConversion* conversion = GetUnitSettings();
     const float f = conversion ? conversion->GetLengthFactor() : 1.0f;
@@ -360,19 +363,31 @@ bool PZYarroReader::ReadNodesAndCoordinates(PZYarroModel* model, PZVectorArray* 
     return true;
 }
 
+bool PZYarroReader::ChecksElementNodeIndices(const PZYarroModel* model) const
+{
+    int id = 0;
+    const PZYarroDBAccess* access = model ? Route(model->GetID(), &id) : nullptr;
+    return access && access->ChecksElementNodeIndices();
+}
+
 bool PZYarroReader::ReadElements(PZYarroModel* model, PZIntArray* nodeIndices, PZIntArray* firstNode,
                                  PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
                                  PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,
                                  PZElementExpansionManager** expansions, PZStringArray* sectionNames,
-                                 PZIntArray* sectionIndices)
+                                 PZIntArray* sectionIndices, PZYarroDBAccess::ElementRules* rules)
 {
     if (!model || !nodeIndices || !firstNode || !numbers || !familyTypes || !materials)
         return false;
     int id = 0;
     PZYarroDBAccess* access = Route(model->GetID(), &id);
-    if (!access || !access->ReadElements(id, model->GetElementCount(), nodeIndices, firstNode, numbers,
-                                         familyTypes, materials, thicknesses, beamSections, expansions,
-                                         sectionNames, sectionIndices))
+    const int count = model->GetElementCount();
+    const bool read =
+        access &&
+        (rules ? access->ReadElementsByRule(id, count, nodeIndices, firstNode, numbers, familyTypes, materials,
+                                            thicknesses, beamSections, expansions, sectionNames, sectionIndices, *rules)
+               : access->ReadElements(id, count, nodeIndices, firstNode, numbers, familyTypes, materials, thicknesses,
+                                      beamSections, expansions, sectionNames, sectionIndices));
+    if (!read)
         return false;
     const UnitConversion* conversion = GetUnitSettings();
     if (!conversion)

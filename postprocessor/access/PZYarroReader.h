@@ -19,6 +19,7 @@
 #pragma once
 
 #include "API/core/PZOString.h"
+#include "postprocessor/access/PZYarroDBAccess.h"
 #include "platform/fileio/FilesInUse.h"
 
 #include <functional>
@@ -92,16 +93,23 @@ public:
     bool ReadMaterials(PZYarroModelList& models);
 
     // Nodes and coordinates of the model (all three lists must be given); coordinates times the
-    // length factor.
+    // length factor. With the two flags given, a list that follows its rule may come back empty
+    // with its flag set (PZYarroDBAccess::ReadNodesByRule).
     bool ReadNodesAndCoordinates(PZYarroModel* model, PZVectorArray* coordinates, PZIntArray* numbers,
-                                 PZIntArray* indices);
+                                 PZIntArray* indices, bool* numbersInOrder = nullptr, bool* indicesInOrder = nullptr);
     // The elements of the model with the access's arguments (the first five lists must be
     // given); thicknesses, beam sections, expansions and eccentricities converted when the
     // conversion is on. Fails without a unit-conversion setting.
+    // With rules given, lists that follow their rule may come back empty, the rule set in rules
+    // (PZYarroDBAccess::ReadElementsByRule).
     bool ReadElements(PZYarroModel* model, PZIntArray* nodeIndices, PZIntArray* firstNode, PZIntArray* numbers,
                       PZIntArray* familyTypes, PZIntArray* materials, PZFloatArray* thicknesses,
                       PZYarroBeamSectionTable** beamSections, PZElementExpansionManager** expansions,
-                      PZStringArray* sectionNames, PZIntArray* sectionIndices);
+                      PZStringArray* sectionNames, PZIntArray* sectionIndices,
+                      PZYarroDBAccess::ElementRules* rules = nullptr);
+    // Whether the model's access range-checks the node indices of the elements it reads
+    // (PZYarroDBAccess::ChecksElementNodeIndices).
+    bool ChecksElementNodeIndices(const PZYarroModel* model) const;
     bool GetAvailableResults(PZYarroModel* model, PZYarroResultCase* resultCase);
 
     // The result forwarders: the first access's reader, then the values it filled converted by

@@ -2,8 +2,9 @@
 // geometry and FEM model with their metadata records, the transformations to every model of the
 // tree, the shell thicknesses, the element axes with their unrotated copies (and their turn by
 // the evaluation's rotation), and the merged material numbering. Lists from the reader are
-// untrusted: they are checked (lengths, the element-array check) before a part is made, and a
-// model that fails is cleaned up.
+// untrusted: they are checked (lengths, the element-array check; node indices only where the
+// access did not range-check them as it read) before a part is made, and a model that fails is
+// cleaned up.
 #include "postprocessor/database/YarroStaticGeometry.h"
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/YarroLibraryIds.h"
@@ -40,6 +41,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace
@@ -153,22 +155,40 @@ PZNodes* YarroStaticGeometry::BuildNodes(PZYarroModel* model)
     auto* coordinates = new (std::nothrow) PZVectorArray;
     auto* numbers = new (std::nothrow) PZIntArray;
     auto* indices = new (std::nothrow) PZIntArray;
+    // Lists in order come as their rule (the usual model): no array of them is made.
+    bool numbersInOrder = false, indicesInOrder = false;
+    const auto fits = [&](const PZIntArray& list, bool inOrder) {
+        return list.GetCount() == (inOrder ? 0 : coordinates->GetCount());
+    };
     if (!coordinates || !numbers || !indices ||
-        !m_database.reader->ReadNodesAndCoordinates(model, coordinates, numbers, indices) ||
-        coordinates->GetCount() != numbers->GetCount() || coordinates->GetCount() != indices->GetCount())
+        !m_database.reader->ReadNodesAndCoordinates(model, coordinates, numbers, indices, &numbersInOrder,
+                                                    &indicesInOrder) ||
+        !fits(*numbers, numbersInOrder) || !fits(*indices, indicesInOrder))
     {
         delete coordinates;
         delete numbers;
         delete indices;
         return nullptr;
     }
+    // A model without nodes keeps its empty lists, as any reader gives them.
+    numbersInOrder = numbersInOrder && coordinates->GetCount() > 0;
+    indicesInOrder = indicesInOrder && coordinates->GetCount() > 0;
+    if (numbersInOrder)
+        delete std::exchange(numbers, nullptr);
+    if (indicesInOrder)
+        delete std::exchange(indices, nullptr);
     auto* nodes = new (std::nothrow) PZNodes(coordinates, numbers, indices);
     if (!nodes)
     {
         delete coordinates;
         delete numbers;
         delete indices;
+        return nullptr;
     }
+    if (numbersInOrder)
+        nodes->SetIDsInOrder(1);
+    if (indicesInOrder)
+        nodes->SetSourceIndicesInOrder(0);
     return nodes;
 }
 
@@ -181,10 +201,12 @@ PZDataFEMElements* YarroStaticGeometry::BuildElements(PZYarroModel* model, PZFlo
     PZFloatArray readThicknesses;
     PZYarroBeamSectionTable* sections = nullptr;
     PZElementExpansionManager* expansions = nullptr;
-    // One list for all models, so that a section met in several models has one position.
+    // One list for all models, so that a section met in several models has one position. Numbers,
+    // family types and materials that follow a rule come as the rule (the usual model).
+    PZYarroDBAccess::ElementRules rules;
     if (!m_database.reader->ReadElements(model, &connects, &starts, &numbers, &types, &materials, &readThicknesses,
                                          &sections, readExpansions ? &expansions : nullptr, &m_beamSectionNames,
-                                         &sectionIndices))
+                                         &sectionIndices, &rules))
     {
         delete sections;
         delete expansions;
@@ -193,9 +215,13 @@ PZDataFEMElements* YarroStaticGeometry::BuildElements(PZYarroModel* model, PZFlo
     std::unique_ptr<PZYarroBeamSectionTable> sectionTable(sections);
     std::unique_ptr<PZElementExpansionManager> expansionManager(expansions);
     const int count = starts.GetCount();
-    // Every per-element list has one entry per element; the thickness one per connectivity
-    // entry or none; the third number one per element or none.
-    if (numbers.GetCount() != count || types.GetCount() != count || materials.GetCount() != count ||
+    // Every per-element list has one entry per element, or none when it comes as its rule; the
+    // thickness one per connectivity entry or none; the third number one per element or none.
+    const auto fits = [count](const PZIntArray& list, bool byRule) {
+        return byRule ? list.GetCount() == 0 && count > 0 : list.GetCount() == count;
+    };
+    if (!fits(numbers, rules.numbersInOrder) || !fits(types, rules.oneFamilyType) ||
+        !fits(materials, rules.oneMaterial) ||
         (readThicknesses.GetCount() != 0 && readThicknesses.GetCount() != connects.GetCount()))
         return nullptr;
     const bool third = sectionIndices.GetCount() == count;
@@ -217,19 +243,23 @@ PZDataFEMElements* YarroStaticGeometry::BuildElements(PZYarroModel* model, PZFlo
     // The reader's arrays become the element block's (connectivity, starts, numbers, family
     // types and materials): the largest of them is never copied.
     if (!Adopt(connects, elements->GetConnects()) || !Adopt(starts, elements->GetElementStarts()) ||
-        !Adopt(numbers, *elements->GetUserIDs()) || !Adopt(types, *elements->GetUserPropertyArray(0)) ||
-        !Adopt(materials, *elements->GetUserPropertyArray(1)))
+        !(rules.numbersInOrder ? elements->SetUserIDsInOrder(1) : Adopt(numbers, *elements->GetUserIDs())) ||
+        !(rules.oneFamilyType ? elements->SetUserPropertyValue(0, rules.familyType)
+                              : Adopt(types, *elements->GetUserPropertyArray(0))) ||
+        !(rules.oneMaterial ? elements->SetUserPropertyValue(1, rules.material)
+                            : Adopt(materials, *elements->GetUserPropertyArray(1))))
         return nullptr;
-    const int* family = elements->GetUserPropertyData(0);
+    // The family types as their rule are not written out to be looked at.
+    const int* family = rules.oneFamilyType ? nullptr : elements->GetUserPropertyData(0);
     // The third numbers are the reader's, else 0 for every element, held once (4 bytes an
     // element otherwise held through the whole session).
     if (third ? !Adopt(sectionIndices, *elements->GetUserPropertyArray(2)) : !elements->SetUserPropertyValue(2, 0))
         return nullptr;
     const PZElementType firstType =
-        count > 0 ? PZElementType(GetElementTypeLibraryType(family[0])) : PZ_ELEMENT_TYPE_NULL;
+        PZElementType(GetElementTypeLibraryType(rules.oneFamilyType ? rules.familyType : family[0]));
     // A run of one family type is looked up once.
     bool oneType = true;
-    for (int e = 1; e < count && oneType; ++e)
+    for (int e = 1; family && e < count && oneType; ++e)
         oneType = family[e] == family[e - 1] || PZElementType(GetElementTypeLibraryType(family[e])) == firstType;
     if (count > 0 && !oneType)
     {
@@ -572,9 +602,13 @@ bool YarroStaticGeometry::BuildStaticStateModels(int viewModelId, const PZIntArr
             return false;
         Held<PZDataFEMElements> heldElements(elements);
         elements->Release();  // the holder keeps the one reference BuildElements handed out
+        // The layout always; the node indices only where the read has not range-checked them
+        // against these nodes already.
+        const bool indicesChecked =
+            m_database.reader->ChecksElementNodeIndices(model) && nodes->GetNumNodes() == model->GetNodeCount();
         int bad = -1;
         PZString reason;
-        if (!elements->CheckElements(nodes->GetNumNodes(), &bad, &reason))
+        if (!elements->CheckElements(indicesChecked ? -1 : nodes->GetNumNodes(), &bad, &reason))
         {
             ShowErrorMessage(PZString::FromFormat("Model %s: element %d: %s", ~model->GetName(), bad, ~reason));
             return false;

@@ -134,11 +134,17 @@ bool HYDataFEMElements::Allocate(int numElements, int numConnects, bool withType
 
 bool HYDataFEMElements::AllocateToFill(int numElements)
 {
-    if (!PZDataFEMElements::Allocate(numElements, 0, false, true, false, 0, false))
+    if (numElements <= 0)
+    {
+        Free();
+        return true;
+    }
+    // Room for one element only: the starts and user IDs are handed over whole, so arrays of
+    // numElements made and filled here (8 bytes an element of fresh pages) would be thrown
+    // away unread.
+    if (!PZDataFEMElements::Allocate(1, 0, false, true, false, 0, false))
         return false;
     DeleteFloatProperties();
-    if (numElements <= 0)
-        return true;
     // No element yet: the properties are made without room, so nothing is filled that the
     // caller's arrays replace.
     if (!SetNumUserProperties(3))

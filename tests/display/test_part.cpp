@@ -205,6 +205,76 @@ TEST(Part, PixelAreaOfTheCachedBox)
     EXPECT_EQ(pixels, (10 + 1) * (25 + 1));
 }
 
+// The part's boxes come from its node sets' kept boxes: each writer of positions in place has to
+// make the next box see the moved nodes (undisplaced box for the display nodes, displaced box
+// for the displaced ones).
+TEST(Part, BoxesFollowEveryWriterOfPositions)
+{
+    struct Case
+    {
+        const char* writer;
+        bool displaced;
+        float maxX;  // the box's largest x after the write: the nodes span x 0 .. 1 before
+        void (*write)(PZNodes& undisplaced, PZNodes& displaced, PZDataPartDisplacements& data);
+    };
+    const Case cases[] = {
+        {"position written in place", false, 4.0f,
+         [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) { n.EditCoordinates()[1].x = 4.0f; }},
+        {"translation", false, 3.0f,
+         [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) { n.Translate(PZVector(2, 0, 0)); }},
+        {"scale", false, 5.0f, [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) { n.Scale(5.0f); }},
+        {"node replaced", false, 6.0f,
+         [](PZNodes& n, PZNodes&, PZDataPartDisplacements&) {
+             PZNode node;
+             n.GetNode(2, node);
+             node.x = 6.0f;
+             n.SetNode(2, node);
+         }},
+        // Displaced nodes at x + 1 (factor 1) pushed to factor 3 in place: x + 3 -> 4.
+        {"deformation scale", true, 4.0f,
+         [](PZNodes& n, PZNodes&, PZDataPartDisplacements& data) { data.ApplyScaleFactor(3.0f, &n, nullptr); }},
+        {"displaced position written in place", true, 7.0f,
+         [](PZNodes&, PZNodes& d, PZDataPartDisplacements&) { d.EditCoordinates()[0].x = 7.0f; }},
+    };
+    const std::vector<PZVector> square = {PZVector(0, 0, 0), PZVector(1, 0, 0), PZVector(1, 1, 0), PZVector(0, 1, 0)};
+    for (const Case& c : cases)
+    {
+        PartInFrameSet setup;
+        PZPart& part = *setup.part;
+        part.SetPartIFS(MakeQuad());
+        part.SetDisplayNodes(NewDisplayNodes(square));
+        PZNodes& undisplaced = *PZGetNodes(part.GetDisplayNodes());
+        auto* data = new PZDataPartDisplacements;
+        data->AddRef();
+        PZDisplayNodes* shown = NewDisplayNodes({});
+        PZNodes* moved = new PZNodes();
+        for (const PZVector& p : square)
+            moved->AddNode(PZVector(p.x + 1.0f, p.y, p.z));
+        shown->SetNodes(moved);
+        data->SetDisplacedNodes(moved);
+        data->SetScaleFactor(1.0f);
+        auto* displacements = new PZPartDisplacements;
+        displacements->SetDisplacedNodes(shown);
+        displacements->SetDataDisplacements(data);
+        part.SetDisplacements(displacements);
+
+        ASSERT_TRUE(part.UpdateBoundingBoxes(true, true, true)) << c.writer;
+        PZBoundingBox before;
+        ASSERT_TRUE(part.GetBoundingBox(before, c.displaced ? 2 : 1, true, true)) << c.writer;
+        EXPECT_FLOAT_EQ(before.max.x, c.displaced ? 2.0f : 1.0f) << c.writer;
+
+        c.write(undisplaced, *moved, *data);
+        ASSERT_TRUE(part.UpdateBoundingBoxes(true, true, true)) << c.writer;
+        for (bool cached : {true, false})
+        {
+            PZBoundingBox box;
+            ASSERT_TRUE(part.GetBoundingBox(box, c.displaced ? 2 : 1, true, cached)) << c.writer;
+            EXPECT_FLOAT_EQ(box.max.x, c.maxX) << c.writer << (cached ? ", kept box" : ", box asked afresh");
+        }
+        data->Release();
+    }
+}
+
 TEST(Part, NormalBytesDecodeToUnitRange)
 {
     EXPECT_FLOAT_EQ(PZPart::DecodeNormalByte(-128), -1.0f);

@@ -35,7 +35,7 @@ struct Mesh
         elements->AddRef();
         nodes->SetNumNodes(int(points.size()));
         for (size_t i = 0; i < points.size(); ++i)
-            nodes->GetCoordinates()[int(i)] = points[i];
+            nodes->EditCoordinates()[int(i)] = points[i];
         const int count = int(connects.size()) / perElement;
         elements->Allocate(count, int(connects.size()), false, false, false, 0, true);
         elements->SetCommonElementType(type);

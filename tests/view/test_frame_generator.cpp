@@ -157,7 +157,7 @@ protected:
         auto* moved = new PZDataPartDisplacements;
         PZNodes* positions = GridNodes(2, 2, 3);
         for (int n = 0; n < positions->GetNumNodes(); ++n)
-            positions->GetCoordinates()[n].z += 1.0f;
+            positions->EditCoordinates()[n].z += 1.0f;
         moved->SetDisplacedNodes(positions);
         displacements->SetPart(0, moved);
         model->AddDisplacements(displacements);

@@ -142,7 +142,7 @@ protected:
         auto* moved = new PZDataPartDisplacements;
         PZNodes* lifted = pagemodel::GridNodes(6, 3, 1, -1);
         for (int n = 0; n < lifted->GetNumNodes(); ++n)
-            lifted->GetCoordinates()[n].z = 3.0f;
+            lifted->EditCoordinates()[n].z = 3.0f;
         moved->SetDisplacedNodes(lifted);
         moved->SetScaleFactor(2.0f);
         displacement->SetPart(2, moved);

@@ -142,6 +142,22 @@ TEST_P(PZFAccessFormTest, DisplacementAndPressureExample)
     EXPECT_EQ(numbers[5], form.ids ? 51 : 6);
     EXPECT_EQ(indices[5], 5);
     EXPECT_FALSE(access.ReadNodes(2, 5, numbers, indices));
+    // Taken by their rule, lists in order come back empty: the indices always, the numbers
+    // when the file gives no node IDs.
+    {
+        PZIntArray ruledNumbers, ruledIndices;
+        bool numbersInOrder = form.ids, indicesInOrder = false;
+        ASSERT_TRUE(access.ReadNodesByRule(2, 6, ruledNumbers, ruledIndices, numbersInOrder, indicesInOrder));
+        EXPECT_TRUE(indicesInOrder);
+        EXPECT_EQ(ruledIndices.GetCount(), 0);
+        EXPECT_EQ(numbersInOrder, !form.ids);
+        ASSERT_EQ(ruledNumbers.GetCount(), form.ids ? 6 : 0);
+        if (form.ids)
+        {
+            EXPECT_EQ(ruledNumbers[5], 51);
+        }
+        EXPECT_FALSE(access.ReadNodesByRule(2, 5, ruledNumbers, ruledIndices, numbersInOrder, indicesInOrder));
+    }
     PZVectorArray xyz;
     ASSERT_TRUE(access.ReadCoordinates(2, 6, xyz));
     EXPECT_FLOAT_EQ(xyz[4].y, 8.0f);
@@ -599,6 +615,71 @@ TEST_F(PZFAccessTest, MissingResultsBlockIsReportedAsInconsistent)
     EXPECT_TRUE(HasMessage("Inconsistent PZF file. Result \"Disp\" step 2 refers *RESULTS block with ID = 777 "
                            "which do not exist"))
         << Messages();
+}
+
+// Taken by their rule, the element numbers, family types and materials that follow one come
+// back empty with the rule: expanded, they are the lists of the whole read.
+TEST_F(PZFAccessTest, ElementListsTakenByTheirRule)
+{
+    constexpr int kTriangle = 2;
+    const std::vector<int> quads = QuadReferences(false), triangle = {0, 1, 4};
+    const struct
+    {
+        const char* what;
+        std::vector<PZFTestWriter::Group> groups;
+        bool numbersInOrder, oneFamilyType;
+    } cases[] = {
+        {"one type, numbered in order", {{kQuad, quads}}, true, true},
+        {"element IDs of the file", {{kQuad, quads, {7, 8}}}, false, true},
+        {"two types", {{kQuad, quads}, {kTriangle, triangle}}, true, false},
+        {"an empty group of another type first", {{kTriangle, {}}, {kQuad, quads}}, true, true},
+    };
+    int file = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("rules" + std::to_string(file++) + ".pzf");
+        {
+            PZFTestWriter w(path, true);
+            w.Nodes(1, 6, false);
+            w.Elements(1, 1, "", c.groups);
+            w.Geometry(1, {1});
+            ASSERT_TRUE(w.Close());
+        }
+        HYPZFAccess access;
+        ASSERT_TRUE(Open(access, path)) << Messages();
+        PZYarroModel model;
+        model.SetID(2);
+        ASSERT_TRUE(access.ReadModel(model));
+        const int n = model.GetElementCount();
+        PZIntArray connects, starts, numbers, types, materials;
+        ASSERT_TRUE(access.ReadElements(2, n, &connects, &starts, &numbers, &types, &materials, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr))
+            << Messages();
+        PZIntArray ruledConnects, ruledStarts, ruledNumbers, ruledTypes, ruledMaterials;
+        PZYarroDBAccess::ElementRules rules;
+        ASSERT_TRUE(access.ReadElementsByRule(2, n, &ruledConnects, &ruledStarts, &ruledNumbers, &ruledTypes,
+                                              &ruledMaterials, nullptr, nullptr, nullptr, nullptr, nullptr, rules))
+            << Messages();
+        EXPECT_EQ(rules.numbersInOrder, c.numbersInOrder);
+        EXPECT_EQ(rules.oneFamilyType, c.oneFamilyType);
+        EXPECT_TRUE(rules.oneMaterial);
+        const auto expanded = [n](const PZIntArray& list, bool byRule, int first, int step) {
+            std::vector<int> values(list.GetData(), list.GetData() + list.GetCount());
+            if (byRule && list.GetCount() == 0)
+                for (int i = 0; i < n; ++i)
+                    values.push_back(first + step * i);
+            return values;
+        };
+        const auto whole = [](const PZIntArray& list) {
+            return std::vector<int>(list.GetData(), list.GetData() + list.GetCount());
+        };
+        EXPECT_EQ(whole(ruledConnects), whole(connects));
+        EXPECT_EQ(whole(ruledStarts), whole(starts));
+        EXPECT_EQ(expanded(ruledNumbers, rules.numbersInOrder, 1, 1), whole(numbers));
+        EXPECT_EQ(expanded(ruledTypes, rules.oneFamilyType, rules.familyType, 0), whole(types));
+        EXPECT_EQ(expanded(ruledMaterials, rules.oneMaterial, rules.material, 0), whole(materials));
+    }
 }
 
 TEST_F(PZFAccessTest, ElementReferencingAnAbsentNodeFails)

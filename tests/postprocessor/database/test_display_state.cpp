@@ -154,7 +154,7 @@ protected:
         auto* partDisplacements = new PZDataPartDisplacements;
         auto* nodes = new PZNodes;
         nodes->Copy(*part->GetNodes());
-        nodes->GetCoordinates()[0].z += size;
+        nodes->EditCoordinates()[0].z += size;
         partDisplacements->SetDisplacedNodes(nodes);
         partDisplacements->ComputeRange(part->GetNodes());
         displacements->AddPart(partDisplacements);

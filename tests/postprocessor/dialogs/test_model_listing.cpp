@@ -152,7 +152,7 @@ TEST_F(ModelListing, NodesOncePerPartAscending)
 // not as the largest float.
 TEST_F(ModelListing, UndefinedCoordinateIsListedAsUndefined)
 {
-    parts[1]->GetNodes()->GetCoordinates()[1].y = PZ_UNDEFINED_FLOAT;
+    parts[1]->GetNodes()->EditCoordinates()[1].y = PZ_UNDEFINED_FLOAT;
     Click(dialog, PZModelListingDialog::NodesRadio);
     Click(dialog, PZModelListingDialog::ReloadButton);
     const std::vector<std::string> rows = Rows();
