@@ -20,6 +20,7 @@
 #include "API/data/PZOElementTypes.h"
 #include "API/data/PZORuledIntArray.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -169,6 +170,12 @@ public:
     int GetID(int i) const { return m_ids.At(i); }
     bool HasSourceIndices() const { return m_sourceIndices.IsPresent(); }
     int GetSourceIndex(int i) const { return m_sourceIndices.At(i); }
+    int GetNumSourceIndices() const { return m_sourceIndices.GetCount(); }
+    // Whether each node's source index is held as its own index (a part of a whole node block in
+    // order): a per-node mapping may then take node i's value at i without the array.
+    bool HasIdentitySourceIndices() const { return m_sourceIndices.IsIdentity(); }
+    // The source indices 0 .. count - 1, held as their rule (no array written).
+    void SetIdentitySourceIndices(int count) { m_sourceIndices.SetRule(count, count, 0, 1); }
     // Holds the IDs and source indices as their rule where they follow one (numbered in order,
     // or one value throughout): PZORuledIntArray.h. Values read stay the same.
     void CompactDefaultArrays();
@@ -216,6 +223,34 @@ private:
     PZRuledIntArray m_sourceIndices;
     PZBoundingBox m_box;
     bool m_boxOutOfDate = true;
+};
+
+// A reader's view of a node set's source indices in either form they are held: the array, or
+// the identity (read as such, never written out for the reader). Absent when the nodes have none.
+class PZSourceIndexView
+{
+public:
+    explicit PZSourceIndexView(const PZNodes* nodes)
+    {
+        if (nodes && nodes->HasIdentitySourceIndices())
+            m_identityCount = nodes->GetNumSourceIndices();
+        else if (nodes)
+            m_array = nodes->GetSourceIndices();
+    }
+    bool IsPresent() const { return m_array || m_identityCount >= 0; }
+    bool IsIdentity() const { return m_identityCount >= 0; }
+    int GetCount() const { return m_array ? m_array->GetCount() : std::max(m_identityCount, 0); }
+    // The source index of item i (i >= 0), -1 past the held ones or without any.
+    int operator[](int i) const
+    {
+        if (m_array)
+            return i < m_array->GetCount() ? (*m_array)[i] : -1;
+        return i < m_identityCount ? i : -1;
+    }
+
+private:
+    const PZIntArray* m_array = nullptr;
+    int m_identityCount = -1;
 };
 
 class PZNormals : public PZObject

@@ -207,7 +207,9 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxElementBlock& block, int p
     if (!nodes)
         return nullptr;
     PZHeldReference<PZNodes> heldNodes{nodes};
-    if (!elements->CheckElements(nodes->GetNumNodes(), &badElement, &reason))
+    // Every node reference was range-checked by the compaction's marking and numbered densely
+    // into the part's nodes, so the check looks at the elements' layout alone.
+    if (!elements->CheckElements(-1, &badElement, &reason))
         return SetError(PZ_LOCATION, 1200, "Element block (block ID %d): element %d does not fit: %s (DB ID %d)", blockID,
                         badElement + 1, ~reason, db),
                nullptr;
