@@ -7,7 +7,8 @@
 // before ConvertIDsToIndices) or as node records, never both: each setter of one releases the
 // other. A polygon holds at most 255 nodes; longer lists are refused, never cut.
 // Cost at scale: a node set costs 12 bytes per node plus 4 per optional ID or source index
-// (none for IDs or source indices numbered in order once compacted: PZORuledIntArray.h);
+// (none for IDs or source indices numbered in order once compacted, nor for the source indices
+// of a part read from the whole of its node block: PZORuledIntArray.h);
 // FindIndexOfID and ID conversion search linearly (O(nodes) per ID), so converting a whole part
 // this way is quadratic: readers that convert many IDs build a lookup themselves.
 #pragma once
