@@ -23,11 +23,16 @@ bool PZNodeCompaction::Mark(const int* refs, int count, int numNodes, int* badPo
     m_newNumber.Free();
     m_usedCount = 0;
     m_identity = false;
-    if (!m_used.Alloc(numNodes, -1, true))
+    if (!m_used.AllocLarge(numNodes, true))
         return false;
     PZubyte* used = m_used.GetData();
-    if (numNodes > 0)
-        std::memset(used, 0, size_t(numNodes));
+    // Fresh pages cost most at their first touch: the cores share it.
+    const auto zero = [used](int, int begin, int end) {
+        std::memset(used + begin, 0, size_t(end - begin));
+        return true;
+    };
+    if (numNodes > 0 && !PZParallelChunks(numNodes, 1 << 20, zero))
+        zero(0, 0, numNodes);
     const unsigned limit = unsigned(std::max(numNodes, 0));
     // Chunks side by side, each stopping at its first reference outside; the lowest of those is
     // the one a single pass from the start would have met. Chunks mark the same node at once,
