@@ -113,7 +113,8 @@ bool InterfaceRead(PZDataManager& manager, const std::string& path, double* rawB
         const PZDataFEMPart* part = geometry->GetPart(0);
         const PZNodes* nodes = part->GetNodes();
         const PZDataFEMElements* elements = part->GetElements();
-        *rawBytes = 12.0 * nodes->GetNumNodes() + 4.0 * (nodes->GetSourceIndices() ? nodes->GetNumNodes() : 0) +
+        *rawBytes = 12.0 * nodes->GetNumNodes() +
+                    4.0 * (nodes->HasSourceIndices() && !nodes->HasIdentitySourceIndices() ? nodes->GetNumNodes() : 0) +
                     4.0 * (nodes->GetIDs() ? nodes->GetNumNodes() : 0) + 4.0 * elements->GetNumConnects() +
                     4.0 * elements->GetNumElements() * (elements->GetUserIDs() ? 2 : 1) +
                     4.0 * scalar->GetPartValues(0)->GetCount();

@@ -58,9 +58,9 @@ struct Previous
 // Elements first..last of the list into out (grown as needed, cut to size at the end). Fixed:
 // the node count of every element when the caller knows it is one for all (the loops then have
 // a known length), else 0.
-template <int Fixed> void EncodeChunk(const uint32_t* const nodes, const int* const starts, const int numElements,
-                                      const int count, const int first, const int last, std::vector<uint8_t>& out,
-                                      uint32_t& startsHash)
+template <int Fixed, class Starts> void EncodeChunk(const uint32_t* const nodes, const Starts& starts,
+                                                    const int numElements, const int count, const int first,
+                                                    const int last, std::vector<uint8_t>& out, uint32_t& startsHash)
 {
     uint32_t hash = 0;
     Previous previous;
@@ -136,9 +136,9 @@ template <int Fixed> void EncodeChunk(const uint32_t* const nodes, const int* co
 
 // The chunk's elements back into out; false when the bytes do not fit the starts. Fixed as for
 // EncodeChunk.
-template <int Fixed> bool DecodeChunk(const uint8_t* at, const uint8_t* const end, const int* const starts,
-                                      const int numElements, const int count, const int first, const int last,
-                                      uint32_t* const out, const uint32_t startsHash)
+template <int Fixed, class Starts> bool DecodeChunk(const uint8_t* at, const uint8_t* const end, const Starts& starts,
+                                                    const int numElements, const int count, const int first,
+                                                    const int last, uint32_t* const out, const uint32_t startsHash)
 {
     Previous previous;
     uint32_t hash = 0;
@@ -201,14 +201,51 @@ template <int Fixed> bool DecodeChunk(const uint8_t* at, const uint8_t* const en
     // Other starts than those coded would split the numbers elsewhere.
     return at == end && hash == startsHash;
 }
+// Starts held as their rule, read as such (the loops then read no array).
+struct RuledStarts
+{
+    int first;
+    int step;
+    int operator[](int i) const { return first + step * i; }
+};
 }  // namespace
 
 bool PZConnectivityCodes::Encode(const int* nodes, int count, const int* starts, int numElements)
 {
+    if (numElements > 0 && !starts)
+    {
+        m_chunks.clear();
+        m_count = -1;
+        m_numElements = 0;
+        return false;
+    }
+    return EncodeWith(nodes, count, starts, numElements);
+}
+
+bool PZConnectivityCodes::Encode(const int* nodes, int count, const PZElementStarts& starts, int numElements)
+{
+    return starts.stored ? Encode(nodes, count, starts.stored, numElements)
+                         : EncodeWith(nodes, count, RuledStarts{starts.first, starts.step}, numElements);
+}
+
+bool PZConnectivityCodes::Decode(const int* starts, int numElements, int* out) const
+{
+    return (numElements == 0 || starts) && DecodeWith(starts, numElements, out);
+}
+
+bool PZConnectivityCodes::Decode(const PZElementStarts& starts, int numElements, int* out) const
+{
+    return starts.stored ? Decode(starts.stored, numElements, out)
+                         : DecodeWith(RuledStarts{starts.first, starts.step}, numElements, out);
+}
+
+template <class Starts>
+bool PZConnectivityCodes::EncodeWith(const int* nodes, int count, const Starts& starts, int numElements)
+{
     m_chunks.clear();
     m_count = -1;
     m_numElements = 0;
-    if (count < 0 || numElements < 0 || (numElements > 0 && (!starts || starts[0] != 0)) || (count > 0 && !nodes))
+    if (count < 0 || numElements < 0 || (numElements > 0 && starts[0] != 0) || (count > 0 && !nodes))
         return false;
     // One node count for all elements (the common case) takes the loops of known length.
     const int firstCount = numElements > 0 ? (numElements > 1 ? starts[1] : count) - starts[0] : 0;
@@ -259,9 +296,9 @@ bool PZConnectivityCodes::Encode(const int* nodes, int count, const int* starts,
     return true;
 }
 
-bool PZConnectivityCodes::Decode(const int* starts, int numElements, int* out) const
+template <class Starts> bool PZConnectivityCodes::DecodeWith(const Starts& starts, int numElements, int* out) const
 {
-    if (m_count < 0 || numElements != m_numElements || (m_count > 0 && !out) || (numElements > 0 && !starts) ||
+    if (m_count < 0 || numElements != m_numElements || (m_count > 0 && !out) ||
         int(m_chunks.size()) != PZChunkCount(numElements, kElementGrain))
         return false;
     auto* list = reinterpret_cast<uint32_t*>(out);

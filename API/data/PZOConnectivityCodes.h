@@ -11,6 +11,8 @@
 // hands the same starts to Decode, which checks them against a hash of each chunk's starts.
 #pragma once
 
+#include "API/data/PZOElementStarts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,14 +24,21 @@ public:
     // starts[i + 1], the last one to count; starts ascending inside the list). False, with
     // nothing held, when memory fails or the starts do not fit the list.
     bool Encode(const int* nodes, int count, const int* starts, int numElements);
+    // The same with starts in either form (PZOElementStarts.h): held as their rule they are
+    // read from it, never written out.
+    bool Encode(const int* nodes, int count, const PZElementStarts& starts, int numElements);
     // Writes the count nodes into out (count entries) from the same starts; false when no codes
     // are held or the starts are not those coded.
     bool Decode(const int* starts, int numElements, int* out) const;
+    bool Decode(const PZElementStarts& starts, int numElements, int* out) const;
 
     int GetCount() const { return m_count; }
     size_t GetBytes() const;
 
 private:
+    template <class Starts> bool EncodeWith(const int* nodes, int count, const Starts& starts, int numElements);
+    template <class Starts> bool DecodeWith(const Starts& starts, int numElements, int* out) const;
+
     struct Chunk
     {
         int firstElement = 0;

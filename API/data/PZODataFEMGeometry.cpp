@@ -393,6 +393,8 @@ void PZDataFEMElements::Free()
 {
     DropPackedConnects();
     m_connects.Free();
+    m_startsRuled.store(false, std::memory_order_release);
+    m_startRule = PZElementStarts();
     m_starts.Free();
     m_userIDs.Reset();
     delete m_sourceIndices;
@@ -431,7 +433,8 @@ bool PZDataFEMElements::Allocate(int numElements, int numConnects, bool withType
         return fail();
     if (!m_starts.AllocLarge(numElements, setCounts))
         return fail();
-    m_starts.Fill(0);
+    // Zeros until the caller writes them (held as that rule: fresh pages are not touched here).
+    HoldStartsAsRule(0, 0);
     const auto make = [&](PZIntArray*& array, int fill) {
         array = new (std::nothrow) PZIntArray();
         if (!array || !array->Alloc(numElements, -1, setCounts))
@@ -468,7 +471,13 @@ bool PZDataFEMElements::Copy(const PZDataFEMElements& other)
     const PZIntArray& theirConnects = other.Connects();
     bool ok = (theirConnects.GetCount() == 0 || m_connects.SetValues(theirConnects)) &&
               (other.m_starts.GetCapacity() == 0 || m_starts.Alloc(other.m_starts.GetCapacity()));
-    if (ok)
+    // Starts held as their rule stay so: the room is made, the rule copied.
+    if (ok && other.HoldsStartsAsRule())
+    {
+        m_starts.SetCount(other.m_starts.GetCount());
+        HoldStartsAsRule(other.m_startRule.first, other.m_startRule.step);
+    }
+    else if (ok)
         m_starts.SetValues(other.m_starts);
     // The user IDs and properties are copied in their form: a rule stays a rule.
     ok = ok && m_userIDs.CopyFrom(other.m_userIDs) && copyArray(m_sourceIndices, other.m_sourceIndices) &&
@@ -500,6 +509,7 @@ bool PZDataFEMElements::ReallocNumElementSizeArrays(int capacity)
     // The packed list is split by the starts, which may lose entries here.
     if (!UnpackConnects() || !WriteOutRuled(kFunction))
         return false;
+    WriteOutStarts();
     const auto fail = [this]() {
         Free();
         return PZ_FEM_ALLOC_ERROR(kFunction);
@@ -536,6 +546,7 @@ bool PZDataFEMElements::SetNumElements(int n)
     // New elements start at the list's end: the list is back first.
     if (!UnpackConnects() || !WriteOutRuled("PZDataFEMElements::SetNumElements()") || !ReallocNumElementSizeArrays(n))
         return false;
+    WriteOutStarts();
     const auto setCount = [&](PZIntArray* array, int fill) {
         if (!array)
             return;
@@ -557,6 +568,12 @@ bool PZDataFEMElements::CheckElements(int numNodes, int* badElement, PZString* r
     const int count = GetNumElements();
     const PZIntArray& connectsAt = Connects();
     const int length = connectsAt.GetCount();
+    const PZElementStarts starts = GetElementStartsView();
+    // Starts held as the rule i x n of one valid type of n nodes (no type array) inside the list:
+    // every element follows the one before it and fits, so only node indices are left to check.
+    if (numNodes < 0 && !starts.stored && !m_types && PZIsValidElementType(m_commonType) && starts.first == 0 &&
+        starts.step == Info(m_commonType).numNodes && (long long)count * starts.step <= length)
+        return true;
     // The first fault in [begin, end), reported (reason and all) only when asked to.
     const auto check = [&](int begin, int end, bool report) {
         const auto bad = [&](int i, const char* format, int a, int b) {
@@ -568,19 +585,19 @@ bool PZDataFEMElements::CheckElements(int numNodes, int* badElement, PZString* r
         };
         // An element follows the one before it; a chunk's first element follows the element
         // before the chunk (when that one is faulty, the fault before it is reported instead).
-        int expectedStart = m_starts[begin];
+        int expectedStart = starts[begin];
         if (begin > 0)
         {
             const PZElementType before = GetElementType(begin - 1);
             if (PZIsValidElementType(before))
-                expectedStart = m_starts[begin - 1] + Info(before).numNodes;
+                expectedStart = starts[begin - 1] + Info(before).numNodes;
         }
         for (int i = begin; i < end; ++i)
         {
             const PZElementType type = GetElementType(i);
             if (!PZIsValidElementType(type))
                 return bad(i, "Element %d: type %d is not 0 to %d.", type, 21);
-            const int start = m_starts[i];
+            const int start = starts[i];
             const int n = Info(type).numNodes;
             if (start != expectedStart || start < 0 || (long long)start + n > length)
                 return bad(i, "Element %d: start %d does not follow the previous element inside the node list "
@@ -621,7 +638,7 @@ bool PZDataFEMElements::ElementFits(int i, int numNodes) const
     const PZElementType type = GetElementType(i);
     if (!PZIsValidElementType(type))
         return false;
-    const int start = m_starts[i];
+    const int start = GetElementStart(i);
     const int n = Info(type).numNodes;
     const PZIntArray& connects = Connects();
     if (start < 0 || (long long)start + n > connects.GetCount())
@@ -687,6 +704,7 @@ bool PZDataFEMElements::AddElement(const PZElement* records, int n)
     const int oldCount = GetNumElements();
     if (!WriteOutRuled(kFunction) || !GrowFor(n))
         return false;
+    WriteOutStarts();
     if (!m_types && oldCount == 0)
         m_commonType = records[0].GetType();
     bool typesDiffer = m_types != nullptr, withIDs = m_userIDs.Array() != nullptr,
@@ -739,6 +757,7 @@ bool PZDataFEMElements::SetElement(int i, const PZElement& record)
         return PZDebugError(kFunction, kFile, __LINE__, "Element record does not fit element %d.", i);
     if (!WriteOutRuled(kFunction))
         return false;
+    WriteOutStarts();
     const int start = m_starts[i];
     const int oldCount = GetNumElementNodes(i);
     const int diff = nodes->GetCount() - oldCount;
@@ -794,6 +813,7 @@ bool PZDataFEMElements::RemoveElement(int i)
         return false;
     if (!WriteOutRuled("PZDataFEMElements::RemoveElement()"))
         return false;
+    WriteOutStarts();
     const int n = GetNumElementNodes(i);
     Connects().Remove(m_starts[i], n);
     m_starts.Remove(i, 1);
@@ -840,7 +860,7 @@ bool PZDataFEMElements::PackConnects()
     if (count < 1 || m_connects.IsShared())
         return false;
     std::unique_ptr<PZConnectivityCodes> codes(new (std::nothrow) PZConnectivityCodes);
-    if (!codes || !codes->Encode(m_connects.GetData(), count, m_starts.GetData(), GetNumElements()) ||
+    if (!codes || !codes->Encode(m_connects.GetData(), count, GetElementStartsView(), GetNumElements()) ||
         codes->GetBytes() >= sizeof(int) * size_t(count))
         return false;
     m_connects.Free();
@@ -859,7 +879,7 @@ bool PZDataFEMElements::UnpackConnects() const
     // The list is this object's own state, packed or not: rebuilding it changes no answer.
     auto& connects = const_cast<PZIntArray&>(m_connects);
     if (!connects.AllocLarge(codes->GetCount(), true) ||
-        !codes->Decode(m_starts.GetData(), GetNumElements(), connects.GetData()))
+        !codes->Decode(GetElementStartsView(), GetNumElements(), connects.GetData()))
     {
         connects.Free();
         return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::UnpackConnects()");
@@ -874,13 +894,53 @@ bool PZDataFEMElements::CopyConnects(int* out) const
     // The lock keeps a concurrent rebuild from deleting the codes while they are read.
     const std::lock_guard<std::mutex> lock(m_unpackMutex);
     if (const PZConnectivityCodes* codes = m_packedConnects.load(std::memory_order_acquire))
-        return codes->Decode(m_starts.GetData(), GetNumElements(), out);
+        return codes->Decode(GetElementStartsView(), GetNumElements(), out);
     if (m_connects.GetCount() > 0)
         std::memcpy(out, m_connects.GetData(), sizeof(int) * size_t(m_connects.GetCount()));
     return true;
 }
 
 void PZDataFEMElements::DropPackedConnects() { delete m_packedConnects.exchange(nullptr, std::memory_order_acq_rel); }
+
+// ================================================================ starts held as their rule
+
+void PZDataFEMElements::HoldStartsAsRule(int first, int step)
+{
+    m_startRule = PZElementStarts{nullptr, first, step};
+    m_startsRuled.store(true, std::memory_order_release);
+}
+
+bool PZDataFEMElements::SetUniformStarts(int nodesPerElement)
+{
+    const int count = GetNumElements();
+    // Written out, the rule fills the array's whole room, whose last value must stay in int.
+    if (m_types || nodesPerElement < 0 || (long long)count * nodesPerElement != ConnectCount() ||
+        (long long)m_starts.GetCapacity() * nodesPerElement > INT_MAX)
+        return false;
+    HoldStartsAsRule(0, nodesPerElement);
+    return true;
+}
+
+void PZDataFEMElements::FillStartsFromRule() const
+{
+    const std::lock_guard<std::mutex> lock(m_startsMutex);
+    if (!m_startsRuled.load(std::memory_order_acquire))
+        return;  // written by the call that held the lock before
+    // The array is this object's own state, in either form: writing it out changes no answer.
+    int* starts = const_cast<PZIntArray&>(m_starts).GetData();
+    const int first = m_startRule.first, step = m_startRule.step;
+    // Fresh pages cost most at their first touch: the cores share it. Isolated, since a reader
+    // inside another parallel loop may be the one that writes them out.
+    const auto fill = [starts, first, step](int, int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            starts[i] = first + step * i;
+        return true;
+    };
+    const int room = m_starts.GetCapacity();
+    if (!PZParallelChunksIsolated(room, 1 << 17, fill))
+        fill(0, 0, room);
+    m_startsRuled.store(false, std::memory_order_release);
+}
 
 int PZDataFEMElements::ConnectCount() const
 {
@@ -915,8 +975,8 @@ int PZDataFEMElements::GetNumConnects(int first, int last) const
         last = count - 1;
     if (first > last)
         return 0;
-    const int end = last == count - 1 ? ConnectCount() : m_starts[last + 1];
-    return end - m_starts[first];
+    const int end = last == count - 1 ? ConnectCount() : GetElementStart(last + 1);
+    return end - GetElementStart(first);
 }
 
 int PZDataFEMElements::GetNumElementSurfaces(int i) const

@@ -9,7 +9,9 @@
 // CreateIFS and the point searches refuse or skip elements that do not fit their node list.
 // Cost at scale (E elements, C node-list entries, S element surfaces):
 //  - storage 4 (C + E) bytes, plus 4 E per optional array (none for user IDs numbered in order
-//    or a user property of one value, once compacted: PZORuledIntArray.h); neighbours add
+//    or a user property of one value, once compacted: PZORuledIntArray.h); the starts' 4 E stay
+//    untouched while they are held as their rule (one element type, SetUniformStarts: a read
+//    of a block of one type) until a reader of the whole array asks for it; neighbours add
 //    4 (S + E), of which the table's 4 S may be released (the frame generator does once the
 //    outer surface is built);
 //    the node list's 4 C may be packed (PackConnects, PZOConnectivityCodes.h: a byte or two per
@@ -34,6 +36,7 @@
 #include "API/core/PZOArray.h"
 #include "API/core/PZOObject.h"
 #include "API/core/PZOVector.h"
+#include "API/data/PZOElementStarts.h"
 #include "API/data/PZOElementTypes.h"
 #include "API/data/PZONeighbourCodes.h"
 #include "API/data/PZORuledIntArray.h"
@@ -89,12 +92,22 @@ public:
 
     // ---- raw access (no checks) ----
     PZElementType GetElementType(int i) const { return m_types ? m_types[i] : m_commonType; }
-    int* GetElementNodes(int i) { return Connects().GetData() + m_starts[i]; }
-    const int* GetElementNodes(int i) const { return Connects().GetData() + m_starts[i]; }
-    int GetElementNode(int i, int k) const { return Connects()[m_starts[i] + k]; }
-    void SetElementNode(int i, int k, int node) { Connects()[m_starts[i] + k] = node; }
+    int* GetElementNodes(int i) { return Connects().GetData() + GetElementStart(i); }
+    const int* GetElementNodes(int i) const { return Connects().GetData() + GetElementStart(i); }
+    int GetElementNode(int i, int k) const { return Connects()[GetElementStart(i) + k]; }
+    void SetElementNode(int i, int k, int node) { Connects()[GetElementStart(i) + k] = node; }
     void SetElementNodes(int i, const int* nodes);
-    void SetElementNodeStart(int i, int start) { Unpacked(), m_starts[i] = start; }
+    void SetElementNodeStart(int i, int start) { GetElementStarts()[i] = start; }
+    // Element i's start in the node list, from either form the starts are held in.
+    int GetElementStart(int i) const
+    {
+        return m_startsRuled.load(std::memory_order_acquire) ? m_startRule.first + m_startRule.step * i : m_starts[i];
+    }
+    // The starts for a loop over many elements: the array, or its rule when held as that.
+    PZElementStarts GetElementStartsView() const
+    {
+        return m_startsRuled.load(std::memory_order_acquire) ? m_startRule : PZElementStarts{m_starts.GetData(), 0, 0};
+    }
     void SetElementTypeRaw(int i, PZElementType type) { m_types[i] = type; }
     // Adopts a PZMalloc'd buffer of capacity entries.
     void SetElementTypeArrayPtr(int* buffer);
@@ -109,9 +122,18 @@ public:
     }
     PZIntArray& GetConnects() { return Connects(); }
     const PZIntArray& GetConnects() const { return Connects(); }
-    // Writable starts: the packed node list is rebuilt first, since it is split by them.
-    PZIntArray& GetElementStarts() { return Unpacked(), m_starts; }
-    const PZIntArray& GetElementStarts() const { return m_starts; }
+    // The whole starts, written out first when held as their rule (from any thread; see
+    // HoldsStartsAsRule). Writable starts: the packed node list is rebuilt first, since it is
+    // split by them.
+    PZIntArray& GetElementStarts() { return Unpacked(), WriteOutStarts(), m_starts; }
+    const PZIntArray& GetElementStarts() const { return WriteOutStarts(), m_starts; }
+    // The starts of a node list of count elements of nodesPerElement nodes each, one after the
+    // other (i x nodesPerElement), held as that rule: the starts array keeps its room but is
+    // written only when a reader or writer of the whole array asks for it. False, nothing
+    // changed, for elements with a type array or a node list not count x nodesPerElement long.
+    bool SetUniformStarts(int nodesPerElement);
+    // Whether the starts are held as their rule (no array written yet).
+    bool HoldsStartsAsRule() const { return m_startsRuled.load(std::memory_order_acquire); }
     // The whole user IDs (null for none), written out first when held as their rule.
     const PZIntArray* GetUserIDs() const { return m_userIDs.Expanded(); }
     PZIntArray* GetUserIDs() { return m_userIDs.Expanded(); }
@@ -269,6 +291,16 @@ private:
     PZIntArray& Connects() { return Unpacked(), m_connects; }
     const PZIntArray& Connects() const { return Unpacked(), m_connects; }
     void DropPackedConnects();
+    // Writes the starts into their array when held as their rule (the array has the room);
+    // concurrent first calls wait for one writer.
+    void WriteOutStarts() const
+    {
+        if (m_startsRuled.load(std::memory_order_acquire))
+            FillStartsFromRule();
+    }
+    void FillStartsFromRule() const;
+    // Holds the starts as first + step x i over the array's whole room.
+    void HoldStartsAsRule(int first, int step);
     // The node list's length, without rebuilding a packed list.
     int ConnectCount() const;
 
@@ -276,7 +308,12 @@ private:
     // Set while the node list is packed (m_connects then empty); the mutex orders its rebuild.
     mutable std::atomic<PZConnectivityCodes*> m_packedConnects{nullptr};
     mutable std::mutex m_unpackMutex;
+    // The starts, or while m_startsRuled the room for them (count and capacity set, nothing
+    // written: fresh pages stay untouched) and the rule their values follow.
     PZIntArray m_starts;
+    PZElementStarts m_startRule;
+    mutable std::atomic<bool> m_startsRuled{false};
+    mutable std::mutex m_startsMutex;
     PZRuledIntArray m_userIDs;
     PZIntArray* m_sourceIndices = nullptr;
     int* m_types = nullptr;

@@ -846,11 +846,9 @@ bool NodeAveragesOverGeometry(const List& parts, const PZDataFEMGeometry& geomet
     return true;
 }
 
-// Value at a model-wide position, undefined for positions outside the array.
-template <class V>
-V At(const PZTypedArray<V>& values, const PZIntArray* sources, int j)
+// Value at a model-wide position g, undefined for positions outside the array.
+template <class V> V At(const PZTypedArray<V>& values, int g)
 {
-    const int g = sources && j < sources->GetCount() ? (*sources)[j] : -1;
     return g >= 0 && g < values.GetCount() ? values[g] : UndefinedOf(V());
 }
 
@@ -929,12 +927,11 @@ bool PZDataScalarResult::CreateParts(int mapping, const PZFloatArray& values, co
         const int n = PartItemCount(part, mapping);
         // Node and element values are found through source indices; a part without them has no
         // place in the model-wide array and gets no result.
-        const PZIntArray* sources = nullptr;
-        if (mapping == MAP_NODE && n >= 1)
-            sources = part->GetNodes()->GetSourceIndices();
-        else if (mapping == MAP_ELEMENT && n >= 1)
-            sources = part->GetElements()->GetSourceIndices();
-        if (n < 1 || ((mapping == MAP_NODE || mapping == MAP_ELEMENT) && !sources))
+        const PZSourceIndexView nodeSources(mapping == MAP_NODE && n >= 1 ? part->GetNodes() : nullptr);
+        const PZIntArray* elementSources =
+            mapping == MAP_ELEMENT && n >= 1 ? part->GetElements()->GetSourceIndices() : nullptr;
+        const bool bySource = nodeSources.IsPresent() || elementSources;
+        if (n < 1 || ((mapping == MAP_NODE || mapping == MAP_ELEMENT) && !bySource))
         {
             if (m_parts.Add(nullptr) < 0)
                 return PZ_ALLOC_ERROR(), false;
@@ -947,12 +944,11 @@ bool PZDataScalarResult::CreateParts(int mapping, const PZFloatArray& values, co
             return PZ_ALLOC_ERROR(), false;
         }
         result->SetMapping(mapping);
-        if (sources)
-        {
-            float* out = result->GetValues()->GetData();
-            for (int j = 0; j < n; ++j)
-                out[j] = At(values, sources, j);
-        }
+        float* out = bySource ? result->GetValues()->GetData() : nullptr;
+        for (int j = 0; nodeSources.IsPresent() && j < n; ++j)
+            out[j] = At(values, nodeSources[j]);
+        for (int j = 0; elementSources && j < n; ++j)
+            out[j] = At(values, j < elementSources->GetCount() ? (*elementSources)[j] : -1);
     }
     if (mapping == MAP_ELEMENT_NODE || mapping == MAP_SURFACE || mapping == MAP_SURFACE_NODE)
     {
@@ -1026,8 +1022,8 @@ bool PZDataVectorResult::CreateParts(const PZVectorArray& vectors, const PZDataF
     {
         const PZDataFEMPart* part = geometry.GetPart(i);
         const int n = part ? part->GetNumNodes() : 0;
-        const PZIntArray* sources = n >= 1 ? part->GetNodes()->GetSourceIndices() : nullptr;
-        if (!sources)
+        const PZSourceIndexView sources(n >= 1 ? part->GetNodes() : nullptr);
+        if (!sources.IsPresent())
         {
             if (m_parts.Add(nullptr) < 0)
                 return PZ_ALLOC_ERROR(), false;
@@ -1041,7 +1037,7 @@ bool PZDataVectorResult::CreateParts(const PZVectorArray& vectors, const PZDataF
         }
         PZVector* out = result->GetVectors()->GetData();
         for (int j = 0; j < n; ++j)
-            out[j] = At(vectors, sources, j);
+            out[j] = At(vectors, sources[j]);
     }
     ComputeRanges();
     return true;
@@ -1220,9 +1216,9 @@ bool PZDataDisplacements::CreateParts(const PZNodes& positions, const PZDataFEMG
     {
         const PZDataFEMPart* part = geometry.GetPart(i);
         const int n = part ? part->GetNumNodes() : 0;
-        const PZIntArray* sources = n >= 1 ? part->GetNodes()->GetSourceIndices() : nullptr;
+        const PZSourceIndexView sources(n >= 1 ? part->GetNodes() : nullptr);
         // A part without source indices has no place in the model-wide positions.
-        if (!sources)
+        if (!sources.IsPresent())
         {
             if (m_parts.Add(nullptr) < 0)
                 return PZ_ALLOC_ERROR(), false;
@@ -1240,7 +1236,7 @@ bool PZDataDisplacements::CreateParts(const PZNodes& positions, const PZDataFEMG
         for (int j = 0; j < n; ++j)
         {
             // A source outside the positions keeps the node where it is.
-            const int g = j < sources->GetCount() ? (*sources)[j] : -1;
+            const int g = sources[j];
             out[j] = g >= 0 && g < positions.GetNumNodes() ? positions.GetPosition(g) : part->GetNodes()->GetPosition(j);
         }
         nodes->SetBoundingBoxOutOfDate();

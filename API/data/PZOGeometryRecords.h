@@ -7,7 +7,8 @@
 // before ConvertIDsToIndices) or as node records, never both: each setter of one releases the
 // other. A polygon holds at most 255 nodes; longer lists are refused, never cut.
 // Cost at scale: a node set costs 12 bytes per node plus 4 per optional ID or source index
-// (none for IDs or source indices numbered in order once compacted: PZORuledIntArray.h);
+// (none for IDs or source indices numbered in order once compacted, nor for the source indices
+// of a part read from the whole of its node block: PZORuledIntArray.h);
 // FindIndexOfID and ID conversion search linearly (O(nodes) per ID), so converting a whole part
 // this way is quadratic: readers that convert many IDs build a lookup themselves.
 #pragma once
@@ -20,6 +21,7 @@
 #include "API/data/PZOElementTypes.h"
 #include "API/data/PZORuledIntArray.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -176,6 +178,12 @@ public:
     int GetID(int i) const { return m_ids.At(i); }
     bool HasSourceIndices() const { return m_sourceIndices.IsPresent(); }
     int GetSourceIndex(int i) const { return m_sourceIndices.At(i); }
+    int GetNumSourceIndices() const { return m_sourceIndices.GetCount(); }
+    // Whether each node's source index is held as its own index (a part of a whole node block in
+    // order): a per-node mapping may then take node i's value at i without the array.
+    bool HasIdentitySourceIndices() const { return m_sourceIndices.IsIdentity(); }
+    // The source indices 0 .. count - 1, held as their rule (no array written).
+    void SetIdentitySourceIndices(int count) { m_sourceIndices.SetRule(count, count, 0, 1); }
     // Holds the IDs and source indices as their rule where they follow one (numbered in order,
     // or one value throughout): PZORuledIntArray.h. Values read stay the same.
     void CompactDefaultArrays();
@@ -229,6 +237,34 @@ private:
     // The box is kept with the positions and made when first asked for after they changed.
     mutable PZBoundingBox m_box;
     mutable bool m_boxOutOfDate = true;
+};
+
+// A reader's view of a node set's source indices in either form they are held: the array, or
+// the identity (read as such, never written out for the reader). Absent when the nodes have none.
+class PZSourceIndexView
+{
+public:
+    explicit PZSourceIndexView(const PZNodes* nodes)
+    {
+        if (nodes && nodes->HasIdentitySourceIndices())
+            m_identityCount = nodes->GetNumSourceIndices();
+        else if (nodes)
+            m_array = nodes->GetSourceIndices();
+    }
+    bool IsPresent() const { return m_array || m_identityCount >= 0; }
+    bool IsIdentity() const { return m_identityCount >= 0; }
+    int GetCount() const { return m_array ? m_array->GetCount() : std::max(m_identityCount, 0); }
+    // The source index of item i (i >= 0), -1 past the held ones or without any.
+    int operator[](int i) const
+    {
+        if (m_array)
+            return i < m_array->GetCount() ? (*m_array)[i] : -1;
+        return i < m_identityCount ? i : -1;
+    }
+
+private:
+    const PZIntArray* m_array = nullptr;
+    int m_identityCount = -1;
 };
 
 class PZNormals : public PZObject

@@ -27,6 +27,8 @@ public:
     // Whether there is an array, in either form.
     bool IsPresent() const { return IsRuled() || m_array != nullptr; }
     bool IsRuled() const { return m_ruled.load(std::memory_order_acquire); }
+    // Held as the rule that gives every index itself (0, 1, 2, ...): a reader may take the index.
+    bool IsIdentity() const { return IsRuled() && m_first == 0 && (m_step == 1 || m_count <= 1); }
     // The entries, in either form.
     int GetCount() const { return IsRuled() ? m_count : m_array ? m_array->GetCount() : 0; }
     // The value at index (inside the count), in either form; `absent` without an array.

@@ -71,7 +71,7 @@ public:
         const bool blockIDs = block.HasIDs();
         if (mapping == PZF_PER_NODE && part.GetNodes())
         {
-            m_sources = part.GetNodes()->GetSourceIndices();
+            m_sources = PZSourceIndexView(part.GetNodes());
             m_ids = blockIDs ? part.GetNodes()->GetIDs() : nullptr;
         }
         else if (mapping == PZF_PER_ELEMENT && part.GetElements() && blockIDs)
@@ -84,14 +84,14 @@ public:
         int source = i;
         if (m_ids && i < m_ids->GetCount())
             source = m_block.GetResultIndex((*m_ids)[i]);
-        else if (m_sources)
-            source = i < m_sources->GetCount() ? (*m_sources)[i] : -1;
+        else if (m_sources.IsPresent())
+            source = m_sources[i];
         return source >= 0 && source < m_count ? source : -1;
     }
 
 private:
     PZFResultBlock& m_block;
-    const PZIntArray* m_sources = nullptr;
+    PZSourceIndexView m_sources{nullptr};
     const PZIntArray* m_ids = nullptr;
     int m_count = 0;
 };
@@ -156,6 +156,9 @@ bool TakesValuesInOrder(const PZDataFEMPart& part, PZFResultBlock& block, int ma
 {
     if (block.HasIDs() || n != block.GetNumResults() || (mapping != PZF_PER_NODE && mapping != PZF_PER_ELEMENT))
         return false;
+    const PZSourceIndexView view(mapping == PZF_PER_NODE ? part.GetNodes() : nullptr);
+    if (view.IsIdentity())
+        return view.GetCount() >= n;
     const PZIntArray* sources =
         mapping == PZF_PER_NODE && part.GetNodes() ? part.GetNodes()->GetSourceIndices() : nullptr;
     if (!sources)

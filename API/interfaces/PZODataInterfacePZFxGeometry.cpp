@@ -177,8 +177,6 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxElementBlock& block, int p
                nullptr;
     elements->AddRef();
     PZHeldReference<PZDataFEMElements> heldElements{elements};
-    PZString reason;
-    int badElement = -1;
     if (!CreateFEMElementExpansions(*elements, block))
     {
         if (block.HasError())
@@ -207,10 +205,10 @@ PZDataFEMPart* PZDataPZFxInterface::CreateFEMPart(PZFxElementBlock& block, int p
     if (!nodes)
         return nullptr;
     PZHeldReference<PZNodes> heldNodes{nodes};
-    if (!elements->CheckElements(nodes->GetNumNodes(), &badElement, &reason))
-        return SetError(PZ_LOCATION, 1200, "Element block (block ID %d): element %d does not fit: %s (DB ID %d)", blockID,
-                        badElement + 1, ~reason, db),
-               nullptr;
+    // The block's elements were checked as they left it (types, starts and, for node positions,
+    // every reference against the node block), references by ID became positions of found
+    // nodes, and the compaction numbered the used nodes densely: every reference lies inside the
+    // part's nodes, so the elements are not checked again.
     made->SetElements(elements);
     made->SetNodes(nodes);
     return part.Take();

@@ -70,7 +70,7 @@ public:
         if (mapping == MAP_NODE && part.GetNodes())
         {
             m_ids = block.HasIDs() ? part.GetNodes()->GetIDs() : nullptr;
-            m_sources = m_ids ? nullptr : part.GetNodes()->GetSourceIndices();
+            m_sources = PZSourceIndexView(m_ids ? nullptr : part.GetNodes());
             m_bySource = !m_ids;
         }
         else if (mapping == MAP_ELEMENT && part.GetElements() && block.HasIDs())
@@ -84,13 +84,13 @@ public:
         if (m_byID)
             source = i < m_ids->GetCount() ? m_block.GetValueIndex((*m_ids)[i]) : -1;
         else if (m_bySource)
-            source = m_sources && i < m_sources->GetCount() ? (*m_sources)[i] : -1;
+            source = m_sources[i];
         return source >= 0 && source < m_count ? source : -1;
     }
 
 private:
     PZFxResultValuesBlock& m_block;
-    const PZIntArray* m_sources = nullptr;
+    PZSourceIndexView m_sources{nullptr};
     const PZIntArray* m_ids = nullptr;
     bool m_byID = false;
     bool m_bySource = false;

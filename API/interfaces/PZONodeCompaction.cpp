@@ -21,12 +21,18 @@ bool PZNodeCompaction::Mark(const int* refs, int count, int numNodes, int* badPo
 {
     m_sources.Free();
     m_newNumber.Free();
+    m_usedCount = 0;
     m_identity = false;
-    if (!m_used.Alloc(numNodes, -1, true))
+    if (!m_used.AllocLarge(numNodes, true))
         return false;
     PZubyte* used = m_used.GetData();
-    if (numNodes > 0)
-        std::memset(used, 0, size_t(numNodes));
+    // Fresh pages cost most at their first touch: the cores share it.
+    const auto zero = [used](int, int begin, int end) {
+        std::memset(used + begin, 0, size_t(end - begin));
+        return true;
+    };
+    if (numNodes > 0 && !PZParallelChunks(numNodes, 1 << 20, zero))
+        zero(0, 0, numNodes);
     const unsigned limit = unsigned(std::max(numNodes, 0));
     // Chunks side by side, each stopping at its first reference outside; the lowest of those is
     // the one a single pass from the start would have met. Chunks mark the same node at once,
@@ -75,24 +81,14 @@ bool PZNodeCompaction::Number()
     for (int i = 0; i < numNodes; ++i)
         usedCount += used[i];
     m_identity = usedCount == numNodes;
-    // Every node used (a part of a whole node block): the numbers stay, and no table of them is
-    // made.
-    if (!m_sources.Alloc(usedCount, -1, true) || (!m_identity && !m_newNumber.Alloc(numNodes, -1, true)))
-        return false;
-    int* sources = m_sources.GetData();
-    if (m_identity)
+    m_usedCount = usedCount;
+    // Every node used (a part of a whole node block): the numbers stay, and neither a table of
+    // them nor the sources are made.
+    if (!m_identity)
     {
-        // Fresh pages cost most at their first touch: the cores share it.
-        const auto fill = [sources](int, int begin, int end) {
-            for (int i = begin; i < end; ++i)
-                sources[i] = i;
-            return true;
-        };
-        if (!PZParallelChunks(numNodes, kMarkGrain, fill))
-            fill(0, 0, numNodes);
-    }
-    else
-    {
+        if (!m_sources.Alloc(usedCount, -1, true) || !m_newNumber.Alloc(numNodes, -1, true))
+            return false;
+        int* sources = m_sources.GetData();
         int* numbers = m_newNumber.GetData();
         int next = 0;
         for (int i = 0; i < numNodes; ++i)
@@ -117,12 +113,12 @@ void PZNodeCompaction::Renumber(int* refs, int count) const
 
 PZNodes* PZNodeCompaction::MakeNodes(PZVectorArray& coordinates, PZIntArray* ids, bool take)
 {
-    const int used = m_sources.GetCount();
+    const int used = m_usedCount;
     const bool withIDs = ids && ids->GetCount() == coordinates.GetCount();
     auto* points = new (std::nothrow) PZVectorArray;
     auto* keptIDs = withIDs ? new (std::nothrow) PZIntArray : nullptr;
-    auto* sources = new (std::nothrow) PZIntArray;
-    bool ok = points && sources && (!withIDs || keptIDs);
+    auto* sources = m_identity ? nullptr : new (std::nothrow) PZIntArray;
+    bool ok = points && (m_identity || sources) && (!withIDs || keptIDs);
     if (ok && take && m_identity)
     {
         const int n = coordinates.GetCount();
@@ -133,22 +129,23 @@ PZNodes* PZNodeCompaction::MakeNodes(PZVectorArray& coordinates, PZIntArray* ids
     else if (ok)
     {
         ok = points->Alloc(used, -1, true) && (!withIDs || keptIDs->Alloc(used, -1, true));
+        const auto source = [this](int k) { return m_identity ? k : m_sources[k]; };
         for (int k = 0; ok && k < used; ++k)
-            (*points)[k] = coordinates[m_sources[k]];
+            (*points)[k] = coordinates[source(k)];
         for (int k = 0; ok && withIDs && k < used; ++k)
-            (*keptIDs)[k] = (*ids)[m_sources[k]];
+            (*keptIDs)[k] = (*ids)[source(k)];
     }
-    if (ok)
-    {
-        const int n = m_sources.GetCount();
-        sources->SetDataPtr(m_sources.DetachDataPtr(), n);
-    }
+    if (ok && sources)
+        sources->SetDataPtr(m_sources.DetachDataPtr(), used);
     PZNodes* nodes = ok ? new (std::nothrow) PZNodes(points, keptIDs, sources) : nullptr;
     if (!nodes)
     {
         delete points;
         delete keptIDs;
         delete sources;
+        return nullptr;
     }
+    if (m_identity)
+        nodes->SetIdentitySourceIndices(used);
     return nodes;
 }

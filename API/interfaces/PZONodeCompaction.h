@@ -7,8 +7,10 @@
 // Renumber rewrites the references, MakeNodes builds the part's node set. When every node is used
 // the numbering is the identity: Renumber leaves the references alone, and MakeNodes may take
 // over the block's arrays instead of copying them. Cost: one pass over the references, one over
-// the nodes; while compacting a byte per source node (its mark) and the kept sources, and 4
-// bytes more per source node for the new numbers unless the numbering is the identity.
+// the nodes; while compacting a byte per source node (its mark), and unless the numbering is the
+// identity 4 bytes per source node for the new numbers and 4 per kept node for its source (the
+// identity's sources are held as their rule, PZORuledIntArray.h: a large model's whole node
+// block costs no array for them).
 #pragma once
 
 #include "API/core/PZOArray.h"
@@ -26,7 +28,7 @@ public:
     bool Number();
     // Every node used: new numbers equal the old ones.
     bool IsIdentity() const { return m_identity; }
-    int GetNumUsedNodes() const { return m_sources.GetCount(); }
+    int GetNumUsedNodes() const { return m_usedCount; }
     // Rewrites references (already marked) to the new numbers.
     void Renumber(int* refs, int count) const;
     // The used nodes' coordinates (and IDs when given) with their source indices, or null without
@@ -35,8 +37,9 @@ public:
     PZNodes* MakeNodes(PZVectorArray& coordinates, PZIntArray* ids, bool take);
 
 private:
-    PZUbyteArray m_used;      // per source node: 1 when a reference uses it (until numbered)
-    PZIntArray m_newNumber;   // per source node: its new number, -1 when unused (none for the identity)
-    PZIntArray m_sources;     // per new node: its source index
+    PZUbyteArray m_used;     // per source node: 1 when a reference uses it (until numbered)
+    PZIntArray m_newNumber;  // per source node: its new number, -1 when unused (none for the identity)
+    PZIntArray m_sources;    // per new node: its source index (none for the identity)
+    int m_usedCount = 0;
     bool m_identity = false;
 };

@@ -42,8 +42,8 @@ PZVector PZQueryVectorValue(const PZVectorArray& vectors, int index)
 
 int PZQueryPartNodePosition(const PZDataFEMPart* part, int nodeIndex)
 {
-    const PZIntArray* sources = part && part->GetNodes() ? part->GetNodes()->GetSourceIndices() : nullptr;
-    return sources && nodeIndex >= 0 && nodeIndex < sources->GetCount() ? (*sources)[nodeIndex] : -1;
+    const PZSourceIndexView sources(part ? part->GetNodes() : nullptr);
+    return nodeIndex >= 0 ? sources[nodeIndex] : -1;
 }
 
 float PZQueryScalarValue(const PZFloatArray& scalars, int mapping, const PZDataFEMPart* part, int index,

@@ -731,6 +731,9 @@ PZDataFEMElements* PZFElementBlock::GetFEMElements()
                         sizeof(int) * size_t(group->connectivity.GetCount()));
         if (withIDs && group->count > 0)
             std::memcpy(elements->GetUserIDs()->GetData() + j, group->ids.GetData(), sizeof(int) * size_t(group->count));
+        // One group's starts are its rule (i x k), held as such: no array is written for them.
+        if (!severalGroups && elements->SetUniformStarts(k))
+            break;
         // The starts and types in fresh pages, whose first touch costs most: the cores share it.
         int* starts = elements->GetElementStarts().GetData();
         const int first = j, firstStart = s;

@@ -252,6 +252,50 @@ TEST_F(DataResults, CreatePartsKeepsSlotsAndReadsWithinTheArray)
     nodes->Release();
 }
 
+// Nodes whose source indices are held as their rule (the identity, as a read gives a part of a
+// whole node block) take model-wide values at their own positions, past the model's values
+// none (or the position where it is), and the rule stays held: no array is written for them.
+TEST_F(DataResults, IdentitySourceIndicesMapByPositionAndStayARule)
+{
+    PZNodes* nodes = new PZNodes();
+    nodes->AddRef();
+    for (int i = 0; i < 3; ++i)
+        nodes->AddNode(PZVector(float(i), 0, 0));
+    nodes->SetIdentitySourceIndices(3);
+    PZDataFEMElements* elements = new PZDataFEMElements();
+    elements->AddRef();
+    elements->AddElement(Record(kBeam, {0, 1}));
+    elements->AddElement(Record(kBeam, {1, 2}));
+    PZDataFEMPart* part = new PZDataFEMPart();
+    part->SetNodes(nodes);
+    part->SetElements(elements);
+    PZDataFEMGeometry geometry;
+    ASSERT_EQ(geometry.AddPart(part), 0);
+
+    PZDataScalarResult scalar;
+    ASSERT_TRUE(scalar.CreateParts(MAP_NODE, Floats({10, 11}), geometry));
+    ExpectFloats(scalar.GetPartValues(0), {10, 11, U});
+    PZDataVectorResult vectors;
+    PZVectorArray v;
+    for (float x : {5.0f, 6.0f, 7.0f, 8.0f})
+        v.AddGrow(PZVector(x, 0, 0));
+    ASSERT_TRUE(vectors.CreateParts(v, geometry));
+    EXPECT_EQ(vectors.GetPartResult(0)->GetVector(2).x, 7.0f);
+    PZNodes positions;
+    positions.AddNode(PZVector(0, 4, 0));
+    positions.AddNode(PZVector(1, 4, 0));
+    PZDataDisplacements displacements;
+    ASSERT_TRUE(displacements.CreateParts(positions, geometry));
+    const PZNodes* displaced = displacements.GetPart(0)->GetDisplacedNodes();
+    EXPECT_EQ(displaced->GetPosition(1).y, 4.0f);
+    EXPECT_EQ(displaced->GetPosition(2).y, 0.0f);  // no model-wide position: where it is
+    EXPECT_EQ(displaced->GetPosition(2).x, 2.0f);
+
+    EXPECT_TRUE(nodes->HasIdentitySourceIndices());
+    elements->Release();
+    nodes->Release();
+}
+
 TEST_F(DataResults, InterpolationKeepsUndefinedEntries)
 {
     PZDataPartScalarResult a, b, mid;

@@ -144,6 +144,77 @@ TEST_F(FEMElements, SetGetAndRemoveKeepStartsInStep)
     delete manager;
 }
 
+// Starts held as their rule (as a read gives a block of one type) change under every edit as
+// the array does: the edit writes them out first, and elements, starts and node list come out
+// the same. A copy keeps the rule; elements of several types or a list of another length take
+// none.
+TEST_F(FEMElements, EditsOfStartsHeldAsTheirRuleMatchTheArray)
+{
+    const struct Case
+    {
+        const char* name;
+        std::function<bool(PZDataFEMElements&)> edit;
+    } cases[] = {
+        {"nothing", [](PZDataFEMElements&) { return true; }},
+        {"add a beam",
+         [](PZDataFEMElements& e) {
+             return e.AddElement(Record(0, {1, 2}));
+         }},
+        {"remove the second", [](PZDataFEMElements& e) { return e.RemoveElement(1); }},
+        {"set the first to a beam",
+         [](PZDataFEMElements& e) {
+             return e.SetElement(0, Record(0, {4, 5}));
+         }},
+        {"grow by one", [](PZDataFEMElements& e) { return e.SetNumElements(4); }},
+        {"room for more", [](PZDataFEMElements& e) { return e.ReallocNumElementSizeArrays(10); }},
+        {"one start moved", [](PZDataFEMElements& e) { return e.SetElementNodeStart(2, 5), true; }},
+        {"packed and back",
+         [](PZDataFEMElements& e) { return e.PackConnects() && e.GetElementNode(2, 3) == 11 && e.UnpackConnects(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PZDataFEMElements ruled, plain;
+        for (PZDataFEMElements* e : {&ruled, &plain})
+            AddAll(*e, {{15, {0, 1, 2, 3}}, {15, {4, 5, 6, 7}}, {15, {8, 9, 10, 11}}});
+        ASSERT_TRUE(ruled.SetUniformStarts(4));
+        ASSERT_TRUE(ruled.HoldsStartsAsRule());
+        EXPECT_EQ(ruled.GetElementStart(2), 8);
+        EXPECT_EQ(ruled.GetElementNode(1, 2), 6);
+        EXPECT_EQ(ruled.GetNumConnects(1, 2), 8);
+        ASSERT_TRUE(c.edit(ruled));
+        ASSERT_TRUE(c.edit(plain));
+        EXPECT_EQ(Values(ruled.GetElementStarts()), Values(plain.GetElementStarts()));
+        EXPECT_EQ(Values(ruled.GetConnects()), Values(plain.GetConnects()));
+        EXPECT_EQ(ruled.GetCapacity(), plain.GetCapacity());
+        EXPECT_EQ(ruled.CheckElements(12), plain.CheckElements(12));
+    }
+
+    PZDataFEMElements ruled, copy, mixed;
+    AddAll(ruled, {{15, {0, 1, 2, 3}}, {15, {4, 5, 6, 7}}});
+    ASSERT_TRUE(ruled.SetUniformStarts(4));
+    ASSERT_TRUE(copy.Copy(ruled));
+    EXPECT_TRUE(copy.HoldsStartsAsRule());
+    EXPECT_EQ(Values(copy.GetElementStarts()), (std::vector<int>{0, 4}));
+    EXPECT_FALSE(ruled.SetUniformStarts(3)) << "a list of another length";
+    EXPECT_TRUE(ruled.CheckElements(-1));
+    // The rule spares no check of the type: a damaged one is named as with the array.
+    ASSERT_TRUE(ruled.HoldsStartsAsRule());
+    ruled.SetCommonElementType(PZElementType(25));
+    int bad = -1;
+    PZString reason;
+    EXPECT_FALSE(ruled.CheckElements(-1, &bad, &reason));
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(std::string(~reason), "Element 0: type 25 is not 0 to 21.");
+    AddAll(mixed, {{15, {0, 1, 2, 3}}, {7, {4, 5, 6, 7}}});
+    EXPECT_FALSE(mixed.SetUniformStarts(4)) << "several types";
+    EXPECT_FALSE(mixed.HoldsStartsAsRule());
+    // Fresh arrays start at zero until their writer sets them, as they did.
+    PZDataFEMElements fresh;
+    ASSERT_TRUE(fresh.Allocate(3, 12, false, false, false, 0, true));
+    EXPECT_EQ(Values(fresh.GetElementStarts()), (std::vector<int>{0, 0, 0}));
+}
+
 TEST_F(FEMElements, FailedAllocationLeavesTheArraysFreed)
 {
     for (int failAt = 1; failAt <= 6; ++failAt)

@@ -4,6 +4,7 @@
 // node list answers every question as the list itself, comes back the same for reads and edits
 // and once for readers on several threads, and a shared list is never packed.
 #include "API/core/PZOGeometricArrays.h"
+#include "API/core/PZOParallel.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataResults.h"
 #include "API/data/PZOGeometryRecords.h"
@@ -166,13 +167,18 @@ struct Result
 enum class Table { Held, Compact, SearchedAnew };
 
 // packed: the node list is packed before each question (and before the table goes), so that
-// every answer starts from the packed list.
-Result Compute(const Mesh& mesh, Table table = Table::Held, bool packed = false)
+// every answer starts from the packed list. ruled: a mesh of one element type holds its starts
+// as their rule (as a read gives them), and the questions leave them so.
+Result Compute(const Mesh& mesh, Table table = Table::Held, bool packed = false, bool ruled = false)
 {
     const bool release = table != Table::Held;
     Result r;
     PZDataFEMElements elements;
     mesh.build(elements);
+    if (ruled && elements.GetNumElements() > 0)
+    {
+        EXPECT_TRUE(elements.SetUniformStarts(elements.GetNumElementNodes(0)));
+    }
     const int count = elements.GetNumElements();
     std::vector<PZubyte> filter(size_t(count) + 1), visibility(size_t(count) + 1);
     for (int i = 0; i < count; ++i)
@@ -226,6 +232,11 @@ Result Compute(const Mesh& mesh, Table table = Table::Held, bool packed = false)
     r.outer = Dump(outer);
     r.filtered = Dump(filtered);
     r.all = Dump(all);
+    if (ruled && elements.GetNumElements() > 0)
+    {
+        EXPECT_TRUE(elements.UnpackConnects());
+        EXPECT_TRUE(elements.HoldsStartsAsRule()) << "no question wrote the starts out";
+    }
     return r;
 }
 
@@ -698,4 +709,55 @@ TEST_F(ParallelElements, AResultRangeOnEveryThreadCountIsTheSerialOne)
             EXPECT_EQ(got.minIndex, minIndex);
             EXPECT_EQ(got.maxIndex, maxIndex);
         }
+}
+
+// Starts held as their rule answer every question as the array does: neighbours, face sets,
+// packed node lists (coded and rebuilt from the rule), on any number of threads.
+TEST_F(ParallelElements, StartsHeldAsTheirRuleAnswerAsTheArray)
+{
+    int meshes = 0;
+    for (int threads : {1, 8})
+    {
+        ScopedParallel scope(threads, 0, 64);
+        for (const Mesh& mesh : kMeshes)
+        {
+            // The meshes of one element type (the others keep a type array, and no rule).
+            PZDataFEMElements probe;
+            mesh.build(probe);
+            if (probe.GetNumElements() == 0 || !probe.SetUniformStarts(probe.GetNumElementNodes(0)))
+                continue;
+            ++meshes;
+            SCOPED_TRACE(std::string(mesh.name) + ", " + std::to_string(threads) + " threads");
+            for (const bool packed : {false, true})
+            {
+                EXPECT_TRUE(Compute(mesh, Table::Held, packed, true) == Compute(mesh, Table::Held, packed));
+                EXPECT_TRUE(Compute(mesh, Table::Compact, packed, true) == Compute(mesh, Table::Compact, packed));
+            }
+        }
+    }
+    EXPECT_EQ(meshes, 2 * 3);
+}
+
+// Readers of the whole starts on several threads at once, inside the library's own parallel
+// loops: the array is written out once, and every reader finds it whole.
+TEST_F(ParallelElements, StartsHeldAsTheirRuleAreWrittenOutOnceForConcurrentReaders)
+{
+    ScopedParallel scope(8, 0, 64);
+    PZDataFEMElements elements;
+    Hexahedra(elements, 20);
+    const int count = elements.GetNumElements();
+    ASSERT_TRUE(elements.SetUniformStarts(8));
+    ASSERT_TRUE(elements.HoldsStartsAsRule());
+    std::atomic<int> wrong{0};
+    const PZDataFEMElements& reader = elements;
+    ASSERT_TRUE(PZParallelChunks(count, 64, [&](int, int begin, int end) {
+        const PZIntArray& starts = reader.GetElementStarts();
+        for (int i = begin; i < end; ++i)
+            if (starts[i] != 8 * i || reader.GetElementStart(i) != 8 * i)
+                wrong.fetch_add(1);
+        return true;
+    }));
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_FALSE(elements.HoldsStartsAsRule());
+    EXPECT_EQ(elements.GetElementStarts().GetCount(), count);
 }

@@ -284,6 +284,56 @@ TEST(NodeCompaction, MarksNumbersAndRefusesOutsideReferences)
     EXPECT_FALSE(compaction.Mark(negative, 1, 5, &bad));
 }
 
+// The part's nodes: the used ones' coordinates and IDs, taken over or copied; a part of the
+// whole block holds its source indices as the identity rule, any other part their array.
+TEST(NodeCompaction, MakesTheUsedNodesWithTheirSourceIndices)
+{
+    const struct Case
+    {
+        const char* name;
+        std::vector<int> refs;
+        bool take;
+        std::vector<int> sources;
+        bool identity;
+    } cases[] = {
+        {"whole block taken", {2, 0, 1}, true, {0, 1, 2}, true},
+        {"whole block copied", {2, 0, 1}, false, {0, 1, 2}, true},
+        {"some nodes", {2, 0, 2}, true, {0, 2}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PZVectorArray coordinates;
+        PZIntArray ids;
+        for (int i = 0; i < 3; ++i)
+        {
+            coordinates.AddGrow(PZVector(float(i), 0, 0));
+            ids.AddGrow(10 + i);
+        }
+        std::vector<int> refs = c.refs;
+        PZNodeCompaction compaction;
+        int bad = -1;
+        ASSERT_TRUE(compaction.Mark(refs.data(), int(refs.size()), 3, &bad));
+        ASSERT_TRUE(compaction.Number());
+        EXPECT_EQ(compaction.IsIdentity(), c.identity);
+        EXPECT_EQ(compaction.GetNumUsedNodes(), int(c.sources.size()));
+        PZNodes* nodes = compaction.MakeNodes(coordinates, &ids, c.take);
+        ASSERT_NE(nodes, nullptr);
+        nodes->AddRef();
+        EXPECT_EQ(nodes->HasIdentitySourceIndices(), c.identity);
+        ASSERT_EQ(nodes->GetNumNodes(), int(c.sources.size()));
+        for (int k = 0; k < nodes->GetNumNodes(); ++k)
+        {
+            EXPECT_EQ(nodes->GetPosition(k).x, float(c.sources[size_t(k)])) << k;
+            EXPECT_EQ(nodes->GetID(k), 10 + c.sources[size_t(k)]) << k;
+        }
+        const PZIntArray* sources = nodes->GetSourceIndices();
+        ASSERT_NE(sources, nullptr);
+        EXPECT_EQ(std::vector<int>(sources->GetData(), sources->GetData() + sources->GetCount()), c.sources);
+        nodes->Release();
+    }
+}
+
 // On many threads and in many chunks, the marking and the file's 1-based references made
 // positions still name the first reference outside, as one pass from the start would (the
 // later chunks' faults, met first by other threads, are not it), and every node a sound list

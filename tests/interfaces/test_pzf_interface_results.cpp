@@ -69,7 +69,8 @@ TEST_F(PZFInterfaceResultsTest, ScalarApplierTable)
 }
 
 // A part that uses every node of its block in order takes a full block's values as they stand;
-// asked again, the reader reads the block anew and gives the same values.
+// asked again, the reader reads the block anew and gives the same values. Its source indices
+// stay held as their rule (the identity) through the reads, no array written for them.
 TEST_F(PZFInterfaceResultsTest, ValuesOfAWholeBlockInOrderComeAgainWhenAskedAgain)
 {
     const float u = PZ_UNDEFINED_FLOAT;
@@ -92,7 +93,8 @@ TEST_F(PZFInterfaceResultsTest, ValuesOfAWholeBlockInOrderComeAgainWhenAskedAgai
                                                        c.values + "*TROVIKSCALAR 20\n10\n"));
         Held<PZDataFEMGeometry> geometry{LoadGeometry(*reader, 1)};
         ASSERT_TRUE(geometry) << ErrorText(*reader);
-        EXPECT_EQ(Ints(geometry->GetPart(0)->GetNodes()->GetSourceIndices()), (std::vector<int>{0, 1, 2, 3}));
+        const PZNodes& nodes = *geometry->GetPart(0)->GetNodes();
+        EXPECT_TRUE(nodes.HasIdentitySourceIndices());
         for (int load = 0; load < 2; ++load)
         {
             Held<PZDataScalarResult> scalar{new PZDataScalarResult};
@@ -101,6 +103,8 @@ TEST_F(PZFInterfaceResultsTest, ValuesOfAWholeBlockInOrderComeAgainWhenAskedAgai
             ASSERT_EQ(scalar->GetNumParts(), 1);
             EXPECT_EQ(Values(scalar->GetPartValues(0)), c.expected) << "load " << load;
         }
+        EXPECT_TRUE(nodes.HasIdentitySourceIndices());
+        EXPECT_EQ(Ints(nodes.GetSourceIndices()), (std::vector<int>{0, 1, 2, 3}));
     }
 }
 
