@@ -187,10 +187,9 @@ public:
     // Holds the IDs and source indices as their rule where they follow one (numbered in order,
     // or one value throughout): PZORuledIntArray.h. Values read stay the same.
     void CompactDefaultArrays();
-    // The IDs, or the source indices, of every node numbered first, first + 1, ... in node order,
-    // held as that rule (in place of any array of them).
+    // The IDs of every node numbered first, first + 1, ... in node order, held as that rule (in
+    // place of any array of them).
     void SetIDsInOrder(int first) { m_ids.SetRule(GetNumNodes(), GetNumNodes(), first, 1); }
-    void SetSourceIndicesInOrder(int first) { m_sourceIndices.SetRule(GetNumNodes(), GetNumNodes(), first, 1); }
     const PZVector& GetPosition(int i) const { return (*m_coordinates)[i]; }
 
     int AddNode(const PZVector& position, int id = -1, int sourceIndex = -1);

@@ -188,7 +188,7 @@ PZNodes* YarroStaticGeometry::BuildNodes(PZYarroModel* model)
     if (numbersInOrder)
         nodes->SetIDsInOrder(1);
     if (indicesInOrder)
-        nodes->SetSourceIndicesInOrder(0);
+        nodes->SetIdentitySourceIndices(nodes->GetNumNodes());
     return nodes;
 }
 
