@@ -189,7 +189,7 @@ public:
     // form (PZONeighbourCodes.h) when that is small, half a byte per surface on a well-numbered mesh:
     // the questions are then answered from it, and GetNeighbours unpacks it without a search.
     bool ComputeNeighbourInformation();
-    // The hashed surfaces the search gathers at a time (default 16M, 64 MB; at least 1); tests
+    // The hashed surfaces the search gathers at a time (default 512K, 4 MB; at least 1); tests
     // lower it to send small meshes through several batches. Not for use while a search runs.
     static void SetNeighbourBatchSurfaces(int surfaces);
     static int GetNeighbourBatchSurfaces();
@@ -252,7 +252,12 @@ private:
     bool WriteOutRuled(const char* function);
     bool GrowFor(int n);
     void DropNeighbours() { FreeNeighbourInformation(); }
-    bool SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts) const;
+    bool SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts,
+                          PZNeighbourCodes* codes = nullptr, bool* worth = nullptr) const;
+    // The neighbours a face set asks for when none are held, found straight into their compact
+    // form (what the face set leaves kept anyway), so that the plain table is never held beside
+    // the face set being built; the plain table where the compact form does not suit the mesh.
+    bool SearchNeighboursForFaceSet();
     bool RestoreNeighbourTable() const;
     // The held table or its compact form, searched anew when neither is held.
     bool EnsureNeighbourEntries() const;
