@@ -1975,12 +1975,13 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     const int uniformSurfaces = neighbourStarts ? 0 : Info(m_commonType).numSurfaces;
     const auto takesPart = [&](int i) { return !filter || (filter[i] & mask) == value; };
     // IsSurfaceExposed, with the arrays at hand: it runs for every surface of the part.
-    const auto wanted = [&](int i, int s) {
+    // present: the compact form's presence copied into the loop that asks (the loop writes bytes).
+    const auto wanted = [&](int i, int s, const PZNeighbourCodes::Presence& present) {
         if (!outerOnly)
             return true;
         const int entry = (neighbourStarts ? neighbourStarts[i] : i * uniformSurfaces) + s;
         if (!visibility && !filter)
-            return neighbours ? neighbours[entry] < 0 : !codes->HasNeighbour(entry);
+            return neighbours ? neighbours[entry] < 0 : !present.Has(entry);
         const int neighbour = neighbours ? neighbours[entry] : codes->At(entry, i);
         return neighbour < 0 || (visibility && !(visibility[neighbour] & 1)) ||
                (filter && (filter[neighbour] & mask) != value);
@@ -2000,7 +2001,10 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     ChunkSums polygonSums, nodeSums;
     if (!shown.Alloc(count, -1, true) || !polygonSums.Allocate(chunks) || !nodeSums.Allocate(chunks))
         return PZ_FEM_ALLOC_ERROR(kFunction);
+    const PZNeighbourCodes empty;
+    const PZNeighbourCodes::Presence presence(codes ? *codes : empty);
     const bool counted = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+        const PZNeighbourCodes::Presence present = presence;
         long long polygons = 0, polygonNodes = 0;
         for (int i = begin; i < end; ++i)
         {
@@ -2020,7 +2024,7 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
                 }
                 for (int s = 0; s < info.numSurfaces; ++s)
                 {
-                    if (!wanted(i, s))
+                    if (!wanted(i, s, present))
                         continue;
                     bits |= PZubyte(1u << s);
                     polygons += tableCounts[type][s][0];

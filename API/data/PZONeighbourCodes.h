@@ -48,8 +48,21 @@ public:
             return element + m_offsets[code];
         return Listed(surface);
     }
-    // Whether the surface has a neighbour, without finding it.
-    bool HasNeighbour(int surface) const { return Code(surface) != kNone; }
+    // Whether a surface has a neighbour, without finding it: a copy of the codes' place, so that
+    // a loop that writes bytes meanwhile keeps it in registers.
+    class Presence
+    {
+    public:
+        explicit Presence(const PZNeighbourCodes& codes) : m_codes(codes.m_codes), m_halfBytes(codes.m_halfBytes) {}
+        bool Has(int surface) const
+        {
+            return (m_halfBytes ? m_codes[surface >> 1] >> ((surface & 1) * 4) & 15 : m_codes[surface]) != kNone;
+        }
+
+    private:
+        const uint8_t* m_codes;
+        bool m_halfBytes;
+    };
     void Prefetch(int surface) const { __builtin_prefetch(m_codes + (m_halfBytes ? surface >> 1 : surface)); }
     // The plain table again (every surface's entry), of the elements Encode was given.
     bool Decode(int* table, int elements, SurfaceSpan span, const void* context) const;
