@@ -1255,6 +1255,8 @@ struct SurfacePartitions
     int hashChunks = 0;
     std::unique_ptr<int[]> firstSent;  // per chunk: the first and last partition it sends to
     std::unique_ptr<int[]> lastSent;   // (none: first above last)
+    // Per chunk its first element, and the elements' end after the last.
+    std::unique_ptr<int[]> chunkBegin;
     // Per chunk, for its partitions first .. last only (a chunk of a mesh numbered in order
     // sends to a few): where it goes in each (moved on as the chunk is gathered), then how many
     // it sends to each.
@@ -1285,7 +1287,42 @@ struct SurfacePartitions
         firstSent.reset(new (std::nothrow) int[size_t(std::max(hashChunks, 1))]);
         lastSent.reset(new (std::nothrow) int[size_t(std::max(hashChunks, 1))]);
         slots.reset(new (std::nothrow) std::unique_ptr<int[]>[size_t(std::max(hashChunks, 1))]);
-        return partitionStart && firstSent && lastSent && slots;
+        chunkBegin.reset(new (std::nothrow) int[size_t(hashChunks) + 1]);
+        sending.reset(new (std::nothrow) int[size_t(std::max(hashChunks, 1))]);
+        return partitionStart && firstSent && lastSent && slots && chunkBegin && sending;
+    }
+
+    // The chunks that send surfaces to partitions first .. end - 1, for ForSending.
+    std::unique_ptr<int[]> sending;
+    int numSending = 0;
+    long long sendingElements = 0;
+    void FindSending(int first, int end)
+    {
+        numSending = 0;
+        sendingElements = 0;
+        for (int c = 0; c < hashChunks; ++c)
+            if (lastSent[size_t(c)] >= first && firstSent[size_t(c)] < end)
+            {
+                sending[size_t(numSending++)] = c;
+                sendingElements += chunkBegin[size_t(c) + 1] - chunkBegin[size_t(c)];
+            }
+    }
+    // body(chunk, begin, end) for each chunk FindSending found, side by side; a batch of a mesh
+    // numbered in order has few of them, so only those are made tasks.
+    template <class Body> bool ForSending(const Body& body) const
+    {
+        return PZParallelChunks(
+            numSending, 1,
+            [&](int, int from, int to) {
+                for (int k = from; k < to; ++k)
+                {
+                    const int c = sending[size_t(k)];
+                    if (!body(c, chunkBegin[size_t(c)], chunkBegin[size_t(c) + 1]))
+                        return false;
+                }
+                return true;
+            },
+            sendingElements);
     }
 
     // Turns the counts sent into each chunk's place in each partition: partition after
@@ -1387,11 +1424,14 @@ struct PartitionBatch
     int base = 0;             // the first one's start among all hashed surfaces
 };
 
-// The batch after `previous` (first = end for none left).
+// The batch after `previous` (first = end for none left). The first is one partition, so that
+// the compact form's dictionary, empty at first, learns the mesh's usual offsets from few
+// surfaces before a whole batch meets them (the surfaces whose offset it does not know yet are
+// taken in after their batch, on one thread).
 PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& previous)
 {
     const int* start = layout.partitionStart.get();
-    const long long limit = g_batchSurfaces;
+    const long long limit = previous.end == 0 ? 1 : g_batchSurfaces;
     PartitionBatch batch;
     batch.first = batch.end = previous.end;
     batch.base = start[size_t(batch.first)];
@@ -1410,7 +1450,9 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
 {
     const BucketOfNode bucketOf(layout);
     const int shift = layout.shift, partitions = layout.partitions;
+    layout.chunkBegin[size_t(layout.hashChunks)] = count;
     return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
+        layout.chunkBegin[size_t(c)] = begin;
         std::unique_ptr<int[]> sent(new (std::nothrow) int[size_t(partitions)]());
         if (!sent)
             return false;
@@ -1451,31 +1493,31 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
 
 // Second pass, per batch: the batch's hashed surfaces gathered by partition, chunk after chunk,
 // so in element order; chains start at the batch's first surface.
-bool GatherByPartition(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
-                       const PartitionBatch& batch, uint32_t* chains)
+// A chunk that sends nothing to the batch is not read again (layout.FindSending): on a mesh
+// numbered in order each chunk's surfaces fall in a few neighbouring partitions, so the batches
+// together read each chunk about once.
+bool GatherByPartition(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
+                       uint32_t* chains)
 {
     const BucketOfNode bucketOf(layout);
     const int shift = layout.shift;
-    return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
-        // A chunk that sends nothing to the batch is not read again: on a mesh numbered in
-        // order each chunk's surfaces fall in a few neighbouring partitions, so the batches
-        // together read each chunk about once.
-        if (layout.lastSent[size_t(c)] < batch.first || layout.firstSent[size_t(c)] >= batch.end)
-            return true;
+    return layout.ForSending([&](int c, int begin, int end) {
         // The chunk's cursors, indexed by partition less its first.
         int* cursor = layout.slots[size_t(c)].get();
         const int firstSent = layout.firstSent[size_t(c)];
+        const int firstInBatch = batch.first, endOfBatch = batch.end, base = batch.base;
         for (int i = begin; i < end; ++i)
         {
             const PZElementTypeInfo& info = Info(elements.GetElementType(i));
-            if (!info.isVolume || info.numSurfaces == 0)
-                continue;
+            // Held apart from the type's record, which the stores below might otherwise alias.
+            const int numSurfaces = info.isVolume ? info.numSurfaces : 0;
+            const PZElementSurfaceInfo* surfaces = info.surfaces;
             const int* nodes = elements.GetElementNodes(i);
-            for (int s = 0; s < info.numSurfaces; ++s)
+            for (int s = 0; s < numSurfaces; ++s)
             {
-                const int p = bucketOf(LowestSurfaceNode(nodes, info.surfaces[s])) >> shift;
-                if (p >= batch.first && p < batch.end)
-                    chains[cursor[p - firstSent]++ - batch.base] = MakeChainEntry(i, s);
+                const int p = bucketOf(LowestSurfaceNode(nodes, surfaces[s])) >> shift;
+                if (p >= firstInBatch && p < endOfBatch)
+                    chains[cursor[p - firstSent]++ - base] = MakeChainEntry(i, s);
             }
         }
         return true;
@@ -1630,13 +1672,13 @@ void ChunkSurfaceRange(const PZDataFEMElements& elements, const SurfaceStarts& s
 // The batch's answers as codes, chunk of elements by chunk, so that a chunk writes the bytes of
 // its own surfaces alone (only a byte it shares with the chunk before or after is written
 // atomically). A chunk's surfaces in a partition lie together among the gathered ones.
-bool WriteCodes(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
-                const PartitionBatch& batch, const SurfaceAnswers& answers, const uint32_t* chains)
+bool WriteCodes(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
+                const SurfaceAnswers& answers, const uint32_t* chains)
 {
     const PZNeighbourCodes::DirectWriter writer(*answers.codes);
     const int* const codes = answers.answers;
     const SurfaceStarts starts = answers.starts;
-    return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
+    return layout.ForSending([&](int c, int begin, int end) {
         const int firstPartition = std::max(batch.first, layout.firstSent[size_t(c)]);
         const int endPartition = std::min(batch.end, layout.lastSent[size_t(c)] + 1);
         if (firstPartition >= endPartition)
@@ -1881,10 +1923,13 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     MatchWork matchWork;
     for (PartitionBatch batch = NextBatch(layout, PartitionBatch()); ok && batch.first < batch.end;
          batch = NextBatch(layout, batch))
-        ok = GatherByPartition(*this, count, layout, batch, chains) &&
+    {
+        layout.FindSending(batch.first, batch.end);
+        ok = GatherByPartition(*this, layout, batch, chains) &&
              MatchPartitions(*this, layout, batch, answers, chains, matchWork) &&
              answers.TakeMisses(chains, layout.partitionStart[size_t(batch.end)] - batch.base) &&
-             (!codes || WriteCodes(*this, count, layout, batch, answers, chains));
+             (!codes || WriteCodes(*this, layout, batch, answers, chains));
+    }
     timer.PrintLap("Hashing and matching", true);
     PZFree(chains);
     if (ok && codes)
@@ -2003,6 +2048,9 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
         return PZ_FEM_ALLOC_ERROR(kFunction);
     const PZNeighbourCodes empty;
     const PZNeighbourCodes::Presence presence(codes ? *codes : empty);
+    // Only a missing neighbour shows a surface: an element whose surfaces all have one is passed
+    // over at once (the compact form tells it a byte at a time).
+    const bool enclosedTest = outerOnly && !visibility && !filter && !neighbours && codes;
     const bool counted = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
         const PZNeighbourCodes::Presence present = presence;
         long long polygons = 0, polygonNodes = 0;
@@ -2022,7 +2070,15 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
                     });
                     bits = 1;
                 }
-                for (int s = 0; s < info.numSurfaces; ++s)
+                // Most elements of a solid lie inside: every surface has a neighbour.
+                const int numSurfaces = info.numSurfaces;
+                if (enclosedTest && numSurfaces > 0 &&
+                    present.AllHave((neighbourStarts ? neighbourStarts[i] : i * uniformSurfaces), numSurfaces))
+                {
+                    shown[i] = 0;
+                    continue;
+                }
+                for (int s = 0; s < numSurfaces; ++s)
                 {
                     if (!wanted(i, s, present))
                         continue;

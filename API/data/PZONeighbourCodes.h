@@ -58,6 +58,25 @@ public:
         {
             return (m_halfBytes ? m_codes[surface >> 1] >> ((surface & 1) * 4) & 15 : m_codes[surface]) != kNone;
         }
+        // Whether surfaces first .. first + count - 1 all have one (whole bytes at a time).
+        bool AllHave(int first, int count) const
+        {
+            int s = first;
+            const int end = first + count;
+            if (m_halfBytes && (s & 1) == 0)
+            {
+                for (; s + 1 < end; s += 2)
+                {
+                    const uint8_t byte = m_codes[s >> 1];
+                    if ((byte & 15) == kNone || (byte >> 4) == kNone)
+                        return false;
+                }
+            }
+            for (; s < end; ++s)
+                if (!Has(s))
+                    return false;
+            return true;
+        }
 
     private:
         const uint8_t* m_codes;
