@@ -372,7 +372,13 @@ bool PZNeighbourCodes::BeginDirect(int surfaces)
     m_directCodes = new (std::nothrow) uint8_t[kDirectSlots]();
     if (!m_codes || !m_directKeys || !m_directCodes)
         return Clear(), false;
-    std::memset(m_codes, 0, CodeBytes());
+    // Cleared on the library's threads, so that the fresh pages are first touched on all of them.
+    uint8_t* codes = m_codes;
+    if (!PZParallelChunks(int(CodeBytes()), 1 << 18, [codes](int, int begin, int end) {
+            std::memset(codes + begin, 0, size_t(end - begin));
+            return true;
+        }))
+        std::memset(m_codes, 0, CodeBytes());
     std::fill(std::begin(m_offsets), std::end(m_offsets), 0);
     return true;
 }
@@ -398,7 +404,7 @@ bool PZNeighbourCodes::Widen()
         return false;
     const uint8_t* halves = m_codes;
     const int surfaces = m_surfaces;
-    PZParallelChunks(int(CodeBytes()), 1 << 16, [&](int, int begin, int end) {
+    const auto widen = [&](int, int begin, int end) {
         for (int b = begin; b < end; ++b)
         {
             bytes[2 * size_t(b)] = halves[b] & 15;
@@ -406,7 +412,10 @@ bool PZNeighbourCodes::Widen()
                 bytes[2 * size_t(b) + 1] = uint8_t(halves[b] >> 4);
         }
         return true;
-    });
+    };
+    // Without tasks, on this thread.
+    if (!PZParallelChunks(int(CodeBytes()), 1 << 16, widen))
+        widen(0, 0, int(CodeBytes()));
     PZFree(m_codes);
     m_codes = bytes;
     m_halfBytes = false;
