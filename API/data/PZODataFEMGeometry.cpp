@@ -1408,11 +1408,11 @@ struct SurfaceStarts
     int operator[](int element) const { return stored ? stored[element] : element * uniform; }
 };
 
-// The hashed surfaces one batch gathers at most (unless a partition alone has more): 512K, 4 MB
-// of gathered surfaces and their answers, where a large mesh's whole set would nearly double
-// what the search holds at its peak. On a mesh numbered in order a batch reads few elements
-// beyond its own (a chunk's surfaces lie within a few layers of nodes), so the batches cost
-// little more than one pass.
+// The hashed surfaces one batch gathers at most (unless a partition alone has more): 256K, 1 MB
+// of gathered surfaces (and as much again for the compact form's answers), where a large mesh's
+// whole set would nearly double what the search holds at its peak. On a mesh numbered in order
+// a batch reads few elements beyond its own (a chunk's surfaces lie within a layer or so of
+// nodes), so the batches cost little more than one pass.
 int g_batchSurfaces = 1 << 18;
 
 // The partitions a batch of the gathering and matching passes takes: consecutive, together at

@@ -21,12 +21,15 @@
 //    (PZOParallel.h) with the same result on any number of threads; a surface's key states its
 //    other nodes exactly (triangles and quadrilaterals of distinct nodes near the lowest), so
 //    matches are found by comparing keys, other surfaces node by node; transient 4 H bytes
-//    (H hashed surfaces; at most 16 MB: larger meshes are gathered and matched in batches of
-//    partitions, each reading again only the elements that send surfaces to it) plus about
-//    500 kB per thread matching at the time; the surfaces of a bucket are compared
-//    pairwise, so the cost per bucket is quadratic in its length (a few surfaces for real meshes);
-//  - CreateIFS: the neighbour search, then two linear passes (in parallel, chunk by chunk, each
-//    chunk's polygons written at their place);
+//    (H hashed surfaces; at most 1 MB: larger meshes are gathered and matched in batches of
+//    partitions, each reading again only the elements that send surfaces to it, a surface's
+//    partition found again from its nodes) plus about 500 kB per thread matching at the time;
+//    the surfaces of a bucket are compared pairwise, so the cost per bucket is quadratic in its
+//    length (a few surfaces for real meshes);
+//  - CreateIFS: the neighbour search when none is held, straight into the compact form (half a
+//    byte per surface on a well-numbered mesh, the plain table never made; another 4 H bytes
+//    at most while a batch's answers wait), then two linear passes (in parallel, chunk by chunk,
+//    each chunk's polygons written at their place);
 // A block of 1,000,000 hexahedra: neighbours and outer surface in 0.15 to 0.25 s on one thread,
 // buckets of up to 6 surfaces; 10,000 points located in 2.5 times one pass over the boxes.
 #pragma once
@@ -189,7 +192,7 @@ public:
     // form (PZONeighbourCodes.h) when that is small, half a byte per surface on a well-numbered mesh:
     // the questions are then answered from it, and GetNeighbours unpacks it without a search.
     bool ComputeNeighbourInformation();
-    // The hashed surfaces the search gathers at a time (default 512K, 4 MB; at least 1); tests
+    // The hashed surfaces the search gathers at a time (default 256K, 1 MB; at least 1); tests
     // lower it to send small meshes through several batches. Not for use while a search runs.
     static void SetNeighbourBatchSurfaces(int surfaces);
     static int GetNeighbourBatchSurfaces();

@@ -324,20 +324,34 @@ TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
 }
 
 // A block whose surfaces are gathered and matched in several batches of partitions (of one or
-// several partitions each): every interior face finds the cell across it, both ways, and only the
-// outer faces stay unmatched.
+// several partitions each), into the plain table or (the outer face set asking first) the
+// compact form: every interior face finds the cell across it, both ways, only the outer faces
+// stay unmatched, and the face set holds exactly those.
 TEST_F(ParallelElements, ABlockMatchedInSeveralBatchesFindsEveryInteriorFace)
 {
     constexpr int side = 30;   // 162,000 surfaces in 5 partitions
     for (int threads : {1, 3})
-        for (int batch : {1, 70000, 1 << 24})
+        for (const auto& [batch, faceSetFirst] :
+             {std::pair{1, false}, std::pair{1, true}, std::pair{70000, false}, std::pair{70000, true},
+              std::pair{1 << 24, false}, std::pair{1 << 24, true}})
         {
-            SCOPED_TRACE(std::to_string(threads) + " threads, batches of " + std::to_string(batch));
+            SCOPED_TRACE(std::to_string(threads) + " threads, batches of " + std::to_string(batch) +
+                         (faceSetFirst ? ", face set first" : ""));
             ScopedParallel scope(threads, 0, 1 << 30);
             ScopedNeighbourBatch batches(batch);
             PZDataFEMElements elements;
             Hexahedra(elements, side);
-            ASSERT_TRUE(elements.ComputeNeighbourInformation());
+            if (faceSetFirst)
+            {
+                PZPartIFS outer;
+                ASSERT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+                EXPECT_EQ(outer.GetNumPolygons(), 6 * side * side);
+                EXPECT_FALSE(elements.HoldsNeighbourTable());
+            }
+            else
+            {
+                ASSERT_TRUE(elements.ComputeNeighbourInformation());
+            }
             int unmatched = 0, wrong = 0;
             for (int i = 0; i < elements.GetNumElements(); ++i)
                 for (int s = 0; s < 6; ++s)
