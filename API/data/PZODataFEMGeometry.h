@@ -11,7 +11,8 @@
 //  - storage 4 (C + E) bytes, plus 4 E per optional array (none for user IDs numbered in order
 //    or a user property of one value, once compacted: PZORuledIntArray.h); neighbours add
 //    4 (S + E), of which the table's 4 S may be released (the frame generator does once the
-//    outer surface is built);
+//    outer surface is built); an outer surface asked first holds only the compact form (S / 2
+//    on a well-numbered mesh) and 4 E for the starts of an array of several element types;
 //    the node list's 4 C may be packed (PackConnects, PZOConnectivityCodes.h: a byte or two per
 //    element on a mesh numbered row by row) and is rebuilt by the first call that reads or
 //    changes it;
