@@ -1408,15 +1408,34 @@ struct SurfaceStarts
     int operator[](int element) const { return stored ? stored[element] : element * uniform; }
 };
 
-// The hashed surfaces one batch gathers at most (unless a partition alone has more): 256K, 1 MB
-// of gathered surfaces (and as much again for the compact form's answers), where a large mesh's
-// whole set would nearly double what the search holds at its peak. On a mesh numbered in order
-// a batch reads few elements beyond its own (a chunk's surfaces lie within a layer or so of
-// nodes), so the batches cost little more than one pass.
-int g_batchSurfaces = 1 << 18;
+// The hashed surfaces one batch gathers at most (unless a partition alone has more), where a
+// large mesh's whole set would nearly double what the search holds at its peak; 0: sized by the
+// mesh (BatchLimit). Tests set a size.
+int g_batchSurfaces = 0;
+
+// A batch reads again every chunk of elements that sends it surfaces. On a mesh numbered in
+// order a chunk's surfaces lie within a layer or so of nodes beyond its own: batches three times
+// the surfaces of the partitions a chunk sends to, on average, read each chunk about 1.3 times.
+// At least 256K surfaces (1 MB gathered, as much again for the compact form's answers), at most
+// 2M.
+long long BatchLimit(const SurfacePartitions& layout)
+{
+    if (g_batchSurfaces > 0)
+        return g_batchSurfaces;
+    long long spans = 0, chunks = 0;
+    for (int c = 0; c < layout.hashChunks; ++c)
+        if (layout.firstSent[size_t(c)] <= layout.lastSent[size_t(c)])
+        {
+            spans += layout.partitionStart[size_t(layout.lastSent[size_t(c)]) + 1] -
+                     layout.partitionStart[size_t(layout.firstSent[size_t(c)])];
+            ++chunks;
+        }
+    const long long mean = chunks > 0 ? spans / chunks : 0;
+    return std::clamp(3 * mean, 1LL << 18, 1LL << 21);
+}
 
 // The partitions a batch of the gathering and matching passes takes: consecutive, together at
-// most g_batchSurfaces hashed surfaces (or one partition), so that the gathered surfaces of one
+// most BatchLimit hashed surfaces (or one partition), so that the gathered surfaces of one
 // batch, not of all, are held at a time. Below that size the whole mesh is one batch.
 struct PartitionBatch
 {
@@ -1428,10 +1447,10 @@ struct PartitionBatch
 // the compact form's dictionary, empty at first, learns the mesh's usual offsets from few
 // surfaces before a whole batch meets them (the surfaces whose offset it does not know yet are
 // taken in after their batch, on one thread).
-PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& previous)
+PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& previous, long long batchLimit)
 {
     const int* start = layout.partitionStart.get();
-    const long long limit = previous.end == 0 ? 1 : g_batchSurfaces;
+    const long long limit = previous.end == 0 ? 1 : batchLimit;
     PartitionBatch batch;
     batch.first = batch.end = previous.end;
     batch.base = start[size_t(batch.first)];
@@ -1908,8 +1927,9 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
         return PZ_FEM_ALLOC_ERROR(kFunction);
     // The gathered surfaces of the largest batch; batches run one after the other.
     long long largest = 1;
-    for (PartitionBatch batch = NextBatch(layout, PartitionBatch()); batch.first < batch.end;
-         batch = NextBatch(layout, batch))
+    const long long batchLimit = BatchLimit(layout);
+    for (PartitionBatch batch = NextBatch(layout, PartitionBatch(), batchLimit); batch.first < batch.end;
+         batch = NextBatch(layout, batch, batchLimit))
         largest = std::max<long long>(largest, layout.partitionStart[size_t(batch.end)] - batch.base);
     // The compact form's answers wait beside the gathered surfaces, in gathered order.
     const size_t chainBytes = (sizeof(uint32_t) * size_t(largest) + 63) / 64 * 64;
@@ -1921,8 +1941,8 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     answers.answers = chains ? reinterpret_cast<int*>(reinterpret_cast<char*>(chains) + chainBytes) : nullptr;
     answers.starts = starts;
     MatchWork matchWork;
-    for (PartitionBatch batch = NextBatch(layout, PartitionBatch()); ok && batch.first < batch.end;
-         batch = NextBatch(layout, batch))
+    for (PartitionBatch batch = NextBatch(layout, PartitionBatch(), batchLimit); ok && batch.first < batch.end;
+         batch = NextBatch(layout, batch, batchLimit))
     {
         layout.FindSending(batch.first, batch.end);
         ok = GatherByPartition(*this, layout, batch, chains) &&
@@ -1953,7 +1973,7 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     return install();
 }
 
-void PZDataFEMElements::SetNeighbourBatchSurfaces(int surfaces) { g_batchSurfaces = std::max(surfaces, 1); }
+void PZDataFEMElements::SetNeighbourBatchSurfaces(int surfaces) { g_batchSurfaces = std::max(surfaces, 0); }
 
 int PZDataFEMElements::GetNeighbourBatchSurfaces() { return g_batchSurfaces; }
 

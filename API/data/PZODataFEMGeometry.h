@@ -22,7 +22,7 @@
 //    (PZOParallel.h) with the same result on any number of threads; a surface's key states its
 //    other nodes exactly (triangles and quadrilaterals of distinct nodes near the lowest), so
 //    matches are found by comparing keys, other surfaces node by node; transient 4 H bytes
-//    (H hashed surfaces; at most 1 MB: larger meshes are gathered and matched in batches of
+//    (H hashed surfaces; at most 1 to 8 MB: larger meshes are gathered and matched in batches of
 //    partitions, each reading again only the elements that send surfaces to it, a surface's
 //    partition found again from its nodes) plus about 500 kB per thread matching at the time;
 //    the surfaces of a bucket are compared pairwise, so the cost per bucket is quadratic in its
@@ -193,8 +193,9 @@ public:
     // form (PZONeighbourCodes.h) when that is small, half a byte per surface on a well-numbered mesh:
     // the questions are then answered from it, and GetNeighbours unpacks it without a search.
     bool ComputeNeighbourInformation();
-    // The hashed surfaces the search gathers at a time (default 256K, 1 MB; at least 1); tests
-    // lower it to send small meshes through several batches. Not for use while a search runs.
+    // The hashed surfaces the search gathers at a time (0, the default: sized by the mesh, 256K
+    // to 2M, 1 to 8 MB); tests lower it to send small meshes through several batches. Not for
+    // use while a search runs.
     static void SetNeighbourBatchSurfaces(int surfaces);
     static int GetNeighbourBatchSurfaces();
     bool HasNeighbourInformation() const { return m_neighbourStarts != nullptr; }
