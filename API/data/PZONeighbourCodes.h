@@ -91,7 +91,8 @@ public:
     // Half-byte codes of `surfaces` surfaces, all "no neighbour", and an empty dictionary.
     bool BeginDirect(int surfaces);
     // The code of a neighbour `offset` places from its surface's element in the dictionary as it
-    // stands, 0 when the dictionary does not hold it. Safe beside DirectWriter::Put on other threads.
+    // stands, 0 when the dictionary does not hold it. Safe beside DirectWriter::Put on other
+    // threads.
     uint8_t DirectCode(int offset) const;
     // The code of a surface listed apart (its neighbour given to AddDirect).
     uint8_t ListedCode() const { return m_listedCode; }
@@ -118,10 +119,11 @@ public:
         uint8_t* m_codes;
         bool m_halfBytes;
     };
-    // One thread only, no DirectWriter::Put meanwhile (a writer made before may not outlast it): the offset of a surface's neighbour that
-    // DirectCode did not know, taken into the dictionary while it has room, else the surface
-    // listed apart with its neighbour. False without memory, or once the codes would outgrow
-    // the plain table (WorthDirect() then false): the caller searches the plain table instead.
+    // One thread only, no DirectWriter::Put meanwhile (a writer made before may not outlast it):
+    // the offset of a surface's neighbour that DirectCode did not know, taken into the dictionary
+    // while it has room, else the surface listed apart with its neighbour. False without memory,
+    // or once the codes would outgrow the plain table (WorthDirect() then false): the caller
+    // searches the plain table instead.
     bool AddDirect(int surface, int offset, int neighbour);
     bool WorthDirect() const { return m_worth; }
     // The listed surfaces in surface order; false without memory.
