@@ -4,9 +4,11 @@
 // run (single thread), beside a plain sort-based extraction of the same outer faces (each face's
 // sorted node quadruple, one sort, faces that occur once are outer) timed in the same iteration.
 // Counters: baseline_ms, ratio (CreateIFS / baseline), the raw arrays (connectivity and starts),
-// the neighbour arrays and the neighbour search's transient peak (resident high-water mark above
-// what the arrays hold), each against the raw arrays, and the longest bucket (surfaces sharing
-// their lowest node).
+// the plain neighbour table and the plain search's transient peak (resident high-water mark above
+// what the table holds), each against the raw arrays; the outer surface's own peak from no
+// neighbours (its search goes straight into the compact form) above what it leaves held, and
+// what it leaves held (the compact form and the face set), each against the raw arrays; and the
+// longest bucket (surfaces sharing their lowest node).
 // BM_ParallelOuterSurface/threads:N: the same CreateIFS (neighbours afresh) on the serial path
 // (thread count 1) and on N threads, both timed in every iteration; counters serial_ms,
 // parallel_ms and speedup (serial / parallel; goal at least 3 on 8 threads, judged only where
@@ -154,18 +156,35 @@ void BM_OuterSurface(benchmark::State& state)
     state.counters["baseline_ms"] = baselineMs / runs;
     state.counters["ratio"] = createMs / baselineMs;
 
-    // Memory: the raw arrays, the neighbour arrays and the search's transient peak.
+    // Memory: the raw arrays, the plain table and its search's transient peak (the table alone:
+    // an array of one element type keeps no surface starts).
     grid.elements->FreeNeighbourInformation();
     const double rawMB = 4.0 * (grid.elements->GetConnects().GetCount() + grid.elements->GetNumElements()) / 1048576.0;
-    const bool peakKnown = ResetPeak();
-    const long before = StatusKilobytes("VmRSS:");
+    bool peakKnown = ResetPeak();
+    long before = StatusKilobytes("VmRSS:");
     grid.elements->ComputeNeighbourInformation();
-    const long peak = StatusKilobytes("VmHWM:");
-    const double neighbourMB = 4.0 * (grid.elements->GetNeighbours()->GetCount() + grid.elements->GetNumElements()) / 1048576.0;
+    long peak = StatusKilobytes("VmHWM:");
+    const double neighbourMB = 4.0 * grid.elements->GetNumNeighbourEntries() / 1048576.0;
     state.counters["raw_MB"] = rawMB;
     state.counters["with_neighbours_vs_raw"] = (rawMB + neighbourMB) / rawMB;
     if (peakKnown && before >= 0 && peak >= 0)
         state.counters["transient_vs_raw"] = (double(peak - before) / 1024.0 - neighbourMB) / rawMB;
+    // The outer surface from no neighbours, as the frame generator makes it.
+    grid.elements->FreeNeighbourInformation();
+    {
+        PZPartIFS ifs;
+        peakKnown = ResetPeak();
+        before = StatusKilobytes("VmRSS:");
+        if (!grid.elements->CreateIFS(&ifs, nullptr, 0, 0, nullptr, true, false))
+            state.SkipWithError("CreateIFS failed");
+        peak = StatusKilobytes("VmHWM:");
+        const long after = StatusKilobytes("VmRSS:");
+        if (peakKnown && before >= 0 && peak >= 0 && after >= 0)
+        {
+            state.counters["face_set_transient_vs_raw"] = double(peak - after) / 1024.0 / rawMB;
+            state.counters["face_set_held_vs_raw"] = double(after - before) / 1024.0 / rawMB;
+        }
+    }
     state.counters["longest_bucket"] = LongestBucket(*grid.elements);
 }
 

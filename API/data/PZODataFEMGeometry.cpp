@@ -157,10 +157,8 @@ bool SameSurfaceNodes(const GatheredSurface& p, const GatheredSurface& q)
 // One bucket (latest addition first): each still unmatched surface p takes as partner every later
 // unmatched surface q of another element with the same nodes; p ends referring to the last
 // partner, every partner to p's element. A surface lies in one bucket only, so whether it is
-// matched is known from the bucket alone; every surface's entry is written (-1 without a partner).
-// partner: scratch of at least `length` entries.
-template <class Starts> void MatchBucket(const PZDataFEMElements& elements, const SurfaceItem* items, int length,
-                                         int* partner, int* neighbours, const Starts& starts)
+// matched is known from the bucket alone. partner[c]: surface c's partner element, or -1.
+void MatchBucket(const PZDataFEMElements& elements, const SurfaceItem* items, int length, int* partner)
 {
     for (int c = 0; c < length; ++c)
         partner[c] = -1;
@@ -194,8 +192,6 @@ template <class Starts> void MatchBucket(const PZDataFEMElements& elements, cons
             partner[b] = pElement;
         }
     }
-    for (int c = 0; c < length; ++c)
-        neighbours[starts[ChainElement(items[c].entry)] + ChainLocalSurface(items[c].entry)] = partner[c];
 }
 
 // The slots of MatchExactKeys' table for `length` surfaces: a power of two, at least twice as many.
@@ -245,6 +241,8 @@ void MatchExactKeys(const SurfaceItem* items, int length, int* slots, int* answe
 
 // Elements per chunk of the parallel loops over elements.
 constexpr int kElementGrain = 16384;
+// Elements per chunk of the neighbour search's gathering, at least.
+constexpr int kHashGrain = 2048;
 
 // One sum per chunk of a parallel loop, accumulated in chunk order: Before(c) is then the sum
 // of the chunks ahead of c, whatever order the chunks ran in.
@@ -1190,6 +1188,30 @@ bool PZDataFEMElements::ComputeNeighbourInformation()
     return SearchNeighbours(m_neighbours, m_neighbourStarts, false);
 }
 
+bool PZDataFEMElements::SearchNeighboursForFaceSet()
+{
+    // Starts kept from an earlier search: the table is searched anew as before.
+    if (m_neighbourStarts)
+        return ComputeNeighbourInformation();
+    FreeNeighbourInformation();
+    std::unique_ptr<PZNeighbourCodes> codes(new (std::nothrow) PZNeighbourCodes);
+    if (!codes)
+        return PZ_FEM_ALLOC_ERROR("PZDataFEMElements::ComputeNeighbourInformation()");
+    bool worth = true;
+    PZIntArray* table = nullptr;
+    if (SearchNeighbours(table, m_neighbourStarts, false, codes.get(), &worth))
+    {
+        // No surfaces: the (empty) plain table.
+        if (table)
+            m_neighbours = table;
+        else
+            m_neighbourCodes = codes.release();
+        return true;
+    }
+    codes.reset();
+    return !worth && ComputeNeighbourInformation();
+}
+
 namespace
 {
 void SurfaceSpanOf(const void* context, int i, int& first, int& count)
@@ -1198,7 +1220,7 @@ void SurfaceSpanOf(const void* context, int i, int& first, int& count)
     count = Info(elements.GetElementType(i)).numSurfaces;
     first = count > 0 ? elements.GetNeighbourStartIndex(i) : 0;
 }
-}
+}  // namespace
 
 void PZDataFEMElements::ReleaseNeighbourTable()
 {
@@ -1299,12 +1321,21 @@ struct SurfacePartitions
     int partitions = 1;
     int hashGrain = kElementGrain;
     int hashChunks = 0;
-    std::unique_ptr<int[]> cursors;          // chunk by partition: sent, then where it goes
-    std::unique_ptr<int[]> firstSent;        // per chunk: the first and last partition it sends to
-    std::unique_ptr<int[]> lastSent;         // (none: first above last)
-    std::unique_ptr<int[]> partitionStart;   // partitions + 1
-    int total = 0;                           // surfaces hashed
-    int longest = 1;                         // surfaces of the largest partition
+    std::unique_ptr<int[]> firstSent;  // per chunk: the first and last partition it sends to
+    std::unique_ptr<int[]> lastSent;   // (none: first above last)
+    // Per chunk its first element, and the elements' end after the last.
+    std::unique_ptr<int[]> chunkBegin;
+    // Per chunk, for its partitions first .. last only (a chunk of a mesh numbered in order
+    // sends to a few): where it goes in each (moved on as the chunk is gathered), then how many
+    // it sends to each.
+    std::unique_ptr<std::unique_ptr<int[]>[]> slots;
+    std::unique_ptr<int[]> partitionStart;  // partitions + 1
+    int total = 0;                          // surfaces hashed
+    int longest = 1;                        // surfaces of the largest partition
+
+    int Range(int c) const { return lastSent[size_t(c)] - firstSent[size_t(c)] + 1; }
+    int& Cursor(int c, int p) const { return slots[size_t(c)][size_t(p - firstSent[size_t(c)])]; }
+    int Sent(int c, int p) const { return slots[size_t(c)][size_t(Range(c) + p - firstSent[size_t(c)])]; }
 
     bool Allocate(int surfaces, int count, int lowest, int highest)
     {
@@ -1315,36 +1346,77 @@ struct SurfacePartitions
         while ((buckets >> shift) >= 4096)
             ++shift;
         partitions = ((buckets - 1) >> shift) + 1;
-        // At most 1024 element chunks, so that the chunk-by-partition table stays small.
-        hashGrain = std::max(kElementGrain, count / 1024 + 1);
+        // Chunks small enough that a batch of partitions reads few elements that send it
+        // nothing (a chunk's surfaces lie within about a layer of nodes of its own), at most
+        // 8192 of them.
+        hashGrain = std::max(kHashGrain, count / 8192 + 1);
         hashChunks = PZChunkCount(count, hashGrain);
-        cursors.reset(new (std::nothrow) int[size_t(hashChunks) * size_t(partitions)]());
-        partitionStart.reset(new (std::nothrow) int[size_t(partitions) + 1]);
+        partitionStart.reset(new (std::nothrow) int[size_t(partitions) + 1]());
         firstSent.reset(new (std::nothrow) int[size_t(std::max(hashChunks, 1))]);
         lastSent.reset(new (std::nothrow) int[size_t(std::max(hashChunks, 1))]);
-        return cursors && partitionStart && firstSent && lastSent;
+        slots.reset(new (std::nothrow) std::unique_ptr<int[]>[size_t(std::max(hashChunks, 1))]);
+        chunkBegin.reset(new (std::nothrow) int[size_t(hashChunks) + 1]);
+        sending.reset(new (std::nothrow) int[size_t(std::max(hashChunks, 1))]);
+        return partitionStart && firstSent && lastSent && slots && chunkBegin && sending;
     }
 
-    // Turns the counts sent into each chunk's place in each partition.
-    void Place()
+    // The chunks that send surfaces to partitions first .. end - 1, for ForSending.
+    std::unique_ptr<int[]> sending;
+    int numSending = 0;
+    long long sendingElements = 0;
+    void FindSending(int first, int end)
     {
-        int running = 0;
+        numSending = 0;
+        sendingElements = 0;
+        for (int c = 0; c < hashChunks; ++c)
+            if (lastSent[size_t(c)] >= first && firstSent[size_t(c)] < end)
+            {
+                sending[size_t(numSending++)] = c;
+                sendingElements += chunkBegin[size_t(c) + 1] - chunkBegin[size_t(c)];
+            }
+    }
+    // body(chunk, begin, end) for each chunk FindSending found, side by side; a batch of a mesh
+    // numbered in order has few of them, so only those are made tasks.
+    template <class Body> bool ForSending(const Body& body) const
+    {
+        return PZParallelChunks(
+            numSending, 1,
+            [&](int, int from, int to) {
+                for (int k = from; k < to; ++k)
+                {
+                    const int c = sending[size_t(k)];
+                    if (!body(c, chunkBegin[size_t(c)], chunkBegin[size_t(c) + 1]))
+                        return false;
+                }
+                return true;
+            },
+            sendingElements);
+    }
+
+    // Turns the counts sent into each chunk's place in each partition: partition after
+    // partition, chunk after chunk within each.
+    bool Place()
+    {
+        for (int c = 0; c < hashChunks; ++c)
+            for (int p = firstSent[size_t(c)]; p <= lastSent[size_t(c)]; ++p)
+                partitionStart[size_t(p) + 1] += Sent(c, p);
         for (int p = 0; p < partitions; ++p)
         {
-            if (p > 0)
-                longest = std::max(longest, running - partitionStart[size_t(p) - 1]);
-            partitionStart[size_t(p)] = running;
-            for (int c = 0; c < hashChunks; ++c)
-            {
-                int& slot = cursors[size_t(c) * size_t(partitions) + size_t(p)];
-                const int sent = slot;
-                slot = running;
-                running += sent;
-            }
+            longest = std::max(longest, partitionStart[size_t(p) + 1]);
+            partitionStart[size_t(p) + 1] += partitionStart[size_t(p)];
         }
-        partitionStart[size_t(partitions)] = running;
-        longest = std::max(longest, running - partitionStart[size_t(partitions) - 1]);
-        total = running;
+        total = partitionStart[size_t(partitions)];
+        std::unique_ptr<int[]> next(new (std::nothrow) int[size_t(partitions)]);
+        if (!next)
+            return false;
+        std::memcpy(next.get(), partitionStart.get(), sizeof(int) * size_t(partitions));
+        for (int c = 0; c < hashChunks; ++c)
+            for (int p = firstSent[size_t(c)]; p <= lastSent[size_t(c)]; ++p)
+            {
+                Cursor(c, p) = next[size_t(p)];
+                next[size_t(p)] += Sent(c, p);
+            }
+        return true;
     }
 };
 
@@ -1404,21 +1476,34 @@ struct SurfaceStarts
     int operator[](int element) const { return stored ? stored[element] : element * uniform; }
 };
 
-// A hashed surface's bucket waits in its own neighbour entry as -2 - bucket until its partition
-// is matched: below -1, so a later batch tells a waiting entry from an answered one (-1 or the
-// neighbour).
-int ParkBucket(int bucket) { return -2 - bucket; }
-int ParkedBucket(int entry) { return -2 - entry; }
-bool IsParked(int entry) { return entry < -1; }
+// The hashed surfaces one batch gathers at most (unless a partition alone has more), where a
+// large mesh's whole set would nearly double what the search holds at its peak; 0: sized by the
+// mesh (BatchLimit). Tests set a size.
+int g_batchSurfaces = 0;
 
-// The hashed surfaces one batch gathers at most (unless a partition alone has more): at most
-// 16 MB of gathered surfaces beside the neighbour table, where a large mesh's whole set would
-// nearly double what the search holds at its peak. On a mesh numbered in order a batch reads few
-// elements beyond its own, so the batches cost little more than one pass.
-int g_batchSurfaces = 1 << 22;
+// A batch reads again every chunk of elements that sends it surfaces. On a mesh numbered in
+// order a chunk's surfaces lie within a layer or so of nodes beyond its own: batches three times
+// the surfaces of the partitions a chunk sends to, on average, read each chunk about 1.3 times.
+// At least 256K surfaces (1 MB gathered, as much again for the compact form's answers), at most
+// 2M.
+long long BatchLimit(const SurfacePartitions& layout)
+{
+    if (g_batchSurfaces > 0)
+        return g_batchSurfaces;
+    long long spans = 0, chunks = 0;
+    for (int c = 0; c < layout.hashChunks; ++c)
+        if (layout.firstSent[size_t(c)] <= layout.lastSent[size_t(c)])
+        {
+            spans += layout.partitionStart[size_t(layout.lastSent[size_t(c)]) + 1] -
+                     layout.partitionStart[size_t(layout.firstSent[size_t(c)])];
+            ++chunks;
+        }
+    const long long mean = chunks > 0 ? spans / chunks : 0;
+    return std::clamp(3 * mean, 1LL << 18, 1LL << 21);
+}
 
 // The partitions a batch of the gathering and matching passes takes: consecutive, together at
-// most g_batchSurfaces hashed surfaces (or one partition), so that the gathered surfaces of one
+// most BatchLimit hashed surfaces (or one partition), so that the gathered surfaces of one
 // batch, not of all, are held at a time. Below that size the whole mesh is one batch.
 struct PartitionBatch
 {
@@ -1426,11 +1511,14 @@ struct PartitionBatch
     int base = 0;             // the first one's start among all hashed surfaces
 };
 
-// The batch after `previous` (first = end for none left).
-PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& previous)
+// The batch after `previous` (first = end for none left). The first is one partition, so that
+// the compact form's dictionary, empty at first, learns the mesh's usual offsets from few
+// surfaces before a whole batch meets them (the surfaces whose offset it does not know yet are
+// taken in after their batch, on one thread).
+PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& previous, long long batchLimit)
 {
     const int* start = layout.partitionStart.get();
-    const long long limit = g_batchSurfaces;
+    const long long limit = previous.end == 0 ? 1 : batchLimit;
     PartitionBatch batch;
     batch.first = batch.end = previous.end;
     batch.base = start[size_t(batch.first)];
@@ -1440,16 +1528,21 @@ PartitionBatch NextBatch(const SurfacePartitions& layout, const PartitionBatch& 
     return batch;
 }
 
-// First pass, per chunk of elements: every hashed surface's bucket (parked in its own neighbour
-// entry; -1 for the others) and the surfaces each chunk sends to each partition.
+// First pass, per chunk of elements: the surfaces each chunk sends to each partition; the plain
+// table (when there is one) gets -1 for the surfaces that are not hashed. A hashed surface's
+// partition is found again from its nodes when its batch is gathered: no table of buckets is
+// held beside the answers.
 bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
                     const SurfaceStarts& starts, int* neighbours)
 {
     const BucketOfNode bucketOf(layout);
     const int shift = layout.shift, partitions = layout.partitions;
-    int* cursors = layout.cursors.get();
+    layout.chunkBegin[size_t(layout.hashChunks)] = count;
     return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
-        int* sent = cursors + size_t(c) * size_t(partitions);
+        layout.chunkBegin[size_t(c)] = begin;
+        std::unique_ptr<int[]> sent(new (std::nothrow) int[size_t(partitions)]());
+        if (!sent)
+            return false;
         for (int i = begin; i < end; ++i)
         {
             const PZElementTypeInfo& info = Info(elements.GetElementType(i));
@@ -1459,12 +1552,11 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
             {
                 if (!info.isVolume)
                 {
-                    neighbours[next] = -1;
+                    if (neighbours)
+                        neighbours[next] = -1;
                     continue;
                 }
-                const int b = bucketOf(LowestSurfaceNode(nodes, info.surfaces[s]));
-                neighbours[next] = ParkBucket(b);
-                ++sent[b >> shift];
+                ++sent[bucketOf(LowestSurfaceNode(nodes, info.surfaces[s])) >> shift];
             }
         }
         // The partitions the chunk sends to lie between its first and last count that is not 0.
@@ -1475,38 +1567,44 @@ bool BucketSurfaces(const PZDataFEMElements& elements, int count, const SurfaceP
             --last;
         layout.firstSent[size_t(c)] = first < partitions ? first : INT_MAX;
         layout.lastSent[size_t(c)] = first < partitions ? last : -1;
+        if (first >= partitions)
+            return true;
+        const int range = last - first + 1;
+        layout.slots[size_t(c)].reset(new (std::nothrow) int[2 * size_t(range)]);
+        if (!layout.slots[size_t(c)])
+            return false;
+        std::memcpy(layout.slots[size_t(c)].get() + range, sent.get() + first, sizeof(int) * size_t(range));
         return true;
     });
 }
 
 // Second pass, per batch: the batch's hashed surfaces gathered by partition, chunk after chunk,
-// so in element order; chains start at the batch's first surface. Surfaces of earlier batches
-// are answered already, those of later ones wait.
-bool GatherByPartition(const PZDataFEMElements& elements, int count, const SurfacePartitions& layout,
-                       const PartitionBatch& batch, const SurfaceStarts& starts, const int* neighbours,
+// so in element order; chains start at the batch's first surface.
+// A chunk that sends nothing to the batch is not read again (layout.FindSending): on a mesh
+// numbered in order each chunk's surfaces fall in a few neighbouring partitions, so the batches
+// together read each chunk about once.
+bool GatherByPartition(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
                        uint32_t* chains)
 {
-    const int shift = layout.shift, partitions = layout.partitions;
-    int* cursors = layout.cursors.get();
-    return PZParallelChunks(count, layout.hashGrain, [&](int c, int begin, int end) {
-        // A chunk that sends nothing to the batch is not read again: on a mesh numbered in
-        // order each chunk's surfaces fall in a few neighbouring partitions, so the batches
-        // together read each chunk about once.
-        if (layout.lastSent[size_t(c)] < batch.first || layout.firstSent[size_t(c)] >= batch.end)
-            return true;
-        int* cursor = cursors + size_t(c) * size_t(partitions);
+    const BucketOfNode bucketOf(layout);
+    const int shift = layout.shift;
+    return layout.ForSending([&](int c, int begin, int end) {
+        // The chunk's cursors, indexed by partition less its first.
+        int* cursor = layout.slots[size_t(c)].get();
+        const int firstSent = layout.firstSent[size_t(c)];
+        const int firstInBatch = batch.first, endOfBatch = batch.end, base = batch.base;
         for (int i = begin; i < end; ++i)
         {
             const PZElementTypeInfo& info = Info(elements.GetElementType(i));
-            if (!info.isVolume || info.numSurfaces == 0)
-                continue;
-            const int first = starts[i];
-            for (int s = 0; s < info.numSurfaces; ++s)
+            // Held apart from the type's record, which the stores below might otherwise alias.
+            const int numSurfaces = info.isVolume ? info.numSurfaces : 0;
+            const PZElementSurfaceInfo* surfaces = info.surfaces;
+            const int* nodes = elements.GetElementNodes(i);
+            for (int s = 0; s < numSurfaces; ++s)
             {
-                const int entry = neighbours[first + s];
-                const int p = IsParked(entry) ? ParkedBucket(entry) >> shift : -1;
-                if (p >= batch.first && p < batch.end)
-                    chains[cursor[p]++ - batch.base] = MakeChainEntry(i, s);
+                const int p = bucketOf(LowestSurfaceNode(nodes, surfaces[s])) >> shift;
+                if (p >= firstInBatch && p < endOfBatch)
+                    chains[cursor[p - firstSent]++ - base] = MakeChainEntry(i, s);
             }
         }
         return true;
@@ -1574,8 +1672,126 @@ struct MatchWork
     }
 };
 
+// The last offset met at each local surface and its code: a well-numbered mesh meets the same
+// offset at a surface element after element, so most answers skip the dictionary.
+struct OffsetCache
+{
+    int offsets[8] = {};  // 0: none (an element is not its own neighbour)
+    uint8_t codes[8] = {};
+};
+
+// Where the matching puts each hashed surface's answer (its neighbour element or -1): into the
+// plain table; or, when the compact form is written as the search goes, into the batch's
+// answers (in gathered order), which after the batch's matching are taken into the dictionary
+// (TakeMisses: offsets not yet in it, in gathered order, fixed by the mesh, so the dictionary
+// does not depend on the thread count) and written as codes (WriteCodes).
+struct SurfaceAnswers
+{
+    int* table = nullptr;
+    PZNeighbourCodes* codes = nullptr;
+    // Per gathered surface of the batch: its code (0 for no neighbour), or MissOf(neighbour)
+    // while the dictionary lacks the neighbour's offset.
+    int* answers = nullptr;
+    SurfaceStarts starts;
+    std::atomic<bool> anyMissed{false};
+
+    static int MissOf(int partner) { return -1 - partner; }
+    static int MissedPartner(int answer) { return -1 - answer; }
+
+    // gathered: the surface's place among the batch's gathered surfaces.
+    void Put(int gathered, uint32_t entry, int partner, OffsetCache& cache)
+    {
+        const int element = ChainElement(entry), local = ChainLocalSurface(entry);
+        if (table)
+        {
+            table[starts[element] + local] = partner;
+            return;
+        }
+        if (partner < 0)
+        {
+            answers[gathered] = 0;
+            return;
+        }
+        const int offset = partner - element;
+        uint8_t code = cache.offsets[local] == offset ? cache.codes[local] : 0;
+        if (code == 0 && (code = codes->DirectCode(offset)) != 0)
+            cache.offsets[local] = offset, cache.codes[local] = code;
+        if (code == 0)
+            anyMissed.store(true, std::memory_order_relaxed);
+        answers[gathered] = code != 0 ? code : MissOf(partner);
+    }
+
+    // After a batch's matching, one thread: the offsets the dictionary lacks, in gathered
+    // order, taken into it (or their surfaces listed apart), the answers made codes. False
+    // without memory or once the compact form is not worth keeping.
+    bool TakeMisses(const uint32_t* chains, int length)
+    {
+        if (!codes || !anyMissed.load(std::memory_order_relaxed))
+            return true;
+        anyMissed.store(false, std::memory_order_relaxed);
+        for (int k = 0; k < length; ++k)
+        {
+            if (answers[k] >= 0)
+                continue;
+            const int partner = MissedPartner(answers[k]), element = ChainElement(chains[k]);
+            if (!codes->AddDirect(starts[element] + ChainLocalSurface(chains[k]), partner - element, partner))
+                return false;
+            const uint8_t code = codes->DirectCode(partner - element);
+            answers[k] = code != 0 ? code : codes->ListedCode();
+        }
+        return true;
+    }
+};
+
+// The first surface of the hash chunk's elements and the end of their surfaces (none: equal).
+void ChunkSurfaceRange(const PZDataFEMElements& elements, const SurfaceStarts& starts, int begin, int end, int& low,
+                       int& high)
+{
+    int first = begin, last = end - 1;
+    while (first <= last && Info(elements.GetElementType(first)).numSurfaces == 0)
+        ++first;
+    while (last >= first && Info(elements.GetElementType(last)).numSurfaces == 0)
+        --last;
+    low = first <= last ? starts[first] : 0;
+    high = first <= last ? starts[last] + Info(elements.GetElementType(last)).numSurfaces : 0;
+}
+
+// The batch's answers as codes, chunk of elements by chunk, so that a chunk writes the bytes of
+// its own surfaces alone (only a byte it shares with the chunk before or after is written
+// atomically). A chunk's surfaces in a partition lie together among the gathered ones.
+bool WriteCodes(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
+                const SurfaceAnswers& answers, const uint32_t* chains)
+{
+    const PZNeighbourCodes::DirectWriter writer(*answers.codes);
+    const int* const codes = answers.answers;
+    const SurfaceStarts starts = answers.starts;
+    return layout.ForSending([&](int c, int begin, int end) {
+        const int firstPartition = std::max(batch.first, layout.firstSent[size_t(c)]);
+        const int endPartition = std::min(batch.end, layout.lastSent[size_t(c)] + 1);
+        if (firstPartition >= endPartition)
+            return true;
+        int low = 0, high = 0;
+        ChunkSurfaceRange(elements, starts, begin, end, low, high);
+        for (int p = firstPartition; p < endPartition; ++p)
+        {
+            // The gathering moved the chunk's cursor to the end of its surfaces.
+            const int to = layout.Cursor(c, p), from = to - layout.Sent(c, p);
+            for (int k = from - batch.base; k < to - batch.base; ++k)
+            {
+                const int code = codes[k];
+                if (code == 0)
+                    continue;
+                const int surface = starts[ChainElement(chains[k])] + ChainLocalSurface(chains[k]);
+                const int pairFirst = surface & ~1;
+                writer.Put(surface, uint8_t(code), pairFirst >= low && pairFirst + 1 < high);
+            }
+        }
+        return true;
+    });
+}
+
 bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions& layout, const PartitionBatch& batch,
-                     const SurfaceStarts& starts, int* neighbours, const uint32_t* chains, MatchWork& matchWork)
+                     SurfaceAnswers& answers, const uint32_t* chains, MatchWork& matchWork)
 {
     // A few tasks per thread (at most 64) of consecutive partitions; their work arrays are one
     // allocation (allocations per task would map and unmap memory in every thread) of a block
@@ -1589,15 +1805,15 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
     const int partitionGrain = (partitions + tasks - 1) / tasks;
     const size_t bucketsPerPartition = size_t(1) << shift;
     // Per task: the partition's keyed surfaces in bucket order (or the key table of
-    // MatchExactKeys in their place) and in gathered order, the bucket of each, the bucket ends
-    // and a partner per surface.
+    // MatchExactKeys in their place) and in gathered order, the bucket of each, the bucket ends,
+    // a partner per surface and each bucket-ordered surface's gathered place.
     const size_t longest = size_t(layout.longest);
     const size_t sortedBytes =
         (std::max(sizeof(SurfaceItem) * longest, sizeof(int) * ExactKeySlots(int(longest))) + 63) / 64 * 64;
     // Each task's block starts on a cache line, so its keyed surfaces are aligned and no two
     // tasks write one line.
     const size_t workPerTask =
-        (sortedBytes + sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 2 * longest) + 63) /
+        (sortedBytes + sizeof(SurfaceItem) * longest + sizeof(int) * (bucketsPerPartition + 1 + 3 * longest) + 63) /
         64 * 64;
     const size_t workTasks = size_t(PZChunkCount(partitions, partitionGrain));
     char* work = matchWork.Reserve(workPerTask, workTasks) ? matchWork.blocks : nullptr;
@@ -1608,9 +1824,8 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
         int* bucketEnd = reinterpret_cast<int*>(keyed + longest);
         int* partner = bucketEnd + bucketsPerPartition + 1;
         int* bucketOf = partner + longest;
-        const auto entryOf = [&](uint32_t entry) -> int& {
-            return neighbours[starts[ChainElement(entry)] + ChainLocalSurface(entry)];
-        };
+        int* gatheredAt = bucketOf + longest;
+        OffsetCache cache;
         for (int p = firstPartition; p < endPartition; ++p)
         {
             const int lo = partitionStart[size_t(p)], length = partitionStart[size_t(p) + 1] - lo;
@@ -1618,7 +1833,8 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
             const int localBuckets = std::min(int(bucketsPerPartition), buckets - firstBucket);
             // One pass over the partition's surfaces in element order (their elements' nodes
             // read once).
-            const uint32_t* gathered = chains + (lo - batch.base);
+            const int place = lo - batch.base;
+            const uint32_t* gathered = chains + place;
             bool allExact = true;
             for (int k = 0; k < length; ++k)
             {
@@ -1637,7 +1853,7 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
                 // four bytes per slot and two slots per surface).
                 MatchExactKeys(keyed, length, reinterpret_cast<int*>(sorted), partner);
                 for (int k = 0; k < length; ++k)
-                    entryOf(keyed[k].entry) = partner[k];
+                    answers.Put(place + k, keyed[k].entry, partner[k], cache);
                 continue;
             }
             // Keys compared node by node: the keyed surfaces into their buckets, each bucket
@@ -1652,16 +1868,22 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
             for (int b = 1; b < localBuckets; ++b)
                 bucketEnd[size_t(b)] += bucketEnd[size_t(b) - 1];
             for (int k = 0; k < length; ++k)
-                sorted[size_t(--bucketEnd[size_t(bucketOf[k])])] = keyed[k];
+            {
+                const int at = --bucketEnd[size_t(bucketOf[k])];
+                sorted[size_t(at)] = keyed[k];
+                gatheredAt[at] = place + k;
+            }
             // bucketEnd[b] is now bucket b's start.
             bucketEnd[size_t(localBuckets)] = length;
             for (int b = 0; b < localBuckets; ++b)
             {
-                const int bucketLength = bucketEnd[size_t(b) + 1] - bucketEnd[size_t(b)];
+                const int first = bucketEnd[size_t(b)], bucketLength = bucketEnd[size_t(b) + 1] - first;
                 if (bucketLength > 1)
-                    MatchBucket(elements, sorted + bucketEnd[size_t(b)], bucketLength, partner, neighbours, starts);
+                    MatchBucket(elements, sorted + first, bucketLength, partner);
                 else if (bucketLength == 1)
-                    entryOf(sorted[bucketEnd[size_t(b)]].entry) = -1;
+                    partner[0] = -1;
+                for (int c = 0; c < bucketLength; ++c)
+                    answers.Put(gatheredAt[first + c], sorted[first + c].entry, partner[c], cache);
             }
         }
         return true;
@@ -1686,7 +1908,11 @@ bool MatchPartitions(const PZDataFEMElements& elements, const SurfacePartitions&
 // On failure nothing is installed and keepStarts' starts stay as they were. An array of one
 // element type (no type array) gets an empty starts array: the starts follow from the type
 // (GetNeighbourStartIndex), which saves 4 bytes per element; the search still uses them.
-bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts) const
+// With codes, the answers go into that compact form as they are found and no plain table is
+// made (neighboursOut stays as it was, unless the elements have no surfaces: then an empty
+// table); false with *worth false when the compact form would outgrow the plain table.
+bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts,
+                                         PZNeighbourCodes* codes, bool* worth) const
 {
     static const char* kFunction = "PZDataFEMElements::ComputeNeighbourInformation()";
     int bad = -1;
@@ -1712,7 +1938,8 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
         return false;
     const int surfaces = int(total);
     const auto install = [&] {
-        neighboursOut = table.release();
+        if (table)
+            neighboursOut = table.release();
         if (keepStarts)
             return true;
         if (!m_types && ownStarts->GetCount() > 0)
@@ -1727,10 +1954,19 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     };
     if (surfaces < 1)
         return install();
-    int* neighbours = static_cast<int*>(AllocateTable(sizeof(int) * size_t(surfaces)));
-    if (!neighbours)
-        return PZ_FEM_ALLOC_ERROR(kFunction);
-    table->SetDataPtr(neighbours, surfaces);
+    int* neighbours = nullptr;
+    if (codes)
+    {
+        if (!codes->BeginDirect(surfaces))
+            return PZ_FEM_ALLOC_ERROR(kFunction);
+    }
+    else
+    {
+        neighbours = static_cast<int*>(AllocateTable(sizeof(int) * size_t(surfaces)));
+        if (!neighbours)
+            return PZ_FEM_ALLOC_ERROR(kFunction);
+        table->SetDataPtr(neighbours, surfaces);
+    }
     SurfaceStarts starts;
     const bool storedStarts = keepStarts && startsOut && startsOut->GetCount() > 0;
     if (keepStarts && (!startsOut || (storedStarts ? startsOut->GetCount() != count : m_types != nullptr)))
@@ -1755,31 +1991,57 @@ bool PZDataFEMElements::SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*
     if (!NodeRange(Connects(), lowestNode, highestNode) || !layout.Allocate(surfaces, count, lowestNode, highestNode))
         return PZ_FEM_ALLOC_ERROR(kFunction);
     timer.PrintLap("Done creating array", true);
-    if (!BucketSurfaces(*this, count, layout, starts, neighbours))
+    if (!BucketSurfaces(*this, count, layout, starts, neighbours) || !layout.Place())
         return PZ_FEM_ALLOC_ERROR(kFunction);
-    layout.Place();
     // The gathered surfaces of the largest batch; batches run one after the other.
     long long largest = 1;
-    for (PartitionBatch batch = NextBatch(layout, PartitionBatch()); batch.first < batch.end;
-         batch = NextBatch(layout, batch))
+    const long long batchLimit = BatchLimit(layout);
+    for (PartitionBatch batch = NextBatch(layout, PartitionBatch(), batchLimit); batch.first < batch.end;
+         batch = NextBatch(layout, batch, batchLimit))
         largest = std::max<long long>(largest, layout.partitionStart[size_t(batch.end)] - batch.base);
-    uint32_t* chains = static_cast<uint32_t*>(AllocateTable(sizeof(uint32_t) * size_t(largest)));
+    // The compact form's answers wait beside the gathered surfaces, in gathered order.
+    const size_t chainBytes = (sizeof(uint32_t) * size_t(largest) + 63) / 64 * 64;
+    auto* chains = static_cast<uint32_t*>(AllocateTable(chainBytes + (codes ? sizeof(int) * size_t(largest) : 0)));
     bool ok = chains != nullptr;
+    SurfaceAnswers answers;
+    answers.table = neighbours;
+    answers.codes = codes;
+    answers.answers = chains ? reinterpret_cast<int*>(reinterpret_cast<char*>(chains) + chainBytes) : nullptr;
+    answers.starts = starts;
     MatchWork matchWork;
-    for (PartitionBatch batch = NextBatch(layout, PartitionBatch()); ok && batch.first < batch.end;
-         batch = NextBatch(layout, batch))
-        ok = GatherByPartition(*this, count, layout, batch, starts, neighbours, chains) &&
-             MatchPartitions(*this, layout, batch, starts, neighbours, chains, matchWork);
+    for (PartitionBatch batch = NextBatch(layout, PartitionBatch(), batchLimit); ok && batch.first < batch.end;
+         batch = NextBatch(layout, batch, batchLimit))
+    {
+        layout.FindSending(batch.first, batch.end);
+        ok = GatherByPartition(*this, layout, batch, chains) &&
+             MatchPartitions(*this, layout, batch, answers, chains, matchWork) &&
+             answers.TakeMisses(chains, layout.partitionStart[size_t(batch.end)] - batch.base) &&
+             (!codes || WriteCodes(*this, layout, batch, answers, chains));
+    }
     timer.PrintLap("Hashing and matching", true);
     PZFree(chains);
+    if (ok && codes)
+        ok = codes->FinishDirect();
     if (!ok)
+    {
+        if (codes && !codes->WorthDirect())
+        {
+            *worth = false;
+            codes->Clear();
+            return false;
+        }
+        if (codes)
+            codes->Clear();
         return PZ_FEM_ALLOC_ERROR(kFunction);
+    }
     timer.PrintLap("Finding neighbours", true);
     timer.PrintMilliseconds("Total.");
+    if (codes)
+        table.reset();
     return install();
 }
 
-void PZDataFEMElements::SetNeighbourBatchSurfaces(int surfaces) { g_batchSurfaces = std::max(surfaces, 1); }
+void PZDataFEMElements::SetNeighbourBatchSurfaces(int surfaces) { g_batchSurfaces = std::max(surfaces, 0); }
 
 int PZDataFEMElements::GetNeighbourBatchSurfaces() { return g_batchSurfaces; }
 
@@ -1836,7 +2098,7 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     if (!partIFS)
         return false;
     // A held table or its compact form answers; otherwise the neighbours are searched.
-    if (!(m_neighbourStarts && (m_neighbours || m_neighbourCodes)) && !ComputeNeighbourInformation())
+    if (!(m_neighbourStarts && (m_neighbours || m_neighbourCodes)) && !SearchNeighboursForFaceSet())
         return PZDebugError(kFunction, kFile, __LINE__, "Error computing element neighbour information");
     const int count = GetNumElements();
     const int* neighbours = m_neighbours ? m_neighbours->GetData() : nullptr;
@@ -1846,10 +2108,13 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     const int uniformSurfaces = neighbourStarts ? 0 : Info(m_commonType).numSurfaces;
     const auto takesPart = [&](int i) { return !filter || (filter[i] & mask) == value; };
     // IsSurfaceExposed, with the arrays at hand: it runs for every surface of the part.
-    const auto wanted = [&](int i, int s) {
+    // present: the compact form's presence copied into the loop that asks (the loop writes bytes).
+    const auto wanted = [&](int i, int s, const PZNeighbourCodes::Presence& present) {
         if (!outerOnly)
             return true;
         const int entry = (neighbourStarts ? neighbourStarts[i] : i * uniformSurfaces) + s;
+        if (!visibility && !filter)
+            return neighbours ? neighbours[entry] < 0 : !present.Has(entry);
         const int neighbour = neighbours ? neighbours[entry] : codes->At(entry, i);
         return neighbour < 0 || (visibility && !(visibility[neighbour] & 1)) ||
                (filter && (filter[neighbour] & mask) != value);
@@ -1869,7 +2134,13 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
     ChunkSums polygonSums, nodeSums;
     if (!shown.Alloc(count, -1, true) || !polygonSums.Allocate(chunks) || !nodeSums.Allocate(chunks))
         return PZ_FEM_ALLOC_ERROR(kFunction);
+    const PZNeighbourCodes empty;
+    const PZNeighbourCodes::Presence presence(codes ? *codes : empty);
+    // Only a missing neighbour shows a surface: an element whose surfaces all have one is passed
+    // over at once (the compact form tells it a byte at a time).
+    const bool enclosedTest = outerOnly && !visibility && !filter && !neighbours && codes;
     const bool counted = PZParallelChunks(count, kElementGrain, [&](int c, int begin, int end) {
+        const PZNeighbourCodes::Presence present = presence;
         long long polygons = 0, polygonNodes = 0;
         for (int i = begin; i < end; ++i)
         {
@@ -1887,9 +2158,17 @@ bool PZDataFEMElements::CreateIFS(PZPartIFS* partIFS, const PZubyte* filter, PZu
                     });
                     bits = 1;
                 }
-                for (int s = 0; s < info.numSurfaces; ++s)
+                // Most elements of a solid lie inside: every surface has a neighbour.
+                const int numSurfaces = info.numSurfaces;
+                if (enclosedTest && numSurfaces > 0 &&
+                    present.AllHave((neighbourStarts ? neighbourStarts[i] : i * uniformSurfaces), numSurfaces))
                 {
-                    if (!wanted(i, s))
+                    shown[i] = 0;
+                    continue;
+                }
+                for (int s = 0; s < numSurfaces; ++s)
+                {
+                    if (!wanted(i, s, present))
                         continue;
                     bits |= PZubyte(1u << s);
                     polygons += tableCounts[type][s][0];

@@ -13,7 +13,8 @@
 //    untouched while they are held as their rule (one element type, SetUniformStarts: a read
 //    of a block of one type) until a reader of the whole array asks for it; neighbours add
 //    4 (S + E), of which the table's 4 S may be released (the frame generator does once the
-//    outer surface is built);
+//    outer surface is built); an outer surface asked first holds only the compact form (S / 2
+//    on a well-numbered mesh) and 4 E for the starts of an array of several element types;
 //    the node list's 4 C may be packed (PackConnects, PZOConnectivityCodes.h: a byte or two per
 //    element on a mesh numbered row by row) and is rebuilt by the first call that reads or
 //    changes it;
@@ -23,12 +24,15 @@
 //    (PZOParallel.h) with the same result on any number of threads; a surface's key states its
 //    other nodes exactly (triangles and quadrilaterals of distinct nodes near the lowest), so
 //    matches are found by comparing keys, other surfaces node by node; transient 4 H bytes
-//    (H hashed surfaces; at most 16 MB: larger meshes are gathered and matched in batches of
-//    partitions, each reading again only the elements that send surfaces to it) plus about
-//    500 kB per thread matching at the time; the surfaces of a bucket are compared
-//    pairwise, so the cost per bucket is quadratic in its length (a few surfaces for real meshes);
-//  - CreateIFS: the neighbour search, then two linear passes (in parallel, chunk by chunk, each
-//    chunk's polygons written at their place);
+//    (H hashed surfaces; at most 1 to 8 MB: larger meshes are gathered and matched in batches of
+//    partitions, each reading again only the elements that send surfaces to it, a surface's
+//    partition found again from its nodes) plus about 500 kB per thread matching at the time;
+//    the surfaces of a bucket are compared pairwise, so the cost per bucket is quadratic in its
+//    length (a few surfaces for real meshes);
+//  - CreateIFS: the neighbour search when none is held, straight into the compact form (half a
+//    byte per surface on a well-numbered mesh, the plain table never made; another 4 H bytes
+//    at most while a batch's answers wait), then two linear passes (in parallel, chunk by chunk,
+//    each chunk's polygons written at their place);
 // A block of 1,000,000 hexahedra: neighbours and outer surface in 0.15 to 0.25 s on one thread,
 // buckets of up to 6 surfaces; 10,000 points located in 2.5 times one pass over the boxes.
 #pragma once
@@ -214,8 +218,9 @@ public:
     // form (PZONeighbourCodes.h) when that is small, half a byte per surface on a well-numbered mesh:
     // the questions are then answered from it, and GetNeighbours unpacks it without a search.
     bool ComputeNeighbourInformation();
-    // The hashed surfaces the search gathers at a time (default 16M, 64 MB; at least 1); tests
-    // lower it to send small meshes through several batches. Not for use while a search runs.
+    // The hashed surfaces the search gathers at a time (0, the default: sized by the mesh, 256K
+    // to 2M, 1 to 8 MB); tests lower it to send small meshes through several batches. Not for
+    // use while a search runs.
     static void SetNeighbourBatchSurfaces(int surfaces);
     static int GetNeighbourBatchSurfaces();
     bool HasNeighbourInformation() const { return m_neighbourStarts != nullptr; }
@@ -277,7 +282,12 @@ private:
     bool WriteOutRuled(const char* function);
     bool GrowFor(int n);
     void DropNeighbours() { FreeNeighbourInformation(); }
-    bool SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts) const;
+    bool SearchNeighbours(PZIntArray*& neighboursOut, PZIntArray*& startsOut, bool keepStarts,
+                          PZNeighbourCodes* codes = nullptr, bool* worth = nullptr) const;
+    // The neighbours a face set asks for when none are held, found straight into their compact
+    // form (what the face set leaves kept anyway), so that the plain table is never held beside
+    // the face set being built; the plain table where the compact form does not suit the mesh.
+    bool SearchNeighboursForFaceSet();
     bool RestoreNeighbourTable() const;
     // The held table or its compact form, searched anew when neither is held.
     bool EnsureNeighbourEntries() const;

@@ -122,12 +122,14 @@ struct OffsetTable
         return -1;
     }
 };
-}
+}  // namespace
 
 PZNeighbourCodes::~PZNeighbourCodes() { Clear(); }
 
 void PZNeighbourCodes::Clear()
 {
+    FreeDirect();
+    m_worth = true;
     PZFree(m_codes);
     m_codes = nullptr;
     delete[] m_listedSurfaces;
@@ -343,4 +345,136 @@ bool PZNeighbourCodes::Decode(int* table, int elements, SurfaceSpan span, const 
         }
         return true;
     });
+}
+
+// ---------------------------------------------------------------- codes written by a search
+
+void PZNeighbourCodes::FreeDirect()
+{
+    delete[] m_directKeys;
+    delete[] m_directCodes;
+    m_directKeys = nullptr;
+    m_directCodes = nullptr;
+    m_dictionary = 0;
+    m_directListed = {};
+}
+
+bool PZNeighbourCodes::BeginDirect(int surfaces)
+{
+    Clear();
+    if (surfaces <= 0)
+        return false;
+    m_surfaces = surfaces;
+    m_halfBytes = true;
+    m_listedCode = kListedHalf;
+    m_codes = static_cast<uint8_t*>(PZMallocLarge(CodeBytes()));
+    m_directKeys = new (std::nothrow) int[kDirectSlots]();
+    m_directCodes = new (std::nothrow) uint8_t[kDirectSlots]();
+    if (!m_codes || !m_directKeys || !m_directCodes)
+        return Clear(), false;
+    // Cleared on the library's threads, so that the fresh pages are first touched on all of them.
+    uint8_t* codes = m_codes;
+    if (!PZParallelChunks(int(CodeBytes()), 1 << 18, [codes](int, int begin, int end) {
+            std::memset(codes + begin, 0, size_t(end - begin));
+            return true;
+        }))
+        std::memset(m_codes, 0, CodeBytes());
+    std::fill(std::begin(m_offsets), std::end(m_offsets), 0);
+    return true;
+}
+
+uint8_t PZNeighbourCodes::DirectCode(int offset) const
+{
+    for (unsigned s = Slot(offset, kDirectSlots);; s = (s + 1) & unsigned(kDirectSlots - 1))
+    {
+        const int key = m_directKeys[s];
+        if (key == offset)
+            return m_directCodes[s];
+        if (key == 0)
+            return kNone;
+    }
+}
+
+// Half-byte codes to a byte each, for a dictionary past fourteen offsets; the codes keep their
+// values (nothing was listed while they were half bytes).
+bool PZNeighbourCodes::Widen()
+{
+    auto* bytes = static_cast<uint8_t*>(PZMallocLarge(size_t(m_surfaces)));
+    if (!bytes)
+        return false;
+    const uint8_t* halves = m_codes;
+    const int surfaces = m_surfaces;
+    const auto widen = [&](int, int begin, int end) {
+        for (int b = begin; b < end; ++b)
+        {
+            bytes[2 * size_t(b)] = halves[b] & 15;
+            if (2 * b + 1 < surfaces)
+                bytes[2 * size_t(b) + 1] = uint8_t(halves[b] >> 4);
+        }
+        return true;
+    };
+    // Without tasks, on this thread.
+    if (!PZParallelChunks(int(CodeBytes()), 1 << 16, widen))
+        widen(0, 0, int(CodeBytes()));
+    PZFree(m_codes);
+    m_codes = bytes;
+    m_halfBytes = false;
+    m_listedCode = kListed;
+    return true;
+}
+
+bool PZNeighbourCodes::AddDirect(int surface, int offset, int neighbour)
+{
+    uint8_t code = DirectCode(offset);
+    if (code != kNone)
+        return true;
+    if (m_dictionary + 1 < kListed)
+    {
+        if (m_halfBytes && m_dictionary + 1 >= kListedHalf && !Widen())
+            return false;
+        code = uint8_t(++m_dictionary);
+        m_offsets[code] = offset;
+        unsigned s = Slot(offset, kDirectSlots);
+        while (m_directKeys[s] != 0)
+            s = (s + 1) & unsigned(kDirectSlots - 1);
+        m_directKeys[s] = offset;
+        m_directCodes[s] = code;
+    }
+    if (code == kNone)
+    {
+        try
+        {
+            m_directListed.push_back({surface, neighbour});
+        }
+        catch (const std::bad_alloc&)
+        {
+            return false;
+        }
+        // Past the plain table's size the compact form gains nothing.
+        if (CodeBytes() + 2 * sizeof(int) * m_directListed.size() > sizeof(int) * size_t(m_surfaces))
+            return m_worth = false;
+    }
+    return true;
+}
+
+bool PZNeighbourCodes::FinishDirect()
+{
+    std::sort(m_directListed.begin(), m_directListed.end(),
+              [](const ListedSurface& a, const ListedSurface& b) { return a.surface < b.surface; });
+    const size_t listed = m_directListed.size();
+    if (listed > 0)
+    {
+        m_listedSurfaces = new (std::nothrow) int[listed];
+        m_listedNeighbours = new (std::nothrow) int[listed];
+        if (!m_listedSurfaces || !m_listedNeighbours)
+            return Clear(), false;
+        for (size_t k = 0; k < listed; ++k)
+        {
+            m_listedSurfaces[k] = m_directListed[k].surface;
+            m_listedNeighbours[k] = m_directListed[k].neighbour;
+        }
+        m_listed = int(listed);
+    }
+    FreeDirect();
+    return true;
 }

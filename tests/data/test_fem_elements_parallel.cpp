@@ -76,6 +76,30 @@ void Hexahedra(PZDataFEMElements& elements, int side, int stride = 1)
             }
 }
 
+// Pairs of tetrahedra sharing a triangle of their own, partner k + 1 + k % spread places on:
+// about 2 * spread distinct offsets.
+void ScatteredPairs(PZDataFEMElements& e, int pairs, int spread)
+{
+    std::vector<int> partner(size_t(2 * pairs), -1);
+    for (int k = 0, next = 0; k < 2 * pairs; ++k)
+        if (partner[size_t(k)] < 0)
+        {
+            int other = k + 1 + next++ % spread;
+            while (other < 2 * pairs && partner[size_t(other)] >= 0)
+                ++other;
+            if (other >= 2 * pairs)
+                break;
+            partner[size_t(k)] = other;
+            partner[size_t(other)] = k;
+        }
+    for (int k = 0; k < 2 * pairs; ++k)
+    {
+        const int pair = partner[size_t(k)] < 0 ? k : std::min(k, partner[size_t(k)]);
+        const int base = 4 * pair;
+        Add(e, 7, {base, base + 1, base + 2, 8 * pairs + k});
+    }
+}
+
 struct Mesh
 {
     const char* name;
@@ -162,16 +186,24 @@ struct Result
 };
 
 // How the neighbour table is kept between the questions: held; released after the search and
-// before each later question, so that every answer comes from its compact form; or released
-// while the compact form cannot be made, so that every answer comes from a table searched anew.
-enum class Table { Held, Compact, SearchedAnew };
+// before each later question, so that every answer comes from its compact form; released while
+// the compact form cannot be made, so that every answer comes from a table searched anew; or
+// found first by the outer face set, which searches straight into the compact form (or the
+// plain table where that form does not suit the mesh), and kept as it leaves it.
+enum class Table
+{
+    Held,
+    Compact,
+    SearchedAnew,
+    FaceSetFirst
+};
 
 // packed: the node list is packed before each question (and before the table goes), so that
 // every answer starts from the packed list. ruled: a mesh of one element type holds its starts
 // as their rule (as a read gives them), and the questions leave them so.
 Result Compute(const Mesh& mesh, Table table = Table::Held, bool packed = false, bool ruled = false)
 {
-    const bool release = table != Table::Held;
+    const bool release = table == Table::Compact || table == Table::SearchedAnew;
     Result r;
     PZDataFEMElements elements;
     mesh.build(elements);
@@ -190,7 +222,16 @@ Result Compute(const Mesh& mesh, Table table = Table::Held, bool packed = false,
     {
         EXPECT_TRUE(elements.PackConnects());
     }
-    EXPECT_TRUE(elements.ComputeNeighbourInformation());
+    PZPartIFS outer, filtered, all;
+    if (table == Table::FaceSetFirst)
+    {
+        EXPECT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+        EXPECT_TRUE(elements.HasNeighbourInformation());
+    }
+    else
+    {
+        EXPECT_TRUE(elements.ComputeNeighbourInformation());
+    }
     const auto released = [&] {
         if (packed && elements.GetNumConnects() > 0)
         {
@@ -204,7 +245,10 @@ Result Compute(const Mesh& mesh, Table table = Table::Held, bool packed = false,
             FailAllocationsFrom(1);
             elements.ReleaseNeighbourTable();
         }
-        EXPECT_EQ(elements.HoldsNeighbourTable(), !release);
+        if (table != Table::FaceSetFirst)
+        {
+            EXPECT_EQ(elements.HoldsNeighbourTable(), !release);
+        }
     };
     released();
     // The surface numbering stays without the table.
@@ -222,9 +266,11 @@ Result Compute(const Mesh& mesh, Table table = Table::Held, bool packed = false,
             r.partners.push_back(element);
             r.partners.push_back(surface);
         }
-    PZPartIFS outer, filtered, all;
     released();
-    EXPECT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+    if (table != Table::FaceSetFirst)
+    {
+        EXPECT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+    }
     released();
     EXPECT_TRUE(elements.CreateIFS(&filtered, filter.data(), 4, 4, visibility.data(), true, true));
     released();
@@ -289,20 +335,34 @@ TEST_F(ParallelElements, EveryThreadCountGivesTheSerialResult)
 }
 
 // A block whose surfaces are gathered and matched in several batches of partitions (of one or
-// several partitions each): every interior face finds the cell across it, both ways, and only the
-// outer faces stay unmatched.
+// several partitions each), into the plain table or (the outer face set asking first) the
+// compact form: every interior face finds the cell across it, both ways, only the outer faces
+// stay unmatched, and the face set holds exactly those.
 TEST_F(ParallelElements, ABlockMatchedInSeveralBatchesFindsEveryInteriorFace)
 {
     constexpr int side = 30;   // 162,000 surfaces in 5 partitions
     for (int threads : {1, 3})
-        for (int batch : {1, 70000, 1 << 24})
+        for (const auto& [batch, faceSetFirst] :
+             {std::pair{1, false}, std::pair{1, true}, std::pair{70000, false}, std::pair{70000, true},
+              std::pair{1 << 24, false}, std::pair{1 << 24, true}})
         {
-            SCOPED_TRACE(std::to_string(threads) + " threads, batches of " + std::to_string(batch));
+            SCOPED_TRACE(std::to_string(threads) + " threads, batches of " + std::to_string(batch) +
+                         (faceSetFirst ? ", face set first" : ""));
             ScopedParallel scope(threads, 0, 1 << 30);
             ScopedNeighbourBatch batches(batch);
             PZDataFEMElements elements;
             Hexahedra(elements, side);
-            ASSERT_TRUE(elements.ComputeNeighbourInformation());
+            if (faceSetFirst)
+            {
+                PZPartIFS outer;
+                ASSERT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+                EXPECT_EQ(outer.GetNumPolygons(), 6 * side * side);
+                EXPECT_FALSE(elements.HoldsNeighbourTable());
+            }
+            else
+            {
+                ASSERT_TRUE(elements.ComputeNeighbourInformation());
+            }
             int unmatched = 0, wrong = 0;
             for (int i = 0; i < elements.GetNumElements(); ++i)
                 for (int s = 0; s < 6; ++s)
@@ -334,6 +394,12 @@ TEST_F(ParallelElements, AReleasedNeighbourTableAnswersAsTheHeldOne)
             const Result held = Compute(mesh, Table::Held);
             EXPECT_TRUE(Compute(mesh, Table::Compact) == held);
             EXPECT_TRUE(Compute(mesh, Table::SearchedAnew) == held);
+            EXPECT_TRUE(Compute(mesh, Table::FaceSetFirst) == held);
+            EXPECT_TRUE(Compute(mesh, Table::FaceSetFirst, true) == held) << "from a packed list";
+            // Gathered and matched a partition at a time, the misses of each batch taken
+            // into the dictionary after it.
+            ScopedNeighbourBatch batches(1);
+            EXPECT_TRUE(Compute(mesh, Table::FaceSetFirst) == held) << "in batches";
         }
     }
 }
@@ -342,36 +408,63 @@ TEST_F(ParallelElements, AReleasedNeighbourTableAnswersAsTheHeldOne)
 // it are listed apart), and neighbours far apart in the numbering: the same answers as held.
 TEST_F(ParallelElements, TheCompactTableListsOffsetsBeyondItsDictionary)
 {
-    // Pairs of tetrahedra sharing a triangle of their own, partner k + 1 + k % 600 places on:
-    // 600 distinct offsets.
-    const Mesh scattered{"scattered pairs", [](PZDataFEMElements& e) {
-                             const int pairs = 1200;
-                             std::vector<int> partner(2 * pairs, -1), order;
-                             for (int k = 0, next = 0; k < 2 * pairs; ++k)
-                                 if (partner[size_t(k)] < 0)
-                                 {
-                                     int other = k + 1 + next++ % 600;
-                                     while (other < 2 * pairs && partner[size_t(other)] >= 0)
-                                         ++other;
-                                     if (other >= 2 * pairs)
-                                         break;
-                                     partner[size_t(k)] = other;
-                                     partner[size_t(other)] = k;
-                                 }
-                             for (int k = 0; k < 2 * pairs; ++k)
-                             {
-                                 const int pair = partner[size_t(k)] < 0 ? k : std::min(k, partner[size_t(k)]);
-                                 const int base = 4 * pair;
-                                 Add(e, 7, {base, base + 1, base + 2, 8 * pairs + k});
-                             }
-                         }};
+    // Partners up to 600 places on.
+    const Mesh scattered{"scattered pairs", [](PZDataFEMElements& e) { ScatteredPairs(e, 1200, 600); }};
     ScopedParallel scope(3, 0, 64);
     const Result held = Compute(scattered, Table::Held);
     EXPECT_TRUE(Compute(scattered, Table::Compact) == held);
+    EXPECT_TRUE(Compute(scattered, Table::FaceSetFirst) == held);
     int far = 0;
     for (size_t k = 0; k + 1 < held.partners.size(); k += 2)
         far += held.partners[k] >= 0;
     EXPECT_GT(far, 1000);
+}
+
+// The outer face set of a mesh without neighbours of its own: the search goes into the compact
+// form, and holds no plain table afterwards, half a byte a surface on a mesh of few offsets and a
+// byte past fourteen; a mesh whose neighbours lie everywhere in the numbering (a block shuffled)
+// gets the plain table, as the compact form would be larger. The answers are the held table's.
+TEST_F(ParallelElements, TheOuterFaceSetKeepsTheNeighboursInTheSmallerForm)
+{
+    const auto shuffled = [](PZDataFEMElements& e) {
+        PZDataFEMElements block;
+        Hexahedra(block, 12);
+        std::vector<int> order(size_t(block.GetNumElements()));
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = int(k);
+        unsigned seed = 12345;
+        for (size_t k = order.size() - 1; k > 0; --k)
+        {
+            seed = seed * 1103515245u + 12345u;
+            std::swap(order[k], order[(seed >> 8) % (k + 1)]);
+        }
+        for (int k : order)
+            Add(e, 9, std::vector<int>(block.GetElementNodes(k), block.GetElementNodes(k) + 8));
+    };
+    const struct
+    {
+        Mesh mesh;
+        size_t bytesPerTwoSurfaces;  // 0: the plain table is held
+    } cases[] = {
+        {{"hexahedra only", [](PZDataFEMElements& e) { Hexahedra(e, 9); }}, 1},
+        {{"mixed volumes with duplicates", [](PZDataFEMElements& e) { MixedVolumes(e, 6); }}, 1},
+        {{"scattered pairs of 60 offsets", [](PZDataFEMElements& e) { ScatteredPairs(e, 300, 30); }}, 2},
+        {{"a shuffled block", shuffled}, 0},
+    };
+    for (int threads : {1, 3})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.mesh.name) + ", " + std::to_string(threads) + " threads");
+            ScopedParallel scope(threads, 0, 64);
+            EXPECT_TRUE(Compute(c.mesh, Table::FaceSetFirst) == Compute(c.mesh, Table::Held));
+            PZDataFEMElements elements;
+            c.mesh.build(elements);
+            PZPartIFS outer;
+            ASSERT_TRUE(elements.CreateIFS(&outer, nullptr, 0, 0, nullptr, true, false));
+            EXPECT_EQ(elements.HoldsNeighbourTable(), c.bytesPerTwoSurfaces == 0);
+            const size_t surfaces = size_t(elements.GetNumNeighbourEntries());
+            EXPECT_EQ(elements.GetCompactNeighbourBytes(), (surfaces * c.bytesPerTwoSurfaces + 1) / 2);
+        }
 }
 
 // A mesh with few neighbour offsets keeps half a byte per surface. A wedge ahead of a row of
