@@ -283,7 +283,7 @@ private:
     bool m_quiet = false;
     bool m_partReuse = true;
     std::chrono::steady_clock::duration m_generationTime{};
-    int m_generationDepth = 0;   // a run started inside a run is not counted twice
+    int m_generationDepth = 0;  // a run started inside a run is not counted twice
 
     // Parts by (geometry ID, part ID): the first part of the earliest frame indexed so far in
     // this run. Frames are indexed in order as later states ask, so the first match wins.
