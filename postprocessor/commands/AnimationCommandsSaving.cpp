@@ -476,7 +476,7 @@ void RegisterAnimationSavingBranches()
                                       OptionalInt<-1>, OptionalInt<-1>, OptionalInt<-1>>);
     InstallCommandBranch(
         CMD_ANIMATION_SAVEFRAMERATE,
-        MemberBranch<"AnimationCommands::AnimationSaveFrameRate", &A::AnimationSaveFrameRate, OptionalFloat<-1.0f>>);
+        MemberBranch<"AnimationCommands::AnimationSaveFrameRate", &A::AnimationSaveFrameRate, OptionalFloat<-1>>);
     InstallCommandBranch(
         CMD_ANIMATION_SAVELOOPS,
         MemberBranch<"AnimationCommands::AnimationSaveLoops", &A::AnimationSaveLoops, OptionalInt<-1>>);

@@ -228,10 +228,10 @@ void RegisterDisplaySettingsCommandBranches()
     // A missing or unreadable factor gives 0.
     InstallCommandBranch(CMD_DISPLAYSETTINGS_SHRINKFACTOR,
                          MemberBranch<"DisplayCommands::DisplaySettingsShrinkFactor", &S::DisplaySettingsShrinkFactor,
-                                      OptionalFloat<0.0f>>);
+                                      OptionalFloat<0>>);
     InstallCommandBranch(CMD_DISPLAYSETTINGS_SCALEECCENTRICITY,
                          MemberBranch<"DisplayCommands::DisplaySettingsScaleEccentricity",
-                                      &S::DisplaySettingsScaleEccentricity, OptionalFloat<0.0f>>);
+                                      &S::DisplaySettingsScaleEccentricity, OptionalFloat<0>>);
     InstallCommandBranch(
         CMD_DISPLAYSETTINGS_BGCOLOR,
         MemberBranch<"DisplayCommands::DisplaySettingsBgColor", &S::DisplaySettingsBgColor, KeywordIs<"TOPBOTTOM">>);

@@ -96,14 +96,15 @@ template <int Min = INT_MAX, int Max = INT_MAX> struct RequiredInt
     static void Show(CommandCall& call, int value) { call.Arg(value); }
 };
 
-// A number; missing or no (finite) number gives Missing.
-template <float Missing> struct OptionalFloat
+// A number; missing or no (finite) number gives Missing (a whole number: clang takes no float
+// template arguments yet).
+template <int Missing> struct OptionalFloat
 {
     using Value = float;
     static bool Read(CommandLineReader& reader, float& value)
     {
         if (!reader.ReadOptionalFloat(value))
-            value = Missing;
+            value = static_cast<float>(Missing);
         return true;
     }
     static void Show(CommandCall& call, float value) { call.Arg(value); }
