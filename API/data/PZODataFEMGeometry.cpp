@@ -391,9 +391,7 @@ void PZDataFEMElements::Free()
 {
     DropPackedConnects();
     m_connects.Free();
-    m_startsRuled.store(false, std::memory_order_release);
-    m_startRule = PZElementStarts();
-    m_starts.Free();
+    m_starts.Reset();
     m_userIDs.Reset();
     delete m_sourceIndices;
     m_sourceIndices = nullptr;
@@ -429,10 +427,10 @@ bool PZDataFEMElements::Allocate(int numElements, int numConnects, bool withType
     };
     if (numConnects >= 1 && !m_connects.AllocLarge(numConnects, setCounts))
         return fail();
-    if (!m_starts.AllocLarge(numElements, setCounts))
+    if (!m_startsRoom.AllocLarge(numElements, setCounts))
         return fail();
     // Zeros until the caller writes them (held as that rule: fresh pages are not touched here).
-    HoldStartsAsRule(0, 0);
+    m_starts.RuleRoom(0, 0);
     const auto make = [&](PZIntArray*& array, int fill) {
         array = new (std::nothrow) PZIntArray();
         if (!array || !array->Alloc(numElements, -1, setCounts))
@@ -467,19 +465,12 @@ bool PZDataFEMElements::Copy(const PZDataFEMElements& other)
         return mine && mine->GetCount() == theirs->GetCount();
     };
     const PZIntArray& theirConnects = other.Connects();
+    // The starts, user IDs and properties are copied in their form: a rule stays a rule (the
+    // starts' room made, its pages untouched).
     bool ok = (theirConnects.GetCount() == 0 || m_connects.SetValues(theirConnects)) &&
-              (other.m_starts.GetCapacity() == 0 || m_starts.Alloc(other.m_starts.GetCapacity()));
-    // Starts held as their rule stay so: the room is made, the rule copied.
-    if (ok && other.HoldsStartsAsRule())
-    {
-        m_starts.SetCount(other.m_starts.GetCount());
-        HoldStartsAsRule(other.m_startRule.first, other.m_startRule.step);
-    }
-    else if (ok)
-        m_starts.SetValues(other.m_starts);
-    // The user IDs and properties are copied in their form: a rule stays a rule.
-    ok = ok && m_userIDs.CopyFrom(other.m_userIDs) && copyArray(m_sourceIndices, other.m_sourceIndices) &&
-         copyArray(m_neighbours, other.m_neighbours) && copyArray(m_neighbourStarts, other.m_neighbourStarts);
+              m_starts.CopyFrom(other.m_starts) && m_userIDs.CopyFrom(other.m_userIDs) &&
+              copyArray(m_sourceIndices, other.m_sourceIndices) && copyArray(m_neighbours, other.m_neighbours) &&
+              copyArray(m_neighbourStarts, other.m_neighbourStarts);
     for (int k = 0; k < 3 && ok; ++k)
         ok = m_properties[k].CopyFrom(other.m_properties[k]);
     if (ok && other.m_types)
@@ -524,7 +515,7 @@ bool PZDataFEMElements::ReallocNumElementSizeArrays(int capacity)
         m_types = types;
     }
     PZIntArray* arrays[] = {m_userIDs.Array(),       m_sourceIndices,         m_properties[0].Array(),
-                            m_properties[1].Array(), m_properties[2].Array(), &m_starts};
+                            m_properties[1].Array(), m_properties[2].Array(), &m_startsRoom};
     for (PZIntArray* array : arrays)
         if (array && !array->Resize(capacity, -1, false) && capacity > 0)
             return fail();
@@ -552,7 +543,7 @@ bool PZDataFEMElements::SetNumElements(int n)
             (*array)[i] = fill;
         array->SetCount(n);
     };
-    setCount(&m_starts, m_connects.GetCount());
+    setCount(&m_startsRoom, m_connects.GetCount());
     setCount(m_userIDs.Array(), -1);
     setCount(m_sourceIndices, -1);
     for (PZRuledIntArray& property : m_properties)
@@ -735,7 +726,7 @@ bool PZDataFEMElements::AddElement(const PZElement* records, int n)
         // A failed growth keeps the elements added so far, every array at their count.
         if (!Connects().AddGrow(*record.GetNodeList()))
             return PZ_FEM_ALLOC_ERROR(kFunction);
-        store(&m_starts, i, m_connects.GetCount() - record.GetNodeList()->GetCount());
+        store(&m_startsRoom, i, m_connects.GetCount() - record.GetNodeList()->GetCount());
         store(m_userIDs.Array(), i, record.GetUserID());
         store(m_sourceIndices, i, record.GetSourceIndex());
         if (m_types)
@@ -756,7 +747,7 @@ bool PZDataFEMElements::SetElement(int i, const PZElement& record)
     if (!WriteOutRuled(kFunction))
         return false;
     WriteOutStarts();
-    const int start = m_starts[i];
+    const int start = m_startsRoom[i];
     const int oldCount = GetNumElementNodes(i);
     const int diff = nodes->GetCount() - oldCount;
     Connects().Remove(start, oldCount);
@@ -764,7 +755,7 @@ bool PZDataFEMElements::SetElement(int i, const PZElement& record)
         return PZ_FEM_ALLOC_ERROR(kFunction);
     if (diff != 0)
         for (int k = i + 1; k < GetNumElements(); ++k)
-            m_starts[k] += diff;
+            m_startsRoom[k] += diff;
     if (record.GetUserID() >= 0)
     {
         if (!EnsureOptional(m_userIDs.Array(), -1, kFunction))
@@ -813,10 +804,10 @@ bool PZDataFEMElements::RemoveElement(int i)
         return false;
     WriteOutStarts();
     const int n = GetNumElementNodes(i);
-    Connects().Remove(m_starts[i], n);
-    m_starts.Remove(i, 1);
+    Connects().Remove(m_startsRoom[i], n);
+    m_startsRoom.Remove(i, 1);
     for (int k = i; k < count - 1; ++k)
-        m_starts[k] -= n;
+        m_startsRoom[k] -= n;
     PZIntArray* arrays[] = {m_userIDs.Array(), m_sourceIndices, m_properties[0].Array(), m_properties[1].Array(),
                             m_properties[2].Array()};
     for (PZIntArray* array : arrays)
@@ -902,42 +893,15 @@ void PZDataFEMElements::DropPackedConnects() { delete m_packedConnects.exchange(
 
 // ================================================================ starts held as their rule
 
-void PZDataFEMElements::HoldStartsAsRule(int first, int step)
-{
-    m_startRule = PZElementStarts{nullptr, first, step};
-    m_startsRuled.store(true, std::memory_order_release);
-}
-
 bool PZDataFEMElements::SetUniformStarts(int nodesPerElement)
 {
     const int count = GetNumElements();
     // Written out, the rule fills the array's whole room, whose last value must stay in int.
     if (m_types || nodesPerElement < 0 || (long long)count * nodesPerElement != ConnectCount() ||
-        (long long)m_starts.GetCapacity() * nodesPerElement > INT_MAX)
+        (long long)m_startsRoom.GetCapacity() * nodesPerElement > INT_MAX)
         return false;
-    HoldStartsAsRule(0, nodesPerElement);
+    m_starts.RuleRoom(0, nodesPerElement);
     return true;
-}
-
-void PZDataFEMElements::FillStartsFromRule() const
-{
-    const std::lock_guard<std::mutex> lock(m_startsMutex);
-    if (!m_startsRuled.load(std::memory_order_acquire))
-        return;  // written by the call that held the lock before
-    // The array is this object's own state, in either form: writing it out changes no answer.
-    int* starts = const_cast<PZIntArray&>(m_starts).GetData();
-    const int first = m_startRule.first, step = m_startRule.step;
-    // Fresh pages cost most at their first touch: the cores share it. Isolated, since a reader
-    // inside another parallel loop may be the one that writes them out.
-    const auto fill = [starts, first, step](int, int begin, int end) {
-        for (int i = begin; i < end; ++i)
-            starts[i] = first + step * i;
-        return true;
-    };
-    const int room = m_starts.GetCapacity();
-    if (!PZParallelChunksIsolated(room, 1 << 17, fill))
-        fill(0, 0, room);
-    m_startsRuled.store(false, std::memory_order_release);
 }
 
 int PZDataFEMElements::ConnectCount() const

@@ -78,8 +78,8 @@ public:
     bool Copy(const PZDataFEMElements& other);
     bool ReallocNumElementSizeArrays(int capacity);
     bool SetNumElements(int n);
-    int GetNumElements() const { return m_starts.GetCount(); }
-    int GetCapacity() const { return m_starts.GetCapacity(); }
+    int GetNumElements() const { return m_startsRoom.GetCount(); }
+    int GetCapacity() const { return m_startsRoom.GetCapacity(); }
 
     // Whether types, starts and (with numNodes >= 0) node indices fit: types 0..21, starts
     // ascending inside the node list with each type's node count, indices in 0..numNodes-1.
@@ -103,14 +103,12 @@ public:
     void SetElementNodes(int i, const int* nodes);
     void SetElementNodeStart(int i, int start) { GetElementStarts()[i] = start; }
     // Element i's start in the node list, from either form the starts are held in.
-    int GetElementStart(int i) const
-    {
-        return m_startsRuled.load(std::memory_order_acquire) ? m_startRule.first + m_startRule.step * i : m_starts[i];
-    }
+    int GetElementStart(int i) const { return m_starts.At(i); }
     // The starts for a loop over many elements: the array, or its rule when held as that.
     PZElementStarts GetElementStartsView() const
     {
-        return m_startsRuled.load(std::memory_order_acquire) ? m_startRule : PZElementStarts{m_starts.GetData(), 0, 0};
+        return m_starts.IsRuled() ? PZElementStarts{nullptr, m_starts.First(), m_starts.Step()}
+                                  : PZElementStarts{m_startsRoom.GetData(), 0, 0};
     }
     void SetElementTypeRaw(int i, PZElementType type) { m_types[i] = type; }
     // Adopts a PZMalloc'd buffer of capacity entries.
@@ -127,17 +125,18 @@ public:
     PZIntArray& GetConnects() { return Connects(); }
     const PZIntArray& GetConnects() const { return Connects(); }
     // The whole starts, written out first when held as their rule (from any thread; see
-    // HoldsStartsAsRule). Writable starts: the packed node list is rebuilt first, since it is
+    // HoldsStartsAsRule): the const form writes them into their room too, which needs no memory
+    // and changes no answer. Writable starts: the packed node list is rebuilt first, since it is
     // split by them.
-    PZIntArray& GetElementStarts() { return Unpacked(), WriteOutStarts(), m_starts; }
-    const PZIntArray& GetElementStarts() const { return WriteOutStarts(), m_starts; }
+    PZIntArray& GetElementStarts() { return Unpacked(), WriteOutStarts(), m_startsRoom; }
+    const PZIntArray& GetElementStarts() const { return WriteOutStarts(), m_startsRoom; }
     // The starts of a node list of count elements of nodesPerElement nodes each, one after the
     // other (i x nodesPerElement), held as that rule: the starts array keeps its room but is
     // written only when a reader or writer of the whole array asks for it. False, nothing
     // changed, for elements with a type array or a node list not count x nodesPerElement long.
     bool SetUniformStarts(int nodesPerElement);
     // Whether the starts are held as their rule (no array written yet).
-    bool HoldsStartsAsRule() const { return m_startsRuled.load(std::memory_order_acquire); }
+    bool HoldsStartsAsRule() const { return m_starts.IsRuled(); }
     // The whole user IDs (null for none), written out first when held as their rule.
     const PZIntArray* GetUserIDs() const { return m_userIDs.Expanded(); }
     PZIntArray* GetUserIDs() { return m_userIDs.Expanded(); }
@@ -301,16 +300,9 @@ private:
     PZIntArray& Connects() { return Unpacked(), m_connects; }
     const PZIntArray& Connects() const { return Unpacked(), m_connects; }
     void DropPackedConnects();
-    // Writes the starts into their array when held as their rule (the array has the room);
-    // concurrent first calls wait for one writer.
-    void WriteOutStarts() const
-    {
-        if (m_startsRuled.load(std::memory_order_acquire))
-            FillStartsFromRule();
-    }
-    void FillStartsFromRule() const;
-    // Holds the starts as first + step x i over the array's whole room.
-    void HoldStartsAsRule(int first, int step);
+    // Writes the starts into their room when held as their rule; concurrent first calls wait
+    // for one writer.
+    void WriteOutStarts() const { m_starts.WriteOut(); }
     // The node list's length, without rebuilding a packed list.
     int ConnectCount() const;
 
@@ -318,12 +310,11 @@ private:
     // Set while the node list is packed (m_connects then empty); the mutex orders its rebuild.
     mutable std::atomic<PZConnectivityCodes*> m_packedConnects{nullptr};
     mutable std::mutex m_unpackMutex;
-    // The starts, or while m_startsRuled the room for them (count and capacity set, nothing
-    // written: fresh pages stay untouched) and the rule their values follow.
-    PZIntArray m_starts;
-    PZElementStarts m_startRule;
-    mutable std::atomic<bool> m_startsRuled{false};
-    mutable std::mutex m_startsMutex;
+    // The starts' room (its count is the element count) and the starts over it: while held as
+    // their rule the room's count and capacity are set and nothing is written (fresh pages stay
+    // untouched).
+    PZIntArray m_startsRoom;
+    PZRuledIntArray m_starts{m_startsRoom};
     PZRuledIntArray m_userIDs;
     PZIntArray* m_sourceIndices = nullptr;
     int* m_types = nullptr;

@@ -20,13 +20,37 @@ int PZRuledIntArray::Find(int value) const
     return index >= 0 && index < m_count ? int(index) : -1;
 }
 
+namespace
+{
+// first + step x i into values[0, count): fresh pages cost most at their first touch, so the
+// cores share it. Isolated, since a reader inside another parallel loop may be the one that
+// writes the values out.
+void FillRule(int* values, int count, int first, int step)
+{
+    const auto fill = [values, first, step](int, int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            values[i] = first + step * i;
+        return true;
+    };
+    if (!PZParallelChunksIsolated(count, 1 << 17, fill))
+        fill(0, 0, count);
+}
+}  // namespace
+
 const PZIntArray* PZRuledIntArray::Expanded() const
 {
     if (!IsRuled())
         return m_array;
     std::lock_guard<std::mutex> lock(m_expandMutex);
     if (!m_ruled.load(std::memory_order_relaxed))
+        return m_array;  // written by the call that held the lock before
+    if (m_overRoom)
+    {
+        // The room is there already: the whole of it takes the rule's values.
+        FillRule(m_array->GetData(), m_array->GetCapacity(), m_first, m_step);
+        m_ruled.store(false, std::memory_order_release);
         return m_array;
+    }
     PZIntArray* array = new (std::nothrow) PZIntArray();
     // With the room the array had: an owner may keep its arrays at one capacity.
     if (!array || !array->Alloc(std::max(m_capacity, m_count), -1, false))
@@ -36,9 +60,7 @@ const PZIntArray* PZRuledIntArray::Expanded() const
         return nullptr;
     }
     array->SetCount(m_count);
-    int* data = array->GetData();
-    for (int i = 0; i < m_count; ++i)
-        data[i] = m_first + m_step * i;
+    FillRule(array->GetData(), m_count, m_first, m_step);
     delete m_array;
     m_array = array;
     m_ruled.store(false, std::memory_order_release);
@@ -93,8 +115,11 @@ bool PZRuledIntArray::Compact()
     m_capacity = m_array->GetCapacity();
     m_first = first;
     m_step = step;
-    delete m_array;
-    m_array = nullptr;
+    if (!m_overRoom)
+    {
+        delete m_array;
+        m_array = nullptr;
+    }
     m_ruled.store(true, std::memory_order_release);
     return true;
 }
@@ -103,6 +128,21 @@ bool PZRuledIntArray::CopyFrom(const PZRuledIntArray& other)
 {
     if (this == &other)
         return true;
+    if (m_overRoom)
+    {
+        // The room takes the other's count and room; a rule stays a rule, its pages untouched.
+        Reset();
+        const int count = other.GetCount();
+        if (other.GetCapacity() > 0 && !m_array->Alloc(other.GetCapacity()))
+            return false;
+        if (other.IsRuled())
+        {
+            m_array->SetCount(count);
+            RuleRoom(other.m_first, other.m_step);
+            return true;
+        }
+        return !other.m_array || m_array->SetValues(*other.m_array);
+    }
     Reset();
     if (other.IsRuled())
     {
@@ -135,11 +175,23 @@ void PZRuledIntArray::SetRule(int count, int capacity, int first, int step)
     m_ruled.store(true, std::memory_order_release);
 }
 
+void PZRuledIntArray::RuleRoom(int first, int step)
+{
+    m_first = first;
+    m_step = step;
+    m_ruled.store(true, std::memory_order_release);
+}
+
 void PZRuledIntArray::Reset(PZIntArray* array)
 {
     m_ruled.store(false, std::memory_order_release);
+    m_count = m_capacity = m_first = m_step = 0;
+    if (m_overRoom)
+    {
+        m_array->Free();
+        return;
+    }
     if (array != m_array)
         delete m_array;
     m_array = array;
-    m_count = m_capacity = m_first = m_step = 0;
 }

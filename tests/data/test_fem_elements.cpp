@@ -215,6 +215,39 @@ TEST_F(FEMElements, EditsOfStartsHeldAsTheirRuleMatchTheArray)
     EXPECT_EQ(Values(fresh.GetElementStarts()), (std::vector<int>{0, 0, 0}));
 }
 
+// Starts held as their rule keep their room: a reader of the whole array, on any thread and
+// even when memory runs out, gets the rule's values written into that room, never a failure.
+TEST_F(FEMElements, StartsRuleIsWrittenIntoItsOwnRoom)
+{
+    PZDataFEMElements elements;
+    ASSERT_TRUE(elements.Allocate(300000, 1200000, false, false, false, 0, true));
+    ASSERT_TRUE(elements.SetUniformStarts(4));
+    const int capacity = elements.GetCapacity();
+    std::vector<const int*> seen(4, nullptr);
+    {
+        ScopedAllocationFailure guard;
+        FailAllocationsFromOnEveryThread(64 * 1024);
+        std::vector<std::thread> readers;
+        for (size_t t = 0; t < seen.size(); ++t)
+            readers.emplace_back([&, t] { seen[t] = std::as_const(elements).GetElementStarts().GetData(); });
+        for (std::thread& reader : readers)
+            reader.join();
+    }
+    EXPECT_FALSE(elements.HoldsStartsAsRule());
+    const PZIntArray& starts = std::as_const(elements).GetElementStarts();
+    for (const int* data : seen)
+        EXPECT_EQ(data, starts.GetData()) << "one room, written once";
+    EXPECT_EQ(starts.GetCount(), 300000);
+    EXPECT_EQ(elements.GetCapacity(), capacity);
+    bool follows = true;
+    for (int i = 0; i < capacity; ++i)
+        follows = follows && starts.GetData()[i] == 4 * i;
+    EXPECT_TRUE(follows) << "the whole room takes the rule";
+    elements.Free();
+    EXPECT_EQ(elements.GetNumElements(), 0);
+    EXPECT_EQ(elements.GetElementStarts().GetCount(), 0);
+}
+
 TEST_F(FEMElements, FailedAllocationLeavesTheArraysFreed)
 {
     for (int failAt = 1; failAt <= 6; ++failAt)
