@@ -261,6 +261,11 @@ private:
     // The read block of that type and ID: missing gives 1210 with the message, a failed read
     // 1105 with the block's error as the cause.
     PZFBlock* ReadItemBlock(int type, int id, const char* missing, const PZString& location);
+    // The value block of that type and ID that a state of a step block names, read; missing
+    // gives 1200 "Could not find <typeName> block with ID #<id>. Referenced by <ownerName> block
+    // with ID #<ownerID>", a failed read the block's own error. Null once the error is set.
+    PZFBlock* ReadStateValueBlock(int type, const char* typeName, int id, const char* ownerName, int ownerID,
+                                  const PZString& location);
     // The scalar and vector loaders: value blocks of the step in effect applied in turn.
     template <class Result, class Apply>
     bool LoadStepResults(int type, const PZFEMResultSpec& spec, Result& result, PZProgress* progress,

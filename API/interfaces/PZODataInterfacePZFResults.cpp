@@ -202,6 +202,24 @@ bool TakeScalarValues(PZDataScalarResult& result, int p, const PZDataFEMPart& pa
 
 }   // namespace
 
+PZFBlock* PZDataPZFInterface::ReadStateValueBlock(int type, const char* typeName, int id, const char* ownerName,
+                                                  int ownerID, const PZString& location)
+{
+    PZFBlock* values = m_parser->FindBlock(type, id);
+    if (!values)
+    {
+        SetError(location, 1200, "Could not find %s block with ID #%d. Referenced by %s block with ID #%d", typeName,
+                 id, ownerName, ownerID);
+        return nullptr;
+    }
+    if (!EnsureRead(*values))
+    {
+        SetErrorFrom(location, values, PZString(""));
+        return nullptr;
+    }
+    return values;
+}
+
 // ---- scalars and vectors ----
 
 template <class Result, class Apply>
@@ -225,12 +243,10 @@ bool PZDataPZFInterface::LoadStepResults(int type, const PZFEMResultSpec& spec, 
     {
         PZProgress::ReportProgress(progress, k * 100 / count);
         const int id = block->GetResultBlockID(stateIndex, k);
-        auto* values = static_cast<PZFResultBlock*>(m_parser->FindBlock(PZF_RESULTS, id));
+        auto* values = static_cast<PZFResultBlock*>(
+            ReadStateValueBlock(PZF_RESULTS, "*RESULTS", id, kind, block->GetID(), PZ_LOCATION));
         if (!values)
-            return SetError(PZ_LOCATION, 1200, "Could not find *RESULTS block with ID #%d. Referenced by %s block with ID #%d",
-                            id, kind, block->GetID());
-        if (!EnsureRead(*values))
-            return SetErrorFrom(PZ_LOCATION, values, PZString(""));
+            return false;
         if (geometry && !apply(*geometry, index, *values))
         {
             values->FreeBlock();
@@ -363,13 +379,10 @@ bool PZDataPZFInterface::GetDisplacement(const PZFEMResultSpec& spec, PZDataDisp
     for (int k = 0; k < count; ++k)
     {
         const int id = block->GetResultBlockID(stateIndex, k);
-        auto* values = static_cast<PZFResultBlock*>(m_parser->FindBlock(PZF_RESULTS, id));
+        auto* values = static_cast<PZFResultBlock*>(
+            ReadStateValueBlock(PZF_RESULTS, "*RESULTS", id, "*TROVIKDISPLACEMENT", block->GetID(), PZ_LOCATION));
         if (!values)
-            return SetError(PZ_LOCATION, 1200,
-                            "Could not find *RESULTS block with ID #%d. Referenced by *TROVIKDISPLACEMENT block with ID #%d",
-                            id, block->GetID());
-        if (!EnsureRead(*values))
-            return SetErrorFrom(PZ_LOCATION, values, PZString(""));
+            return false;
         const bool applied = !geometry || ApplyDisplacementResultBlock(*geometry, index, *values, result, block->IsRelative());
         values->FreeBlock();
         if (!applied)
@@ -481,13 +494,10 @@ bool PZDataPZFInterface::GetVisibility(const PZFEMResultSpec& spec, PZDataVisibi
     for (int k = 0; k < count; ++k)
     {
         const int id = block->GetResultBlockID(stateIndex, k);
-        auto* values = static_cast<PZFResultBlock*>(m_parser->FindBlock(PZF_RESULTS, id));
+        auto* values = static_cast<PZFResultBlock*>(
+            ReadStateValueBlock(PZF_RESULTS, "*RESULTS", id, "*TROVIKVISIBILITY", block->GetID(), PZ_LOCATION));
         if (!values)
-            return fail(SetError(PZ_LOCATION, 1200,
-                                 "Could not find *RESULTS block with ID #%d. Referenced by *TROVIKVISIBILITY block with ID #%d",
-                                 id, block->GetID()));
-        if (!EnsureRead(*values))
-            return fail(SetErrorFrom(PZ_LOCATION, values, PZString("")));
+            return fail(false);
         if (geometry && values->GetMapping() == PZF_PER_ELEMENT && values->GetDimension() == 1 &&
             values->GetNumResults() > 0)
         {
@@ -554,13 +564,10 @@ bool PZDataPZFInterface::GetElementResult(const PZFEMResultSpec& spec, PZDataEle
     for (int k = 0; k < count; ++k)
     {
         const int id = block->GetResultBlockID(stateIndex, k);
-        auto* values = static_cast<PZFPositionResultBlock*>(m_parser->FindBlock(PZF_POSITIONRESULTS, id));
+        auto* values = static_cast<PZFPositionResultBlock*>(ReadStateValueBlock(
+            PZF_POSITIONRESULTS, "*POSITIONRESULTS", id, "*TROVIKPOSITIONRESULT", block->GetID(), PZ_LOCATION));
         if (!values)
-            return SetError(PZ_LOCATION, 1200,
-                            "Could not find *POSITIONRESULTS block with ID #%d. Referenced by *TROVIKPOSITIONRESULT block with ID #%d",
-                            id, block->GetID());
-        if (!EnsureRead(*values))
-            return SetErrorFrom(PZ_LOCATION, values, PZString(""));
+            return false;
         const bool applied = !geometry || ApplyElementResultBlock(*geometry, index, *values, result);
         values->FreeBlock();
         if (!applied)

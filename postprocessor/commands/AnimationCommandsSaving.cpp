@@ -47,8 +47,6 @@ const char* const kSetFormatQuestion =
     "with the image format we are using. Press \"Yes\" to select\na new format and try again, press "
     "\"No\" to abort.";
 
-const char* OnOff(bool on) { return on ? "on" : "off"; }
-
 // Sets the view's fonts back to their unscaled sizes when it goes, whatever way the save ends.
 class ScaledFonts
 {

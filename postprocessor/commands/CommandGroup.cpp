@@ -274,3 +274,13 @@ void ScaleFontsForImage(PZDrawContext* context, const PZYarroViewAttributes* rec
         if (PZBitmapFont* bitmapFont = context->GetFont(font))
             bitmapFont->SetSize(sizeOfFont[font]);
 }
+
+const char* OnOff(bool on) { return on ? "on" : "off"; }
+
+const char* OnOffCapitals(bool on) { return on ? "ON" : "OFF"; }
+
+bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
+{
+    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
+    return record != nullptr;
+}

@@ -34,6 +34,14 @@ inline PZString JournalModelName(const PZString& name) { return JournalFileName(
 PZString JournalText(const PZString& text);
 PZString FromJournalText(const PZString& text);
 
+// "on" or "off", as journal lines and messages write a switch; "ON" or "OFF" where the display
+// style's lines write it so.
+const char* OnOff(bool on);
+const char* OnOffCapitals(bool on);
+// The manager's record of the active viewport (at the front of the viewport order); false
+// without a manager or record.
+bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record);
+
 template <class... Args>
 constexpr bool kFormatArgumentsSafe =
     ((std::is_arithmetic_v<Args> || std::is_pointer_v<Args>) && ...);

@@ -14,13 +14,6 @@
 
 namespace {
 
-// The manager's record at the front of the viewport order; false without a manager or record.
-bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
-{
-    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
-    return record != nullptr;
-}
-
 PZString ColorText(const PZColorByte& color)
 {
     return PZString::FromFormat("%d %d %d", int(color.red), int(color.green), int(color.blue));
@@ -61,7 +54,7 @@ int DisplaySettingsCommands::DisplaySettingsShrinkFactor(float factor)
         return 1;
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     record->labels.shrinkAmount = 1.0f - factor;
     manager->GetDisplayState().ApplyPartAttributes(nullptr);
@@ -95,7 +88,7 @@ int DisplaySettingsCommands::DisplaySettingsBgColor(bool topBottom)
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BGCOLOR);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     record->labels.gradientBackground = topBottom;
     manager->GetDisplayState().ApplyViewSettings(nullptr);
@@ -110,7 +103,7 @@ int DisplaySettingsCommands::SetSettingsColor(int id, PZColorByte PZYarroLabelSe
     CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     record->labels.*field = color;
     // The wireframe colour is a part attribute, the two background colours belong to the view.
@@ -146,7 +139,7 @@ int DisplaySettingsCommands::DisplaySettingsBeamWidth(int pixels)
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_BEAMWIDTH);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     if (pixels < 1 || pixels > 10)
         return ReportCommandFailure("Beam width %d invalid; must be in range [1, 10]", pixels);
@@ -164,7 +157,7 @@ int DisplaySettingsCommands::DisplaySettingsBlackText(int on)
     PZYarroViewAttributes* record = nullptr;
     PZView* view = GetActiveView();
     PZFrameSet* frameSet = view ? view->GetCurrentFrameSet() : nullptr;
-    if (!FrontRecord(manager, record) || !frameSet)
+    if (!ActiveRecord(manager, record) || !frameSet)
         return ReportInternalError();
     const bool value = on < 0 ? !record->GetBlackText() : on != 0;
     // Without a database the colours cannot be switched: say so rather than report success.
@@ -189,7 +182,7 @@ int DisplaySettingsCommands::DisplaySettingsFontSize(int size)
     CurrentCommandScope scope(m_session, CMD_DISPLAYSETTINGS_FONTSIZE);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     // No range here: the fonts refuse heights they cannot take and keep theirs.
     record->labels.fontSize = size;

@@ -27,15 +27,6 @@ bool ActiveViewRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& r
     return record != nullptr;
 }
 
-// The manager's record at the front of the viewport order; false without a manager or record.
-bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
-{
-    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
-    return record != nullptr;
-}
-
-const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
-
 using PartSetter = void (PZYarroViewAttributes::*)(bool, int, int);
 using PartGetter = bool (PZYarroViewAttributes::*)(int) const;
 
@@ -129,10 +120,10 @@ int DisplayStyleCommands::SetPartFlag(int family, int on, int first, int last)
         return ReportCommandInfo(PZString(f.toggleMessage));
     }
     if (first == 0 && last == 0)
-        LogCommand(OnOff(on));
+        LogCommand(OnOffCapitals(on));
     else
-        LogCommand("%s %d %d", OnOff(on), first, last);
-    return ReportCommandInfo(f.setMessage, OnOff(on));
+        LogCommand("%s %d %d", OnOffCapitals(on), first, last);
+    return ReportCommandInfo(f.setMessage, OnOffCapitals(on));
 }
 
 int DisplayStyleCommands::DisplayModel(bool on, int first, int last) { return SetPartFlag(kModel, on, first, last); }
@@ -175,10 +166,11 @@ int DisplayStyleCommands::SetViewportFlag(int family, int on)
     if (toggle)
         LogCommand();
     else
-        LogCommand(OnOff(value));
+        LogCommand(OnOffCapitals(value));
     if (family == kPerspective)
         return ReportCommandInfo(PZString(value ? "Perspective view set." : "Orthographic view set."));
-    return toggle ? ReportCommandInfo(PZString(f.toggleMessage)) : ReportCommandInfo(f.setMessage, OnOff(value));
+    return toggle ? ReportCommandInfo(PZString(f.toggleMessage))
+                  : ReportCommandInfo(f.setMessage, OnOffCapitals(value));
 }
 
 int DisplayStyleCommands::DisplayResults(bool on) { return SetViewportFlag(kResults, on); }
@@ -361,7 +353,7 @@ int DisplayStyleCommands::DisplayLighting(int lighting)
     CurrentCommandScope scope(m_session, CMD_DISPLAY_LIGHTING);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     record->lighting = lighting < 0 ? !record->lighting : lighting != 0;
     manager->GetDisplayState().ApplyPartAttributes(nullptr);
@@ -379,7 +371,7 @@ int DisplayStyleCommands::DisplayLights(const int values[6])
     CurrentCommandScope scope(m_session, CMD_DISPLAY_LIGHTS);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     for (int i = 0; i < 6; ++i)
         record->SetLight(i + 1, values[i] > 0);

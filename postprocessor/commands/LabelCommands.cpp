@@ -11,25 +11,12 @@
 #include <climits>
 #include <cstdlib>
 
-namespace {
-
-// The manager's record at the front of the viewport order; false without a manager or record.
-bool FrontRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
-{
-    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
-    return record != nullptr;
-}
-
-const char* OnOff(bool on) { return on ? "on" : "off"; }
-
-}  // namespace
-
 int LabelCommands::SetLabelSwitch(int id, int on)
 {
     CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     PZYarroLabelSettings& labels = record->labels;
     bool& flag = id == CMD_LABEL_NODES      ? labels.nodeLabels
@@ -65,7 +52,7 @@ int LabelCommands::LabelFilter(int on, int maximum)
     CurrentCommandScope scope(m_session, CMD_LABEL_FILTER);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     record->labels.filterLabels = on < 0 ? !record->labels.filterLabels : on != 0;
     if (maximum >= 0)
@@ -90,7 +77,7 @@ int LabelCommands::DisplaySettingsCoordSyst(bool x, bool y, bool z, bool on)
         return 1;
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     if (x)
         record->labels.elementAxisX = on;
@@ -112,7 +99,7 @@ int LabelCommands::LabelMarkerSize(int size)
     CurrentCommandScope scope(m_session, CMD_LABEL_MARKERSIZE);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record))
+    if (!ActiveRecord(manager, record))
         return ReportInternalError();
     if (size < 1 || size > 10)
         return ReportCommandFailure("Illegal size: %d. Legal range is [1, 10].", size);
@@ -131,7 +118,7 @@ int LabelCommands::LabelScanIndexFormat(uint8_t showRun, const PZString& runPref
     CurrentCommandScope scope(m_session, CMD_LABEL_SCANINDEXFORMAT);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record) || !GetActiveFrameSet())
+    if (!ActiveRecord(manager, record) || !GetActiveFrameSet())
         return ReportInternalError();
     const int style = occurrenceStyle >= 0 && occurrenceStyle <= 2 ? occurrenceStyle : 0;
     PZYarroLabelSettings& labels = record->labels;
@@ -158,7 +145,7 @@ int LabelCommands::LabelResAndScanIndex(const PZString& word)
     CurrentCommandScope scope(m_session, CMD_LABEL_RESANDSCANINDEX);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!FrontRecord(manager, record) || !GetActiveFrameSet())
+    if (!ActiveRecord(manager, record) || !GetActiveFrameSet())
         return ReportInternalError();
     bool& flag = record->labels.showScanIndex;
     flag = word.IsBlank() ? !flag : word == "on";

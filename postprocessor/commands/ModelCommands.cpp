@@ -19,13 +19,6 @@
 
 namespace {
 
-// The manager's active record, and whether it and the active view exist.
-bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
-{
-    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
-    return record && GetView(0);
-}
-
 // The deformation flags and scale into the parts of the active view's frame set.
 void ReapplyResults(PZYarroDatabaseManager* manager)
 {
@@ -62,7 +55,7 @@ int ModelCommands::SetDeformed(int id, bool deformed, int first, int last)
     CurrentCommandScope scope(m_session, id);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!ActiveRecord(manager, record))
+    if (!ActiveRecord(manager, record) || !GetView(0))
         return ReportInternalError();
     // A shown model whose case holds no displacements is drawn undeformed although its parts are
     // flagged deformed. The flags are still set and journalled (a later case with displacements
@@ -94,7 +87,7 @@ int ModelCommands::ModelScaleDeformations(float factor, bool automatic)
     CurrentCommandScope scope(m_session, CMD_MODEL_SCALEDEFORMATIONS);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!ActiveRecord(manager, record))
+    if (!ActiveRecord(manager, record) || !GetView(0))
         return ReportInternalError();
     record->automaticDeformationScale = automatic;
     if (automatic)
@@ -114,7 +107,7 @@ int ModelCommands::ModelAddUndeformedWireframe(bool on)
     CurrentCommandScope scope(m_session, CMD_MODEL_ADDUNDEFORMEDWIREFRAME);
     PZYarroDatabaseManager* manager = Manager();
     PZYarroViewAttributes* record = nullptr;
-    if (!ActiveRecord(manager, record))
+    if (!ActiveRecord(manager, record) || !GetView(0))
         return ReportInternalError();
     record->undeformedWireframe = on;
     manager->GetDisplayState().ApplyPartAttributes(nullptr);

@@ -13,32 +13,32 @@
 
 class PZYarroDatabaseManager;
 
-class PZDatabaseSelection
+// Free functions over the manager a command hands in: they hold no state of their own.
+namespace PZDatabaseSelection
 {
-public:
-    // The model whose list name equals the (trimmed, upper-case) name becomes the active
-    // viewport's model: the viewport shows no sets, its run, case and occurrence go back to the
-    // first and its lists are refilled. False when the name, the manager or the view is missing
-    // or the model cannot be built.
-    static bool SelectModelByName(PZYarroDatabaseManager* manager, const PZString& name);
-    // Run, case and occurrence by name (exact first, then the first name containing the text);
-    // each text becomes the full name found. The shown component stays when the new case has
-    // it, else the case is shown without one. False too when the case is selected but the
-    // component it has cannot be loaded (it is then shown without one).
-    static bool SelectCaseByNames(PZYarroDatabaseManager* manager, PZString& caseText, PZString& runText,
-                                  PZString& occurrenceText);
-    // Position, attribute and component of the active occurrence by the first name containing
-    // each text (the position's blanks ignored); each text becomes the full name found. An
-    // attribute without a matching component fails without trying later attributes.
-    static bool SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText,
-                                    PZString& attributeText, PZString& componentText);
+// The model whose list name equals the (trimmed, upper-case) name becomes the active
+// viewport's model: the viewport shows no sets, its run, case and occurrence go back to the
+// first and its lists are refilled. False when the name, the manager or the view is missing
+// or the model cannot be built.
+bool SelectModelByName(PZYarroDatabaseManager* manager, const PZString& name);
+// Run, case and occurrence by name (exact first, then the first name containing the text);
+// each text becomes the full name found. The shown component stays when the new case has
+// it, else the case is shown without one. False too when the case is selected but the
+// component it has cannot be loaded (it is then shown without one).
+bool SelectCaseByNames(PZYarroDatabaseManager* manager, PZString& caseText, PZString& runText,
+                       PZString& occurrenceText);
+// Position, attribute and component of the active occurrence by the first name containing
+// each text (the position's blanks ignored); each text becomes the full name found. An
+// attribute without a matching component fails without trying later attributes.
+bool SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText, PZString& attributeText,
+                         PZString& componentText);
 
-    // Why the selections above would fail, by the same name rules, for the user: which name
-    // matches nothing and what there is instead, or that the case holds no such result; for a
-    // result whose names are found, empty (the failure was the load's, which tells its own
-    // reason); for a case, that its result could not be loaded.
-    static PZString WhyNoCase(PZYarroDatabaseManager* manager, const PZString& caseText, const PZString& runText,
-                              const PZString& occurrenceText);
-    static PZString WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText,
-                                const PZString& attributeText, const PZString& componentText);
-};
+// Why the selections above would fail, by the same name rules, for the user: which name
+// matches nothing and what there is instead, or that the case holds no such result; for a
+// result whose names are found, empty (the failure was the load's, which tells its own
+// reason); for a case, that its result could not be loaded.
+PZString WhyNoCase(PZYarroDatabaseManager* manager, const PZString& caseText, const PZString& runText,
+                   const PZString& occurrenceText);
+PZString WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText, const PZString& attributeText,
+                     const PZString& componentText);
+}  // namespace PZDatabaseSelection

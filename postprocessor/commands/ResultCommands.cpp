@@ -26,17 +26,9 @@ namespace {
 constexpr int kKeep = PZYarroDisplayState::kNone;
 constexpr int kItemNone = 0, kItemNode = 1, kItemElement = 4;
 
-const char* OnOff(bool on) { return on ? "on" : "off"; }
-
 PZString Quoted3(const PZString& a, const PZString& b, const PZString& c)
 {
     return PZString("\"") + a + "\" \"" + b + "\" \"" + c + "\"";
-}
-
-bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
-{
-    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
-    return record != nullptr;
 }
 
 // The library view of the active record and its current frame set.

@@ -28,14 +28,6 @@
 namespace
 {
 
-const char* OnOff(bool on) { return on ? "on" : "off"; }
-
-bool ActiveRecord(PZYarroDatabaseManager* manager, PZYarroViewAttributes*& record)
-{
-    record = manager ? manager->GetDisplayState().GetActiveRecord() : nullptr;
-    return record != nullptr;
-}
-
 // " step <s>" or " levels <n>" for the journal, "step size: %g" or "levels: %d" for the message.
 PZString StepJournal(const float* step, const int* levels)
 {

@@ -58,25 +58,34 @@ void PZDataExchange::Text(int id, PZString& value, int maxChars)
     value = text;
 }
 
-void PZDataExchange::Int(int id, int& value)
+bool PZDataExchange::Number(int id, const PZString& shown, const std::function<bool(const PZString&)>& read,
+                            const char* refusal)
 {
     if (m_failed)
-        return;
+        return false;
     auto* edit = m_dialog.FindControl<QLineEdit>(id);
     if (!edit)
-        return;
+        return false;
     if (!m_save)
     {
-        edit->setText(ToQt(PZString::FromFormat("%d", value)));
-        return;
+        edit->setText(ToQt(shown));
+        return false;
     }
-    int read = 0;
-    if (!ReadDecimalInt(ToPZ(edit->text()), read))
+    if (!read(ToPZ(edit->text())))
     {
-        Fail(edit, PZString("Please enter an integer."));
-        return;
+        Fail(edit, PZString(refusal));
+        return false;
     }
-    value = read;
+    return true;
+}
+
+void PZDataExchange::Int(int id, int& value)
+{
+    int read = 0;
+    if (Number(
+            id, PZString::FromFormat("%d", value), [&](const PZString& text) { return ReadDecimalInt(text, read); },
+            "Please enter an integer."))
+        value = read;
 }
 
 void PZDataExchange::Int(int id, int& value, int min, int max)
@@ -91,44 +100,21 @@ void PZDataExchange::Int(int id, int& value, int min, int max)
 
 void PZDataExchange::UnsignedInt(int id, int& value)
 {
-    if (m_failed)
-        return;
-    auto* edit = m_dialog.FindControl<QLineEdit>(id);
-    if (!edit)
-        return;
-    if (!m_save)
-    {
-        edit->setText(ToQt(PZString::FromFormat("%d", value)));
-        return;
-    }
     int read = 0;
-    if (!ReadDecimalInt(ToPZ(edit->text()), read) || read < 0)
-    {
-        Fail(edit, PZString("Please enter a positive integer."));
-        return;
-    }
-    value = read;
+    if (Number(
+            id, PZString::FromFormat("%d", value),
+            [&](const PZString& text) { return ReadDecimalInt(text, read) && read >= 0; },
+            "Please enter a positive integer."))
+        value = read;
 }
 
 void PZDataExchange::Float(int id, float& value)
 {
-    if (m_failed)
-        return;
-    auto* edit = m_dialog.FindControl<QLineEdit>(id);
-    if (!edit)
-        return;
-    if (!m_save)
-    {
-        edit->setText(ToQt(FormatDecimalFloat(value)));
-        return;
-    }
     float read = 0.0f;
-    if (!ReadDecimalFloat(ToPZ(edit->text()), read))
-    {
-        Fail(edit, PZString("Please enter a number."));
-        return;
-    }
-    value = read;
+    if (Number(
+            id, FormatDecimalFloat(value), [&](const PZString& text) { return ReadDecimalFloat(text, read); },
+            "Please enter a number."))
+        value = read;
 }
 
 void PZDataExchange::Float(int id, float& value, double min, double max)

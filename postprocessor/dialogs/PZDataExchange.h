@@ -7,6 +7,8 @@
 
 #include "API/core/PZOString.h"
 
+#include <functional>
+
 class PZDialog;
 class QWidget;
 
@@ -37,6 +39,9 @@ public:
 
 private:
     void Fail(QWidget* control, const PZString& message);
+    // One edit's number: shown as `shown` when loading; when saving, its text handed to read,
+    // and the failure `refusal` when read takes no such text. True only when saving read it.
+    bool Number(int id, const PZString& shown, const std::function<bool(const PZString&)>& read, const char* refusal);
 
     PZDialog& m_dialog;
     bool m_save;

@@ -13,9 +13,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -169,6 +172,28 @@ QVBoxLayout* MakeSourceColumn(PZDialog& dialog, QListWidget*& sources)
     sources->setSelectionMode(QAbstractItemView::ExtendedSelection);
     column->addWidget(sources, 1);
     return column;
+}
+
+SourceEntryControls MakeSourceEntryBox(PZDialog& dialog, const QString& boxTitle, int listId,
+                                       const QString& factorTitle, int titleId)
+{
+    SourceEntryControls controls;
+    controls.box = new QGroupBox(boxTitle, &dialog);
+    auto* layout = new QVBoxLayout(controls.box);
+    controls.list = dialog.Number(new QListWidget(controls.box), listId);
+    controls.list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(controls.list, 1);
+    controls.remove = dialog.AddButton(ResultCaseSourceControls::DeleteButton, QStringLiteral("Delete"));
+    layout->addWidget(controls.remove);
+    auto* factorRow = new QHBoxLayout;
+    auto* title = new QLabel(factorTitle, controls.box);
+    factorRow->addWidget(titleId == -1 ? title : dialog.Number(title, titleId));
+    controls.factor = dialog.Number(new QLineEdit(controls.box), ResultCaseSourceControls::FactorEdit);
+    controls.factorSpin = dialog.Number(new PZSpinButton(controls.box), ResultCaseSourceControls::FactorSpinButton);
+    factorRow->addWidget(controls.factor, 1);
+    factorRow->addWidget(controls.factorSpin);
+    layout->addLayout(factorRow);
+    return controls;
 }
 
 PhaseControls AddPhaseControls(PZDialog& dialog, QWidget* box, QGridLayout* grid, int row)

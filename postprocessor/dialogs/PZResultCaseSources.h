@@ -14,7 +14,9 @@ class PZYarroDatabaseManager;
 class QListWidget;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class PZDialog;
@@ -69,11 +71,27 @@ struct ResultCaseSourceControls
         PhaseLabel = 1144,
         PhaseEdit = 1092,
         PhaseSpinButton = 1093,
+        DeleteButton = 1058,
+        FactorEdit = 1051,
+        FactorSpinButton = 1100,
     };
 };
 
 // The source list (1050, several rows selectable) under its title, a column of its own.
 QVBoxLayout* MakeSourceColumn(PZDialog& dialog, QListWidget*& sources);
+// The box of the chosen sources under its title: their list (listId, several rows selectable),
+// the Delete button (1058) and the scaling factor's row under it: its title (an id of its own
+// when titleId is not -1), its text (1051) and spin button (1100).
+struct SourceEntryControls
+{
+    QGroupBox* box;
+    QListWidget* list;
+    QPushButton* remove;
+    QLineEdit* factor;
+    PZSpinButton* factorSpin;
+};
+SourceEntryControls MakeSourceEntryBox(PZDialog& dialog, const QString& boxTitle, int listId,
+                                       const QString& factorTitle, int titleId);
 // The phase of a complex source, in the evaluation box's grid from row on: the slider (1094,
 // 0 to 360) between its end labels (1145, 1146), then the phase text (1092) after its title
 // (1144) with its spin button (1093).

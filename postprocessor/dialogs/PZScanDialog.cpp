@@ -66,21 +66,13 @@ PZScanDialog::PZScanDialog(QWidget* owner, DatabaseManagerSource managers)
     QPushButton* add = AddButton(AddSourcesButton, QStringLiteral("--->"));
     layout->addWidget(add, 0, 1, Qt::AlignCenter);
 
-    auto* entryBox = new QGroupBox(QStringLiteral("Selected source result cases"), this);
-    auto* entryLayout = new QVBoxLayout(entryBox);
-    m_list = Number(new QListWidget(entryBox), EntriesList);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    entryLayout->addWidget(m_list, 1);
-    QPushButton* remove = AddButton(DeleteButton, QStringLiteral("Delete"));
-    entryLayout->addWidget(remove);
-    auto* factorRow = new QHBoxLayout;
-    factorRow->addWidget(Number(new QLabel(QStringLiteral("Scaling factor:"), entryBox), FactorLabel));
-    auto* factor = Number(new QLineEdit(entryBox), FactorEdit);
-    auto* factorSpin = Number(new PZSpinButton(entryBox), FactorSpinButton);
-    factorRow->addWidget(factor, 1);
-    factorRow->addWidget(factorSpin);
-    entryLayout->addLayout(factorRow);
-    layout->addWidget(entryBox, 0, 2);
+    const SourceEntryControls entries = MakeSourceEntryBox(*this, QStringLiteral("Selected source result cases"),
+                                                           EntriesList, QStringLiteral("Scaling factor:"), FactorLabel);
+    m_list = entries.list;
+    QPushButton* remove = entries.remove;
+    QLineEdit* factor = entries.factor;
+    PZSpinButton* factorSpin = entries.factorSpin;
+    layout->addWidget(entries.box, 0, 2);
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Name of scan result case"), this));
