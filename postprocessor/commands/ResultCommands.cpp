@@ -703,7 +703,7 @@ struct Unchanged
     {
         int number = 0;
         unchanged = reader.ReadOptionalInt(number) && number != 0;
-        return true;
+        return !reader.OptionalRefused();
     }
     static void Show(CommandCall& call, bool unchanged) { call.Arg(unchanged); }
 };
