@@ -39,6 +39,9 @@ public:
     // reason); for a case, that its result could not be loaded.
     static PZString WhyNoCase(PZYarroDatabaseManager* manager, const PZString& caseText, const PZString& runText,
                               const PZString& occurrenceText);
+    // For a model: that no file is open, or that no model has the name, with the names there are;
+    // empty when the name is found (the selection itself failed).
+    static PZString WhyNoModel(PZYarroDatabaseManager* manager, const PZString& name);
     static PZString WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText,
                                 const PZString& attributeText, const PZString& componentText);
 };

@@ -595,6 +595,7 @@ TEST_F(BatchRun, ASelectionOrUserCaseThatFailsSaysWhy)
          "Error creating result case scan \"S\": a PZF file gives combinations and scans its values at the nodes of "
          "DISPLACEMENT only; SCALARS can be combined at Elements\n"},
         {"scan S max Elements SCALARS stress 1 1 1 0 1.0 1 1 2 0 1.0", "Result case scan \"S\" created."},
+        {"model select nosuch", "Error selecting model NOSUCH: there is no model \"NOSUCH\" (models: \"GRID\")\n"},
     };
     for (const auto& row : rows)
     {
@@ -1294,6 +1295,14 @@ TEST_F(BatchRun, SelectingAnotherModelLeavesTheResultBehind)
         ASSERT_EQ(Yarro(open + shown + row.away + row.model + plot, {"-forced-exit"}).status, 0);
         EXPECT_TRUE(ReadText(folder + "/" + row.picture) == fresh) << "the result of the model left is still named";
     }
+    // A name that matches no model is told with the models there are, in the database window's
+    // order.
+    const RunResult missing = Yarro(open + "model select SEL22.IND2\nmodel select sel23\n", {"-forced-exit"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(Occurrences(missing.err, "Error selecting model SEL23: there is no model \"SEL23\" (models: \"R100\", "
+                                       "\"SEL21.IND1\", \"SEL22.IND2\")\n"),
+              1u)
+        << missing.err;
 }
 
 // Sets made from the elements of materials and from the beams of cross-sections (numbered by
