@@ -12,6 +12,8 @@
 #include "API/drawing/PZOPlot.h"
 #include "API/view/PZOView.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -271,7 +273,11 @@ PZString PZDatabaseSelection::WhyNoModel(PZYarroDatabaseManager* manager, const 
         pending.pop_back();
         if (!entry)
             continue;
-        entries.push_back(entry);
+        // A file's single model is listed under the top entry of the same name: named once.
+        if (std::none_of(entries.begin(), entries.end(), [entry](const ModelListEntry* e) {
+                return std::string(~e->name.ToTrimmed()) == ~entry->name.ToTrimmed();
+            }))
+            entries.push_back(entry);
         for (int i = entry->GetNumChildren() - 1; i >= 0; --i)
             pending.push_back(entry->GetChild(i));
     }

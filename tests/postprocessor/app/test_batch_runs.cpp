@@ -595,7 +595,7 @@ TEST_F(BatchRun, ASelectionOrUserCaseThatFailsSaysWhy)
          "Error creating result case scan \"S\": a PZF file gives combinations and scans its values at the nodes of "
          "DISPLACEMENT only; SCALARS can be combined at Elements\n"},
         {"scan S max Elements SCALARS stress 1 1 1 0 1.0 1 1 2 0 1.0", "Result case scan \"S\" created."},
-        {"model select nosuch", "Error selecting model NOSUCH: there is no model \"NOSUCH\" (models: \"GRID\")\n"},
+        {"model select nosuch", "Error selecting model NOSUCH: there is no model \"NOSUCH\" (models: \"grid\")\n"},
     };
     for (const auto& row : rows)
     {
