@@ -1305,6 +1305,34 @@ TEST_F(BatchRun, SelectingAnotherModelLeavesTheResultBehind)
         << missing.err;
 }
 
+// A node or element labelled with its result loses its label when it is selected again (the
+// selection toggles, as docs/commands.md says): the picture is the one without labels, while
+// one selection draws a label.
+TEST_F(BatchRun, SelectingALabelledItemAgainTakesItsLabelAway)
+{
+    const std::string open = WriteSuperelements(folder) +
+                             "model select R100\nresult selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\n"
+                             "displayinfo datetime off\n";
+    const auto picture = [&](const std::string& name, const std::string& lines) {
+        EXPECT_EQ(Yarro(open + lines + "plot BMP " + name + ".bmp 320 240\n", {"-forced-exit"}).status, 0) << name;
+        return ReadText(folder + "/" + name + ".bmp");
+    };
+    const std::string none = picture("none", "");
+    ASSERT_FALSE(none.empty());
+    const struct
+    {
+        const char* start;
+        const char* select;
+    } rows[] = {{"result startlabelelements\n", "result selectelement sel21.ind1 2\n"},
+                {"result startlabelnodes\n", "result selectnode SEL21.IND1 9\n"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.select);
+        EXPECT_FALSE(picture("once", std::string(row.start) + row.select) == none) << "no label drawn";
+        EXPECT_TRUE(picture("twice", std::string(row.start) + row.select + row.select) == none) << "the label stays";
+    }
+}
+
 // Sets made from the elements of materials and from the beams of cross-sections (numbered by
 // position, from 0), shown alone and saved as the user sees them.
 TEST_F(BatchRun, SetsOfMaterialsAndBeamCrossSections)
