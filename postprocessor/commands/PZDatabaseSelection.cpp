@@ -281,8 +281,9 @@ PZString PZDatabaseSelection::WhyNoModel(PZYarroDatabaseManager* manager, const 
         for (int i = entry->GetNumChildren() - 1; i >= 0; --i)
             pending.push_back(entry->GetChild(i));
     }
-    return PZString("there is no model \"") + name.ToTrimmed() + "\" (models: " +
-           NameList(int(entries.size()), [&](int i) { return entries[size_t(i)]->name.ToTrimmed(); }) + ")";
+    return PZString("there is no model \"") + name.ToTrimmed() +
+           "\" (models: " + NameList(int(entries.size()), [&](int i) { return entries[size_t(i)]->name.ToTrimmed(); }) +
+           ")";
 }
 
 PZString PZDatabaseSelection::WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText,

@@ -232,15 +232,16 @@ PZString ListingRefusal(PZYarroDatabaseManager* manager)
             PZDataFEMModel* femModel = manager->GetResultFEMModel(models[m]);
             const PZDataScalarResult* result =
                 femModel ? femModel->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1)) : nullptr;
-            const PZFloatArray* values =
-                result && result->GetNumParts() > 0 && result->GetPartResult(0) ? result->GetPartResult(0)->GetValues()
-                                                                                : nullptr;
+            const PZFloatArray* values = result && result->GetNumParts() > 0 && result->GetPartResult(0)
+                                             ? result->GetPartResult(0)->GetValues()
+                                             : nullptr;
             for (int i = 0; values && i < values->GetCount() && !thickness; ++i)
                 thickness = (*values)[i] > 0.0f && (*values)[i] <= 2.99e38f;
         }
         if (!thickness)
-            return PZString("R-STRESS is not listed: the file gives no shell thicknesses, over which the shell "
-                            "resultants are integrated");
+            return PZString(
+                "R-STRESS is not listed: the file gives no shell thicknesses, over which the shell "
+                "resultants are integrated");
     }
     return PZString();
 }

@@ -500,16 +500,16 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
         {"animation saveframerepeat 2 1 4294967297",
          "animation saveframerepeat: parameter 3 \"4294967297\": expected a whole number.", true},
         {"animation saveframerate 1e400", "animation saveframerate: parameter 1 \"1e400\": expected a number.", true},
-        {"animation modeshape 4294967306",
-         "animation modeshape: parameter 1 \"4294967306\": expected a whole number.", true},
+        {"animation modeshape 4294967306", "animation modeshape: parameter 1 \"4294967306\": expected a whole number.",
+         true},
         {"animation frequency 0 1e400 4", "animation frequency: parameter 2 \"1e400\": expected a finite number.",
          true},
         {"displaysettings numdigits 4294967299",
          "displaysettings numdigits: parameter 1 \"4294967299\": expected a whole number.", true},
         {"displaysettings numdigits 5", "Number of significant digits set to 5", false},
         {"model deformed 1 4294967297", "model deformed: parameter 2 \"4294967297\": expected a whole number.", true},
-        {"model scaledeformations 1e400",
-         "model scaledeformations: parameter 1 \"1e400\": expected a finite number.", true},
+        {"model scaledeformations 1e400", "model scaledeformations: parameter 1 \"1e400\": expected a finite number.",
+         true},
         {"model scaledeformations nan", "model scaledeformations: parameter 1 \"nan\": expected a finite number.",
          true},
         {"model scaledeformations -inf auto",
@@ -1299,8 +1299,9 @@ TEST_F(BatchRun, SelectingAnotherModelLeavesTheResultBehind)
     // order.
     const RunResult missing = Yarro(open + "model select SEL22.IND2\nmodel select sel23\n", {"-forced-exit"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(Occurrences(missing.err, "Error selecting model SEL23: there is no model \"SEL23\" (models: \"R100\", "
-                                       "\"SEL21.IND1\", \"SEL22.IND2\")\n"),
+    EXPECT_EQ(Occurrences(missing.err,
+                          "Error selecting model SEL23: there is no model \"SEL23\" (models: \"R100\", "
+                          "\"SEL21.IND1\", \"SEL22.IND2\")\n"),
               1u)
         << missing.err;
 }

@@ -267,8 +267,9 @@ TEST_F(ValuesNotNumbers, AnUndefinedCoordinateIsListedAsUndefined)
 
     // The node listing of a displacement does the same.
     MakeFile("superelements.txt", {kNodeLines[0]}, "nodes.hin");
-    const ProgramRunResult nodes = Yarro("open hin nodes.hin\nmodel select SEL21.IND1\n"
-                                         "result select Nodes DISPLACEMENT X\nresult save listed.txt coords\n");
+    const ProgramRunResult nodes = Yarro(
+        "open hin nodes.hin\nmodel select SEL21.IND1\n"
+        "result select Nodes DISPLACEMENT X\nresult save listed.txt coords\n");
     ASSERT_EQ(nodes.status, 0) << nodes.err << nodes.out;
     const std::string listed = Read("listed.txt");
     const auto node11 = CoordinateLines(listed, 11);
