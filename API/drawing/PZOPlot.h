@@ -343,6 +343,11 @@ private:
     void GetAxisFrame(PZFloatPair& low, PZFloatPair& high, PZFloatPair& crossing) const;
     PZFloatPair ToPlotArea(float x, float y) const;
     PZString AxisTitleText(const PZPlotAxis& axis, const PZMinMax& data) const;
+    // The axis title as drawn within maxLength pixels of the font: the minimum and maximum with
+    // fewer digits, or left out, when the whole text would be cut (a cut number reads as
+    // another value: "max: 0." for 0.0123).
+    PZString FittedAxisTitle(PZDrawContext& dc, int fontIndex, const PZPlotAxis& axis, const PZMinMax& data,
+                             int maxLength) const;
     void ApplyPlacementProperties(const PZPropertyGroup& group);
     // Left, bottom, right, top of the relative or the pixel placement, as floats.
     void GetPlacement(bool relative, float place[4]) const;

@@ -570,15 +570,38 @@ PZString PZPlot::AxisTitleText(const PZPlotAxis& axis, const PZMinMax& data) con
     return text;
 }
 
+PZString PZPlot::FittedAxisTitle(PZDrawContext& dc, int fontIndex, const PZPlotAxis& axis, const PZMinMax& data,
+                                 int maxLength) const
+{
+    const PZString full = AxisTitleText(axis, data);
+    PZBitmapFont* font = dc.GetFont(fontIndex);
+    if (!m_minMaxInAxisTitles || !font || maxLength < 0)
+        return full;
+    // The font fits whole characters: the text fits when every one of them does.
+    const auto fits = [font, maxLength](const PZString& text) {
+        int characters = 0;
+        for (const char* p = ~text; *p; ++p)
+            characters += (static_cast<unsigned char>(*p) & 0xC0) != 0x80 ? 1 : 0;
+        return font->FitText(text, maxLength, false) == characters;
+    };
+    if (fits(full))
+        return full;
+    PZString shorter;
+    shorter.Format("%s (min: %.3g, max: %.3g)", ~axis.GetTitle(), double(data.min), double(data.max));
+    return fits(shorter) ? shorter : axis.GetTitle();
+}
+
 void PZPlot::DrawAxisTitles(PZDrawContext& dc)
 {
     m_plotArea.Apply(dc);
     Color(m_effective[AXES_TEXT_COLOR]);
     const int cx = m_curvePixels.x - m_plotArea.x, cy = m_curvePixels.y - m_plotArea.y;
-    DrawText(dc, m_fonts[X_TITLE_FONT], float(cx + m_curvePixels.width / 2), 5.0f, AxisTitleText(m_xAxis, m_xData), 2,
-             4, m_curvePixels.width);
-    DrawText(dc, m_fonts[Y_TITLE_FONT], 5.0f, float(cy + m_curvePixels.height / 2), AxisTitleText(m_yAxis, m_yData), 1,
-             2, m_curvePixels.height);
+    DrawText(dc, m_fonts[X_TITLE_FONT], float(cx + m_curvePixels.width / 2), 5.0f,
+             FittedAxisTitle(dc, m_fonts[X_TITLE_FONT], m_xAxis, m_xData, m_curvePixels.width), 2, 4,
+             m_curvePixels.width);
+    DrawText(dc, m_fonts[Y_TITLE_FONT], 5.0f, float(cy + m_curvePixels.height / 2),
+             FittedAxisTitle(dc, m_fonts[Y_TITLE_FONT], m_yAxis, m_yData, m_curvePixels.height), 1, 2,
+             m_curvePixels.height);
 }
 
 void PZPlot::DrawTitle(PZDrawContext& dc)

@@ -258,17 +258,26 @@ bool PZAnimationExporter::SaveSequence(int type, const PZString& pattern, int fi
 }
 
 // Mode 1 turns the view's background into a key colour (the old one is kept in saved);
-// answers the transparent index.
-int PZAnimationExporter::PrepareTransparency(PZBackground& saved)
+// answers the transparent index. Texts drawn for a dark background are light: where the
+// background goes, the page the picture is laid on shows instead, and a light page would swallow
+// the legend's values and the frame's text. They are drawn black for the save (the old colour
+// kept in savedText), which reads on the light page a transparent picture is meant for.
+int PZAnimationExporter::PrepareTransparency(PZBackground& saved, PZRGBBytes& savedText)
 {
     const int mode = m_gifSettings.GetTransparencyMode();
     if (mode != 1 || !GetView())
         return kModeIndex[mode == 1 ? 0 : mode];
-    PZBackground& background = GetView()->GetViewSettings().GetBackground();
+    PZViewSettings& settings = GetView()->GetViewSettings();
+    PZBackground& background = settings.GetBackground();
     saved = background;
     const TransparencyKey& key = IsLight(background.GetCenterColor()) ? kLightBackgroundKey : kDarkBackgroundKey;
     background.SetAllColors(key.color);
     background.SetType(PZBackground::SINGLE_COLOR, false);
+    PZDrawSettings& draw = settings.GetDrawSettings();
+    savedText = draw.GetTextColor();
+    const float luminance = (0.2125f * savedText.r + 0.7154f * savedText.g + 0.0721f * savedText.b) / 255.0f;
+    if (luminance > 0.5f)
+        draw.SetTextColor(0, 0, 0);
     return key.index;
 }
 
@@ -282,12 +291,16 @@ bool PZAnimationExporter::SaveAnimGIF(const PZString& outputName, PZProgress* pr
                         "Cannot create a folder for the frame files beside %s: %s", ~outputName, std::strerror(errno));
     const PZString pattern = folder.GetPattern("trv_%05d.gif");
     PZBackground saved;
-    const int transparentIndex = PrepareTransparency(saved);
+    PZRGBBytes savedText{};
+    const int transparentIndex = PrepareTransparency(saved, savedText);
     PZIntPair range = PZProgress::BeginSubRange(progress, 0, 70);
     const bool written = SaveSequence(PZ_IMAGE_FILE_GIF, pattern, 0, true, progress);
     PZProgress::EndSubRange(progress, range);
     if (m_gifSettings.GetTransparencyMode() == 1 && GetView())
+    {
         GetView()->GetViewSettings().GetBackground() = saved;
+        GetView()->GetViewSettings().GetDrawSettings().SetTextColor(savedText.r, savedText.g, savedText.b);
+    }
     if (!written)
         return false;   // the frame files go with the folder
 

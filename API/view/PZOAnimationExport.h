@@ -13,6 +13,7 @@
 #include "API/view/PZOImageExport.h"
 
 class PZBackground;
+struct PZRGBBytes;
 class PZProgress;
 
 // A folder of the process's own, made beside an output file (mode 0700, a unique name starting
@@ -101,7 +102,7 @@ private:
     bool StepAnimation(bool first, bool& cycling);
     bool WriteStepImages(int type, const PZString& pattern, int firstNumber, bool writeCopies, int step, int steps,
                          int total, int& image, PZProgress* progress);
-    int PrepareTransparency(PZBackground& saved);
+    int PrepareTransparency(PZBackground& saved, PZRGBBytes& savedText);
     bool MergeGIF(const PZString& pattern, const PZString& outputName, int transparentIndex, PZProgress* progress);
 
     PZAnimatedGIFSettings m_gifSettings;

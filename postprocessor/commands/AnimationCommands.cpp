@@ -230,7 +230,6 @@ int AnimationCommands::AnimationModeShape(int steps)
 namespace {
 
 // A word that is no number gives 0.
-float WordToFloat(const PZString& word) { return word.ToTrimmed().ToFloat(0.0f); }
 int WordToInt(const PZString& word) { return word.ToTrimmed().ToInt(0); }
 
 // The steps of a mode shape: a word is required; one that is no number gives 0.
@@ -240,10 +239,7 @@ struct Steps
     static bool Read(CommandLineReader& reader, int& steps)
     {
         PZString word;
-        if (!reader.ReadWord(word, true))
-            return false;
-        steps = WordToInt(word);
-        return true;
+        return reader.ReadWord(word, true) && reader.LastWordAsLeadingInt(word, steps);
     }
     static void Show(CommandCall& call, int steps) { call.Arg(steps); }
 };
@@ -254,9 +250,8 @@ bool FrequencyBranch(CommandLineReader& reader, CommandCall& call)
     for (float& value : values)
     {
         PZString word;
-        if (!reader.ReadWord(word, true))
+        if (!reader.ReadWord(word, true) || !reader.LastWordAsFloat(word, value))
             return false;
-        value = WordToFloat(word);
     }
     call.method = "AnimationCommands::AnimationFrequency";
     for (float value : values)

@@ -447,6 +447,9 @@ bool SaveSizeBranch(CommandLineReader& reader, CommandCall& call)
         width = -1;
     else if (!reader.ReadOptionalInt(height))
         height = -1;
+    // A size beyond the int range is refused, not taken as the view's size.
+    if (reader.OptionalRefused())
+        return false;
     call.method = "AnimationCommands::AnimationSaveSize";
     call.Arg(width);
     call.Arg(height);

@@ -16,6 +16,8 @@
 #include "API/core/PZOArray.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -326,12 +328,48 @@ bool CommandLineReader::LastWordAsInt(const PZString& word, int& value, int min,
     return Expected(m_lastWordPosition, IntExpectation(min, max));
 }
 
+bool CommandLineReader::LastWordAsFloat(const PZString& word, float& value)
+{
+    const double number = word.ToTrimmed().ToDouble();
+    if (!std::isfinite(number) || std::fabs(number) > double(FLT_MAX))
+        return RefuseWord("a finite number");
+    value = static_cast<float>(number);
+    return true;
+}
+
+bool CommandLineReader::LastWordAsLeadingInt(const PZString& word, int& value)
+{
+    const PZString trimmed = word.ToTrimmed();
+    errno = 0;
+    char* end = nullptr;
+    const long long number = std::strtoll(~trimmed, &end, 10);
+    if (end == ~trimmed)
+    {
+        value = 0;
+        return true;
+    }
+    if (errno == ERANGE || number > INT_MAX || number < INT_MIN)
+        return RefuseWord("a whole number");
+    value = static_cast<int>(number);
+    return true;
+}
+
 bool CommandLineReader::ReadRequiredFloat(float& value, float min, float max)
 {
     const int position = m_parser.GetTokenPosition();
     float number = 0;
     if (!m_parser.Words().GetNextParam(number, PZ_PARAM_REQUIRED, min, max) || !std::isfinite(number))
         return Expected(position, FloatExpectation(min, max));
+    value = number;
+    return true;
+}
+
+bool CommandLineReader::ReadRequiredFloatAbove(float& value, float bound)
+{
+    const int position = m_parser.GetTokenPosition();
+    float number = 0;
+    if (!m_parser.Words().GetNextParam(number, PZ_PARAM_REQUIRED) || !std::isfinite(number) || !(number > bound))
+        return Expected(position, PZString::FromFormat("a number above %g", double(bound)));
     value = number;
     return true;
 }
@@ -357,10 +395,15 @@ bool CommandLineReader::ReadRequiredColor(PZColorByte& value)
 
 bool CommandLineReader::ReadOptionalInt(int& value)
 {
+    m_optionalRefused = false;
     const int position = m_parser.GetTokenPosition();
     int number = 0;
-    if (!CheckInt(position, m_parser.Words().GetNextParam(number, PZ_PARAM_OPTIONAL), number))
+    const bool read = m_parser.Words().GetNextParam(number, PZ_PARAM_OPTIONAL);
+    if (!CheckInt(position, read, number))
     {
+        // A number beyond the int range is a number still, not a word that leaves the default:
+        // taken as missing it would set what the user did not ask for ("loop forever").
+        m_optionalRefused = read;
         Expected(position, IntExpectation(INT_MAX, INT_MAX));
         return false;
     }
@@ -370,10 +413,14 @@ bool CommandLineReader::ReadOptionalInt(int& value)
 
 bool CommandLineReader::ReadOptionalFloat(float& value)
 {
+    m_optionalRefused = false;
     const int position = m_parser.GetTokenPosition();
     float number = 0;
-    if (!m_parser.Words().GetNextParam(number, PZ_PARAM_OPTIONAL) || !std::isfinite(number))
+    const bool read = m_parser.Words().GetNextParam(number, PZ_PARAM_OPTIONAL);
+    if (!read || !std::isfinite(number))
     {
+        // A number beyond the float range (1e400) is refused rather than read as missing.
+        m_optionalRefused = read;
         Expected(position, FloatExpectation(3.4028235e38f, 3.4028235e38f));
         return false;
     }

@@ -61,12 +61,23 @@ public:
     bool WordAsInt(const PZString& word, int wordNumber, int& value, int min = INT_MAX, int max = INT_MAX);
     // The same for the word that ReadWord or ReadKeyword returned last, refused at its place.
     bool LastWordAsInt(const PZString& word, int& value, int min = INT_MAX, int max = INT_MAX);
+    // The word that ReadWord returned last taken as a real as it stands (a word that is no number
+    // gives 0), or as a whole number from its leading digits (no digits give 0): false, with the
+    // word refused at its place, when it holds a number the type cannot hold ("nan", "inf",
+    // 1e400; a whole number beyond the int range), which would otherwise pass as another value.
+    bool LastWordAsFloat(const PZString& word, float& value);
+    bool LastWordAsLeadingInt(const PZString& word, int& value);
     bool ReadRequiredFloat(float& value, float min = 3.4028235e38f, float max = 3.4028235e38f);
+    // A required finite number above bound (open below: a step of 0 or less).
+    bool ReadRequiredFloatAbove(float& value, float bound);
     bool ReadRequiredVector(PZVector& value);
     bool ReadRequiredColor(PZColorByte& value);
-    // Optional numbers: true and the value when one was read; false when missing or not a number.
+    // Optional numbers: true and the value when one was read; false when missing, not a number,
+    // or a number the type cannot hold (beyond the int range, or not finite), which last
+    // OptionalRefused tells apart: such a word is refused, never read as the default.
     bool ReadOptionalInt(int& value);
     bool ReadOptionalFloat(float& value);
+    bool OptionalRefused() const { return m_optionalRefused; }
     // The next word, trimmed and upper-cased ("" when none).
     PZString ReadKeyword();
     // The next word as typed ("" when none); required: false when missing.
@@ -95,6 +106,7 @@ private:
     // "parameter N missing: expected ..." when there is none; returns false.
     bool Expected(int position, const PZString& expected, int words = 1);
     PZString m_refusal;
+    bool m_optionalRefused = false;
     int m_lastWordPosition = 0;
     PZString m_text;
     const CommandTableEntry* m_entry;

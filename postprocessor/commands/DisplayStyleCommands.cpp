@@ -422,7 +422,7 @@ struct Viewport
     {
         if (!reader.ReadOptionalInt(viewport) || viewport < 1 || viewport > 4)
             viewport = 1;
-        return true;
+        return !reader.OptionalRefused();
     }
     static void Show(CommandCall& call, int viewport) { call.Arg(viewport); }
 };
@@ -435,6 +435,8 @@ bool LightsBranch(CommandLineReader& reader, CommandCall& call)
         // Missing, unreadable and out-of-range values count as off.
         if (!reader.ReadOptionalInt(value) || value < 0 || value > 1)
             value = 0;
+        if (reader.OptionalRefused())
+            return false;
     }
     call.method = "DisplayCommands::DisplayLights";
     for (int value : values)

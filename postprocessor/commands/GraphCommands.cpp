@@ -454,7 +454,8 @@ bool ScaleBranch(CommandLineReader& reader, CommandCall& call)
         word = word.ToTrimmed();
         word.MakeUpper();
         given[size_t(k)] = word != "AUTO";
-        values[size_t(k)] = given[size_t(k)] ? static_cast<float>(word.ToDouble()) : 0.0f;
+        if (given[size_t(k)] && !reader.LastWordAsFloat(word, values[size_t(k)]))
+            return false;
     }
     const bool x = reader.Entry()->id == CMD_GRAPH_XSCALE;
     call.method = x ? "GraphCommands::GraphXScale" : "GraphCommands::GraphYScale";

@@ -17,6 +17,7 @@
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/database/YarroNodeValueReader.h"
 #include "postprocessor/access/PZYarroResultCase.h"
+#include "postprocessor/access/YarroResultNames.h"
 #include "API/core/PZOStringArray.h"
 #include "API/data/PZODataFEMGeometry.h"
 #include "API/data/PZODataFEMPart.h"
@@ -392,13 +393,19 @@ int GraphCommands::DrawBeamGraph(const PZString& name, int resultKey, bool add)
     PZPlot* plot = GetActivePlot();
     if (!plot)
         return ReportCommandFailure(PZString(kNoPlot));
+    int attribute = -1;
+    UnpackResultKey(resultKey, nullptr, nullptr, &attribute, nullptr);
+    // The values along a chain are the beams' element-node forces; any other attribute would
+    // give a curve without points under "Curve drawn.". Refused before the graph is emptied.
+    if (attribute != kYarroGForce)
+        return ReportCommandFailure(PZString("A graph along beams draws beam forces (") +
+                                    target.manager->GetAttributeName(kYarroGForce) + ") only, not " +
+                                    target.manager->GetAttributeName(attribute));
     if (!add)
     {
         plot->SetNumCurves(0);
         ClearOccurrenceNodes();
     }
-    int attribute = -1;
-    UnpackResultKey(resultKey, nullptr, nullptr, &attribute, nullptr);
     {
         DetachedPlot detached(target.view, plot);
         std::vector<BeamGraphChain> chains;

@@ -75,7 +75,8 @@ template <class Group> Group& SessionGroup(CommandSession& session)
 namespace param
 {
 
-// A whole number; missing or no number gives Missing.
+// A whole number; missing or no number gives Missing; a number beyond the int range fails the
+// line with the reader's refusal.
 template <int Missing> struct OptionalInt
 {
     using Value = int;
@@ -83,7 +84,7 @@ template <int Missing> struct OptionalInt
     {
         if (!reader.ReadOptionalInt(value))
             value = Missing;
-        return true;
+        return !reader.OptionalRefused();
     }
     static void Show(CommandCall& call, int value) { call.Arg(value); }
 };
@@ -96,8 +97,8 @@ template <int Min = INT_MAX, int Max = INT_MAX> struct RequiredInt
     static void Show(CommandCall& call, int value) { call.Arg(value); }
 };
 
-// A number; missing or no (finite) number gives Missing (a whole number: clang takes no float
-// template arguments yet).
+// A number; missing or no number gives Missing (a whole number: clang takes no float template
+// arguments yet); a number beyond the float range fails the line.
 template <int Missing> struct OptionalFloat
 {
     using Value = float;
@@ -105,7 +106,7 @@ template <int Missing> struct OptionalFloat
     {
         if (!reader.ReadOptionalFloat(value))
             value = static_cast<float>(Missing);
-        return true;
+        return !reader.OptionalRefused();
     }
     static void Show(CommandCall& call, float value) { call.Arg(value); }
 };
@@ -141,7 +142,7 @@ template <class Number> struct Maybe
         else
             read = reader.ReadOptionalInt(number);
         value = read ? Value(number) : std::nullopt;
-        return true;
+        return !reader.OptionalRefused();
     }
     static void Show(CommandCall& call, const Value& value) { ShowOrAbsent(call, value, "none"); }
 };
@@ -167,8 +168,9 @@ template <MissingWord Missing> struct RealWord
         PZString word;
         if (!reader.ReadWord(word, Missing != MissingWord::kPassed) && Missing == MissingWord::kRefused)
             return false;
-        value = static_cast<float>(word.ToTrimmed().ToDouble());
-        return true;
+        // A word read as no number gives 0, but "nan", "inf" or a number beyond the float range
+        // (1e400) would make every scaled position or size undefined: refused.
+        return reader.LastWordAsFloat(word, value);
     }
     static void Show(CommandCall& call, float value) { call.Arg(value); }
 };

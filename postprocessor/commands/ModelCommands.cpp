@@ -43,7 +43,11 @@ int ModelCommands::ModelSelect(const PZString& name)
         match.MakeUpper();
     }
     if (!PZDatabaseSelection::SelectModelByName(Manager(), match))
-        return ReportCommandFailure(PZString("Error selecting model ") + name);
+    {
+        const PZString why = PZDatabaseSelection::WhyNoModel(Manager(), name);
+        return ReportCommandFailure(PZString("Error selecting model ") + name +
+                                    (why.IsEmpty() ? PZString("") : PZString(": ") + why));
+    }
     EyeResetToDefault(false);
     ReportCommandInfo("Time used selecting model: %f sec.", watch.GetSeconds());
     LogCommand(name);

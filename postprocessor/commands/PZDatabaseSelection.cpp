@@ -12,6 +12,8 @@
 #include "API/drawing/PZOPlot.h"
 #include "API/view/PZOView.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -251,6 +253,37 @@ PZString PZDatabaseSelection::WhyNoCase(PZYarroDatabaseManager* manager, const P
                ")";
     // The names are found: the case was selected, but the result shown could not be loaded for it.
     return PZString("the case is selected, but the result shown could not be loaded for it");
+}
+
+PZString PZDatabaseSelection::WhyNoModel(PZYarroDatabaseManager* manager, const PZString& name)
+{
+    if (!manager || manager->GetDisplayState().GetModelList().GetCount() == 0)
+        return PZString("no results file is open");
+    ModelList& models = manager->GetDisplayState().GetModelList();
+    if (models.FindIDByName(Upper(name)))
+        return PZString();
+    // The names in the order the database window shows them, which "model select" matches.
+    std::vector<const ModelListEntry*> entries;
+    std::vector<const ModelListEntry*> pending;
+    for (int i = models.GetCount() - 1; i >= 0; --i)
+        pending.push_back(models.GetEntry(i));
+    while (!pending.empty())
+    {
+        const ModelListEntry* entry = pending.back();
+        pending.pop_back();
+        if (!entry)
+            continue;
+        // A file's single model is listed under the top entry of the same name: named once.
+        if (std::none_of(entries.begin(), entries.end(), [entry](const ModelListEntry* e) {
+                return std::string(~e->name.ToTrimmed()) == ~entry->name.ToTrimmed();
+            }))
+            entries.push_back(entry);
+        for (int i = entry->GetNumChildren() - 1; i >= 0; --i)
+            pending.push_back(entry->GetChild(i));
+    }
+    return PZString("there is no model \"") + name.ToTrimmed() +
+           "\" (models: " + NameList(int(entries.size()), [&](int i) { return entries[size_t(i)]->name.ToTrimmed(); }) +
+           ")";
 }
 
 PZString PZDatabaseSelection::WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText,

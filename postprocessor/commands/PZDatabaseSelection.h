@@ -39,6 +39,9 @@ bool SelectResultByNames(PZYarroDatabaseManager* manager, PZString& positionText
 // reason); for a case, that its result could not be loaded.
 PZString WhyNoCase(PZYarroDatabaseManager* manager, const PZString& caseText, const PZString& runText,
                    const PZString& occurrenceText);
+// For a model: that no file is open, or that no model has the name, with the names there are;
+// empty when the name is found (the selection itself failed).
+PZString WhyNoModel(PZYarroDatabaseManager* manager, const PZString& name);
 PZString WhyNoResult(PZYarroDatabaseManager* manager, const PZString& positionText, const PZString& attributeText,
                      const PZString& componentText);
 }  // namespace PZDatabaseSelection

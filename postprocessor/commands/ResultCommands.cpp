@@ -3,6 +3,7 @@
 #include "postprocessor/access/IdRangeLists.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
+#include "postprocessor/access/YarroLibraryIds.h"
 #include "postprocessor/access/YarroResultNames.h"
 #include "postprocessor/commands/PZCommandIDs.h"
 #include "postprocessor/commands/AppAccess.h"
@@ -14,6 +15,8 @@
 #include "postprocessor/database/PZYarroDisplayState.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZODateTime.h"
+#include "API/data/PZODataFEMModel.h"
+#include "API/data/PZODataResults.h"
 #include "API/data/PZOFrameSetPartAttributes.h"
 #include "API/display/PZOFrameSet.h"
 #include "API/display/PZOSelection.h"
@@ -208,6 +211,30 @@ PZString ListingRefusal(PZYarroDatabaseManager* manager)
     UnpackResultKey(record->resultKey, &caseId, &position, &attribute, &component);
     if (attribute == kYarroMisc && component == 60)
         return PZString("MISC SCANINDEX is not listed: select a result of the scan to list its values");
+    // The shell resultants are the stresses integrated over the thickness: without thicknesses in
+    // the file there is none to list, and an empty table would pass for a listing.
+    if (attribute == kYarroRStress)
+    {
+        PZIntArray models;
+        manager->GetFirstLevelModels(record->modelId, &models);
+        models.AddGrow(record->modelId);
+        bool thickness = false;
+        for (int m = 0; m < models.GetCount() && !thickness; ++m)
+        {
+            PZDataFEMModel* femModel = manager->GetResultFEMModel(models[m]);
+            const PZDataScalarResult* result =
+                femModel ? femModel->GetScalarResultByID(PZIntPair(kYarroShellThicknessResultId, -1)) : nullptr;
+            const PZFloatArray* values = result && result->GetNumParts() > 0 && result->GetPartResult(0)
+                                             ? result->GetPartResult(0)->GetValues()
+                                             : nullptr;
+            for (int i = 0; values && i < values->GetCount() && !thickness; ++i)
+                thickness = (*values)[i] > 0.0f && (*values)[i] <= 2.99e38f;
+        }
+        if (!thickness)
+            return PZString(
+                "R-STRESS is not listed: the file gives no shell thicknesses, over which the shell "
+                "resultants are integrated");
+    }
     return PZString();
 }
 
@@ -695,7 +722,7 @@ struct Unchanged
     {
         int number = 0;
         unchanged = reader.ReadOptionalInt(number) && number != 0;
-        return true;
+        return !reader.OptionalRefused();
     }
     static void Show(CommandCall& call, bool unchanged) { call.Arg(unchanged); }
 };

@@ -396,7 +396,9 @@ bool ReadStepOrLevels(CommandLineReader& reader, bool& hasStep, float& step, int
     if (word == "STEP")
     {
         hasStep = true;
-        return reader.ReadRequiredFloat(step);
+        // A step of 0 or less divides the range into no bands: the legend would stand empty
+        // while the setting is reported made, as with fewer than one level.
+        return reader.ReadRequiredFloatAbove(step, 0.0f);
     }
     hasStep = false;
     if (word != "LEVELS")
@@ -452,6 +454,8 @@ bool ContourValuesBranch(CommandLineReader& reader, CommandCall& call)
     float value = 0;
     while (reader.ReadOptionalFloat(value))
         values.push_back(value);
+    if (reader.OptionalRefused())
+        return false;
     call.method = "ResultCommands::ContourValues";
     for (float v : values)
         call.Arg(v);
@@ -533,7 +537,8 @@ bool EvaluationBranch(CommandLineReader& reader, CommandCall& call)
     if (kind == 0 && reader.ReadWord(second, false) && !second.IsBlank())
     {
         hasAngle = true;
-        angle = static_cast<float>(second.ToTrimmed().ToDouble());
+        if (!reader.LastWordAsFloat(second, angle))
+            return false;
     }
     call.method = "ResultCommands::Evaluation";
     call.Arg(kind);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -41,6 +42,25 @@ bool IsUndefinedValue(float value) { return value > kUndefinedLimit; }
 // A zero is listed as "0" whatever its sign: the negative zero a zero value times a negative
 // factor gives is no other value.
 double Listed(float value) { return value == 0.0f ? 0.0 : double(value); }
+
+// A position made from the element's nodes (its centre, a point inside it) is undefined on an
+// axis where one of those nodes is: a mean with the stand-in value is no position.
+void MarkUndefinedAxes(const PZDataFEMElements& elements, int e, const PZNodes& nodes, PZVector& position)
+{
+    for (int k = 0; k < elements.GetNumElementNodes(e); ++k)
+    {
+        const int node = elements.GetElementNode(e, k);
+        if (!nodes.IsValidIndex(node))
+            continue;
+        const PZVector p = nodes.GetPosition(node);
+        if (IsUndefinedValue(p.x) || !std::isfinite(p.x))
+            position.x = PZ_UNDEFINED_FLOAT;
+        if (IsUndefinedValue(p.y) || !std::isfinite(p.y))
+            position.y = PZ_UNDEFINED_FLOAT;
+        if (IsUndefinedValue(p.z) || !std::isfinite(p.z))
+            position.z = PZ_UNDEFINED_FLOAT;
+    }
+}
 
 HYListingValueSource g_databaseSource;
 HYListingValueSource* g_source = nullptr;
@@ -350,10 +370,19 @@ void HYDataFormatter::WriteTitle(PZString&) {}
 bool HYDataFormatter::WriteValues(PZString&) { return false; }
 bool HYDataFormatter::LoadValues(int) { return false; }
 
+bool HYDataFormatter::PrintCoordinate(RowBuffer& rows, const char* valueFormat, const char* wordFormat, float value)
+{
+    // The model listing writes such a coordinate as "Undefined"; every listing says it alike
+    // rather than printing the stand-in value as if it were a position.
+    if (IsUndefinedValue(value) || !std::isfinite(value))
+        return rows.Print(wordFormat, "Undefined");
+    return rows.Print(valueFormat, Listed(value));
+}
+
 bool HYDataFormatter::PrintNodeCoordinates(const PZVector& p, RowBuffer& rows) const
 {
-    return rows.Print(m_value42, Listed(p.x)) && rows.Print(m_value42, Listed(p.y)) &&
-           rows.Print(m_value42, Listed(p.z));
+    return PrintCoordinate(rows, m_value42, "%42s\n", p.x) && PrintCoordinate(rows, m_value42, "%42s\n", p.y) &&
+           PrintCoordinate(rows, m_value42, "%42s\n", p.z);
 }
 
 HYDataFormatter::ElementLoad HYDataFormatter::BeginElementLoad(int modelId, const PZDataFEMPart*& part,
@@ -825,7 +854,7 @@ bool HYElementDataFormatter::WriteModelRows(const ModelRows& model, RowBuffer& r
                 {
                     const int node = elements.GetElementNode(e, k);
                     const PZVector p = nodes.IsValidIndex(node) ? nodes.GetPosition(node) : PZVector(0, 0, 0);
-                    if (!rows.Print(m_value17, Listed(axis == 0 ? p.x : axis == 1 ? p.y : p.z)))
+                    if (!PrintCoordinate(rows, m_value17, "%17s ", axis == 0 ? p.x : axis == 1 ? p.y : p.z))
                         return false;
                 }
                 if (!rows.Print("\n"))
@@ -885,9 +914,10 @@ bool HYElementAverageDataFormatter::WriteModelRows(const ModelRows& model, RowBu
         {
             PZVector centre;
             elements.GetElementCenter(e, nodes, centre);
-            if (!rows.Print(m_value40, Listed(centre.x)) || !rows.Print(m_value40, Listed(centre.y)) ||
-                !rows.Print(m_value40, Listed(centre.z)))
-                return false;
+            MarkUndefinedAxes(elements, e, nodes, centre);
+            for (const float c : {centre.x, centre.y, centre.z})
+                if (!PrintCoordinate(rows, m_value40, "%40s\n", c))
+                    return false;
         }
         if (blank && !rows.Print("\n"))
             return false;
@@ -1027,7 +1057,10 @@ bool HYResultPointDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
             for (int k = 0; k < count; ++k)
             {
                 if (first->GetFlag() == 1)
+                {
                     elements.GetPositionAt(e, first->GetPosition(k), nodes, global[size_t(k)]);
+                    MarkUndefinedAxes(elements, e, nodes, global[size_t(k)]);
+                }
                 else
                     global[size_t(k)] = first->GetPosition(k);
             }
@@ -1036,7 +1069,7 @@ bool HYResultPointDataFormatter::WriteModelRows(const ModelRows& model, RowBuffe
                 if (!rows.Print("%27s ", ""))
                     return false;
                 for (const PZVector& p : global)
-                    if (!rows.Print(m_value17, Listed(axis == 0 ? p.x : axis == 1 ? p.y : p.z)))
+                    if (!PrintCoordinate(rows, m_value17, "%17s ", axis == 0 ? p.x : axis == 1 ? p.y : p.z))
                         return false;
                 if (!rows.Print("\n"))
                     return false;

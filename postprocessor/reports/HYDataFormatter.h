@@ -169,6 +169,9 @@ protected:
     const char* ItemText(int index) const;
     // A node's x, y and z, one value line each, as the node listings print them.
     bool PrintNodeCoordinates(const PZVector& p, RowBuffer& rows) const;
+    // One coordinate in the value format given, or "Undefined" right-aligned in the same width
+    // (wordFormat, "%42s\n" beside "%42.Pg\n") when the file gave no number for it.
+    static bool PrintCoordinate(RowBuffer& rows, const char* valueFormat, const char* wordFormat, float value);
     bool HasItemTexts() const { return itemTexts.GetCount() > 0; }
 
     // Number formats made once per listing from the templates and P.

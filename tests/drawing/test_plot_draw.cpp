@@ -160,6 +160,40 @@ TEST_F(PlotDraw, PartsAppearInTheirOrderAsRoomGrows)
     EXPECT_GT(first[PZPlot::SHOW_LEGEND], 0);
 }
 
+// An axis title with the data's minimum and maximum is drawn whole where it fits, with fewer
+// digits where only that fits, and as the title alone where neither does: never cut inside a
+// number, which would read as another value ("max: 0." for 0.0123456).
+TEST_F(PlotDraw, AxisTitlesAreNeverCutInsideTheirNumbers)
+{
+    m_plot->AddCurve(MakeCurve(5, 0, 250, 0.00767411f, 0.0123456f));
+    m_plot->SetMinMaxInAxisTitles(true);
+    m_plot->GetYAxis().SetTitle("DISPLACEMENT");
+    m_plot->Update();
+    const std::string full = "DISPLACEMENT (min: 0.00767411, max: 0.0123456)";
+    const std::string shorter = "DISPLACEMENT (min: 0.00767, max: 0.0123)";
+    std::vector<std::string> seen;
+    for (int size = 150; size <= kSize; size += 2)
+    {
+        Place(size, size);
+        ScopedRecorder record;
+        m_plot->Draw(m_dc, nullptr);
+        if (!m_plot->IsShown(PZPlot::SHOW_AXIS_TITLES))
+            continue;
+        std::string title;
+        for (const DrawnText& t : Texts(record, {4}))
+            title += t.text;
+        SCOPED_TRACE(size);
+        // Where even the title alone is longer than the axis, the title is cut: a word, no number.
+        if (!title.empty() && std::string("DISPLACEMENT").rfind(title, 0) == 0)
+            title = "DISPLACEMENT";
+        EXPECT_TRUE(title == full || title == shorter || title == "DISPLACEMENT") << title;
+        if (seen.empty() || seen.back() != title)
+            seen.push_back(title);
+    }
+    // As the plot grows: the title alone, then fewer digits, then the whole text.
+    EXPECT_EQ(seen, (std::vector<std::string>{"DISPLACEMENT", shorter, full}));
+}
+
 // The tick labels of one axis: the font-0 texts drawn.
 std::vector<std::string> TickTexts(const std::vector<DrawnText>& texts)
 {
@@ -248,7 +282,8 @@ TEST_F(PlotDraw, TheDrawContextGetsItsViewportAndProjectionBack)
 
 TEST_F(PlotDraw, ACompletePlotMatchesItsReferencePicture)
 {
-    // Two curves, one stippled, with markers, grid, legend and axis titles with min/max.
+    // Two curves, one stippled, with markers, grid, legend and axis titles with min/max (the
+    // y axis too short for its minimum and maximum, so its title stands alone).
     constexpr int kWidth = 300, kHeight = 200;
     m_plot->SetViewport(0, 0, kWidth, kHeight);
     m_plot->SetTitle("Response");

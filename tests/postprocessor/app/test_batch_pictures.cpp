@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,40 @@ int DifferentPixels(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); ++x)
             count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return count;
+}
+
+// One frame of an animated GIF as it shows laid on a white page, decoded by the system's own GIF
+// tools rather than by the program's code: gifsicle takes the frame out, giftopnm gives its
+// colours and the mask of its transparent pixels, which show the page.
+QImage GifFrameOnWhite(const std::string& folder, const std::string& gif, int frame)
+{
+    const std::string single = "frame" + std::to_string(frame) + ".gif";
+    const ProgramRunResult taken = RunProgramInFolder(
+        folder, {"/usr/bin/gifsicle", "--unoptimize", "--output", single, gif, "#" + std::to_string(frame)});
+    if (taken.status != 0)
+        return QImage();
+    const ProgramRunResult decoded = RunProgramInFolder(folder, {"/usr/bin/giftopnm", "-alphaout=mask.pbm", single});
+    if (decoded.status != 0)
+        return QImage();
+    QImage colours;
+    colours.loadFromData(reinterpret_cast<const uchar*>(decoded.out.data()), int(decoded.out.size()), "PPM");
+    // The mask as a plain bitmap: "P4", width, height, then rows of bits, 1 where transparent.
+    const std::string mask = ReadWholeFile(folder + "/mask.pbm");
+    std::istringstream head(mask);
+    std::string magic;
+    int width = 0, height = 0;
+    head >> magic >> width >> height;
+    const size_t bits = size_t(head.tellg()) + 1;
+    const int rowBytes = (width + 7) / 8;
+    if (colours.isNull() || magic != "P4" || width != colours.width() || height != colours.height() ||
+        mask.size() < bits + size_t(rowBytes) * size_t(height))
+        return QImage();
+    QImage onWhite = colours.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((static_cast<unsigned char>(mask[bits + size_t(y * rowBytes + x / 8)]) >> (7 - x % 8)) & 1)
+                onWhite.setPixelColor(x, y, Qt::white);
+    return onWhite;
 }
 
 // The centre of the model's pixels: the grid's single part is drawn red, the only red in a
@@ -661,5 +696,49 @@ TEST_F(BatchPictures, AFarNodeLeavesThePictureAsWithoutIt)
         SCOPED_TRACE(far);
         write("far", far);
         EXPECT_LT(DifferentPixels(picture("far"), near), 100);
+    }
+}
+
+// A transparent animated GIF lies on the page it is put on, which shows where the view's
+// background was: its texts (the legend's values and title, the frame's number and time) are
+// drawn so that they read on a white page, not in the white they have on the view's dark
+// background. The texts are found in a GIF saved without transparency, where they are the white
+// pixels left of the information box; laid on white, the transparent one holds dark pixels
+// there. A save without transparency after it is the same as the first: the view's colours are
+// back.
+TEST_F(BatchPictures, ATransparentGifKeepsItsTextsReadableOnAWhitePage)
+{
+    const ProgramRunResult run = Yarro(
+        "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 1\nresult select Nodes SCALARS stress\n"
+        "displayinfo datetime off\nanimation cases all\nanimation savesize 400 300\nanimation savegif opaque.gif\n"
+        "animation savetransparent on\nanimation savegif clear.gif\nanimation savetransparent off\n"
+        "animation savegif again.gif\n");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const QImage opaque = GifFrameOnWhite(folder, "opaque.gif", frame);
+        const QImage clear = GifFrameOnWhite(folder, "clear.gif", frame);
+        ASSERT_FALSE(opaque.isNull());
+        ASSERT_EQ(opaque.size(), QSize(400, 300));
+        ASSERT_EQ(clear.size(), opaque.size());
+        EXPECT_EQ(DifferentPixels(GifFrameOnWhite(folder, "again.gif", frame), opaque), 0);
+        int texts = 0, readable = 0, page = 0;
+        for (int y = 0; y < opaque.height(); ++y)
+            for (int x = 0; x < opaque.width() * 6 / 10; ++x)
+            {
+                const QColor c = opaque.pixelColor(x, y);
+                if (c.red() == 255 && c.green() == 255 && c.blue() == 255)
+                {
+                    ++texts;
+                    readable += qGray(clear.pixel(x, y)) < 100 ? 1 : 0;
+                }
+                page += clear.pixel(x, y) == QColor(Qt::white).rgb() ? 1 : 0;
+            }
+        // The legend's title, its values, "Above", "Below" and three lines of frame text.
+        EXPECT_GT(texts, 500);
+        EXPECT_EQ(readable, texts);
+        // The background did go: much of that side of the picture is the page.
+        EXPECT_GT(page, opaque.width() * 6 / 10 * opaque.height() / 3);
     }
 }

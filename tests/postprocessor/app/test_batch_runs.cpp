@@ -479,8 +479,45 @@ TEST_F(BatchRun, WrongParametersAreToldOnceWithTheirNumber)
          "contour minmax: parameters 1 to 2 \"5 1\": expected the minimum first, then a maximum not below it.", true},
         {"contour minmax 1 5 levels 0", "contour minmax: parameter 4 \"0\": expected a whole number from 1 to", true},
         {"contour minmax 1 5 levels 4", "Contour mode set to MINMAX (min: 1 max: 5 levels: 4).", false},
+        {"contour minmax 0 100 step 0", "contour minmax: parameter 4 \"0\": expected a number above 0.", true},
+        {"contour minmax 0 100 step -5", "contour minmax: parameter 4 \"-5\": expected a number above 0.", true},
+        {"contour minmax 0 100 step 25", "Contour mode set to MINMAX (min: 0 max: 100 step size: 25).", false},
+        {"contour datum 0 step 0", "contour datum: parameter 3 \"0\": expected a number above 0.", true},
+        {"contour datum 0 step 2.5", "Contour mode set to DATUM (datum: 0 step size: 2.5).", false},
         {"vector scale -1", "vector scale: parameter 1 \"-1\": expected a scale factor of 0 or more.", true},
         {"vector scale 0.5", "Set vector scaling factor to 0.5", false},
+        // Numbers the parameter's type cannot hold are refused, never read as the default.
+        {"animation savesize 4294967616 240",
+         "animation savesize: parameter 1 \"4294967616\": expected a whole number.", true},
+        {"animation savesize 320 4294967536",
+         "animation savesize: parameter 2 \"4294967536\": expected a whole number.", true},
+        {"animation savesize 320 240", "Image size for saved animation sequence set to 320X240", false},
+        {"animation saveloops 4294967297", "animation saveloops: parameter 1 \"4294967297\": expected a whole number.",
+         true},
+        {"animation saveloops forever", "Saved animated GIF sequence set to loop forever", false},
+        {"animation saveframerepeat 4294967297",
+         "animation saveframerepeat: parameter 1 \"4294967297\": expected a whole number.", true},
+        {"animation saveframerepeat 2 1 4294967297",
+         "animation saveframerepeat: parameter 3 \"4294967297\": expected a whole number.", true},
+        {"animation saveframerate 1e400", "animation saveframerate: parameter 1 \"1e400\": expected a number.", true},
+        {"animation modeshape 4294967306", "animation modeshape: parameter 1 \"4294967306\": expected a whole number.",
+         true},
+        {"animation frequency 0 1e400 4", "animation frequency: parameter 2 \"1e400\": expected a finite number.",
+         true},
+        {"displaysettings numdigits 4294967299",
+         "displaysettings numdigits: parameter 1 \"4294967299\": expected a whole number.", true},
+        {"displaysettings numdigits 5", "Number of significant digits set to 5", false},
+        {"model deformed 1 4294967297", "model deformed: parameter 2 \"4294967297\": expected a whole number.", true},
+        {"model scaledeformations 1e400", "model scaledeformations: parameter 1 \"1e400\": expected a finite number.",
+         true},
+        {"model scaledeformations nan", "model scaledeformations: parameter 1 \"nan\": expected a finite number.",
+         true},
+        {"model scaledeformations -inf auto",
+         "model scaledeformations: parameter 1 \"-inf\": expected a finite number.", true},
+        {"model scaledeformations 2.5", "Deformation scaling factor set to 2.5", false},
+        {"vector scale 1e400", "vector scale: parameter 1 \"1e400\": expected a finite number.", true},
+        {"vector scale 1e39", "vector scale: parameter 1 \"1e39\": expected a finite number.", true},
+        {"graph yscale 0 1e400 auto", "graph yscale: parameter 2 \"1e400\": expected a finite number.", true},
     };
     for (const auto& row : rows)
     {
@@ -558,6 +595,7 @@ TEST_F(BatchRun, ASelectionOrUserCaseThatFailsSaysWhy)
          "Error creating result case scan \"S\": a PZF file gives combinations and scans its values at the nodes of "
          "DISPLACEMENT only; SCALARS can be combined at Elements\n"},
         {"scan S max Elements SCALARS stress 1 1 1 0 1.0 1 1 2 0 1.0", "Result case scan \"S\" created."},
+        {"model select nosuch", "Error selecting model NOSUCH: there is no model \"NOSUCH\" (models: \"grid\")\n"},
     };
     for (const auto& row : rows)
     {
@@ -1256,6 +1294,43 @@ TEST_F(BatchRun, SelectingAnotherModelLeavesTheResultBehind)
         ASSERT_FALSE(fresh.empty());
         ASSERT_EQ(Yarro(open + shown + row.away + row.model + plot, {"-forced-exit"}).status, 0);
         EXPECT_TRUE(ReadText(folder + "/" + row.picture) == fresh) << "the result of the model left is still named";
+    }
+    // A name that matches no model is told with the models there are, in the database window's
+    // order.
+    const RunResult missing = Yarro(open + "model select SEL22.IND2\nmodel select sel23\n", {"-forced-exit"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(Occurrences(missing.err,
+                          "Error selecting model SEL23: there is no model \"SEL23\" (models: \"R100\", "
+                          "\"SEL21.IND1\", \"SEL22.IND2\")\n"),
+              1u)
+        << missing.err;
+}
+
+// A node or element labelled with its result loses its label when it is selected again (the
+// selection toggles, as docs/commands.md says): the picture is the one without labels, while
+// one selection draws a label.
+TEST_F(BatchRun, SelectingALabelledItemAgainTakesItsLabelAway)
+{
+    const std::string open = WriteSuperelements(folder) +
+                             "model select R100\nresult selectcase 1 12 1\nresult select Nodes DISPLACEMENT X\n"
+                             "displayinfo datetime off\n";
+    const auto picture = [&](const std::string& name, const std::string& lines) {
+        EXPECT_EQ(Yarro(open + lines + "plot BMP " + name + ".bmp 320 240\n", {"-forced-exit"}).status, 0) << name;
+        return ReadText(folder + "/" + name + ".bmp");
+    };
+    const std::string none = picture("none", "");
+    ASSERT_FALSE(none.empty());
+    const struct
+    {
+        const char* start;
+        const char* select;
+    } rows[] = {{"result startlabelelements\n", "result selectelement sel21.ind1 2\n"},
+                {"result startlabelnodes\n", "result selectnode SEL21.IND1 9\n"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.select);
+        EXPECT_FALSE(picture("once", std::string(row.start) + row.select) == none) << "no label drawn";
+        EXPECT_TRUE(picture("twice", std::string(row.start) + row.select + row.select) == none) << "the label stays";
     }
 }
 

@@ -276,4 +276,33 @@ TEST_F(GraphRun, FailingGraphCommandsSayWhy)
     }
 }
 
+// The graph along beams reads the beams' forces: a graph of another attribute along them is
+// refused with the reason, rather than "Curve drawn." over a curve without points.
+TEST_F(GraphRun, AGraphAlongBeamsOfAnotherAttributeThanForcesIsRefused)
+{
+    std::filesystem::copy_file(FixturesDir() + "/hif/superelements.txt", folder + "/beams.txt");
+    ASSERT_EQ(RunProgramInFolder(folder, {HIFMAKE_PROGRAM, "beams.txt", "beams.hin"}).status, 0);
+    const std::string open =
+        "open hin beams.hin\nmodel select SEL21.IND1\ngraph selectbeam SEL21.IND1 3\n"
+        "graph selectbeam SEL21.IND1 4\n";
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"graph beams g 1 12 1 Elements B-STRESS SIGXX",
+         "A graph along beams draws beam forces (G-FORCE) only, not B-STRESS"},
+        {"graph beams add g 1 12 1 Nodes DISPLACEMENT X",
+         "A graph along beams draws beam forces (G-FORCE) only, not DISPLACEMENT"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        const ProgramRunResult run = Yarro(open + c.line + "\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Curve drawn."), std::string::npos) << run.out;
+    }
+}
+
 } // namespace

@@ -92,3 +92,25 @@ TEST_F(ListedValues, ZerosOfANegativeFactorAreListedWithoutSign)
         }
     }
 }
+
+// The fixture's shell has no thickness in the file: its resultants, the stresses integrated over
+// the thickness, have no values. A listing of them says so and fails rather than writing an
+// empty table under "Result data saved"; the file that was there stays.
+TEST_F(ListedValues, ResultantsWithoutShellThicknessesAreNotListedAndSayWhy)
+{
+    for (const char* position : {"Elements", "\"Element average\"", "Nodes"})
+    {
+        SCOPED_TRACE(position);
+        std::ofstream(folder + "/resultants.txt", std::ios::binary) << "kept";
+        const ProgramRunResult run = Yarro(std::string("open hin stresses.hin\nmodel select R100\n"
+                                                       "result selectcase 1 5 1\nresult select ") +
+                                           position + " R-STRESS NXX\nresult save resultants.txt\n");
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.err.find("R-STRESS is not listed: the file gives no shell thicknesses, over which the shell "
+                               "resultants are integrated"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("Result data saved"), std::string::npos) << run.out;
+        EXPECT_EQ(ReadWholeFile(folder + "/resultants.txt"), "kept");
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,87 @@ TEST_F(ValuesNotNumbers, StressesAreUndefinedWhereTheyReach)
         SCOPED_TRACE(row.listing);
         EXPECT_EQ(RowsByNumber(Read(row.listing)), row.rows) << Read(row.listing);
     }
+}
+
+// The x, y and z lines under the first line of an item's block (the line that starts with the
+// superelement name and the number), each as its words.
+std::vector<std::vector<std::string>> CoordinateLines(const std::string& listing, int number)
+{
+    std::istringstream lines(listing);
+    std::vector<std::vector<std::string>> found;
+    bool inBlock = false;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (inBlock && found.size() < 3)
+        {
+            std::istringstream fields(line);
+            std::vector<std::string> words;
+            for (std::string word; fields >> word;)
+                words.push_back(word);
+            found.push_back(words);
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string name;
+        int item = 0;
+        inBlock = (fields >> name >> item) && name == "SEL21.IND1" && item == number && found.empty();
+    }
+    return found;
+}
+
+// Node 1 of the hexahedron (element 1) has a y that is not a number: every listing with
+// coordinates writes that y, and every position made from it, as "Undefined", as the model
+// listing does, never as the stand-in value; the shell (element 2) keeps its positions.
+TEST_F(ValuesNotNumbers, AnUndefinedCoordinateIsListedAsUndefined)
+{
+    MakeFile("solid_and_shell_stresses.txt", {{"record 2 GCOORD 1 : 1 0 0 0", "record 2 GCOORD 1 : 1 0 nan 0"}},
+             "coordinates.hin");
+    const std::vector<std::string> eightUndefined(8, "Undefined");
+    const struct
+    {
+        const char* position;
+        std::vector<std::string> hexahedronY;  // the y line of element 1
+        std::vector<std::string> shellY;       // the y line of element 2
+    } rows[] = {
+        // Result points inside the hexahedron are made from all its nodes.
+        {"Resultpoints", eightUndefined, {"0.211325", "0.211325", "0.788675", "0.788675"}},
+        // The element's nodes 1 to 8 at (0 0 0) (1 0 0) (1 1 0) (0 1 0) and the same at z 1.
+        {"Elements", {"Undefined", "0", "1", "1", "0", "0", "1", "1"}, {"0", "0", "1", "1", "0", "0.5", "1", "0.5"}},
+        // The centre's y is the mean over the nodes.
+        {"\"Element average\"", {"Undefined"}, {"0.5"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.position);
+        const ProgramRunResult run = Yarro(std::string("open hin coordinates.hin\nmodel select R100\n"
+                                                       "result selectcase 1 5 1\nresult select ") +
+                                           row.position + " G-STRESS SIGXX\nresult save listed.txt coords\n");
+        ASSERT_EQ(run.status, 0) << run.err << run.out;
+        const std::string listed = Read("listed.txt");
+        EXPECT_EQ(listed.find("e+38"), std::string::npos) << listed;
+        const auto hexahedron = CoordinateLines(listed, 1);
+        const auto shell = CoordinateLines(listed, 2);
+        ASSERT_EQ(hexahedron.size(), 3u) << listed;
+        ASSERT_EQ(shell.size(), 3u) << listed;
+        EXPECT_EQ(hexahedron[1], row.hexahedronY) << listed;
+        EXPECT_EQ(shell[1], row.shellY) << listed;
+        // Only the y of the hexahedron's positions.
+        EXPECT_EQ(Occurrences(listed, "Undefined"),
+                  size_t(std::count(row.hexahedronY.begin(), row.hexahedronY.end(), "Undefined")))
+            << listed;
+    }
+
+    // The node listing of a displacement does the same.
+    MakeFile("superelements.txt", {kNodeLines[0]}, "nodes.hin");
+    const ProgramRunResult nodes = Yarro(
+        "open hin nodes.hin\nmodel select SEL21.IND1\n"
+        "result select Nodes DISPLACEMENT X\nresult save listed.txt coords\n");
+    ASSERT_EQ(nodes.status, 0) << nodes.err << nodes.out;
+    const std::string listed = Read("listed.txt");
+    const auto node11 = CoordinateLines(listed, 11);
+    ASSERT_EQ(node11.size(), 3u) << listed;
+    EXPECT_EQ(node11, (std::vector<std::vector<std::string>>{{"1"}, {"Undefined"}, {"1"}}));
+    EXPECT_EQ(Occurrences(listed, "Undefined"), 1u) << listed;
 }
 
 }  // namespace

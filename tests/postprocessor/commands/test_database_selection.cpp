@@ -381,13 +381,15 @@ TEST_F(HifDatabaseSelection, CasesAndResultsByName)
 TEST_F(HifDatabaseSelection, ModelLines)
 {
     link.calls.clear();
-    RunCommandTable(session, link, journal,
-                    {
-                        {"model select sel21.ind1", 0, "model select SEL21.IND1", "Model \"SEL21.IND1\" selected."},
-                        {"model select \"sel22.ind2\"", 0, "model select SEL22.IND2", "Model \"SEL22.IND2\" selected."},
-                        {"model select hull", 1, "", "model select: Error selecting model HULL"},
-                        {"model select", 1, "", "model select: parameters missing. Usage: model select <model name>"},
-                    });
+    RunCommandTable(
+        session, link, journal,
+        {
+            {"model select sel21.ind1", 0, "model select SEL21.IND1", "Model \"SEL21.IND1\" selected."},
+            {"model select \"sel22.ind2\"", 0, "model select SEL22.IND2", "Model \"SEL22.IND2\" selected."},
+            {"model select hull", 1, "",
+             "model select: Error selecting model HULL: there is no model \"HULL\" (models: \"R100\", \"SEL21.IND1\", \"SEL22.IND2\")"},
+            {"model select", 1, "", "model select: parameters missing. Usage: model select <model name>"},
+        });
     ASSERT_FALSE(link.calls.empty());
     EXPECT_EQ(link.calls[0], "PushStatusText Selecting model...");
     EXPECT_EQ(State().GetActiveModelId(), hif_database::kSuperelements[1]);  // the failures changed nothing

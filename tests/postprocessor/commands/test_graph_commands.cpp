@@ -478,8 +478,12 @@ TEST_F(GraphCurves, BeamGraphMakesOneCurvePerChain)
 {
     for (int id : {11, 12, 13})
         record->AddGraphItem(id, 4, 4);
-    RunTable({{"graph beams Along 1 LC1 1 node disp x", 0,
-               "graph beams \"Along\" \"1\" \"LC1\" \"1\" \"Nodes\" \"DISPLACEMENT\" \"X\"", "Curve drawn."}});
+    // The beam graph reads the beams' forces; another attribute is refused before the graph
+    // is touched.
+    RunTable({{"graph beams Along 1 LC1 1 node disp x", 1, "",
+               "graph beams: A graph along beams draws beam forces (G-FORCE) only, not DISPLACEMENT"},
+              {"graph beams Along 1 LC1 1 element g-force nxx", 0,
+               "graph beams \"Along\" \"1\" \"LC1\" \"1\" \"Elements\" \"G-FORCE\" \"NXX\"", "Curve drawn."}});
     ASSERT_EQ(plot->GetNumCurves(), 2);
     for (int i = 0; i < 2; ++i)
     {
@@ -489,8 +493,8 @@ TEST_F(GraphCurves, BeamGraphMakesOneCurvePerChain)
     EXPECT_EQ(~record->graph.title, std::string("Graph along beams"));
     // An empty selection draws nothing and is no error.
     record->ClearGraphItems();
-    RunTable({{"graph beams Along 1 LC1 1 node disp x", 0,
-               "graph beams \"Along\" \"1\" \"LC1\" \"1\" \"Nodes\" \"DISPLACEMENT\" \"X\"", "Curve drawn."}});
+    RunTable({{"graph beams Along 1 LC1 1 element g-force nxx", 0,
+               "graph beams \"Along\" \"1\" \"LC1\" \"1\" \"Elements\" \"G-FORCE\" \"NXX\"", "Curve drawn."}});
     EXPECT_EQ(plot->GetNumCurves(), 0);
 }
 

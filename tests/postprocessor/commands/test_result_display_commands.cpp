@@ -139,9 +139,12 @@ TEST_F(ResultDisplayCommands, ContourModes)
     const PZYarroContourSettings& contour = record->contour;
     RunTable({
         {"contour datum 0 step 5", 0, "contour datum 0 step 5", "Contour mode set to DATUM (datum: 0 step size: 5)."},
-        {"contour datum 0 5", 1, "", "contour datum: parameter 2 \"5\": expected step <size> or levels <number>. Usage: contour datum <datum> step <size>|levels <number>"},
-        {"contour datum 0 step", 1, "", "contour datum: parameter 3 missing: expected a number. Usage: contour datum <datum> step <size>|levels <number>"},
-        {"contour datum x step 5", 1, "", "contour datum: parameter 1 \"x\": expected a number. Usage: contour datum <datum> step <size>|levels <number>"},
+        {"contour datum 0 5", 1, "",
+         "contour datum: parameter 2 \"5\": expected step <size> or levels <number>. Usage: contour datum <datum> step <size>|levels <number>"},
+        {"contour datum 0 step", 1, "",
+         "contour datum: parameter 3 missing: expected a number above 0. Usage: contour datum <datum> step <size>|levels <number>"},
+        {"contour datum x step 5", 1, "",
+         "contour datum: parameter 1 \"x\": expected a number. Usage: contour datum <datum> step <size>|levels <number>"},
     });
     EXPECT_EQ(contour.mode, 3);
     EXPECT_FALSE(contour.startUseCount);
