@@ -184,7 +184,8 @@ bool PZDataPZFxInterface::LoadResults(int type, const PZFEMResultSpec& spec, Res
             return int(std::min<long long>(items, 0x7fffffff));
         };
         if (!values->ReadBlockWithin(itemLimit))
-            return SetErrorFrom(PZ_LOCATION, values, "(result ID %d, section ID %d) (DB ID %d)", resultID, sectionID, db);
+            return SetErrorFrom(PZ_LOCATION, values, "(result ID %d, section ID %d) (DB ID %d)", resultID, sectionID,
+                                db);
         bool applied = true;
         if (geometry && kind >= 0)
             for (int p : index.Find(kind, values->GetMapToBlockID()))

@@ -185,10 +185,7 @@ bool PZFxResultValuesBlock::WriteBlock()
     return FinishWrite(document);
 }
 
-bool PZFxResultValuesBlock::ReadBlock()
-{
-    return ReadBlockWithin({});
-}
+bool PZFxResultValuesBlock::ReadBlock() { return ReadBlockWithin({}); }
 
 bool PZFxResultValuesBlock::ReadBlockWithin(const std::function<int(int mapToBlockID)>& itemLimit)
 {

@@ -114,10 +114,7 @@ const PZPart* featurePart(const PZFrameSet& frameSet, const PZSelectItem& item)
 
 LVViewCase::LVViewCase() = default;
 
-LVViewCase::~LVViewCase()
-{
-    PZRefCountClass::Release(m_caseProperties);
-}
+LVViewCase::~LVViewCase() { PZRefCountClass::Release(m_caseProperties); }
 
 void LVViewCase::setCaseProperties(PZPropertyGroupAPI* groups)
 {

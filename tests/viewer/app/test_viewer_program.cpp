@@ -498,7 +498,8 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot", "o.jpg", "tcFFF"},
          "A colour is a hexadecimal number of at most six digits, as tc0x00FF00, or six digits "
          "RRGGBB, as tcFFFFFF: 'tcFFF'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "tcF"}, "A colour is a hexadecimal number of at most six digits, as tc0x00FF00, or six digits "
+        {{"grid.pzf", "-snapshot", "o.jpg", "tcF"},
+         "A colour is a hexadecimal number of at most six digits, as tc0x00FF00, or six digits "
          "RRGGBB, as tcFFFFFF: 'tcF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "bc12345"},
          "A colour is a hexadecimal number of at most six digits, as bc0x00FF00, or six digits "
@@ -1015,8 +1016,9 @@ TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
 TEST_F(ViewerProgram, AValuesCountTheModelCannotHoldIsRefused)
 {
     ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "2", "grid.pzf"}).status, 0);
-    WriteFile("export.jnl", "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
-                            "result select Nodes SCALARS stress\nexportpzfx grid.pzfx\n");
+    WriteFile("export.jnl",
+              "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+              "result select Nodes SCALARS stress\nexportpzfx grid.pzfx\n");
     const ProgramRunResult exported =
         RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=export.jnl", "-forced-exit"});
     ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
@@ -1038,8 +1040,9 @@ TEST_F(ViewerProgram, AValuesCountTheModelCannotHoldIsRefused)
 
     const RunResult run = Snapshot({"bomb.png", "w64", "h48"}, "bomb.pzfx");
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "Result values block 1 ('ResultValues\\ResultValues0001.dat') declares 4194304 "
-                                  "values, more than the 125 items of the model it belongs to"))
+    EXPECT_TRUE(Contains(run.err,
+                         "Result values block 1 ('ResultValues\\ResultValues0001.dat') declares 4194304 "
+                         "values, more than the 125 items of the model it belongs to"))
         << run.err;
     EXPECT_FALSE(std::filesystem::exists(File("bomb.png")));
 }

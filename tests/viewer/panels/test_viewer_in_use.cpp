@@ -1392,8 +1392,9 @@ constexpr int kBlockStates = 4, kBlockNx = 4, kBlockNy = 3, kBlockNz = 2;
 // occurrences of run 1, case 12, as hifmake reads it.
 std::string DisplacedBlockListing()
 {
-    std::string text = "content results\nformat database\n"
-                       "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\nrecord 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
+    std::string text =
+        "content results\nformat database\n"
+        "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\nrecord 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
     int n = 0;
     for (int k = 0; k < kBlockNz; ++k)
         for (int j = 0; j < kBlockNy; ++j)
@@ -1411,8 +1412,8 @@ std::string DisplacedBlockListing()
         {
             ++e;
             const int b = j * kBlockNx + i + 1, up = kBlockNx * kBlockNy;
-            text += "record 2 GELMNT1 " + std::to_string(e) + " : " + std::to_string(e) + " " + std::to_string(e) +
-                    " 21 0";
+            text +=
+                "record 2 GELMNT1 " + std::to_string(e) + " : " + std::to_string(e) + " " + std::to_string(e) + " 21 0";
             for (int node : {b, b + 1, b + kBlockNx + 1, b + kBlockNx, b + up, b + up + 1, b + up + kBlockNx + 1,
                              b + up + kBlockNx})
                 text += " " + std::to_string(node);
@@ -1425,8 +1426,8 @@ std::string DisplacedBlockListing()
                 std::to_string(s) + " " + std::to_string(s) + "\n";
         for (int node = 1; node <= kBlockNx * kBlockNy * kBlockNz; ++node)
             text += "record 2 RVNODDIS " + std::to_string(s) + " " + std::to_string(node) + " : 0 " +
-                    std::to_string(node) + " 1 0 " + DisplacementText(s, node, 0) + " " +
-                    DisplacementText(s, node, 1) + " " + DisplacementText(s, node, 2) + "\n";
+                    std::to_string(node) + " 1 0 " + DisplacementText(s, node, 0) + " " + DisplacementText(s, node, 1) +
+                    " " + DisplacementText(s, node, 2) + "\n";
     }
     return text;
 }
@@ -1544,8 +1545,9 @@ TEST_F(ViewerInUse, FileCutOrReplacedSinceOpeningIsToldAsThat)
     for (const bool cut : {true, false})
     {
         SCOPED_TRACE(cut ? "cut short" : "written over by another export");
-        const std::string path = Export("two", "exportpzfx two.pzfx\nresult selectcase 1 1 \"5: Time 5 s\"\n"
-                                               "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
+        const std::string path = Export("two",
+                                        "exportpzfx two.pzfx\nresult selectcase 1 1 \"5: Time 5 s\"\n"
+                                        "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
         Open(path);
         ASSERT_TRUE(Widget()->GetView() && Widget()->GetView()->GetCurrentFrameSet());
         ASSERT_EQ(Widget()->GetView()->GetCurrentFrameSet()->GetID(), 1);
@@ -1561,9 +1563,8 @@ TEST_F(ViewerInUse, FileCutOrReplacedSinceOpeningIsToldAsThat)
         EXPECT_NE(boxes[0].find("open the file again"), std::string::npos) << boxes[0];
         EXPECT_EQ(boxes[0].find("contact the application vendor"), std::string::npos) << boxes[0];
 
-        const std::vector<std::string> again = BoxesShownWhile(script, [&] {
-            EXPECT_TRUE(ShowCase(*window, Widget(), 1));
-        });
+        const std::vector<std::string> again =
+            BoxesShownWhile(script, [&] { EXPECT_TRUE(ShowCase(*window, Widget(), 1)); });
         EXPECT_TRUE(again.empty()) << again.front();
         EXPECT_GE(FringeHues(Shown(window.get()), Middle(Widget(), window.get())), 3) << "the first case drawn";
         window->slotFileClose();
