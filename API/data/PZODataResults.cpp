@@ -1052,6 +1052,7 @@ PZDataPartDisplacements::~PZDataPartDisplacements()
 {
     PZRefCountClass::Release(m_nodes);
     delete m_unscaled;
+    delete m_stored;
 }
 
 void PZDataPartDisplacements::SetDisplacedNodes(PZNodes* nodes)
@@ -1063,6 +1064,14 @@ void PZDataPartDisplacements::SetDisplacedNodes(PZNodes* nodes)
     PZRefCountClass::AddRef(m_nodes);
     delete m_unscaled;
     m_unscaled = nullptr;
+    SetStoredDisplacements(nullptr);
+}
+
+void PZDataPartDisplacements::SetStoredDisplacements(PZVectorArray* displacements)
+{
+    if (displacements != m_stored)
+        delete m_stored;
+    m_stored = displacements;
 }
 
 bool PZDataPartDisplacements::Copy(const PZDataPartDisplacements& other)
@@ -1071,6 +1080,8 @@ bool PZDataPartDisplacements::Copy(const PZDataPartDisplacements& other)
     m_range = other.m_range;
     SetDisplacedNodes(nullptr);
     if (other.m_unscaled && !(m_unscaled = new (std::nothrow) PZVectorArray(*other.m_unscaled)))
+        return false;
+    if (other.m_stored && !(m_stored = new (std::nothrow) PZVectorArray(*other.m_stored)))
         return false;
     if (!other.m_nodes)
         return true;
@@ -1117,6 +1128,13 @@ void PZDataPartDisplacements::ApplyScaleFactor(float s, const PZNodes* positions
             if (Defined(v))
                 p[j] = x[j] + v * s;
         }
+    }
+    else if (m_stored)
+    {
+        // The stored displacements rescale exactly: no digits lost to the positions.
+        for (int j = 0; j < n && j < m_stored->GetCount(); ++j)
+            if (Defined((*m_stored)[j]))
+                p[j] = x[j] + (*m_stored)[j] * s;
     }
     else
     {

@@ -267,11 +267,17 @@ public:
     const PZMinMax& GetRange() const { return m_range; }
     void ComputeRange(const PZNodes* positions);
     void ApplyScaleFactor(float s, const PZNodes* positions, const PZDataPartVectorResult* vectors);
+    // The displacement per node at factor 1 as the file stores it (undefined where a node has
+    // none), or null when the reader kept none: a displaced position less its node keeps only
+    // the digits the coordinate leaves it. Set after the displaced nodes, which drop it.
+    const PZVectorArray* GetStoredDisplacements() const { return m_stored; }
+    void SetStoredDisplacements(PZVectorArray* displacements);
 
 private:
     float m_scale = 1.0f;
     PZNodes* m_nodes = nullptr;
     PZMinMax m_range;
+    PZVectorArray* m_stored = nullptr;
     // The displacements at factor 1, kept while the factor is 0 (the positions then carry none).
     PZVectorArray* m_unscaled = nullptr;
 };

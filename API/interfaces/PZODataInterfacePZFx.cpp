@@ -218,7 +218,8 @@ bool PZDataPZFxInterface::GetCaseDescription(int caseID, PZString& text)
         return true;
     }
     const PZString path = entry.Folder + PZString("\\") + description->GetText();
-    if (m_archive->FindFile(path) < 0 || !m_archive->ReadDataString(path, &text))
+    // The archive names the entry that is missing or damaged.
+    if (!m_archive->ReadDataString(path, &text))
         return SetErrorFrom(PZ_LOCATION, m_archive, "(C ID %d)", caseID);
     return true;
 }

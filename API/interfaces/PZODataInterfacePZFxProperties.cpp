@@ -81,8 +81,13 @@ bool PZDataPZFxInterface::GetCaseProperties(PZPropertyGroupAPI& group, int caseI
     const PZXmlElement* root = caseDocument.GetRootElement(PZString("Case"));
     if (!root)
         return SetError(location, 1251, "Invalid Case.xml file (case ID %d)", caseID);
-    const PZString propertiesPath =
-        entry.Folder + PZString("\\") + root->GetAttributeString("Properties", PZString(""));
+    // A case that names no property document defines no properties: that, not a missing entry
+    // of the case folder's own name, is what is wrong.
+    const PZString propertiesName = root->GetAttributeString("Properties", PZString(""));
+    if (propertiesName.IsBlank())
+        return SetError(location, PZ_ERROR_PZFX_MISSING_DATA, "Case.xml names no properties document (case ID %d)",
+                        caseID);
+    const PZString propertiesPath = entry.Folder + PZString("\\") + propertiesName;
     PZXmlDocument propertiesDocument(false);
     if (!m_archive->ReadXmlFile(propertiesPath, &propertiesDocument))
         return SetErrorFrom(location, m_archive, "Cannot read Properties.xml file for case ID %d", caseID);

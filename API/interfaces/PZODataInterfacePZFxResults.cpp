@@ -14,6 +14,7 @@
 #include "API/interfaces/PZODataInterfacePZF.h"
 #include "API/interfaces/PZOReaderParts.h"
 #include "API/pzfx/PZOPZFxDatabase.h"
+#include "API/pzfx/PZOPZFxNodeBlock.h"
 #include "API/pzfx/PZOPZFxPositionResultValuesBlock.h"
 #include "API/pzfx/PZOPZFxResultBlock.h"
 #include "API/pzfx/PZOPZFxResultValuesBlock.h"
@@ -162,9 +163,29 @@ bool PZDataPZFxInterface::LoadResults(int type, const PZFEMResultSpec& spec, Res
                             "Could not find result values block (block ID %d) referenced by result block (block ID %d) "
                             "(result ID %d, section ID %d) (DB ID %d)",
                             id, block->GetID(), resultID, sectionID, db);
-        if (!values->ReadBlock())
-            return SetErrorFrom(PZ_LOCATION, values, "(result ID %d, section ID %d) (DB ID %d)", resultID, sectionID, db);
         const int kind = SourceKindOf(mapping);
+        // The values the parts made from the mapped block can take: a node block's nodes (the
+        // parts take theirs by source index into it), else the parts' items.
+        const auto itemLimit = [&](int mapTo) {
+            if (!geometry || kind < 0)
+                return -1;
+            long long items = 0;
+            for (int p : index.Find(kind, mapTo))
+                items += std::max(ItemsOf(*geometry->GetPart(p), mapping), 0);
+            if (items == 0)
+                return 0;
+            if (mapping == MAP_NODE)
+                if (auto* nodes = dynamic_cast<PZFxNodeBlock*>(m_database->GetBlockByID(PZFX_BLOCK_NODES, mapTo)))
+                {
+                    int declared = 0;
+                    if (nodes->CountNodes(declared) && declared > 0)
+                        items = std::max<long long>(items, declared);
+                }
+            return int(std::min<long long>(items, 0x7fffffff));
+        };
+        if (!values->ReadBlockWithin(itemLimit))
+            return SetErrorFrom(PZ_LOCATION, values, "(result ID %d, section ID %d) (DB ID %d)", resultID, sectionID,
+                                db);
         bool applied = true;
         if (geometry && kind >= 0)
             for (int p : index.Find(kind, values->GetMapToBlockID()))

@@ -2,6 +2,7 @@
 
 #include "API/data/PZODataFEMGeometry.h"
 
+#include <cfloat>
 #include <new>
 
 PZDataPartDisplacements* PZPartDisplacementsOf(PZDataDisplacements& result, int p)
@@ -27,6 +28,20 @@ PZNodes* PZCopyPartNodes(const PZDataFEMPart& part)
         return nullptr;
     }
     return copy;
+}
+
+PZVectorArray* PZNewUndefinedVectors(int count)
+{
+    auto* vectors = new (std::nothrow) PZVectorArray;
+    if (!vectors || (count > 0 && !vectors->Alloc(count, -1, true)))
+    {
+        delete vectors;
+        return nullptr;
+    }
+    const PZVector undefined(FLT_MAX, FLT_MAX, FLT_MAX);
+    for (int k = 0; k < count; ++k)
+        (*vectors)[k] = undefined;
+    return vectors;
 }
 
 int PZCountElementFaceItems(const PZDataFEMElements* elements, bool surfaceNodes)

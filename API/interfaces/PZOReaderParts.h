@@ -29,6 +29,8 @@ int PZCountElementFaceItems(const PZDataFEMElements* elements, bool surfaceNodes
 PZDataPartDisplacements* PZPartDisplacementsOf(PZDataDisplacements& result, int p);
 // A new node set holding a copy of the part's node coordinates; null without memory.
 PZNodes* PZCopyPartNodes(const PZDataFEMPart& part);
+// A new array of count undefined vectors; null without memory.
+PZVectorArray* PZNewUndefinedVectors(int count);
 
 template <class Source>
 bool PZSetDisplacedPartNodes(PZDataDisplacements& result, int p, const PZDataFEMPart& part,
@@ -41,9 +43,22 @@ bool PZSetDisplacedPartNodes(PZDataDisplacements& result, int p, const PZDataFEM
     if (!moved)
         return false;
     PZVectorArray& positions = moved->EditCoordinates();
+    // Relative values are the displacements themselves: kept beside the positions, which keep
+    // only the digits the coordinates leave them.
+    PZVectorArray* stored = relative ? PZNewUndefinedVectors(positions.GetCount()) : nullptr;
+    if (relative && !stored)
+    {
+        PZRefCountClass::Release(moved);
+        return false;
+    }
     for (int k = 0; k < positions.GetCount(); ++k)
         if (const int s = source(k); s >= 0)
+        {
             positions[k] = relative ? positions[k] + vectors[s] : vectors[s];
+            if (stored)
+                (*stored)[k] = vectors[s];
+        }
     target->SetDisplacedNodes(moved);
+    target->SetStoredDisplacements(stored);
     return true;
 }

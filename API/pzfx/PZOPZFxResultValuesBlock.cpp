@@ -185,7 +185,9 @@ bool PZFxResultValuesBlock::WriteBlock()
     return FinishWrite(document);
 }
 
-bool PZFxResultValuesBlock::ReadBlock()
+bool PZFxResultValuesBlock::ReadBlock() { return ReadBlockWithin({}); }
+
+bool PZFxResultValuesBlock::ReadBlockWithin(const std::function<int(int mapToBlockID)>& itemLimit)
 {
     if (m_loaded)
         return true;
@@ -203,6 +205,15 @@ bool PZFxResultValuesBlock::ReadBlock()
         return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_XML, "Cannot get info from Xml (Result values block ID %d)", m_id);
     if (m_dimensions != 1 && m_dimensions != 3)
         return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_BLOCK_XML, "Illegal number of dimensions for result values");
+    // The count was declared by the file: one the model cannot hold is refused before the
+    // entry is inflated (a small entry can declare hundreds of millions of values).
+    if (const int limit = itemLimit ? itemLimit(m_mapToBlockID) : -1; limit == 0)
+        return true;
+    else if (limit > 0 && count > limit)
+        return SetError(PZ_LOCATION, PZ_ERROR_PZFX_INVALID_BLOCK_XML,
+                        "Result values block %d ('%s') declares %d values, more than the %d items of the model it "
+                        "belongs to",
+                        m_id, ~fileName, count, limit);
     const bool read = m_dimensions == 1 ? m_database->ReadDataFloat(fileName, m_scalars, count)
                                         : m_database->ReadDataVector(fileName, m_vectors, count);
     if (!read)

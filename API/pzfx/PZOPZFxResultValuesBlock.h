@@ -16,6 +16,7 @@
 #include "API/core/PZOValueTypes.h"
 #include "API/pzfx/PZOPZFxBlocks.h"
 
+#include <functional>
 #include <memory>
 
 class PZIntArrayLookup;
@@ -27,6 +28,10 @@ public:
     ~PZFxResultValuesBlock() override;
 
     bool ReadBlock() override;
+    // As ReadBlock, with the most values the model can take from the block (itemLimit, given
+    // the block it maps to; below 0 no bound) checked before anything is inflated: more are
+    // refused, and with 0 (nothing of the model takes them) the values are not read at all.
+    bool ReadBlockWithin(const std::function<int(int mapToBlockID)>& itemLimit);
     bool WriteBlock() override;
     void FreeBlock() override;
 

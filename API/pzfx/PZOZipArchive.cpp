@@ -19,6 +19,8 @@
 #include <numeric>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 int64_t g_entrySizeLimit = int64_t(1) << 30;
@@ -202,9 +204,43 @@ bool PZZipArchive::OpenFileAt(const PZString& fileName, const PZString& workPath
         return SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "File still closed after opening it.");
     m_nameHashes.Free();
     m_hashEntries.Free();
+    m_opened = DiskIdentity();
     if (!m_kit.OpenFile(ToKit(workPath), hesko::zipkit::Archive::Mode(mode)))
         return KitError(PZ_LOCATION, mode == 2 ? PZ_ERROR_FILE_CREATION : PZ_ERROR_FILE_READ);
     m_readOnly = mode == 1;
+    struct stat status;
+    if (mode != 2 && stat(~workPath, &status) == 0)
+        m_opened = DiskIdentity{true,
+                                uint64_t(status.st_dev),
+                                uint64_t(status.st_ino),
+                                int64_t(status.st_size),
+                                int64_t(status.st_mtim.tv_sec),
+                                int64_t(status.st_mtim.tv_nsec)};
+    return true;
+}
+
+bool PZZipArchive::ChangedOnDisk() const
+{
+    if (!m_opened.known || m_memFile)
+        return false;
+    struct stat status;
+    if (stat(~m_workPath, &status) != 0)
+        return true;
+    return uint64_t(status.st_dev) != m_opened.device || uint64_t(status.st_ino) != m_opened.inode ||
+           int64_t(status.st_size) != m_opened.size || int64_t(status.st_mtim.tv_sec) != m_opened.modifiedSeconds ||
+           int64_t(status.st_mtim.tv_nsec) != m_opened.modifiedNanoseconds;
+}
+
+bool PZZipArchive::TellChangedOnDisk(const PZString& location, const PZString& name)
+{
+    // The entries were found through the directory read at the open; a file cut or written
+    // over since then breaks them all alike, which is not damage of the one entry read.
+    if (!ChangedOnDisk())
+        return false;
+    SetError(location, PZ_ERROR_FILE_READ,
+             "The file '%s' was changed or cut short since it was opened, so '%s' cannot be read from it: open "
+             "the file again",
+             ~m_fileName, ~WithBackslashes(name));
     return true;
 }
 
@@ -562,12 +598,20 @@ bool PZZipArchive::ReadEntry(const PZString& name, PZubyte** data, int* size, in
     bool failed;
     const int index = Lookup(name, failed);
     if (index < 0)
+    {
+        if (TellChangedOnDisk(PZ_LOCATION, name))
+            return false;
         return PushError(PZ_LOCATION, PZ_ERROR_FILE_READ, "Unable to read raw data from '%s', file not found.", ~name);
+    }
     uint8_t* bytes = nullptr;
     uint64_t length = 0;
     if (!m_kit.Read(index, uint64_t(limit), &bytes, &length))
+    {
+        if (TellChangedOnDisk(PZ_LOCATION, name))
+            return false;
         return m_kit.IsOpen() ? SetError(PZ_LOCATION, PZ_ERROR_FILE_READ, "%s", m_kit.LastError().c_str())
                               : KitError(PZ_LOCATION, PZ_ERROR_FILE_READ);
+    }
     *data = bytes;
     *size = int(length);
     return true;

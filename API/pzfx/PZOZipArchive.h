@@ -150,6 +150,10 @@ protected:
     // than limit bytes (at most the entry size limit) is refused unread.
     bool ReadEntry(const PZString& name, PZubyte** data, int* size, int64_t limit = -1);
     bool CheckWritable(const PZString& location, const PZString& name);
+    // True when the archive's file on disk is no longer the one opened (another size, time or
+    // file, or gone): what a failed read then tells, with the file's name and what to do.
+    bool ChangedOnDisk() const;
+    bool TellChangedOnDisk(const PZString& location, const PZString& name);
     bool AddBytes(const PZString& location, const PZString& name, const void* data, int size);
     template <class Array>
     bool ReadArray(const PZString& name, Array* values, int itemSize, const char* nullMessage);
@@ -167,4 +171,11 @@ protected:
     int m_writeBufferSize = 65536;
     PZIntArray m_nameHashes;    // ascending hashes of the folded entry names
     PZIntArray m_hashEntries;   // the entry of each hash
+    // The file as it was opened for reading (mode 0 or 1); not known for memory archives.
+    struct DiskIdentity
+    {
+        bool known = false;
+        uint64_t device = 0, inode = 0;
+        int64_t size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+    } m_opened;
 };

@@ -209,7 +209,7 @@ bool LVApplication::openByInterfaceType(const PZString& path, PZFxViewportConfig
     if (!reason.isEmpty() || PZCheckFileAccess(path, 3))
         showCriticalMessage((reason.isEmpty() ? QString() : reason + QStringLiteral("\n\n")) +
                             Tr("Unable to determine interface type for file\n'%1'\n\nThis application supports PZF "
-                               "Lumen and PZFx Lumen files.")
+                               "files (plain and Lumen) and PZFx files.")
                                 .arg(shown));
     else
         showCriticalMessage(Tr("Unable to open file '%1'\nThe file does not exist.").arg(shown));

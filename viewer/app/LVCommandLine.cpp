@@ -20,34 +20,45 @@
 
 namespace {
 
+// Why a colour argument is none.
+QString ColourProblem(const char* prefix, const std::string& text)
+{
+    // (Joined, not through arg(): "%10x" would be read as the tenth place holder.)
+    const QString word = QLatin1String(prefix);
+    return QStringLiteral("A colour is a hexadecimal number of at most six digits, as ") + word +
+           QStringLiteral("0x00FF00, or six digits RRGGBB, as ") + word + QStringLiteral("FFFFFF: '") +
+           QString::fromStdString(text) + QStringLiteral("'.");
+}
+
 // The largest snapshot side: an image of this size still fits an off-screen buffer of the
 // renderer, and a mistyped number cannot ask for gigabytes.
 constexpr int kMaxSnapshotSide = 16384;
 
-// A colour given as "tc%x" or "bc%x": six hexadecimal digits RRGGBB, with or without "0x", the
-// whole argument. Fewer digits are refused: "FFF" would be read as 00 0F FF, a dark blue, not the
-// white a reader of the shorthand of style sheets expects. The prefix must already match.
+// A colour given as "tc0x%x" or "bc0x%x": a hexadecimal number 0xRRGGBB of one to six digits,
+// the whole argument, read as a number (tc0xFF is blue, 0x0000FF). Without "0x" the digits are
+// six, RRGGBB: "tcFFF" would be read as 00 0F FF, a dark blue, not the white a reader of the
+// shorthand of style sheets expects, so fewer are refused there. The prefix must already match.
 bool ReadColour(const std::string& text, const char* prefix, unsigned int& colour, QString* problem)
 {
     const size_t length = std::strlen(prefix);
     const std::string digits = text.substr(length);
     const char* start = digits.c_str();
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+    const bool number = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    if (number)
         start += 2;
     if (*start == '\0')
         return false;
     for (const char* c = start; *c; ++c)
         if (!std::isxdigit(static_cast<unsigned char>(*c)))
             return false;
-    const unsigned long value = std::strtoul(start, nullptr, 16);
-    if (std::strlen(start) != 6 || value > 0xFFFFFFul)
+    const size_t count = std::strlen(start);
+    if (count > 6 || (!number && count != 6))
     {
         if (problem)
-            *problem = QStringLiteral("A colour is six hexadecimal digits RRGGBB, as %1FFFFFF: '%2'.")
-                           .arg(QLatin1String(prefix), QString::fromStdString(text));
+            *problem = ColourProblem(prefix, text);
         return true;
     }
-    colour = static_cast<unsigned int>(value);
+    colour = static_cast<unsigned int>(std::strtoul(start, nullptr, 16));
     return true;
 }
 
@@ -169,8 +180,7 @@ QString SurplusSnapshotArgument(const QString& argument, const PZString& outputF
 {
     const QString output = QString::fromUtf8(~outputFileName);
     if (argument.startsWith(QLatin1String("tc")) || argument.startsWith(QLatin1String("bc")))
-        return QStringLiteral("A colour is six hexadecimal digits RRGGBB, as %1FFFFFF: '%2'.")
-            .arg(argument.left(2), argument);
+        return ColourProblem(argument.left(2) == QLatin1String("tc") ? "tc" : "bc", argument.toStdString());
     QString text = QStringLiteral("'%1' is no snapshot option, and the image file is already '%2'.").arg(argument, output);
     if (argument.startsWith(QLatin1String("ep")) || argument.startsWith(QLatin1String("rp")) ||
         argument.startsWith(QLatin1String("up")))

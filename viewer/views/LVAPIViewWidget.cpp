@@ -166,6 +166,11 @@ void showPropertiesFailure(PZDatabase& database, int interfaceType)
         showCriticalMessage(LVAPIViewWidget::tr("The given PZF file is not valid because it does not define "
                                                 "properties.\n\nPlease contact the application vendor and ask for "
                                                 "support."));
+    // A PZFx reader that failed names the entry and its fault (missing, cut, damaged, refused),
+    // or the file changed on disk since it was opened: that leads the box, not the file's maker.
+    // A case that names no properties is told as the file's maker's fault, as it is.
+    else if (reader && reader->HasError() && reader->GetErrorCode() != PZ_ERROR_PZFX_MISSING_DATA)
+        showCriticalMessage(reader, LVAPIViewWidget::tr("The properties of the PZFx case could not be read."));
     else
         showCriticalMessage(LVAPIViewWidget::tr("The PZFx case is not valid because it does not define properties."
                                                 "\n\nPlease contact the application vendor and ask for support.\n"));
@@ -343,8 +348,16 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
         return;
     }
     const int interfaceType = database->GetInterface() ? database->GetInterface()->GetType() : 0;
-    PZPropertyGroupAPI groups;
-    if (!readCaseProperties(*database, caseID, groups))
+    // A case shown before takes the property groups it was first read with: the file is not
+    // read again for them, so that the case stays where its data is held, even when the file
+    // changed on disk since it was opened.
+    PZFrameSetManager* frameSets = PZAPIGetFrameSetManager();
+    auto* known = dynamic_cast<LVViewCase*>(frameSets ? frameSets->FindFrameSet(caseID) : nullptr);
+    PZPropertyGroupAPI* kept = known ? known->caseProperties() : nullptr;
+    PZHeldReference<PZPropertyGroupAPI> held{kept ? kept : new PZPropertyGroupAPI};
+    held.object->AddRef();
+    PZPropertyGroupAPI& groups = *held.object;
+    if (!kept && !readCaseProperties(*database, caseID, groups))
     {
         showPropertiesFailure(*database, interfaceType);
         RemoveView();
@@ -352,6 +365,8 @@ void LVAPIViewWidget::assignCase(int caseID, int databaseID, bool superimpose)
     }
 
     PZFrameSet* frameSet = findOrCreateCase(caseID, databaseID, *database, groups);
+    if (auto* own = dynamic_cast<LVViewCase*>(frameSet); own && !own->caseProperties())
+        own->setCaseProperties(&groups);
     PZFrameGenerator* generator = frameSet ? frameSet->GetFrameGenerator() : nullptr;
     if (!generator)
     {

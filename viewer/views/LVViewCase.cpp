@@ -18,6 +18,7 @@
 #include "API/display/PZOSelection.h"
 #include "API/drawing/PZOColorLegend.h"
 #include "API/drawing/PZOPlot.h"
+#include "API/files/PZOAPIProperties.h"
 #include "API/files/PZOProperties.h"
 #include "viewer/platform/PZQStringConvert.h"
 #include "API/render/PZOBitmapFont.h"
@@ -113,7 +114,14 @@ const PZPart* featurePart(const PZFrameSet& frameSet, const PZSelectItem& item)
 
 LVViewCase::LVViewCase() = default;
 
-LVViewCase::~LVViewCase() = default;
+LVViewCase::~LVViewCase() { PZRefCountClass::Release(m_caseProperties); }
+
+void LVViewCase::setCaseProperties(PZPropertyGroupAPI* groups)
+{
+    PZRefCountClass::AddRef(groups);
+    PZRefCountClass::Release(m_caseProperties);
+    m_caseProperties = groups;
+}
 
 QString LVViewCase::tr(const char* text)
 {

@@ -20,6 +20,7 @@ class PZDrawContext;
 class PZFrame;
 class PZPart;
 class PZPropertyGroup;
+class PZPropertyGroupAPI;
 class PZRGBImage;
 class PZSelectItem;
 class PZView;
@@ -121,6 +122,12 @@ public:
     float overlayTextX() const { return m_overlayTextX; }
     float overlayTextY() const { return m_overlayTextY; }
 
+    // The property groups the case was first shown with, kept (a counted reference) for the
+    // views it is shown in later: a file changed on disk since cannot take them away. Null
+    // until set.
+    PZPropertyGroupAPI* caseProperties() const { return m_caseProperties; }
+    void setCaseProperties(PZPropertyGroupAPI* groups);
+
 private:
     const PZDataFEMPartInfo* partRecord(int geometryID, int partID) const;
     const PZDataResultInfo* resultRecord(int kind, int resultID) const;
@@ -143,4 +150,5 @@ private:
     PZString m_overlayText;
     float m_overlayTextX = 0.0f;
     float m_overlayTextY = 0.0f;
+    PZPropertyGroupAPI* m_caseProperties = nullptr;
 };

@@ -564,8 +564,15 @@ QString LVViewCase::nodeResultsHtml(const PZSelectItem& item, const PZFrame& fra
         if (!displaced || displaced->GetNumNodes() < 1)
             continue;
         QString value = QStringLiteral("N/A");
+        // The displacement the file stores, as it stands; a drawn position less its node keeps
+        // only the digits the coordinate leaves it, so that difference serves only where none
+        // is stored.
+        const PZVectorArray* stored = data->GetStoredDisplacements();
+        if (stored && node >= 0 && node < stored->GetCount() && isDefined((*stored)[node]))
+            value = formatVector((*stored)[node], false);
         // A scale factor of 0 leaves no displacement to recover; dividing by it would print inf.
-        if (data->GetScaleFactor() != 0.0f && displaced->IsValidIndex(node) && positions && positions->IsValidIndex(node))
+        else if (data->GetScaleFactor() != 0.0f && displaced->IsValidIndex(node) && positions &&
+                 positions->IsValidIndex(node))
         {
             PZVector d = displaced->GetPosition(node);
             d -= positions->GetPosition(node);

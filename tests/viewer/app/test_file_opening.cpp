@@ -102,9 +102,10 @@ TEST_F(FileOpening, PathsThatOpenNothing)
     const std::string text = Write("notes.txt", "just some text\n");
     EXPECT_FALSE(Open(text));
     ASSERT_EQ(script.Kinds(), (std::vector<std::string>{"critical"}));
-    EXPECT_EQ(LastBox().text, "The file is neither a PZF file nor a PZFx file (a zip archive).\n\n"
-                              "Unable to determine interface type for file\n'" + text +
-                                  "'\n\nThis application supports PZF Lumen and PZFx Lumen files.");
+    EXPECT_EQ(LastBox().text,
+              "The file is neither a PZF file nor a PZFx file (a zip archive).\n\n"
+              "Unable to determine interface type for file\n'" +
+                  text + "'\n\nThis application supports PZF files (plain and Lumen) and PZFx files.");
 
     EXPECT_FALSE(Open(File("missing.pzf")));
     EXPECT_EQ(LastBox().text, "Unable to open file '" + File("missing.pzf") + "'\nThe file does not exist.");

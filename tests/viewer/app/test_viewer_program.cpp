@@ -146,6 +146,22 @@ TEST_F(ViewerProgram, SnapshotWritesTheViewAsTheOptionsSay)
         for (int x = 0; x < white.width(); ++x)
             bright += white.pixelColor(x, y).lightness() > 200;
     EXPECT_GT(bright, 20) << "the title in white at the top";
+
+    // After "0x" a colour is a number 0xRRGGBB of up to six digits: tc0xFF is blue text, bc0xFFFF00
+    // a yellow background.
+    ASSERT_EQ(Snapshot({"blue.png", "w320", "h200", "tc0xFF", "bc0xFFFF00"}).status, 0);
+    const QImage blue = Picture("blue.png");
+    ASSERT_EQ(blue.size(), QSize(320, 200));
+    const QColor corner = blue.pixelColor(2, blue.height() - 3);
+    EXPECT_TRUE(corner.red() > 200 && corner.green() > 200 && corner.blue() < 60) << corner.name().toStdString();
+    int blueText = 0;
+    for (int y = 0; y < blue.height() / 4; ++y)
+        for (int x = 0; x < blue.width(); ++x)
+        {
+            const QColor c = blue.pixelColor(x, y);
+            blueText += c.blue() > 150 && c.red() < 90 && c.green() < 90;
+        }
+    EXPECT_GT(blueText, 20) << "the title in blue at the top";
 }
 
 // An eye a thousand model sizes away with a zoom of 250 shows the model as an eye ten sizes
@@ -475,15 +491,23 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
         {{"grid.pzf", "-snapshot", "o.jpg", "w320", "h0"},
          "The snapshot height must be a whole number from 1 to 16384: 'h0'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "bc1FFFFFF"},
-         "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
-        // Fewer than six digits are refused, not read as a darker colour (FFF would be 000FFF).
+         "A colour is a hexadecimal number of at most six digits, as bc0x00FF00, or six digits "
+         "RRGGBB, as bcFFFFFF: 'bc1FFFFFF'."},
+        // Without "0x" fewer than six digits are refused, not read as a darker colour (FFF would be
+        // 000FFF).
         {{"grid.pzf", "-snapshot", "o.jpg", "tcFFF"},
-         "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcFFF'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "tcF"}, "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tcF'."},
+         "A colour is a hexadecimal number of at most six digits, as tc0x00FF00, or six digits "
+         "RRGGBB, as tcFFFFFF: 'tcFFF'."},
+        {{"grid.pzf", "-snapshot", "o.jpg", "tcF"},
+         "A colour is a hexadecimal number of at most six digits, as tc0x00FF00, or six digits "
+         "RRGGBB, as tcFFFFFF: 'tcF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "bc12345"},
-         "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bc12345'."},
-        {{"grid.pzf", "-snapshot", "o.jpg", "tc0xFFF"},
-         "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tc0xFFF'."},
+         "A colour is a hexadecimal number of at most six digits, as bc0x00FF00, or six digits "
+         "RRGGBB, as bcFFFFFF: 'bc12345'."},
+        // As a number after "0x" a colour has at most six digits.
+        {{"grid.pzf", "-snapshot", "o.jpg", "tc0x1FFFFFF"},
+         "A colour is a hexadecimal number of at most six digits, as tc0x00FF00, or six digits "
+         "RRGGBB, as tcFFFFFF: 'tc0x1FFFFFF'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "s0"}, "States are counted from 1: 's0'."},
         // Numbers beyond int are refused, not wrapped (4294967297 would be 1); decimal only.
         {{"grid.pzf", "-snapshot", "o.jpg", "w4294967297"},
@@ -511,7 +535,8 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
          "'other.pzf' is not opened: the one PZF or PZFx file comes first, before the options."},
         // Once the image file is named, what is no sub-option would be dropped without a word.
         {{"grid.pzf", "-snapshot", "o.jpg", "bcWHITE"},
-         "A colour is six hexadecimal digits RRGGBB, as bcFFFFFF: 'bcWHITE'."},
+         "A colour is a hexadecimal number of at most six digits, as bc0x00FF00, or six digits "
+         "RRGGBB, as bcFFFFFF: 'bcWHITE'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "other.jpg"},
          "'other.jpg' is no snapshot option, and the image file is already 'o.jpg'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "ep1", "2", "3"},
@@ -532,7 +557,8 @@ TEST_F(ViewerProgram, AWrongCommandLineIsRefusedWithItsReasonAndTheUsage)
          "'rp1 2 3x' is no snapshot option, and the image file is already 'o.jpg'. A point's three numbers are one "
          "argument, in quotes, as \"rp0 0 10\"."},
         {{"grid.pzf", "-snapshot", "o.jpg", "tc0xFF0000x"},
-         "A colour is six hexadecimal digits RRGGBB, as tcFFFFFF: 'tc0xFF0000x'."},
+         "A colour is a hexadecimal number of at most six digits, as tc0x00FF00, or six digits "
+         "RRGGBB, as tcFFFFFF: 'tc0xFF0000x'."},
         {{"grid.pzf", "-snapshot", "o.jpg", "epinf 0 0"}, "A point's three numbers must be finite: 'epinf 0 0'."},
         // The word after -snapshot is the picture's name: none there is refused, not saved as ".jpg".
         {{"grid.pzf", "-snapshot", "", "w64"},
@@ -982,3 +1008,41 @@ TEST_F(ViewerProgram, ARefusedFileIsToldOnceAndItsStepsGoToTheTrace)
 }
 
 } // namespace
+
+// A values entry of a Yarro export of the 125-node grid written over to declare four million
+// values (its small compressed entry inflates to 16 MB a state): the snapshot refuses the file
+// with the block and the count against the model, before the entry is inflated; the export as
+// written is taken.
+TEST_F(ViewerProgram, AValuesCountTheModelCannotHoldIsRefused)
+{
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "2", "grid.pzf"}).status, 0);
+    WriteFile("export.jnl",
+              "open pzf grid.pzf\nmodel select grid\nresult selectcase 1 1 \"1: Time 1 s\"\n"
+              "result select Nodes SCALARS stress\nexportpzfx grid.pzfx\n");
+    const ProgramRunResult exported =
+        RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=export.jnl", "-forced-exit"});
+    ASSERT_EQ(exported.status, 0) << exported.out << exported.err;
+    ASSERT_EQ(Snapshot({"sound.png", "w64", "h48"}, "grid.pzfx").status, 0);
+
+    const std::string xml = "Database001/ResultValues/ResultValues0001.xml";
+    const std::string dat = "Database001/ResultValues/ResultValues0001.dat";
+    const ProgramRunResult shown = RunProgramInFolder(folder, {"/usr/bin/unzip", "-p", File("grid.pzfx"), xml});
+    ASSERT_NE(shown.out.find("NumItems=\"125\""), std::string::npos) << shown.out;
+    std::filesystem::copy_file(File("grid.pzfx"), File("bomb.pzfx"));
+    std::filesystem::create_directories(File("tree/Database001/ResultValues"));
+    std::string declared = shown.out;
+    declared.replace(declared.find("NumItems=\"125\""), 14, "NumItems=\"4194304\"");
+    WriteFile("tree/" + xml, declared);
+    WriteFile("tree/" + dat, std::string(size_t(4194304) * 4, '\0'));
+    ASSERT_EQ(RunProgramInFolder(File("tree"), {"/usr/bin/zip", "-q", File("bomb.pzfx"), xml, dat}).status, 0);
+    std::filesystem::remove_all(File("tree"));
+    ASSERT_LT(std::filesystem::file_size(File("bomb.pzfx")), 200000u);
+
+    const RunResult run = Snapshot({"bomb.png", "w64", "h48"}, "bomb.pzfx");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err,
+                         "Result values block 1 ('ResultValues\\ResultValues0001.dat') declares 4194304 "
+                         "values, more than the 125 items of the model it belongs to"))
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(File("bomb.png")));
+}

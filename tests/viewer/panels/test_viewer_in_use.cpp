@@ -53,6 +53,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,6 +73,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -704,15 +707,23 @@ TEST_F(ViewerInUse, CaseFreedByTheCleanUpIsShownAgain)
     EXPECT_GE(FringeHues(Shown(window.get()), Middle(Widget(), window.get())), 3);
 }
 
-// With "Keep data in memory" off a freed case whose file can no longer be read when it is shown
-// again: its failure is told in one message box (the real one, answered with OK), and no other
-// box follows while the program waits for the user.
-TEST_F(ViewerInUse, CaseThatCannotBeReadAgainIsToldOnce)
+// With "Keep data in memory" off a case freed by the clean-up, whose file is then overwritten in
+// place: shown again it is drawn from what the viewer still holds of it (its properties, the
+// reader's blocks), with no message box (the real ones would be answered with OK). A case of
+// such a file never shown before is told once (FileCutOrReplacedSinceOpeningIsToldAsThat).
+TEST_F(ViewerInUse, FreedCaseOfAnOverwrittenFileIsShownFromWhatIsHeld)
 {
     PZFrameSet* first = OpenTwoCasesWithTheCleanUpOn();
     ASSERT_NE(first, nullptr);
     const std::string path = folder + "/two.pzfx";
-    ASSERT_TRUE(ProcessEventsUntil([&] { return first->GetNumFrames() == 0; }, 5000));
+    // Freed down to its states, so that it must be read from the file again.
+    PZDataManager* data = app->GetAPIInstance()->GetDataManager();
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            const int index = data->FindDatabaseIndex(1);
+            return first->GetNumFrames() == 0 && index >= 0 && data->GetDatabase(index)->GetNumStates() == 0;
+        },
+        5000));
     // The file overwritten in place, as by another program.
     {
         std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -731,12 +742,12 @@ TEST_F(ViewerInUse, CaseThatCannotBeReadAgainIsToldOnce)
         }
     });
     answer.start(300);
-    ShowCase(*window, Widget(), 1);
+    EXPECT_TRUE(ShowCase(*window, Widget(), 1));
     ProcessEventsFor(3000);
     answer.stop();
     LVInteraction::install(&script);
-    ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string("no box") : boxes.back());
-    EXPECT_NE(boxes[0].find("not valid"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_GE(FringeHues(Shown(window.get()), Middle(Widget(), window.get())), 3);
 }
 
 // Ctrl+S opens Export Image and Ctrl+C copies the views while a file is shown; after File >
@@ -1360,4 +1371,259 @@ TEST_F(ViewerInUse, SystemDetailsShowTheContextTheViewChose)
     const bool software = renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("swrast");
     EXPECT_EQ(acceleration.toStdString(), software ? "Disabled" : "Enabled (ICD)") << renderer.toStdString();
     EXPECT_EQ(doubleBuffering.toStdString(), "Enabled");
+}
+
+namespace
+{
+// Displacement component c of node n (1-based) in state s as the analysis writes it: seven
+// significant digits, far below the coordinates (about 1000) in size, so that a displaced
+// position less its node keeps only about three of them.
+std::string DisplacementText(int s, int n, int c)
+{
+    const double value = 0.0261384 * std::sin(1.3 * s + 0.77 * n + 2.1 * c) * (c == 1 ? 0.3 : c == 2 ? 0.05 : 1.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    return text;
+}
+
+constexpr int kBlockStates = 4, kBlockNx = 4, kBlockNy = 3, kBlockNz = 2;
+
+// A results database of a block of hexahedra far from the origin with nodal displacements in four
+// occurrences of run 1, case 12, as hifmake reads it.
+std::string DisplacedBlockListing()
+{
+    std::string text =
+        "content results\nformat database\n"
+        "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\nrecord 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
+    int n = 0;
+    for (int k = 0; k < kBlockNz; ++k)
+        for (int j = 0; j < kBlockNy; ++j)
+            for (int i = 0; i < kBlockNx; ++i)
+            {
+                ++n;
+                char line[160];
+                std::snprintf(line, sizeof line, "record 2 GNODE %d : %d %d\nrecord 2 GCOORD %d : %d %.4f %.4f %.4f\n",
+                              n, n, n, n, n, 1000.0 + 0.7 * i, -500.0 + 0.9 * j, 250.0 + 1.1 * k);
+                text += line;
+            }
+    int e = 0;
+    for (int j = 0; j < kBlockNy - 1; ++j)
+        for (int i = 0; i < kBlockNx - 1; ++i)
+        {
+            ++e;
+            const int b = j * kBlockNx + i + 1, up = kBlockNx * kBlockNy;
+            text +=
+                "record 2 GELMNT1 " + std::to_string(e) + " : " + std::to_string(e) + " " + std::to_string(e) + " 21 0";
+            for (int node : {b, b + 1, b + kBlockNx + 1, b + kBlockNx, b + up, b + up + 1, b + up + kBlockNx + 1,
+                             b + up + kBlockNx})
+                text += " " + std::to_string(node);
+            text += "\nrecord 2 GELREF1 " + std::to_string(e) + " : 0 1 0 0 0 0 0 0 0 0 0 0\n";
+        }
+    text += "record 2 RDNODRES 1 : 0 3 1 2 3\n";
+    for (int s = 1; s <= kBlockStates; ++s)
+    {
+        text += "record 2 RDRESREF " + std::to_string(s) + " : " + std::to_string(s) + " 1 12 0 0 1 2 " +
+                std::to_string(s) + " " + std::to_string(s) + "\n";
+        for (int node = 1; node <= kBlockNx * kBlockNy * kBlockNz; ++node)
+            text += "record 2 RVNODDIS " + std::to_string(s) + " " + std::to_string(node) + " : 0 " +
+                    std::to_string(node) + " 1 0 " + DisplacementText(s, node, 0) + " " + DisplacementText(s, node, 1) +
+                    " " + DisplacementText(s, node, 2) + "\n";
+    }
+    return text;
+}
+
+// The node page after a left click at a point of the view, on the Selection panel's Node tab.
+QString PickNode(LVMainWindow& window, LVAPIViewWidget* widget, QPoint at)
+{
+    window.action("actPanelSelection")->trigger();
+    auto* selection = dynamic_cast<LVSelectionPanel*>(window.panel(LVPanelKind::Selection));
+    if (!selection)
+        return QString();
+    selection->m_pTabWidget->setCurrentIndex(2);
+    ProcessEventsFor(50);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    ProcessEventsFor(50);
+    return selection->m_pTBNode->toPlainText();
+}
+
+// The texts of the message boxes the real dialogs show while the action runs, each answered.
+std::vector<std::string> BoxesShownWhile(ScriptedInteraction& script, const std::function<void()>& action)
+{
+    LVDialogInteraction dialogs;
+    LVInteraction::install(&dialogs);
+    std::vector<std::string> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            boxes.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    answer.start(200);
+    action();
+    ProcessEventsFor(2000);
+    answer.stop();
+    LVInteraction::install(&script);
+    return boxes;
+}
+}  // namespace
+
+// The Selection panel's displacement row of a picked node is the displacement the analysis wrote
+// (to the digits the page prints), in a model far from the origin, shown deformed x10 at each of
+// four animated states and undeformed: not the drawn position less the node, whose float
+// difference loses the fifth digit there.
+TEST_F(ViewerInUse, DisplacementRowsAreTheStoredDisplacements)
+{
+    std::ofstream(folder + "/block.txt") << DisplacedBlockListing();
+    const ProgramRunResult made = RunProgramInFolder(folder, {HIFMAKE_PROGRAM, "block.txt", "block.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::ofstream(folder + "/block.jnl")
+        << "open hin block.hin\nmodel select SEL21.IND1\nresult selectcase 1 12 3\n"
+           "result select Nodes DISPLACEMENT ALL\nexportpzfx flat.pzfx\n"
+           "model deformed\nmodel scaledeformations 10\nanimation cases all\nanimation start\n"
+           "exportpzfx bent.pzfx startanim\n";
+    const ProgramRunResult run = RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=block.jnl", "-forced-exit"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+    // The row of the node the page names, as the page prints a vector ("%g, %g, %g").
+    const auto expected = [](const QString& page, int state) {
+        const QRegularExpressionMatch node = QRegularExpression(QStringLiteral("Node: (\\d+)")).match(page);
+        if (!node.hasMatch())
+            return QString();
+        const int n = node.captured(1).toInt();
+        char text[96];
+        std::snprintf(text, sizeof text, "%g, %g, %g", std::strtof(DisplacementText(state, n, 0).c_str(), nullptr),
+                      std::strtof(DisplacementText(state, n, 1).c_str(), nullptr),
+                      std::strtof(DisplacementText(state, n, 2).c_str(), nullptr));
+        return QString::fromLatin1(text);
+    };
+    const auto checkPicks = [&](int state) {
+        int checked = 0;
+        for (const QPoint at : {QPoint(Widget()->width() / 2, Widget()->height() / 2),
+                                QPoint(Widget()->width() * 2 / 5, Widget()->height() * 2 / 5),
+                                QPoint(Widget()->width() * 3 / 5, Widget()->height() * 3 / 5)})
+        {
+            const QString page = PickNode(*window, Widget(), at);
+            const QString row = expected(page, state);
+            if (row.isEmpty())
+                continue;
+            ++checked;
+            EXPECT_TRUE(page.contains(row)) << "expected " << row.toStdString() << " in\n" << page.toStdString();
+        }
+        EXPECT_GE(checked, 1) << "no node picked";
+    };
+
+    {
+        SCOPED_TRACE("undeformed, state 3");
+        Open(folder + "/flat.pzfx");
+        checkPicks(3);
+    }
+    window->slotFileClose();
+    ProcessEventsFor(300);
+    Open(folder + "/bent.pzfx");
+    PZAnimationControl* animation = Widget()->GetView()->GetAnimationControl();
+    ASSERT_EQ(animation->GetNumAnimationFrames(), kBlockStates);
+    window->action("actAnimPause")->trigger();
+    ProcessEventsFor(100);
+    for (int step = 0; step < kBlockStates; ++step)
+    {
+        const int state = animation->GetCurrentAnimationFrameIndex() + 1;
+        SCOPED_TRACE("deformed x10, state " + std::to_string(state));
+        checkPicks(state);
+        window->action("actAnimStepForward")->trigger();
+        ProcessEventsFor(100);
+    }
+}
+
+// A PZFx file cut short or written over by another export while it is open: showing a case not
+// shown before tells that the file changed since it was opened, names it and says to open it
+// again; the case shown before, whose data is held, is shown again without a word.
+TEST_F(ViewerInUse, FileCutOrReplacedSinceOpeningIsToldAsThat)
+{
+    const std::string other = Export("other", "exportpzfx other.pzfx\n");
+    for (const bool cut : {true, false})
+    {
+        SCOPED_TRACE(cut ? "cut short" : "written over by another export");
+        const std::string path = Export("two",
+                                        "exportpzfx two.pzfx\nresult selectcase 1 1 \"5: Time 5 s\"\n"
+                                        "result select Nodes SCALARS stress\nexportpzfx two.pzfx append\n");
+        Open(path);
+        ASSERT_TRUE(Widget()->GetView() && Widget()->GetView()->GetCurrentFrameSet());
+        ASSERT_EQ(Widget()->GetView()->GetCurrentFrameSet()->GetID(), 1);
+        if (cut)
+            std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+        else
+            std::filesystem::copy_file(other, path, std::filesystem::copy_options::overwrite_existing);
+        const std::vector<std::string> boxes = BoxesShownWhile(script, [&] { ShowCase(*window, Widget(), 2); });
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? std::string("no box") : boxes.back());
+        EXPECT_NE(boxes[0].find("The file '" + path + "' was changed or cut short since it was opened"),
+                  std::string::npos)
+            << boxes[0];
+        EXPECT_NE(boxes[0].find("open the file again"), std::string::npos) << boxes[0];
+        EXPECT_EQ(boxes[0].find("contact the application vendor"), std::string::npos) << boxes[0];
+
+        const std::vector<std::string> again =
+            BoxesShownWhile(script, [&] { EXPECT_TRUE(ShowCase(*window, Widget(), 1)); });
+        EXPECT_TRUE(again.empty()) << again.front();
+        EXPECT_GE(FringeHues(Shown(window.get()), Middle(Widget(), window.get())), 3) << "the first case drawn";
+        window->slotFileClose();
+        ProcessEventsFor(300);
+    }
+}
+
+// A case's properties or description missing, cut, damaged or declaring entities: the box names
+// the entry and its fault, not the file's maker.
+TEST_F(ViewerInUse, DamagedCaseEntriesAreNamed)
+{
+    const std::string sound = Export("sound", "exportpzfx sound.pzfx\n");
+    // The entry names as the archive lists them.
+    const ProgramRunResult listing = RunProgramInFolder(folder, {"/usr/bin/unzip", "-Z1", sound});
+    ASSERT_EQ(listing.status, 0) << listing.err;
+    ASSERT_NE(listing.out.find("Case001/Properties.xml"), std::string::npos) << listing.out;
+    ASSERT_NE(listing.out.find("Case001/Description.html"), std::string::npos) << listing.out;
+    const struct
+    {
+        const char* what;
+        const char* entry;
+        const char* content;  // null: the entry removed
+        const char* told;
+    } cases[] = {
+        {"properties missing", "Case001/Properties.xml", nullptr,
+         "Unable to read raw data from 'Case001\\Properties.xml', file not found."},
+        {"properties cut", "Case001/Properties.xml", "<?xml version=\"1.0\"?>\n<PropertyGroups>\n<Group ",
+         "for file 'Case001\\Properties.xml'"},
+        {"properties damaged", "Case001/Properties.xml", "\x01\x02 no document at all <<<",
+         "for file 'Case001\\Properties.xml'"},
+        {"properties an entity bomb", "Case001/Properties.xml",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE b [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>\n<b>&b;</b>\n",
+         "'Case001\\Properties.xml' is refused: it declares a document type or entities"},
+        {"description missing", "Case001/Description.html", nullptr,
+         "Unable to read raw data from 'Case001\\Description.html', file not found."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/damaged.pzfx";
+        std::filesystem::copy_file(sound, path, std::filesystem::copy_options::overwrite_existing);
+        if (!c.content)
+            ASSERT_EQ(RunProgramInFolder(folder, {"/usr/bin/zip", "-q", "-d", path, c.entry}).status, 0);
+        else
+        {
+            const std::string tree = folder + "/tree";
+            std::filesystem::create_directories(tree + "/Case001");
+            std::ofstream(tree + "/" + c.entry, std::ios::binary) << c.content;
+            ASSERT_EQ(RunProgramInFolder(tree, {"/usr/bin/zip", "-q", path, c.entry}).status, 0);
+            std::filesystem::remove_all(tree);
+        }
+        const std::vector<std::string> boxes = BoxesShownWhile(script, [&] {
+            window->openFileLater(PZString(path.c_str()));
+            WaitForTheDelayedOpen();
+        });
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes[0].find(c.told), std::string::npos) << boxes[0];
+        EXPECT_EQ(boxes[0].find("contact the application vendor"), std::string::npos) << boxes[0];
+        window->slotFileClose();
+        ProcessEventsFor(300);
+    }
 }
