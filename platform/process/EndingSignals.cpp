@@ -78,18 +78,17 @@ void DrainEndingSignalPipe()
         return;
     char bytes[64];
     while (read(g_pipe[0], bytes, sizeof bytes) > 0)
-    {
-    }
+    {}
 }
 
 const char* EndingSignalName(int signal)
 {
     switch (signal)
     {
-    case SIGTERM: return "SIGTERM";
-    case SIGHUP: return "SIGHUP";
-    case SIGINT: return "SIGINT";
-    default: break;
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        case SIGINT: return "SIGINT";
+        default: break;
     }
     static thread_local char text[32];
     std::snprintf(text, sizeof text, "signal %d", signal);

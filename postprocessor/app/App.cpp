@@ -553,8 +553,8 @@ bool App::InitInstance(int argc, char** argv)
     // command files of the start-up look at it between their lines.
     if (hesko::process::GetEndingSignalPipe() >= 0)
     {
-        m_endingSignals = std::make_unique<QSocketNotifier>(hesko::process::GetEndingSignalPipe(),
-                                                            QSocketNotifier::Read);
+        m_endingSignals =
+            std::make_unique<QSocketNotifier>(hesko::process::GetEndingSignalPipe(), QSocketNotifier::Read);
         QObject::connect(m_endingSignals.get(), &QSocketNotifier::activated, m_application.get(),
                          [this] { EndOnSignal(); });
     }
@@ -688,9 +688,9 @@ void App::EndOnSignal()
     }
     m_ending = true;
     if (CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr)
-        session->ShowInfo(PZString(hesko::process::EndingSignalName(signal)) +
-                              " received: the session ends as File > Exit ends it.",
-                          true);
+        session->ShowInfo(
+            PZString(hesko::process::EndingSignalName(signal)) + " received: the session ends as File > Exit ends it.",
+            true);
     // The close of File > Exit: settings written, the database closed with its sets stored; the
     // journal closes with the document. The frame puts the close off while a command runs.
     m_frame->close();

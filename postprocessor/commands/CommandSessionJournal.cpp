@@ -53,8 +53,8 @@ bool CommandSession::StartJournal(const PZString& fileName, JournalStart* start)
         // Only the journal of another running session sends this one on to a name of its own,
         // and on from one of those names also a file of another kind; anything else is refused.
         const PZJournalFile::Refusal refusal = journal->GetRefusal();
-        const bool onward = refusal == PZJournalFile::Refusal::Busy ||
-                            (number > 1 && refusal == PZJournalFile::Refusal::NotAJournal);
+        const bool onward =
+            refusal == PZJournalFile::Refusal::Busy || (number > 1 && refusal == PZJournalFile::Refusal::NotAJournal);
         if (number == 1)
             askedFailure = journal->GetFailure();
         if (!onward || number >= kSessionNames)

@@ -284,8 +284,7 @@ int FileCommands::LogStart(const PZString& fileName)
     const PZString written = start.takenName.IsEmpty() ? name : start.takenName;
     if (!start.takenName.IsEmpty())
         ReportCommandInfo(PZString("The journal ") + name +
-                          " is written by another session that is running: this session's journal is " + written +
-                          ".");
+                          " is written by another session that is running: this session's journal is " + written + ".");
     ReportCommandInfo(PZString("Starting logging to file ") + written + ".");
     if (!start.keptAs.IsEmpty())
         ReportCommandInfo(PZString("The journal that was there is kept as ") + start.keptAs +

@@ -80,8 +80,9 @@ Lock LockJournal(int fd)
         return Lock::Taken;
     if (errno == EWOULDBLOCK)
         return Lock::Busy;
-    // A file system that has no locks cannot tell: the journal is taken as it always was.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)
+    // A file system that has no locks (or, as NFS, none on a file opened for reading only)
+    // cannot tell: the journal is taken as it always was.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL || errno == EBADF)
         return Lock::Taken;
     return Lock::Failed;
 }
@@ -152,7 +153,9 @@ std::string TryKeptPlace(const PZString& candidate, KeptPlace& place)
         return "is a link";
     if (!S_ISREG(link.st_mode))
         return "is not a regular file";
-    const int fd = OpenForJournal(candidate, O_RDONLY | O_NOFOLLOW);
+    int fd = OpenForJournal(candidate, O_RDWR | O_NOFOLLOW);
+    if (fd < 0 && errno == EACCES)
+        fd = OpenForJournal(candidate, O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return std::strerror(errno);
     struct stat status = {};
@@ -404,9 +407,9 @@ bool PZJournalFile::WriteLine(const PZString& text, bool flush)
 {
     if (!m_file)
         return false;
-    bool ok = std::fwrite(~text, 1, static_cast<size_t>(text.GetLength()), m_file) ==
-                  static_cast<size_t>(text.GetLength()) &&
-              std::fputc('\n', m_file) != EOF;
+    bool ok =
+        std::fwrite(~text, 1, static_cast<size_t>(text.GetLength()), m_file) == static_cast<size_t>(text.GetLength()) &&
+        std::fputc('\n', m_file) != EOF;
     if (flush)
         ok = std::fflush(m_file) == 0 && ok;
     // Nothing runs between the failed write and here: errno is its cause.

@@ -113,7 +113,8 @@ TEST_F(SessionsSideBySide, BatchRunsAtOnceEachWriteAJournalOfTheirOwn)
     ASSERT_EQ(RunBatch("old.jnl").status, 0);
     ASSERT_EQ(Read("Yarro.jnl"), "source old.jnl\n");
     for (const char* name : {"a", "b", "c"})
-        Write(std::string(name) + ".jnl", "open pzf grid.pzf\nmodel select grid\n" + PlotLine(std::string(name) + ".bmp") +
+        Write(std::string(name) + ".jnl", "open pzf grid.pzf\nmodel select grid\n" +
+                                              PlotLine(std::string(name) + ".bmp") +
                                               (std::string(name) == "c" ? "" : BusyTail()));
 
     std::unique_ptr<RunningProgram> a, b;
@@ -134,7 +135,8 @@ TEST_F(SessionsSideBySide, BatchRunsAtOnceEachWriteAJournalOfTheirOwn)
     EXPECT_EQ(Read("Yarro-2.jnl"), "source b.jnl\n");
     EXPECT_EQ(Read("Yarro-3.jnl"), "source c.jnl\n");
     EXPECT_EQ(Read("Yarro-previous.jnl"), "source old.jnl\n");
-    EXPECT_TRUE(Holds(a->Out(), "The journal that was there is kept as " + folder + "/Yarro-previous.jnl.")) << a->Out();
+    EXPECT_TRUE(Holds(a->Out(), "The journal that was there is kept as " + folder + "/Yarro-previous.jnl."))
+        << a->Out();
     const std::string busy = "/Yarro.jnl is written by another session that is running: this session's journal is ";
     EXPECT_TRUE(Holds(b->Out(), busy + folder + "/Yarro-2.jnl.")) << b->Out();
     EXPECT_TRUE(Holds(c.out, busy + folder + "/Yarro-3.jnl.")) << c.out;
@@ -191,8 +193,8 @@ TEST_F(SessionsSideBySide, AnOlderJournalIsKeptBesideWhatHoldsItsKeptName)
         Write("new.jnl", "display viewports 1\n");
         const ProgramRunResult run = RunBatch("new.jnl");
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(Holds(run.out, "The journal that was there is kept as " + folder + "/Yarro-previous-2.jnl (" + kept +
-                                       " " + c.why + ")."))
+        EXPECT_TRUE(Holds(run.out, "The journal that was there is kept as " + folder + "/Yarro-previous-2.jnl (" +
+                                       kept + " " + c.why + ")."))
             << run.out;
         EXPECT_EQ(Read("Yarro-previous-2.jnl"), "source old.jnl\n");
         EXPECT_EQ(Read("Yarro.jnl"), "source new.jnl\n");
@@ -220,8 +222,8 @@ TEST_F(SessionsSideBySide, AnOlderJournalIsKeptBesideWhatHoldsItsKeptName)
 // an opened interface file and the command file that asks for it. Both stay as they were.
 TEST_F(SessionsSideBySide, LogOntoAFileTheSessionHoldsOpenIsRefusedWithTheReason)
 {
-    ASSERT_EQ(RunProgramInFolder(folder, {HIFMAKE_PROGRAM, FixturesDir() + "/hif/solid_and_shell_stresses.txt",
-                                          "stresses.hin"})
+    ASSERT_EQ(RunProgramInFolder(folder,
+                                 {HIFMAKE_PROGRAM, FixturesDir() + "/hif/solid_and_shell_stresses.txt", "stresses.hin"})
                   .status,
               0);
     const struct
@@ -239,7 +241,8 @@ TEST_F(SessionsSideBySide, LogOntoAFileTheSessionHoldsOpenIsRefusedWithTheReason
         Write("run.jnl", c.commands);
         const ProgramRunResult run = RunBatch("run.jnl");
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(Holds(run.err, std::string("Error opening log file ") + c.file + ": " + c.reason + "\n")) << run.err;
+        EXPECT_TRUE(Holds(run.err, std::string("Error opening log file ") + c.file + ": " + c.reason + "\n"))
+            << run.err;
         EXPECT_TRUE(fs::is_regular_file(folder + "/" + c.file));
         EXPECT_FALSE(Holds(Read(c.file), "source run.jnl"));
         EXPECT_EQ(Read("run.jnl"), c.commands);
@@ -297,8 +300,8 @@ TEST_F(SessionsSideBySide, WindowAndBatchRunSideBySideThenTheWindowEndsByASignal
         UseFolder(std::string("window-") + s.name);
         Write("b.jnl", "open pzf grid.pzf\nmodel select grid\n" + PlotLine("b.bmp"));
         const std::string set = std::string("W_") + s.name;
-        Write("w.jnl", "open pzf grid.pzf\nmodel select grid\nset new " + set + "\nset addelement GRID 2\n" +
-                           PlotLine("w.bmp"));
+        Write("w.jnl",
+              "open pzf grid.pzf\nmodel select grid\nset new " + set + "\nset addelement GRID 2\n" + PlotLine("w.bmp"));
         RunningProgram window(folder, std::string("w-") + s.name, {YARRO_PROGRAM, "-command-file=w.jnl"}, true);
         ASSERT_TRUE(window.Started());
         // The command file has run: the window waits in its message loop.
@@ -309,8 +312,9 @@ TEST_F(SessionsSideBySide, WindowAndBatchRunSideBySideThenTheWindowEndsByASignal
         const ProgramRunResult batch = RunBatch("b.jnl");
         EXPECT_TRUE(window.Running());
         EXPECT_EQ(batch.status, 0) << batch.err;
-        EXPECT_TRUE(Holds(batch.out, "/Yarro.jnl is written by another session that is running: this session's journal is " +
-                                         folder + "/Yarro-2.jnl."))
+        EXPECT_TRUE(
+            Holds(batch.out, "/Yarro.jnl is written by another session that is running: this session's journal is " +
+                                 folder + "/Yarro-2.jnl."))
             << batch.out;
         EXPECT_EQ(Read("Yarro-2.jnl"), "source b.jnl\n");
         EXPECT_EQ(InodeOf(folder + "/Yarro.jnl"), journal);
