@@ -7,8 +7,10 @@
 // it always ends, and then ends once more by the signal itself, so that whoever started it sees
 // the signal's status (143, 129, 130 from a shell).
 //
-// A SIGHUP that the program was started with ignored (nohup) stays ignored. Further signals after
-// the first change nothing: the first one's status is the one given.
+// A SIGHUP that the program was started with ignored (nohup) stays ignored. A SIGINT is caught
+// even when it came ignored (a shell starts the background jobs of a script so): a kill -INT
+// then ends the session as the other two do, where it was lost before. Further signals after the
+// first change nothing: the first one's status is the one given.
 #pragma once
 
 namespace hesko::process
