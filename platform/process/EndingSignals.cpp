@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,16 +14,44 @@ namespace hesko::process
 namespace
 {
 
+// The same signal sent again at least this long after the first ends the program at once. A
+// terminal that closes sends its hang-up twice at once (the kernel, then the shell): that is no
+// second asking.
+constexpr int kInsistTenths = 20;
+
 volatile std::sig_atomic_t g_signal = 0;
+// When the first signal came, in tenths of seconds of the monotonic clock.
+volatile std::sig_atomic_t g_firstAt = 0;
 int g_pipe[2] = {-1, -1};
 bool g_installed = false;
+
+std::sig_atomic_t MonotonicTenths()
+{
+    struct timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::sig_atomic_t>(now.tv_sec * 10 + now.tv_nsec / 100000000);
+}
 
 // Runs in whatever thread the signal lands in: only async-signal-safe calls.
 void OnEndingSignal(int signal)
 {
     const int savedErrno = errno;
     if (g_signal == 0)
+    {
         g_signal = signal;
+        g_firstAt = MonotonicTenths();
+    }
+    else if (signal == g_signal && MonotonicTenths() - g_firstAt >= kInsistTenths)
+    {
+        // Asked again, well after the first time: whatever holds the end up (a long command, a
+        // hang), the signal's default action ends the program now. It is raised while blocked
+        // here, so it lands as this handler returns.
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+    }
     if (g_pipe[1] >= 0)
     {
         const char byte = static_cast<char>(signal);

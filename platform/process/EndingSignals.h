@@ -10,7 +10,10 @@
 // A SIGHUP that the program was started with ignored (nohup) stays ignored. A SIGINT is caught
 // even when it came ignored (a shell starts the background jobs of a script so): a kill -INT
 // then ends the session as the other two do, where it was lost before. Further signals after the
-// first change nothing: the first one's status is the one given.
+// first change nothing (the first one's status is the one given), except the same signal sent
+// again two seconds or more after the first: a user who asks again, or a `timeout` or shutdown
+// that insists, ends the program at once by that signal's default action, even in the middle of
+// a long command that does not look at the flag.
 #pragma once
 
 namespace hesko::process
