@@ -31,13 +31,17 @@
 #include "postprocessor/widgets/PZYarroStatusBar.h"
 #include "postprocessor/commands/PersistentSettings.h"
 #include "API/view/PZOImageExport.h"
+#include "platform/process/EndingSignals.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QImage>
 #include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -236,7 +240,7 @@ public:
     void ShowMessageBox(const PZString& text, const PZString& title) override
     {
         // Batch runs answer every box with its default: its text goes to the message output.
-        if (!Frame() || Batch())
+        if (!Frame() || AsksNoOne())
         {
             PZYarroShellLink::ShowMessageBox(text, title);
             return;
@@ -247,23 +251,23 @@ public:
     // The dialogs' standard dialogs belong to the window that asks (a tool window or the frame).
     int AskMessageBox(const PZString& text, const PZString& caption, int buttons, int icon) override
     {
-        if (!Frame() || Batch())
+        if (!Frame() || AsksNoOne())
             return PZYarroShellLink::AskMessageBox(text, caption, buttons, icon);
         return PZStandardDialogs::MessageBox(DialogOwner(), text, caption, buttons, icon);
     }
     bool AskColour(unsigned char* rgb) override
     {
-        return Frame() && !Batch() && PZStandardDialogs::Colour(DialogOwner(), rgb);
+        return Frame() && !AsksNoOne() && PZStandardDialogs::Colour(DialogOwner(), rgb);
     }
     // The film's compressor and the question after a compressor failed, owned by the main window;
     // batch runs take the defaults (uncompressed frames, No).
     int AskAviCompression() override
     {
-        return Frame() && !Batch() ? PZStandardDialogs::AviCompression(Frame()) : 0;
+        return Frame() && !AsksNoOne() ? PZStandardDialogs::AviCompression(Frame()) : 0;
     }
     bool AskYesNo(const PZString& text) override
     {
-        if (!Frame() || Batch())
+        if (!Frame() || AsksNoOne())
             return false;
         return PZStandardDialogs::MessageBox(Frame(), text, PZString("Yarro"), kPZBoxYesNo, kPZIconQuestion) ==
                kPZAnswerYes;
@@ -271,7 +275,7 @@ public:
     PZString AskFileName(bool save, const PZString& title, const PZString& filter, const PZString& initialName,
                          int& filterIndex, bool mustExist) override
     {
-        if (!Frame() || Batch())
+        if (!Frame() || AsksNoOne())
             return PZString("");
         return PZStandardDialogs::FileName(DialogOwner(), save, title, filter, initialName, filterIndex, mustExist);
     }
@@ -468,7 +472,13 @@ public:
     void SetWaitCursor(bool on) override { on ? WaitCursorOn() : WaitCursorOff(); }
 
 private:
-    bool Batch() const { return m_app.GetCommandLineInfo() && m_app.GetCommandLineInfo()->forcedExit; }
+    // A batch run has no one to answer, nor has a session that a signal ends (its boxes would
+    // hold the end that a logout or a shutdown waits for).
+    bool AsksNoOne() const
+    {
+        return (m_app.GetCommandLineInfo() && m_app.GetCommandLineInfo()->forcedExit) ||
+               hesko::process::GetEndingSignal() != 0;
+    }
     QWidget* DialogOwner() const
     {
         QWidget* active = QApplication::activeWindow();
@@ -477,7 +487,7 @@ private:
     View* ViewAt(int position) const { return Frame() ? Frame()->GetViewForViewport(position) : nullptr; }
     PZString ChoosePath(const PZString& title, const PZString& filter, const PZString& folder, bool save)
     {
-        if (!Frame() || Batch())
+        if (!Frame() || AsksNoOne())
             return PZString("");
         const QStringList filters = PZStandardDialogs::ConvertFilter(filter);
         const QString caption = QString::fromUtf8(~title), start = QString::fromUtf8(~folder);
@@ -539,6 +549,15 @@ bool App::InitInstance(int argc, char** argv)
     m_application = std::make_unique<QApplication>(qtArgc, qtArgv);
     if (platformChosen)
         unsetenv("QT_QPA_PLATFORM");
+    // A signal that asks the session to end is seen by the message loop through its pipe; the
+    // command files of the start-up look at it between their lines.
+    if (hesko::process::GetEndingSignalPipe() >= 0)
+    {
+        m_endingSignals =
+            std::make_unique<QSocketNotifier>(hesko::process::GetEndingSignalPipe(), QSocketNotifier::Read);
+        QObject::connect(m_endingSignals.get(), &QSocketNotifier::activated, m_application.get(),
+                         [this] { EndOnSignal(); });
+    }
 
     // The library's error records name its functions and sources: they go to the trace file,
     // while the user reads what was wrong in the program's own messages.
@@ -607,7 +626,7 @@ bool App::InitInstance(int argc, char** argv)
         m_exitCode = commandFileResult != 0 || endResult != 0 ? 1 : 0;
         return false;
     }
-    if (!m_commandLine->fileName.IsBlank())
+    if (!m_commandLine->fileName.IsBlank() && hesko::process::GetEndingSignal() == 0)
         session->file.OpenByExtension(m_commandLine->fileName);
     return true;
 }
@@ -623,6 +642,7 @@ int App::ExitInstance()
     m_started = false;
     // The views hold library views: the window and the document go before the library.
     PZAPISetMessageWindow(nullptr);
+    m_endingSignals.reset();
     m_drawInterruption.reset();
     m_frame.reset();
     m_document.reset();
@@ -642,6 +662,38 @@ int App::ExitInstance()
     m_recentFiles.reset();
     m_application.reset();
     return m_exitCode;
+}
+
+void App::EndOnSignal()
+{
+    hesko::process::DrainEndingSignalPipe();
+    const int signal = hesko::process::GetEndingSignal();
+    // A batch run stops between the lines of its command file and ends as it always ends.
+    if (signal == 0 || m_ending || (m_commandLine && m_commandLine->forcedExit))
+        return;
+    if (!m_frame)
+    {
+        QCoreApplication::quit();
+        return;
+    }
+    // A dialog waiting for its answer would hold the end: it is cancelled, then asked again.
+    if (QWidget* modal = QApplication::activeModalWidget())
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(50, m_frame.get(), [this] { EndOnSignal(); });
+        return;
+    }
+    m_ending = true;
+    if (CommandSession* session = m_document ? m_document->GetCommandSession() : nullptr)
+        session->ShowInfo(
+            PZString(hesko::process::EndingSignalName(signal)) + " received: the session ends as File > Exit ends it.",
+            true);
+    // The close of File > Exit: settings written, the database closed with its sets stored; the
+    // journal closes with the document. The frame puts the close off while a command runs.
+    m_frame->close();
 }
 
 PZYarroDatabaseManager* App::RenewDatabaseManager()

@@ -7,6 +7,10 @@
 // file, closes the journal and ends without the message loop, writing no settings; its exit
 // status is 1 when the command file could not be run or one of its commands failed.
 //
+// A signal that asks the program to end (SIGTERM, SIGHUP, SIGINT) ends a window session through
+// the close of File > Exit; a batch run stops its command file before the next line and ends as
+// it always ends. main then ends by the signal itself.
+//
 // Cost: the document's and the window's; nothing of its own beyond the three small records.
 #pragma once
 
@@ -20,6 +24,7 @@ class MainFrame;
 class PersistentSettings;
 class PZRecentFileList;
 class QApplication;
+class QSocketNotifier;
 struct PZYarroCmdLine;
 
 class App
@@ -60,6 +65,10 @@ public:
     static App* GetInstance();
 
 private:
+    // A signal asked the session to end (EndingSignals.h): ends it as File > Exit does, once
+    // any modal dialog is cancelled.
+    void EndOnSignal();
+
     class Link;
     std::unique_ptr<PZYarroCmdLine> m_commandLine;
     std::unique_ptr<PersistentSettings> m_settings;
@@ -69,6 +78,8 @@ private:
     std::unique_ptr<MainFrame> m_frame;
     std::unique_ptr<Link> m_link;
     std::unique_ptr<DrawInterruption> m_drawInterruption;
+    std::unique_ptr<QSocketNotifier> m_endingSignals;
+    bool m_ending = false;
     bool m_libraryUp = false;
     bool m_started = false;
     bool m_starting = false;

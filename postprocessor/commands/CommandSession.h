@@ -56,10 +56,19 @@ public:
     const CommandTableEntry* GetCurrentToken() const;
     PZYarroCommandTable* GetCommandTable() const { return m_table.get(); }
 
+    // What StartJournal did beside starting the journal; each "" when it did not.
+    struct JournalStart
+    {
+        PZString keptAs;      // the name the older journal under the name moved to
+        PZString passedOver;  // a kept name passed over, and why
+        PZString takenName;   // the name written when another running session writes fileName's
+    };
     // The journal (CommandSessionJournal.cpp). A file this session journalled to before is
-    // continued; another journal under the name is kept under keptAs (set, "" when none was kept)
-    // as the new one starts; a file of any other kind, or one the program has in use, is refused.
-    bool StartJournal(const PZString& fileName, PZString* keptAs = nullptr);
+    // continued; another journal under the name is kept (start->keptAs) as the new one starts; a
+    // file of any other kind, or one the program has in use, is refused. When another running
+    // session writes the journal under the name, this one writes the first of F-2.jnl, F-3.jnl,
+    // ... that no running session writes and that holds nothing or a journal (start->takenName).
+    bool StartJournal(const PZString& fileName, JournalStart* start = nullptr);
     bool StopJournal();
     bool IsJournalOpen() const { return m_journal != nullptr; }
     PZString GetJournalFileName() const;

@@ -3,6 +3,8 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/commands/Journal.h"
 #include "API/files/PZOPath.h"
+#include "platform/fileio/WriteFailure.h"
+#include "platform/process/EndingSignals.h"
 
 #include <fstream>
 #include <memory>
@@ -13,22 +15,60 @@
 
 // --- the session's journal operations ---
 
-bool CommandSession::StartJournal(const PZString& fileName, PZString* keptAs)
+namespace
+{
+
+// Names a session tries for its journal when the one asked is another running session's.
+constexpr int kSessionNames = 99;
+
+}  // namespace
+
+bool CommandSession::StartJournal(const PZString& fileName, JournalStart* start)
 {
     StopJournal();
-    PZString fullName;
-    if (!PZGetFullPathName(fileName, fullName))
-        fullName = fileName;
-    bool written = false;
-    for (const PZString& name : m_journalsWritten)
-        written = written || PZIsSamePath(name, fullName);
+    JournalStart notes;
     auto journal = std::make_unique<PZJournalFile>();
-    if (!journal->Open(fileName, written ? PZJournalFile::Existing::Continue : PZJournalFile::Existing::Replace,
-                       keptAs))
-        return false;  // no journal stays attached
+    PZString name = fileName;
+    std::string askedFailure;
+    for (int number = 1;; ++number)
+    {
+        if (number > 1)
+            name = PZJournalFile::SessionName(fileName, number);
+        PZString fullName;
+        if (!PZGetFullPathName(name, fullName))
+            fullName = name;
+        bool written = false;
+        for (const PZString& earlier : m_journalsWritten)
+            written = written || PZIsSamePath(earlier, fullName);
+        if (journal->Open(name, written ? PZJournalFile::Existing::Continue : PZJournalFile::Existing::Replace,
+                          &notes.keptAs))
+        {
+            if (!written)
+                m_journalsWritten.push_back(fullName);
+            notes.passedOver = PZString(journal->GetPassedOver().c_str());
+            if (number > 1)
+                notes.takenName = name;
+            break;
+        }
+        // Only the journal of another running session sends this one on to a name of its own,
+        // and on from one of those names also a file of another kind; anything else is refused.
+        const PZJournalFile::Refusal refusal = journal->GetRefusal();
+        const bool onward =
+            refusal == PZJournalFile::Refusal::Busy || (number > 1 && refusal == PZJournalFile::Refusal::NotAJournal);
+        if (number == 1)
+            askedFailure = journal->GetFailure();
+        if (!onward || number >= kSessionNames)
+        {
+            // The reason told is the asked name's, with why no name of its own could be had.
+            if (number > 1)
+                hesko::fileio::NoteWriteFailure(askedFailure + "; no journal of this session's own could be started (" +
+                                                ~name + " " + journal->GetFailure() + ")");
+            return false;  // no journal stays attached
+        }
+    }
     m_journal = std::move(journal);
-    if (!written)
-        m_journalsWritten.push_back(fullName);
+    if (start)
+        *start = notes;
     return true;
 }
 
@@ -171,6 +211,14 @@ int CommandSession::RunCommandFile(PZString fileName, int passes)
             }
             if (line.IsBlank())
                 continue;
+            // A signal that asks the session to end stops the file here; the session then ends
+            // the ordinary way (EndingSignals.h).
+            if (const int signal = hesko::process::GetEndingSignal())
+            {
+                ReportCommandError(kCommandErrorCode, where + ": " + hesko::process::EndingSignalName(signal) +
+                                                          " received: this line and the lines after it are not run");
+                return 1;
+            }
             const int result = ExecuteCommandLine(line);
             if (result != 0)
             {

@@ -273,13 +273,22 @@ int FileCommands::LogStart(const PZString& fileName)
     PZString startFile;
     const bool isStartFile = commandLine && !commandLine->commandFile.IsBlank() &&
                              PZGetFullPathName(commandLine->commandFile, startFile) && PZIsSamePath(startFile, fullName);
-    PZString keptAs;
-    if (m_session->IsRunningCommandFile(fullName) || isStartFile || !m_session->StartJournal(name, &keptAs))
-        return ReportCommandFailureCode(kOpenErrorCode, PZString("Error opening log file ") + name +
-                                                               hesko::fileio::WriteFailureEnding(".").c_str());
-    ReportCommandInfo(PZString("Starting logging to file ") + name + ".");
-    if (!keptAs.IsEmpty())
-        ReportCommandInfo(PZString("The journal that was there is kept as ") + keptAs + ".");
+    const PZString refused = PZString("Error opening log file ") + name;
+    if (m_session->IsRunningCommandFile(fullName))
+        return ReportCommandFailureCode(kOpenErrorCode, refused + ": it is a command file being run");
+    if (isStartFile)
+        return ReportCommandFailureCode(kOpenErrorCode, refused + ": it is the command file this session started with");
+    CommandSession::JournalStart start;
+    if (!m_session->StartJournal(name, &start))
+        return ReportCommandFailureCode(kOpenErrorCode, refused + hesko::fileio::WriteFailureEnding(".").c_str());
+    const PZString written = start.takenName.IsEmpty() ? name : start.takenName;
+    if (!start.takenName.IsEmpty())
+        ReportCommandInfo(PZString("The journal ") + name +
+                          " is written by another session that is running: this session's journal is " + written + ".");
+    ReportCommandInfo(PZString("Starting logging to file ") + written + ".");
+    if (!start.keptAs.IsEmpty())
+        ReportCommandInfo(PZString("The journal that was there is kept as ") + start.keptAs +
+                          (start.passedOver.IsEmpty() ? PZString(".") : PZString(" (") + start.passedOver + ")."));
     return 0;
 }
 

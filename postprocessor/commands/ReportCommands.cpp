@@ -271,10 +271,12 @@ int ReportCommands::RepAddImage(const PZString& title, const PZString& descripti
     PZRGBImage image;
     const bool sent = RenderViewToImageWithOverrides(view, width, height, overrides, &image) &&
                       SendImageToReporter(Manager(), title, description, image);
-    LogCommand(QuotedPair(title, description) + "," + PZString::FromFormat(" capturesize %d %d", width, height) +
-               OverrideWords(overrides));
+    // A capture that failed is no line of the journal: replayed, it would fail again and stop
+    // the replay there.
     if (!sent)
         return ReportCommandFailure(PZString("Capture of image situation to reporter failed."));
+    LogCommand(QuotedPair(title, description) + "," + PZString::FromFormat(" capturesize %d %d", width, height) +
+               OverrideWords(overrides));
     return ReportCommandInfo(PZString("Captured and sent image situation to reporter"));
 }
 
@@ -305,9 +307,9 @@ int ReportCommands::RepAdd3D(const PZString& title, const PZString& description,
         }
         archive->Release();
     }
-    LogCommand(QuotedPair(title, description) + "," + OverrideWords(overrides));
     if (!sent)
         return ReportCommandFailure(PZString("Capture of 3D model to reporter failed."));
+    LogCommand(QuotedPair(title, description) + "," + OverrideWords(overrides));
     return ReportCommandInfo(PZString("Captured and sent 3D model to reporter"));
 }
 
@@ -340,10 +342,10 @@ int ReportCommands::RepAddGraph(const PZString& title, const PZString& descripti
     graph.upperRight = upperRight;
     graph.background = color;
     ApplyActiveGraphSettings();
-    LogCommand(QuotedPair(title, description) + "," + PZString::FromFormat(" capturesize %d %d", width, height) +
-               ColorWords("background", background));
     if (!sent)
         return ReportCommandFailure(PZString("Capture of graph situation to reporter failed."));
+    LogCommand(QuotedPair(title, description) + "," + PZString::FromFormat(" capturesize %d %d", width, height) +
+               ColorWords("background", background));
     return ReportCommandInfo(PZString("Captured and sent graph situation to reporter"));
 }
 
@@ -364,9 +366,9 @@ int ReportCommands::RepAddTable(const PZString& title, const PZString& descripti
         FillReportTableFromListing(Manager(), table);
         sent = link->SendTableSituation(table, title, title, EscapeHtml(description), macros);
     }
-    LogCommand(QuotedPair(title, description));
     if (!sent)
         return ReportCommandFailure(PZString("Capture of table situation to reporter failed."));
+    LogCommand(QuotedPair(title, description));
     return ReportCommandInfo(PZString("Captured and sent table situation to reporter"));
 }
 

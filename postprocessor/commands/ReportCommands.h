@@ -2,9 +2,10 @@
 // image, the model as an in-memory PZFx archive, the graph as an image, the result listing as a
 // table) and hands it with its title, its description made safe for HTML and a table of named
 // facts (the macro table) to the report builder through the main window's report-builder link.
-// A command that found its view and window writes its journal line whether or not sending
-// succeeded; the line puts a comma after the quoted title and description, the written form the
-// command reads, so a replay keeps every option.
+// A command writes its journal line once the situation was sent, as every command does: a
+// failed capture (no report builder to take it) is no line a replay could run. The line puts a
+// comma after the quoted title and description, the written form the command reads, so a
+// replay keeps every option.
 #pragma once
 
 #include "postprocessor/commands/CommandGroup.h"

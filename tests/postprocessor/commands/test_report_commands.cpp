@@ -176,7 +176,9 @@ TEST_F(ReportCommandLines, EmptyTitlesAndDescriptionsReplay)
     EXPECT_EQ(LastTexts()[0], "Table \"1\"");
 }
 
-TEST_F(ReportCommandLines, RefusedConnectionFailsYetJournals)
+// A capture the report builder did not take (no builder to connect to, or no acknowledgement)
+// fails and is no journal line: replayed, it would fail again and stop the replay there.
+TEST_F(ReportCommandLines, FailedCapturesAreNotJournalled)
 {
     reporter.connects = false;
     for (const char* line : {"rep addimage \"t\", \"d\"", "rep add3d \"t\", \"d\"", "rep addtable \"t\", \"d\""})
@@ -184,9 +186,18 @@ TEST_F(ReportCommandLines, RefusedConnectionFailsYetJournals)
         const Outcome outcome = Run(line);
         EXPECT_EQ(outcome.result, 1) << line;
         EXPECT_NE(outcome.message.find("to reporter failed."), std::string::npos) << outcome.message;
-        EXPECT_EQ(outcome.journal.rfind(std::string(line, 0, 13), 0), 0u) << line;
+        EXPECT_EQ(outcome.journal, "") << line;
     }
     EXPECT_TRUE(reporter.headers.empty());
+    reporter.connects = true;
+    reporter.acknowledges = false;
+    for (const char* line : {"rep addimage \"t\", \"d\"", "rep add3d \"t\", \"d\"", "rep addtable \"t\", \"d\""})
+    {
+        const Outcome outcome = Run(line);
+        EXPECT_EQ(outcome.result, 1) << line;
+        EXPECT_EQ(outcome.journal, "") << line;
+    }
+    EXPECT_EQ(reporter.headers.size(), 3u);
     // Without a link at all the command does not run.
     link.reporter = nullptr;
     const Outcome none = Run("rep add3d \"t\", \"d\"");

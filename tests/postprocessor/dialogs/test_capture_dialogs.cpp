@@ -153,12 +153,15 @@ TEST_F(CaptureDialogs, WithoutAGraphTheGraphChoiceIsA3DModel)
     CaptureSituationDialog dialog(frame.get());
     dialog.m_captureType = CaptureSituationDialog::kGraph;
     dialog.SetGraphAvailable(false);
-    // Sent unseen (quick capture): as a 3D model.
+    // Sent unseen (quick capture): as a 3D model. This scene's model is one the export refuses,
+    // so the capture fails, told under its command's name, and writes no journal line.
     size_t mark = Mark();
+    link.errors.clear();
     dialog.Send();
-    std::vector<std::string> lines = LinesSince(mark);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("rep add3d ", 0), 0u) << lines[0];
+    EXPECT_TRUE(LinesSince(mark).empty());
+    ASSERT_FALSE(link.errors.empty());
+    EXPECT_EQ(link.errors.back().rfind("rep add3d: Capture of 3D model to reporter failed.", 0), 0u)
+        << link.errors.back();
 
     bool graphEnabled = true, modelChecked = false;
     Run(dialog, [&] {
@@ -199,16 +202,16 @@ TEST_F(CaptureDialogs, InformationBoxAsTheDescription)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("rep addimage \"Title\", \"$(INFO_BOX_CONTENT)\", capturesize 64 48", 0), 0u) << lines[0];
     EXPECT_EQ(builder.messages, 1);
-    // The box off again: the description can be edited and what it holds is sent.
+    // The box off again: the description can be edited and what it holds is sent; the journal
+    // keeps the line break on its one line.
     Run(dialog, [&] {
         Click(&dialog, CaptureSituationDialog::InfoBoxButton);
         EXPECT_TRUE(Enabled(&dialog, CaptureSituationDialog::DescriptionEdit));
-        Click(&dialog, CaptureSituationDialog::ModelRadio);
         Click(&dialog, CaptureSituationDialog::OkButton);
     });
-    // The typed lines go to the command; the journal keeps the line break on its one line.
     const std::string written = ReadFile(journal).substr(mark);
-    EXPECT_NE(written.find("\nrep add3d \"Title\", \"Stress\\nCase 1\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\nrep addimage \"Title\", \"Stress\\nCase 1\""), std::string::npos) << written;
+    EXPECT_EQ(builder.messages, 2);
 }
 
 TEST_F(CaptureDialogs, SizesOutOfRangeSendNothing)
