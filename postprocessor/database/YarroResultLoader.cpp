@@ -316,9 +316,14 @@ static bool LoadElementKind(YarroResultLoader& loader, const YarroDatabaseParts&
     const int start = StartKeyLoad(database, load, YarroKeyTables::kScalarResults, key);
     if (start <= 0)
         return start == 0;
+    // Node averages are the nodal result the user chose, whatever array holds them: they are
+    // titled so in every export and list of results.
     PZFloatArray* values = kind == ElementLoader::kAverage
                                ? CreateElementScalarResult(key.femModel, key.resultId, false, &key.attributeName,
                                                            &key.componentName, &key.occurrence)
+                           : kind == ElementLoader::kAveragedNodes
+                               ? CreateNodeAveragedScalarResult(key.femModel, key.resultId, &key.attributeName,
+                                                                &key.componentName, &key.occurrence)
                                : CreateElementNodeScalarResult(key.femModel, key.resultId, &key.attributeName,
                                                                &key.componentName, &key.occurrence);
     if (!values)

@@ -275,6 +275,13 @@ PZFloatArray* CreateElementNodeScalarResult(PZDataFEMModel* model, int resultId,
                         Titles("Element", "Element result", name, attributeText, componentText));
 }
 
+PZFloatArray* CreateNodeAveragedScalarResult(PZDataFEMModel* model, int resultId, const PZString* name,
+                                             const PZString* attributeText, const PZString* componentText)
+{
+    return CreateScalar(model, resultId, kPerElementNode, kPerElementNode,
+                        Titles("Nodal", "Nodal result", name, attributeText, componentText));
+}
+
 PZFloatArray* CreateElementScalarResult(PZDataFEMModel* model, int resultId, bool nodalRecord, const PZString* name,
                                         const PZString* attributeText, const PZString* componentText)
 {

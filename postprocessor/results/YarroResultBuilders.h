@@ -26,6 +26,10 @@ PZFloatArray* CreateNodalScalarResult(PZDataFEMModel* model, int resultId, const
 PZFloatArray* CreateElementNodeScalarResult(PZDataFEMModel* model, int resultId, const PZString* name = nullptr,
                                             const PZString* attributeText = nullptr,
                                             const PZString* componentText = nullptr);
+// Node averages held per element node (a node's value on each element around it): stored as
+// element-node values, titled as the nodal result the user chose ("Nodal ...").
+PZFloatArray* CreateNodeAveragedScalarResult(PZDataFEMModel* model, int resultId, const PZString* name,
+                                             const PZString* attributeText, const PZString* componentText);
 // The metadata mapping is 1 with nodalRecord set, else 2.
 PZFloatArray* CreateElementScalarResult(PZDataFEMModel* model, int resultId, bool nodalRecord,
                                         const PZString* name = nullptr, const PZString* attributeText = nullptr,

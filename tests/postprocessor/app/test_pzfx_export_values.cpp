@@ -243,3 +243,51 @@ TEST_F(PzfxExportValues, ABlockOfSeveralStatesNamesNoneOfThem)
     ASSERT_FALSE(other.empty());
     EXPECT_EQ(other[0].name, "Nodal DISPLACEMENT X for 1: Time 1 s");
 }
+
+// A stress chosen at Nodes is exported under the name of what was chosen (the node averages are
+// held per element node, the name says Nodal all the same); chosen at Elements it stays Element.
+TEST_F(PzfxExportValues, AResultIsNamedForThePositionItWasChosenAt)
+{
+    std::string listing =
+        "content results\nrecord 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\n"
+        "record 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
+    const char* corners[] = {"0 0 0", "1 0 0", "1 1 0", "0 1 0", "0 0 1", "1 0 1", "1 1 1", "0 1 1"};
+    for (int n = 1; n <= 8; ++n)
+        listing += "record 2 GNODE " + std::to_string(n) + " : " + std::to_string(n) + " " + std::to_string(n) +
+                   "\nrecord 2 GCOORD " + std::to_string(n) + " : " + std::to_string(n) + " " + corners[n - 1] + "\n";
+    listing +=
+        "record 2 GELMNT1 1 : 1 1 21 0 1 2 3 4 5 6 7 8\nrecord 2 GELREF1 1 : 0 1 0 0 0 0 0 0 0 0 0 0\n"
+        "record 2 RDIELCOR 7 : 0 0 -0.57735 0.57735 -0.57735 0.57735 -0.57735 0.57735\n"
+        "record 2 RDPOINTS 1 1 : 0 0 7 21 8 20202 0 1";
+    for (int p = 1; p <= 8; ++p)
+        listing += " " + std::to_string(p) + " 0.25 0.5 0.75";
+    listing +=
+        "\nrecord 2 RDSTRESS 1 : 0 6 1 2 3 4 5 6\nrecord 2 RDRESREF 1 : 1 1 12 0 0 1 2 1 1\n"
+        "record 2 RVSTRESS 1 1 : 0 1 1 1";
+    for (int p = 1; p <= 8; ++p)
+        listing += " " + std::to_string(100 + 10 * p) + " 40 10 30 0 0";
+    listing += "\n";
+    std::ofstream(folder + "/solid.txt") << listing;
+    const ProgramRunResult made = RunProgramInFolder(folder, {HIFMAKE_PROGRAM, "solid.txt", "solid.hin"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const struct
+    {
+        const char* position;
+        const char* name;
+    } rows[] = {{"Nodes", "Nodal G-STRESS VONMISES"}, {"Elements", "Element G-STRESS VONMISES"}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.position);
+        std::ofstream(folder + "/stress.jnl") << "open hin solid.hin\nmodel select SEL21.IND1\n"
+                                                 "result selectcase 1 12 1\nresult select "
+                                              << row.position << " G-STRESS VONMISES\nexportpzfx stress.pzfx\n";
+        const ProgramRunResult run =
+            RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=stress.jnl", "-forced-exit"});
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+        PZFxAccess stress;
+        ASSERT_TRUE(stress.Open(PZString((folder + "/stress.pzfx").c_str()), 1));
+        const std::vector<ResultBlock> blocks = ResultBlocks(stress);
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_EQ(blocks[0].name.rfind(row.name, 0), 0u) << blocks[0].name;
+    }
+}

@@ -439,7 +439,7 @@ TEST_F(ResultReaders, LoadersMakeTheResultsOfAttributeAndPosition)
         {2, 3, 89, true, 1, 0, 2, "Element PM-STRESS P1 for", 3, {"PM1-VECTOR", "PM2-VECTOR"}},
         {2, 1, 6, true, 1, 0, 0, "Element G-STRESS SIGXX for", 3, {}},
         {4, 1, 6, true, 1, 0, 0, "Element G-STRESS SIGXX for", 2, {}},
-        {3, 1, 12, true, 1, 0, 0, "Element G-STRESS VONMISES for", 3, {}},
+        {3, 1, 12, true, 1, 0, 0, "Nodal G-STRESS VONMISES for", 3, {}},  // node averages
         {3, 7, 39, true, 1, 1, 0, "Nodal DISPLACEMENT ALL for", 1, {}},
         {2, 15, 0, true, 1, 0, 0, "", 2, {}},   // generic, reader class 1
         {4, 15, 0, false, 0, 0, 0, "", 0, {}},  // generic, reader class 2: not loaded
