@@ -299,12 +299,12 @@ std::vector<float> PZYarroModFile::UnitCycle(int32_t blockID, int attribute, int
         if (!conversion->GetComponentFactors(factors, derived ? GetSourceAttribute(attribute) : attribute) ||
             (attribute == kYarroRStress && !conversion->GetComponentFactors(resultants, attribute)))
             return cycle;
-        if (factors.GetCount() != kTensorSize)
-            factors.SetCount(0);
-        for (int i = 0; i < resultants.GetCount() && factors.GetCount() == kTensorSize; ++i)
-            factors.AddGrow(resultants[i]);
+        if (factors.GetCount() != kTensorSize || (resultants.GetCount() != 0 && resultants.GetCount() != kResultantSize))
+            return cycle;
         for (int i = 0; i < factors.GetCount(); ++i)
             cycle.push_back(factors[i]);
+        for (int i = 0; i < resultants.GetCount(); ++i)
+            cycle.push_back(resultants[i]);
         if (std::all_of(cycle.begin(), cycle.end(), [](float f) { return f == 1.0f; }))
             cycle.clear();
         return cycle;

@@ -594,10 +594,10 @@ bool RunElementLoop(const YarroDatabaseParts& database, const YarroResultRead& r
     return true;
 }
 
-float EvaluateStoredElementAverage(const YarroDatabaseParts& database, const YarroResultRead& read, int element)
+float EvaluatePositionAverage(const YarroDatabaseParts& database, const YarroResultRead& read, int element)
 {
     YarroElementContext context;
-    if (!read.resultCase || !read.resultCase->HasStoredValues() || !PrepareElementContext(database, read, context) ||
+    if (!read.resultCase || read.position < 0 || read.position > 3 || !PrepareElementContext(database, read, context) ||
         element < 0 || element >= context.elementCount)
         return PZ_UNDEFINED_FLOAT;
     if (read.attribute == kYarroRStress && !context.thickness)
@@ -616,7 +616,7 @@ float EvaluateStoredElementAverage(const YarroDatabaseParts& database, const Yar
     const int perPoint = block->GetValuesPerPoint();
     if (!block->IsElementLayoutValid(element, perPoint, context.parts))
         return PZ_UNDEFINED_FLOAT;
-    // The element's values as the database's element averages hold them: one in-plane point per
+    // The element's values as element averages are held: one in-plane point per
     // through-thickness point, each value the mean of its defined values over the points.
     PZYarroElementValues mean = *block;
     const int inPlane = block->InPlanePoints()[element], through = block->ThroughThicknessPoints()[element];

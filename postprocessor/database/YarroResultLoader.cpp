@@ -931,14 +931,17 @@ float YarroResultLoader::GetElementValue(int element, int viewModelId, int model
     read.scope = &only;
     ResultOutput out;
     out.values = &values;
-    // A user case keeps its values only at the position it was made for: its element value is
-    // the element average of those (their mean over the element's points, evaluated), as a
-    // database case's is of its own. An SRSS of shell stress parts keeps evaluated sums instead:
-    // the mean of the element-node values its fringe and listing show.
+    // An element's value is its element average. A user case keeps its values only at the
+    // position it was made for: the average is of those (their mean over the element's points,
+    // evaluated), as a database case's is of its own values at its nodes. At the result points
+    // both are of the values there, as the listing shows them, which the nodes' need not match (a
+    // shell's are extrapolated to its surfaces). An SRSS of shell stress parts keeps evaluated
+    // sums instead: the mean of the element-node values its fringe and listing show.
     const bool stored = read.resultCase->HasStoredValues() && read.position >= 0 && read.position <= 3 &&
                         read.resultCase->HasComponent(read.position, read.attribute, read.component);
-    if (stored && !IsShellStressPartSums(read))
-        return EvaluateStoredElementAverage(m_database, read, element);
+    if ((stored && !IsShellStressPartSums(read)) ||
+        (!read.resultCase->HasStoredValues() && (read.position == 0 || read.position == 1)))
+        return EvaluatePositionAverage(m_database, read, element);
     if (stored && (read.position == 2 || read.position == 3))
     {
         int first = 0, count = 0;
