@@ -324,8 +324,6 @@ struct ElementLayout
     }
 };
 
-// valuesPerPoint: the block's (GetValuesPerPoint, which a loop over elements asks once), or 0
-// to ask here.
 // The size of a point of the element's own values (a tensor or a shell's resultants), from their
 // count: they run to the next element's; 0 when the count fits neither. A block may mix both
 // sizes (the resultants of layered shells beside the stresses of other shells).
@@ -349,6 +347,8 @@ int ElementValuesPerPoint(const PZYarroElementValues& block, int element)
                                (long long)block.InPlanePoints()[element] * block.ThroughThicknessPoints()[element]);
 }
 
+// valuesPerPoint: the block's (GetValuesPerPoint, which a loop over elements asks once), or 0
+// to ask here.
 bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout,
                    int valuesPerPoint = 0)
 {
