@@ -293,13 +293,14 @@ std::vector<float> PZYarroModFile::UnitCycle(int32_t blockID, int attribute, int
         // Element values are those of the attribute they are derived from (the reader's, as
         // the sources were read): beam stresses keep the beam forces, the other stresses the
         // stress tensor; layered shells give their resultants themselves.
-        const bool derived = attribute == kYarroPStress || attribute == kYarroPMStress ||
-                             attribute == kYarroDStress || attribute == kYarroRStress || attribute == kYarroBStress;
+        const bool derived = attribute == kYarroPStress || attribute == kYarroPMStress || attribute == kYarroDStress ||
+                             attribute == kYarroRStress || attribute == kYarroBStress;
         PZFloatArray resultants;
         if (!conversion->GetComponentFactors(factors, derived ? GetSourceAttribute(attribute) : attribute) ||
             (attribute == kYarroRStress && !conversion->GetComponentFactors(resultants, attribute)))
             return cycle;
-        if (factors.GetCount() != kTensorSize || (resultants.GetCount() != 0 && resultants.GetCount() != kResultantSize))
+        if (factors.GetCount() != kTensorSize ||
+            (resultants.GetCount() != 0 && resultants.GetCount() != kResultantSize))
             return cycle;
         for (int i = 0; i < factors.GetCount(); ++i)
             cycle.push_back(factors[i]);

@@ -644,11 +644,11 @@ float EvaluatePositionAverage(const YarroDatabaseParts& database, const YarroRes
     mean.Values().SetCount(mean.ValueOffsets()[element] + through * stride);
     std::vector<float> angles;
     const int angleCount = context.RotationAnglesOf(element, *read.settings, angles);
-    const float* thickness = context.thickness ? context.thickness + context.elements->GetElementStarts()[element]
-                                               : nullptr;
+    const float* thickness =
+        context.thickness ? context.thickness + context.elements->GetElementStarts()[element] : nullptr;
     return EvaluateElementAverage(mean, element, t, context.parts, read.attribute, read.component, *read.settings,
-                                  context.Transform(), angleCount > 0 ? angles.data() : nullptr, angleCount,
-                                  thickness, context.beams, nullptr);
+                                  context.Transform(), angleCount > 0 ? angles.data() : nullptr, angleCount, thickness,
+                                  context.beams, nullptr);
 }
 
 // An SRSS of shell stress parts keeps one sum per (ply, component) over the model's element-node

@@ -38,10 +38,10 @@ std::string FixtureListing()
     l << "content results\n"
          "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\n"
          "record 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
-    const char* const nodes[] = {"0 0 0",   "1 0 0", "1 1 0",   "0 1 0", "0 0 1",   "1 0 1", "1 1 1",
-                                 "0 1 1",   "2 0 0", "3 0 0",   "3 1 0", "2 1 0",   "4 0 0", "4.5 0 0",
-                                 "5 0 0",   "5 0.5 0", "5 1 0", "4.5 1 0", "4 1 0", "4 0.5 0", "6 0 0",
-                                 "7 0 0",   "8 0 0", "9 0 0",   "9.5 0 0", "10 0 0"};
+    const char* const nodes[] = {"0 0 0", "1 0 0",   "1 1 0", "0 1 0",   "0 0 1", "1 0 1",   "1 1 1",
+                                 "0 1 1", "2 0 0",   "3 0 0", "3 1 0",   "2 1 0", "4 0 0",   "4.5 0 0",
+                                 "5 0 0", "5 0.5 0", "5 1 0", "4.5 1 0", "4 1 0", "4 0.5 0", "6 0 0",
+                                 "7 0 0", "8 0 0",   "9 0 0", "9.5 0 0", "10 0 0"};
     int n = 0;
     for (const char* xyz : nodes)
     {
@@ -103,8 +103,8 @@ std::string FixtureListing()
     }
     l << "record 2 RVFORCES 1 3 : 0 3 1 3";
     for (int p = 1; p <= 8; ++p)
-        l << ' ' << 50 + p << ' ' << 20 - p << ' ' << 5 + 2 * p << ' ' << 3 + p << ' ' << 4 - p << ' ' << p + 1.5
-          << ' ' << 2.25 - p << ' ' << p * p;
+        l << ' ' << 50 + p << ' ' << 20 - p << ' ' << 5 + 2 * p << ' ' << 3 + p << ' ' << 4 - p << ' ' << p + 1.5 << ' '
+          << 2.25 - p << ' ' << p * p;
     l << '\n';
     for (int e : {4, 5})
         l << "record 2 RVFORCES 1 " << e << " : 0 " << e << " 1 2 " << 2 * e << ' ' << e + 1 << ' ' << 3 * e << ' '
@@ -134,15 +134,14 @@ double UnitFactor(const std::string& attribute, const std::string& component)
         return is({"ALL", "X", "Y", "Z"}) ? kL : 1.0;
     if (attribute == "REACTION-FORCE")
         return is({"X-FORCE", "Y-FORCE", "Z-FORCE"}) ? kF : kF * kL;
-    return kF / (kL * kL);   // stresses of every kind
+    return kF / (kL * kL);  // stresses of every kind
 }
 
 // Components whose value is not linear in the values a case keeps: an element's value of them
 // is that of the mean tensor, not the mean of the values listed.
 bool IsNonLinear(const std::string& attribute, const std::string& component)
 {
-    return component == "VONMISES" || component == "MVONMISES" || attribute == "P-STRESS" ||
-           attribute == "PM-STRESS";
+    return component == "VONMISES" || component == "MVONMISES" || attribute == "P-STRESS" || attribute == "PM-STRESS";
 }
 
 // "result save F components": the component names in order and, per item (element or node),
@@ -262,8 +261,7 @@ double Number(const std::string& word)
 // The transverse shears of the layered shell (element 3, nodes 13 to 20) as shell stress parts:
 // the database reads them without the shell's layer split, a user case keeps the split's values,
 // in any units (a limit of what a user case stores, not of its units).
-bool IsSplitShear(const std::string& attribute, const std::string& component, const std::string& position,
-                  int item)
+bool IsSplitShear(const std::string& attribute, const std::string& component, const std::string& position, int item)
 {
     const bool layered = position == "Nodes" ? item >= 13 && item <= 20 : item == 3;
     return layered && attribute == "D-STRESS" && (component == "TAUBXZ" || component == "TAUBYZ");
@@ -337,8 +335,8 @@ protected:
     ProgramRunResult Yarro(const std::string& commands)
     {
         std::ofstream(folder + "/commands.jnl") << commands;
-        return RunProgramInFolder(folder,
-                                  {"/usr/bin/timeout", "120", YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
+        return RunProgramInFolder(
+            folder, {"/usr/bin/timeout", "120", YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
     }
     static std::string Open() { return "open hin units.hin\nmodel select R100\nresult selectcase 1 5 1\n"; }
     static std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
@@ -483,8 +481,8 @@ TEST_F(UserCaseUnits, ACombinationOfOneCaseListsAndLabelsAsTheCaseInEveryUnitSys
         const ProgramRunResult made = Yarro((madeConverted ? kInches : "") + Open() + MakeAll());
         ASSERT_EQ(made.status, 0) << made.err;
         const std::string read = madeConverted ? "m" : "in";
-        const ProgramRunResult listed = Yarro((madeConverted ? "" : kInches) + Open() + ListAll(read + "db", false) +
-                                              ListAll(read + "user", true));
+        const ProgramRunResult listed =
+            Yarro((madeConverted ? "" : kInches) + Open() + ListAll(read + "db", false) + ListAll(read + "user", true));
         ASSERT_EQ(listed.status, 0) << listed.err;
         ExpectSameAsDatabase(read, !madeConverted);
     }
