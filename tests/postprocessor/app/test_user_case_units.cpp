@@ -1,5 +1,6 @@
-// A combination of 1.0 x a database case lists and labels what the case does, for every attribute
-// and position a user case can hold, made in one unit system and read in another, both ways.
+// A combination of 1.0 x a database case, and a scan of that case alone, list and label what the
+// case does, for every attribute and position a user case can hold, made in one unit system and
+// read in another, both ways.
 // Run through the program in batch, as a user runs it: the listings of "result save ...
 // components" and the element and node labels that an export carries as notes, against the
 // database case's in the same session and against the file's values times factors worked out
@@ -340,25 +341,29 @@ protected:
     }
     static std::string Open() { return "open hin units.hin\nmodel select R100\nresult selectcase 1 5 1\n"; }
     static std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
-    // Makes U0, U1, ... = 1.0 x case 5, one per row.
+    // Makes U0, U1, ... = 1.0 x case 5 and the scans V0, V1, ... of case 5 alone, one per row.
     std::string MakeAll() const
     {
         std::string commands;
         for (size_t i = 0; i < std::size(kRows); ++i)
-            commands += "combine U" + std::to_string(i) + " " + Quoted(kRows[i].position) + " " + kRows[i].attribute +
-                        " 1 5 1 1.0\n";
+        {
+            const std::string where = Quoted(kRows[i].position) + " " + kRows[i].attribute;
+            commands += "combine U" + std::to_string(i) + " " + where + " 1 5 1 1.0\n";
+            commands += "scan V" + std::to_string(i) + " max " + where + " " + kRows[i].component + " 1 5 1 0 1.0\n";
+        }
         return commands;
     }
-    // Lists every row of the case (the database case, or the row's user case) into
+    // Lists every row of the case (the database case, or the row's user case U or V) into
     // <prefix><row>.txt and exports its element labels (and at Nodes its node labels) into
     // <prefix><row>.pzfx.
-    static std::string ListAll(const std::string& prefix, bool user)
+    static std::string ListAll(const std::string& prefix, const std::string& user)
     {
         std::string commands;
         for (size_t i = 0; i < std::size(kRows); ++i)
         {
             const std::string name = prefix + std::to_string(i);
-            commands += user ? "result selectcase User U" + std::to_string(i) + " 1\n" : "result selectcase 1 5 1\n";
+            commands += !user.empty() ? "result selectcase User " + user + std::to_string(i) + " 1\n"
+                                      : "result selectcase 1 5 1\n";
             commands += std::string("result select ") + Quoted(kRows[i].position) + " " + kRows[i].attribute + " " +
                         kRows[i].component + "\nresult save " + name + ".txt components\nresult clearlabels\n";
             if (std::string(kRows[i].position) == "Nodes")
@@ -381,15 +386,15 @@ protected:
     // Row by row: the user case lists and labels what the database case does in that session,
     // and that session's database values are the file's times the units' factors; an element's
     // label gives of each linear component the mean of the values listed for it.
-    void ExpectSameAsDatabase(const std::string& read, bool converted)
+    void ExpectSameAsDatabase(const std::string& read, const std::string& kind, bool converted)
     {
         for (size_t i = 0; i < std::size(kRows); ++i)
         {
             const Row& row = kRows[i];
-            SCOPED_TRACE(std::string(row.position) + " " + row.attribute + (converted ? ", read in inches" : ""));
+            SCOPED_TRACE(kind + " " + row.position + " " + row.attribute + (converted ? ", read in inches" : ""));
             const std::string at = folder + "/" + read;
             const Listing database = ReadListing(at + "db" + std::to_string(i) + ".txt");
-            const Listing user = ReadListing(at + "user" + std::to_string(i) + ".txt");
+            const Listing user = ReadListing(at + kind + std::to_string(i) + ".txt");
             const Listing file = ReadListing(folder + "/filedb" + std::to_string(i) + ".txt");
             ASSERT_FALSE(database.items.empty());
             ASSERT_EQ(user.components, database.components);
@@ -421,7 +426,7 @@ protected:
             }
 
             const Labels databaseLabels = ReadLabels(at + "db" + std::to_string(i) + ".pzfx");
-            const Labels userLabels = ReadLabels(at + "user" + std::to_string(i) + ".pzfx");
+            const Labels userLabels = ReadLabels(at + kind + std::to_string(i) + ".pzfx");
             const bool nodes = std::string(row.position) == "Nodes";
             EXPECT_EQ(databaseLabels.size(), nodes ? std::size(kLabelledNodes) : size_t(kElements));
             EXPECT_EQ(userLabels.size(), databaseLabels.size());
@@ -471,7 +476,7 @@ protected:
 // read in the file's units.
 TEST_F(UserCaseUnits, ACombinationOfOneCaseListsAndLabelsAsTheCaseInEveryUnitSystem)
 {
-    const ProgramRunResult onFile = Yarro(Open() + ListAll("filedb", false));
+    const ProgramRunResult onFile = Yarro(Open() + ListAll("filedb", ""));
     ASSERT_EQ(onFile.status, 0) << onFile.err;
     for (bool madeConverted : {false, true})
     {
@@ -481,10 +486,11 @@ TEST_F(UserCaseUnits, ACombinationOfOneCaseListsAndLabelsAsTheCaseInEveryUnitSys
         const ProgramRunResult made = Yarro((madeConverted ? kInches : "") + Open() + MakeAll());
         ASSERT_EQ(made.status, 0) << made.err;
         const std::string read = madeConverted ? "m" : "in";
-        const ProgramRunResult listed =
-            Yarro((madeConverted ? "" : kInches) + Open() + ListAll(read + "db", false) + ListAll(read + "user", true));
+        const ProgramRunResult listed = Yarro((madeConverted ? "" : kInches) + Open() + ListAll(read + "db", "") +
+                                              ListAll(read + "U", "U") + ListAll(read + "V", "V"));
         ASSERT_EQ(listed.status, 0) << listed.err;
-        ExpectSameAsDatabase(read, !madeConverted);
+        ExpectSameAsDatabase(read, "U", !madeConverted);
+        ExpectSameAsDatabase(read, "V", !madeConverted);
     }
 }
 
