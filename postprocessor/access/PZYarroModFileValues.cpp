@@ -11,6 +11,7 @@
 #include "postprocessor/access/PZYarroApplicationServices.h"
 #include "postprocessor/access/PZYarroResultCase.h"
 #include "postprocessor/access/UnitConversion.h"
+#include "postprocessor/access/YarroResultNames.h"
 
 #include <algorithm>
 #include <bit>
@@ -89,6 +90,64 @@ void SetSlot(PZYarroElementValues& data, int slot, const PZYarroBlock2003Header&
     at.kinds += h.pointKindCount;
     at.corners += h.cornerCount;
     at.points += h.pointCount;
+}
+}  // namespace
+
+namespace
+{
+// UnitCycle's component for element blocks: the factors of one point's values, one part (see
+// ElementFactors).
+constexpr int kElementPoints = -2;
+constexpr int kTensorSize = 6, kResultantSize = 8;
+
+// Converts one element's values (in-plane x through-thickness points, each a tensor or a shell's
+// resultants, one or two parts a value) with the factors of an element block: the stored
+// tensor's six, then, for R-STRESS, the eight of the resultants that layered shells keep
+// themselves. The size of a point tells which of the two an element holds.
+void ApplyElementUnits(const std::vector<float>& factors, float* values, int64_t count, int inPlane, int through,
+                       bool toFile)
+{
+    if (factors.size() < size_t(kTensorSize) || !values || count <= 0)
+        return;
+    const int64_t points = int64_t(inPlane) * through;
+    const int64_t perPoint = points > 0 && count % points == 0 ? count / points : 0;
+    const bool resultants = factors.size() == size_t(kTensorSize + kResultantSize) &&
+                            (perPoint == kResultantSize || perPoint == 2 * kResultantSize);
+    const float* cycle = factors.data() + (resultants ? kTensorSize : 0);
+    const int n = resultants ? kResultantSize : kTensorSize;
+    // A layout that fits neither is taken as real tensors, as every element of a stress is.
+    const int parts = perPoint == 2 * n ? 2 : 1;
+    for (int64_t i = 0; i < count; ++i)
+    {
+        const float f = cycle[(i % (n * parts)) / parts];
+        if (values[i] <= kUndefinedLimit && f != 1.0f)
+            values[i] = toFile ? float(double(values[i]) / f) : values[i] * f;
+    }
+}
+
+// The same for every slot of merged element data; a slot's values run to the next slot's start.
+void ApplyElementUnits(const std::vector<float>& factors, PZYarroElementValues& data)
+{
+    if (factors.empty())
+        return;
+    const int total = data.Values().GetCount();
+    int previous = -1;
+    const auto convert = [&](int slot, int end) {
+        const int start = data.ValueOffsets()[slot];
+        ApplyElementUnits(factors, data.Values().GetPtr(start), end - start, data.InPlanePoints()[slot],
+                          data.ThroughThicknessPoints()[slot], false);
+    };
+    for (int s = 0; s < data.GetElementCount(); ++s)
+    {
+        const int start = data.ValueOffsets()[s];
+        if (start < 0 || start >= total)
+            continue;
+        if (previous >= 0)
+            convert(previous, start);
+        previous = s;
+    }
+    if (previous >= 0)
+        convert(previous, total);
 }
 }  // namespace
 
@@ -229,6 +288,28 @@ std::vector<float> PZYarroModFile::UnitCycle(int32_t blockID, int attribute, int
         return cycle;
     // The pattern the database's own values are converted with (the reader's conversion).
     PZFloatArray factors;
+    if (component == kElementPoints)
+    {
+        // Element values are those of the attribute they are derived from (the reader's, as
+        // the sources were read): beam stresses keep the beam forces, the other stresses the
+        // stress tensor; layered shells give their resultants themselves.
+        const bool derived = attribute == kYarroPStress || attribute == kYarroPMStress || attribute == kYarroDStress ||
+                             attribute == kYarroRStress || attribute == kYarroBStress;
+        PZFloatArray resultants;
+        if (!conversion->GetComponentFactors(factors, derived ? GetSourceAttribute(attribute) : attribute) ||
+            (attribute == kYarroRStress && !conversion->GetComponentFactors(resultants, attribute)))
+            return cycle;
+        if (factors.GetCount() != kTensorSize ||
+            (resultants.GetCount() != 0 && resultants.GetCount() != kResultantSize))
+            return cycle;
+        for (int i = 0; i < factors.GetCount(); ++i)
+            cycle.push_back(factors[i]);
+        for (int i = 0; i < resultants.GetCount(); ++i)
+            cycle.push_back(resultants[i]);
+        if (std::all_of(cycle.begin(), cycle.end(), [](float f) { return f == 1.0f; }))
+            cycle.clear();
+        return cycle;
+    }
     if (component >= 0)
         factors.AddGrow(conversion->GetResultFactor(attribute, component));
     else if (!conversion->GetComponentFactors(factors, attribute))
@@ -552,7 +633,7 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
     m_second = m_mod;
     m_mod = nullptr;
     m_readable = m_writable = false;
-    m_writeCycle = UnitCycle(valueID, attribute, -1, rc);
+    m_writeCycle = UnitCycle(valueID, attribute, kElementPoints, rc);
     m_slotTable = table;
     m_slotCount = elementCount;
     m_streamHeader = place + 8;
@@ -590,7 +671,7 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
     if (!m_writeCycle.empty() && h.valueCount > 0)
     {
         stored.assign(values, values + h.valueCount);
-        ApplyUnits(m_writeCycle, stored.data(), h.valueCount, true);
+        ApplyElementUnits(m_writeCycle, stored.data(), h.valueCount, h.pointGroupCount, h.surfaceCount, true);
         values = stored.data();
     }
     ok = ok && (h.valueCount == 0 || PutFloatsStreamed(values, h.valueCount));
@@ -854,7 +935,7 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
         return NoteValueReadFailure(-8, offset, rc, modelID, position, attribute);
     }
     *tableStart = offset + kElementHeaderEnd;
-    m_readCycle = UnitCycle(out->blockID, attribute, -1, rc);
+    m_readCycle = UnitCycle(out->blockID, attribute, kElementPoints, rc);
     m_streamTableEnd = *tableStart + width * out->slotCount;
     m_streamBlockEnd = *tableStart + out->payloadSize;
     return 1;
@@ -1002,7 +1083,7 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
     }
     if (result == 1)
     {
-        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
+        ApplyElementUnits(m_readCycle, data);
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     }
     Close();
@@ -1035,7 +1116,7 @@ int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYa
                            : (data.Allocate(0, false) ? 1 : -7);
     if (result == 1)
     {
-        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
+        ApplyElementUnits(m_readCycle, data);
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     }
     Close();
@@ -1065,7 +1146,8 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
             result = ReadSlotInto(offset, slot, element);
         if (result == 1)
         {
-            ApplyUnits(m_readCycle, element.GetValues(), element.GetValueCount(), false);
+            ApplyElementUnits(m_readCycle, element.GetValues(), element.GetValueCount(), element.GetInPlanePoints(),
+                              element.GetThroughThicknessPoints(), false);
             Scale(element.GetValues(), element.GetValueCount(), factor);
         }
     }
@@ -1113,7 +1195,7 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroEleme
     const int result = ReadSlotsInto(m_slotTable, m_slotCount, slot, nullptr, data);
     if (result == 1)
     {
-        ApplyUnits(m_readCycle, data.Values().GetData(), data.Values().GetCount(), false);
+        ApplyElementUnits(m_readCycle, data);
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     }
     return result;
@@ -1128,7 +1210,8 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroCombi
     const int result = ReadSlotInto(m_slotTable[slot], slot, element);
     if (result == 1)
     {
-        ApplyUnits(m_readCycle, element.GetValues(), element.GetValueCount(), false);
+        ApplyElementUnits(m_readCycle, element.GetValues(), element.GetValueCount(), element.GetInPlanePoints(),
+                          element.GetThroughThicknessPoints(), false);
         Scale(element.GetValues(), element.GetValueCount(), factor);
     }
     return result;

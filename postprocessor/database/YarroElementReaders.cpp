@@ -594,6 +594,63 @@ bool RunElementLoop(const YarroDatabaseParts& database, const YarroResultRead& r
     return true;
 }
 
+float EvaluatePositionAverage(const YarroDatabaseParts& database, const YarroResultRead& read, int element)
+{
+    YarroElementContext context;
+    if (!read.resultCase || read.position < 0 || read.position > 3 || !PrepareElementContext(database, read, context) ||
+        element < 0 || element >= context.elementCount)
+        return PZ_UNDEFINED_FLOAT;
+    if (read.attribute == kYarroRStress && !context.thickness)
+        return PZ_UNDEFINED_FLOAT;
+    const int t = context.TypeOf(element);
+    if (t <= 0 || !IsResultOfElementType(t, read.position == 3 ? 2 : read.position, read.attribute, read.component))
+        return PZ_UNDEFINED_FLOAT;
+    PZIntArray only;
+    only.AddGrow(element);
+    YarroResultRead one = read;
+    one.scope = &only;
+    YarroRawElementReader raw(database, one, context, read.position, true);
+    const PZYarroElementValues* block = raw.Open() ? raw.Read(element, t) : nullptr;
+    if (!block)
+        return PZ_UNDEFINED_FLOAT;
+    const int perPoint = block->GetValuesPerPoint();
+    if (!block->IsElementLayoutValid(element, perPoint, context.parts))
+        return PZ_UNDEFINED_FLOAT;
+    // The element's values as element averages are held: one in-plane point per
+    // through-thickness point, each value the mean of its defined values over the points.
+    PZYarroElementValues mean = *block;
+    const int inPlane = block->InPlanePoints()[element], through = block->ThroughThicknessPoints()[element];
+    const int stride = perPoint * context.parts;
+    const float* from = block->Values().GetData() + block->ValueOffsets()[element];
+    float* to = mean.Values().GetData() + mean.ValueOffsets()[element];
+    for (int level = 0; level < through; ++level)
+        for (int k = 0; k < stride; ++k)
+        {
+            double sum = 0.0;
+            int defined = 0;
+            for (int p = 0; p < inPlane; ++p)
+            {
+                const float v = from[(int64_t(level) * inPlane + p) * stride + k];
+                if (!PZIsUndefined(v))
+                    sum += v, ++defined;
+            }
+            to[int64_t(level) * stride + k] = defined > 0 ? float(sum / defined) : PZ_UNDEFINED_FLOAT;
+        }
+    // The element's values alone, so that the block's layout is found from them.
+    for (int e = 0; e < mean.GetElementCount(); ++e)
+        if (e != element)
+            mean.ValueOffsets()[e] = -1;
+    mean.InPlanePoints()[element] = 1;
+    mean.Values().SetCount(mean.ValueOffsets()[element] + through * stride);
+    std::vector<float> angles;
+    const int angleCount = context.RotationAnglesOf(element, *read.settings, angles);
+    const float* thickness =
+        context.thickness ? context.thickness + context.elements->GetElementStarts()[element] : nullptr;
+    return EvaluateElementAverage(mean, element, t, context.parts, read.attribute, read.component, *read.settings,
+                                  context.Transform(), angleCount > 0 ? angles.data() : nullptr, angleCount, thickness,
+                                  context.beams, nullptr);
+}
+
 // An SRSS of shell stress parts keeps one sum per (ply, component) over the model's element-node
 // entries instead of element records: the ply's sums are the values, element by element; an
 // element's average is the mean of its defined node sums. Elements out of scope or without sums

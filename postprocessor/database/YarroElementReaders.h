@@ -153,6 +153,13 @@ enum class YarroElementLoop
 // thicknesses.
 bool RunElementLoop(const YarroDatabaseParts& database, const YarroResultRead& read, const YarroResultOutput& out,
                     YarroElementLoop kind, bool batch);
+// The element average of the values a case holds at the read's position (Resultpoints, Surface
+// resultpoints, Elements or Nodes): their mean over the element's points, per through-thickness
+// point, evaluated as an element average is (the same evaluator, thickness, beam section and
+// axes). For the combinations and scans, which keep their values at one position, and for the
+// result points of a database case. 3.4028235e38 when the element has no values there or its
+// type does not give the result.
+float EvaluatePositionAverage(const YarroDatabaseParts& database, const YarroResultRead& read, int element);
 // Whether the read is of an SRSS combination's shell stress part sums, which the MOD store keeps
 // per (ply, component) over the element-node entries; ReadShellStressPartSums reads them per
 // element node, or as element averages.

@@ -936,11 +936,18 @@ float YarroResultLoader::GetElementValue(int element, int viewModelId, int model
     read.scope = &only;
     ResultOutput out;
     out.values = &values;
-    // A user case keeps its values only at the positions it was made for: at Elements and Nodes
-    // its element value is the mean of the element-node values its fringe and listing show
-    // there. A database case gives its element average directly.
-    if (read.resultCase->HasStoredValues() && (read.position == 2 || read.position == 3) &&
-        read.resultCase->HasComponent(read.position, read.attribute, read.component))
+    // An element's value is its element average. A user case keeps its values only at the
+    // position it was made for: the average is of those (their mean over the element's points,
+    // evaluated), as a database case's is of its own values at its nodes. At the result points
+    // both are of the values there, as the listing shows them, which the nodes' need not match (a
+    // shell's are extrapolated to its surfaces). An SRSS of shell stress parts keeps evaluated
+    // sums instead: the mean of the element-node values its fringe and listing show.
+    const bool stored = read.resultCase->HasStoredValues() && read.position >= 0 && read.position <= 3 &&
+                        read.resultCase->HasComponent(read.position, read.attribute, read.component);
+    if ((stored && !IsShellStressPartSums(read)) ||
+        (!read.resultCase->HasStoredValues() && (read.position == 0 || read.position == 1)))
+        return EvaluatePositionAverage(m_database, read, element);
+    if (stored && (read.position == 2 || read.position == 3))
     {
         int first = 0, count = 0;
         if (!context.SlotsOf(element, context.connectCount, &first, &count) ||

@@ -324,11 +324,36 @@ struct ElementLayout
     }
 };
 
+// The size of a point of the element's own values (a tensor or a shell's resultants), from their
+// count: they run to the next element's; 0 when the count fits neither. A block may mix both
+// sizes (the resultants of layered shells beside the stresses of other shells).
+int ElementValuesPerPoint(const PZYarroElementValues& block, int element)
+{
+    const int n = block.GetElementCount();
+    if (element < 0 || element >= n || element >= block.InPlanePoints().GetCount() ||
+        element >= block.ThroughThicknessPoints().GetCount())
+        return 0;
+    const int offset = block.ValueOffsets()[element];
+    if (offset < 0)
+        return 0;
+    long long end = block.Values().GetCount();
+    for (int i = element + 1; i < n; ++i)
+        if (block.ValueOffsets()[i] > offset)
+        {
+            end = block.ValueOffsets()[i];
+            break;
+        }
+    return GetValuesPerPointOf(end - offset,
+                               (long long)block.InPlanePoints()[element] * block.ThroughThicknessPoints()[element]);
+}
+
 // valuesPerPoint: the block's (GetValuesPerPoint, which a loop over elements asks once), or 0
 // to ask here.
 bool LayoutOfBlock(const PZYarroElementValues& block, int element, int parts, ElementLayout* layout,
                    int valuesPerPoint = 0)
 {
+    if (valuesPerPoint <= 0)
+        valuesPerPoint = ElementValuesPerPoint(block, element);
     layout->valuesPerPoint = valuesPerPoint > 0 ? valuesPerPoint : block.GetValuesPerPoint();
     layout->values = block.GetElementValues(element, layout->valuesPerPoint, parts);
     if (!layout->values)

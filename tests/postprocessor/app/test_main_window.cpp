@@ -3710,6 +3710,75 @@ TEST_F(YarroWindow, PickedElementsOfUserCasesShowTheirValues)
     }
 }
 
+// A combination of 1.0 x a case made at Resultpoints in metres, picked in a later window session
+// in inches and pound-forces, labels each element as the case does (none "N/A"): the SIGXX of the
+// element's points, listed there, averaged and converted (psi = N/m2 x 0.0254^2 / 4.44822161526).
+TEST_F(YarroWindow, PickedElementsOfACombinationAtResultpointsInOtherUnitsShowTheCasesValues)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    const std::string listing = TheProgram().Folder() + "units_cases.txt";
+    std::ofstream(listing) << TwoCaseListing();
+    ASSERT_EQ(std::system((std::string(HIFMAKE_PROGRAM) + " \"" + listing + "\" units_cases.hin > /dev/null").c_str()),
+              0);
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"units_cases.hin"}, frame), 0);
+    Type("model select SEL21.IND1");
+    Type("result selectcase 1 5 1");
+    Type("result select Resultpoints G-STRESS SIGXX");
+    const std::string inMetres = TheProgram().Folder() + "units_cases_metres.txt";
+    Type(("result save \"" + inMetres + "\"").c_str());
+    Type("combine RP1 Resultpoints G-STRESS 1 5 1 1.0");
+    Type("model unitconversion on m in N lbf");
+    // The tests after this one read in the file's units, whatever ends this one.
+    const auto fileUnits = [this] { Type("model unitconversion off"); };
+    struct Then
+    {
+        const decltype(fileUnits)& run;
+        ~Then() { run(); }
+    } fileUnitsAfter{fileUnits};
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"units_cases.hin"}, frame), 0);
+    Type("model select SEL21.IND1");
+    // Each element's mean SIGXX of its points in the file's units, from the listing.
+    std::map<int, double> mean;
+    std::istringstream rows(ReadText(inMetres));
+    for (std::string line; std::getline(rows, line);)
+    {
+        std::istringstream words(line);
+        std::string model;
+        int element = 0;
+        if (!(words >> model >> element) || model != "SEL21.IND1")
+            continue;
+        double v = 0, sum = 0;
+        int count = 0;
+        while (words >> v)
+            sum += v, ++count;
+        mean[element] = sum / count;
+    }
+    ASSERT_EQ(mean.size(), 3u);
+    const double psi = 0.0254 * 0.0254 / 4.44822161526;
+    View* view = frame->GetViewForViewport(0);
+    std::vector<std::string> shown[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        Type(c == 0 ? "result selectcase 1 5 1" : "result selectcase User RP1 1");
+        Type("result select Resultpoints G-STRESS SIGXX");
+        Type("result startlabelelements");
+        for (int element : {1, 2, 3})
+            Type(("result selectelement SEL21.IND1 " + std::to_string(element)).c_str());
+        shown[c] = PickLabelTexts(view, 4);
+        ASSERT_EQ(shown[c].size(), 3u);
+        for (int element : {1, 2, 3})
+        {
+            const std::string& label = shown[c][size_t(element - 1)];
+            EXPECT_EQ(label.find("N/A"), std::string::npos) << label;
+            EXPECT_NEAR(LabelSigxx(label), mean[element] * psi, 1e-5 * std::fabs(mean[element] * psi)) << label;
+        }
+        Type("result clearlabels");
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+}
+
 // The scan index of a scan on shells names the source of the value shown: that of the surface and
 // ply the shell setting selects, at Elements and at Nodes; the hexahedron's does not change with it.
 TEST_F(YarroWindow, ScanIndexOfShellsFollowsTheShellSurfaceAndPly)
