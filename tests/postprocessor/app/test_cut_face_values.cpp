@@ -4,7 +4,7 @@
 // listing of the shown result (node values, element-node values or element averages),
 // interpolated along the cut edges of each element onto the plane, and the band of the legend
 // the picture shows beside it.
-#include "tests/postprocessor/app/CutFaceModels.h"
+#include "tests/postprocessor/app/CutFacePicture.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -30,7 +30,6 @@ using namespace cut_face;
 namespace
 {
 
-constexpr double kPlaneZ = 1.3;  // the section: z = 1.3, normal along +z, through the upper cells
 constexpr int kWidth = 480, kHeight = 400;
 
 // One shown result: what is selected, whether the values on the face follow a linear field (so
@@ -40,226 +39,6 @@ struct Shown
     const char* position;
     const char* component;
     bool linear;
-};
-
-// The values of a listing, by node (Nodes), by element and node position (Elements) or by
-// element (Element average).
-struct Listed
-{
-    std::map<int, double> nodes;
-    std::map<int, std::vector<double>> elements;
-    double min = 1e300, max = -1e300;
-};
-
-Listed ReadListing(const std::string& path)
-{
-    Listed listed;
-    std::istringstream lines(ReadWholeFile(path));
-    std::string line;
-    while (std::getline(lines, line))
-    {
-        std::istringstream row(line);
-        std::string model;
-        int number = 0;
-        if (!(row >> model >> number) || model != "SEL21.IND1")
-            continue;
-        std::vector<double> values;
-        for (double v; row >> v;)
-            values.push_back(v);
-        for (double v : values)
-            listed.min = std::min(listed.min, v), listed.max = std::max(listed.max, v);
-        listed.elements[number] = values;
-        if (values.size() == 1)
-            listed.nodes[number] = values[0];
-    }
-    return listed;
-}
-
-// The section of one element: its corners on the plane, in the plane's x and y, with the value
-// of the shown result there.
-struct Section
-{
-    std::vector<Point> corners;  // x, y and the value in z
-};
-
-// The value the listing gives an element at its corner: the node's (Nodes), the element's at
-// that node (Elements: the listing gives the corners first, in the type's corner order) or the
-// element's own (Element average).
-double CornerValue(const Model& model, const Listed& listed, const char* position, size_t element, int corner)
-{
-    const std::string where = position;
-    if (where == "Nodes")
-    {
-        const int k = Corners(model.elements[element].type)[size_t(corner)];
-        return listed.nodes.at(model.NodeNumber(model.elements[element].nodes[size_t(k)]));
-    }
-    const std::vector<double>& row = listed.elements.at(int(element) + 1);
-    return where == "Elements" ? row.at(size_t(corner)) : row.at(0);
-}
-
-std::vector<Section> Sections(const Model& model, const Listed& listed, const char* position)
-{
-    std::vector<Section> sections;
-    for (size_t e = 0; e < model.elements.size(); ++e)
-    {
-        const Element& element = model.elements[e];
-        const std::vector<int> corners = Corners(element.type);
-        Section section;
-        for (const auto& [a, b] : Edges(element.type))
-        {
-            const Point& p = element.nodes[size_t(corners[size_t(a)])];
-            const Point& q = element.nodes[size_t(corners[size_t(b)])];
-            if ((p.z > kPlaneZ) == (q.z > kPlaneZ))
-                continue;
-            const double t = (kPlaneZ - p.z) / (q.z - p.z);
-            const double va = CornerValue(model, listed, position, e, a);
-            const double vb = CornerValue(model, listed, position, e, b);
-            const Point at = Lerp(p, q, t);
-            section.corners.push_back({at.x, at.y, va + t * (vb - va)});
-        }
-        if (section.corners.size() < 3)
-            continue;
-        // In order round their centre, so that the polygon's inside can be told.
-        Point centre;
-        for (const Point& c : section.corners)
-            centre.x += c.x / section.corners.size(), centre.y += c.y / section.corners.size();
-        std::sort(section.corners.begin(), section.corners.end(), [&](const Point& u, const Point& v) {
-            return std::atan2(u.y - centre.y, u.x - centre.x) < std::atan2(v.y - centre.y, v.x - centre.x);
-        });
-        sections.push_back(section);
-    }
-    return sections;
-}
-
-bool Inside(const Section& s, double x, double y)
-{
-    const size_t n = s.corners.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        const Point& a = s.corners[i];
-        const Point& b = s.corners[(i + 1) % n];
-        if ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) < -1e-9)
-            return false;
-    }
-    return true;
-}
-
-// The value of a linear field through the section's corners at (x, y): the plane through the
-// first three corners that are not on one line.
-double LinearValue(const Section& s, double x, double y)
-{
-    const Point& a = s.corners[0];
-    for (size_t i = 1; i + 1 < s.corners.size(); ++i)
-    {
-        const Point& b = s.corners[i];
-        const Point& c = s.corners[i + 1];
-        const double det = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-        if (std::fabs(det) < 1e-9)
-            continue;
-        const double u = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / det;
-        const double v = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / det;
-        return a.z + u * (b.z - a.z) + v * (c.z - a.z);
-    }
-    return a.z;
-}
-
-// The legend's band colours as the picture shows them, from the highest band down: the first
-// column left of the model that crosses eleven differently coloured swatches (black, white,
-// the text and the "Above" and "Below" boxes left out).
-std::vector<QColor> LegendColours(const QImage& picture)
-{
-    for (int x = 4; x < picture.width() / 4; ++x)
-    {
-        std::vector<QColor> colours;
-        for (int y = 0; y < picture.height(); ++y)
-        {
-            const QColor c = picture.pixelColor(x, y);
-            const bool plain = c == QColor(0, 0, 0) || c == QColor(255, 255, 255) || c == QColor(128, 0, 128) ||
-                               c == QColor(255, 192, 203);
-            if (!plain && (colours.empty() || colours.back() != c))
-                colours.push_back(c);
-        }
-        if (colours.size() == 11)
-            return colours;
-    }
-    return {};
-}
-
-// The band (0 the lowest) whose colour the pixel shows, lit by any brightness; -1 for none (a
-// grey face, the background, a line).
-int BandOf(const QColor& pixel, const std::vector<QColor>& legend)
-{
-    for (size_t i = 0; i < legend.size(); ++i)
-    {
-        const int legendChannels[3] = {legend[i].red(), legend[i].green(), legend[i].blue()};
-        const int channels[3] = {pixel.red(), pixel.green(), pixel.blue()};
-        double low = 10, high = -10;
-        bool fits = true;
-        for (int c = 0; c < 3 && fits; ++c)
-            if (legendChannels[c] == 0)
-                fits = channels[c] <= 12;
-            else
-            {
-                const double f = double(channels[c]) / legendChannels[c];
-                low = std::min(low, f), high = std::max(high, f);
-            }
-        if (fits && high - low < 0.08 && low > 0.25)
-            return int(legend.size() - 1 - i);
-    }
-    return -1;
-}
-
-int BandOfValue(double v, const Listed& listed)
-{
-    const int band = int(std::floor((v - listed.min) / (listed.max - listed.min) * 11));
-    return std::clamp(band, 0, 10);
-}
-
-// The plane projective map taking four points onto four others (the picture's corners of the
-// face onto the section's), solved from its eight equations.
-struct Homography
-{
-    double h[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-
-    static Homography Between(const std::array<std::array<double, 2>, 4>& from,
-                              const std::array<std::array<double, 2>, 4>& to)
-    {
-        double a[8][9] = {};
-        for (int i = 0; i < 4; ++i)
-        {
-            const double x = from[size_t(i)][0], y = from[size_t(i)][1];
-            const double u = to[size_t(i)][0], v = to[size_t(i)][1];
-            const double rowU[9] = {x, y, 1, 0, 0, 0, -u * x, -u * y, u};
-            const double rowV[9] = {0, 0, 0, x, y, 1, -v * x, -v * y, v};
-            std::copy(rowU, rowU + 9, a[2 * i]);
-            std::copy(rowV, rowV + 9, a[2 * i + 1]);
-        }
-        for (int c = 0; c < 8; ++c)
-        {
-            int pivot = c;
-            for (int r = c + 1; r < 8; ++r)
-                if (std::fabs(a[r][c]) > std::fabs(a[pivot][c]))
-                    pivot = r;
-            std::swap(a[c], a[pivot]);
-            for (int r = 0; r < 8; ++r)
-                if (r != c && a[c][c] != 0)
-                {
-                    const double f = a[r][c] / a[c][c];
-                    for (int k = c; k < 9; ++k)
-                        a[r][k] -= f * a[c][k];
-                }
-        }
-        Homography m;
-        for (int i = 0; i < 8; ++i)
-            m.h[i] = a[i][i] != 0 ? a[i][8] / a[i][i] : 0;
-        m.h[8] = 1;
-        return m;
-    }
-    Point Map(double x, double y) const
-    {
-        const double w = h[6] * x + h[7] * y + h[8];
-        return {(h[0] * x + h[1] * y + h[2]) / w, (h[3] * x + h[4] * y + h[5]) / w, 0};
-    }
 };
 
 class CutFaceValues : public testing::Test
@@ -319,86 +98,42 @@ TEST_F(CutFaceValues, SectionOfEverySolidTypeShowsTheListedStresses)
         {
             SCOPED_TRACE(std::string(shown[i].position) + " " + shown[i].component);
             const Listed listed = ReadListing(run + "/shown" + std::to_string(i) + ".txt");
-            ASSERT_FALSE(listed.elements.empty());
-            ASSERT_GT(listed.max - listed.min, 1.0) << "the legend has bands to tell apart";
-            const std::vector<Section> sections = Sections(model, listed, shown[i].position);
-            ASSERT_FALSE(sections.empty());
             const QImage picture = QImage(QString::fromStdString(run + "/shown" + std::to_string(i) + ".bmp"))
                                        .convertToFormat(QImage::Format_RGB888);
             ASSERT_FALSE(picture.isNull());
-            const std::vector<QColor> legend = LegendColours(picture);
-            ASSERT_EQ(legend.size(), 11u) << "the legend's bands";
-
-            // The face: the square the section makes of the block (x and y from 0 to 2), the
-            // pixels in the legend's colours right of it, seen from +z: x runs to the right, y
-            // upwards. Its corners are the pixels furthest out along the diagonals; the view
-            // is taken as it comes, so the square may show turned or in perspective.
-            std::vector<std::pair<int, int>> face;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = kWidth / 4; x < kWidth; ++x)
-                    if (BandOf(picture.pixelColor(x, y), legend) >= 0)
-                        face.push_back({x, y});
-            ASSERT_GT(face.size(), size_t(kWidth * kHeight / 10)) << "a face in the legend's colours";
-            auto extreme = [&](int sx, int sy) {
-                return *std::max_element(face.begin(), face.end(), [&](const auto& a, const auto& b) {
-                    return sx * a.first + sy * a.second < sx * b.first + sy * b.second;
-                });
-            };
-            // World (0, 0), (2, 0), (2, 2), (0, 2) at the lower left, lower right, upper right
-            // and upper left corner.
-            const std::pair<int, int> corners[4] = {extreme(-1, 1), extreme(1, 1), extreme(1, -1), extreme(-1, -1)};
-            std::array<std::array<double, 2>, 4> picturePoints;
-            for (size_t k = 0; k < 4; ++k)
-                picturePoints[k] = {double(corners[k].first), double(corners[k].second)};
-            const Homography toWorld = Homography::Between(picturePoints, {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}});
-            auto world = [&](double px, double py) { return toWorld.Map(px, py); };
-            int left = kWidth, right = -1, top = kHeight, bottom = -1;
-            for (const auto& [x, y] : face)
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-
-            int checked = 0, wrong = 0;
-            std::string firstWrong;
-            for (int py = top + 3; py <= bottom - 3; py += 3)
-                for (int px = left + 3; px <= right - 3; px += 3)
-                {
-                    // The bands the pixel and its neighbours three pixels away should show.
-                    int lowest = 99, highest = -1;
-                    bool covered = true;
-                    for (const auto& [dx, dy] : {std::pair{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}})
-                    {
-                        const Point at = world(px + dx, py + dy);
-                        const Section* s = nullptr;
-                        for (const Section& section : sections)
-                            if (Inside(section, at.x, at.y))
-                                s = &section;
-                        if (!s)
-                        {
-                            covered = false;
-                            break;
-                        }
-                        double low = s->corners[0].z, high = low;
-                        if (shown[i].linear)
-                            low = high = LinearValue(*s, at.x, at.y);
-                        else
-                            for (const Point& c : s->corners)
-                                low = std::min(low, c.z), high = std::max(high, c.z);
-                        lowest = std::min(lowest, BandOfValue(low, listed));
-                        highest = std::max(highest, BandOfValue(high, listed));
-                    }
-                    if (!covered || (shown[i].linear && lowest != highest))
-                        continue;
-                    ++checked;
-                    const int band = BandOf(picture.pixelColor(px, py), legend);
-                    if (band < lowest || band > highest)
-                    {
-                        if (++wrong == 1)
-                            firstWrong = "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") band " +
-                                         std::to_string(band) + ", expected " + std::to_string(lowest) + " to " +
-                                         std::to_string(highest);
-                    }
-                }
-            EXPECT_GT(checked, 1500);
-            EXPECT_LE(wrong, checked / 200) << wrong << " of " << checked << " pixels; first: " << firstWrong;
+            const FaceCheck check = CheckFace(picture, model, listed, shown[i].position, shown[i].linear);
+            ASSERT_TRUE(check.failure.empty()) << check.failure;
+            EXPECT_GT(check.checked, 1500);
+            EXPECT_LE(check.wrong, check.checked / 200)
+                << check.wrong << " of " << check.checked << " pixels; first: " << check.firstWrong;
         }
     }
+}
+
+TEST_F(CutFaceValues, SectionAtResultPointsClaimsNoFringe)
+{
+    // Values at result points are shown as values, not as a fringe: a section through them has
+    // no fringe to repeat, so it shows no legend of values it does not have (it had one of 0 to
+    // 1 over a grey face). Back at the nodes, the same section shows the stress again.
+    const Model model = MakeModel(kHexahedron);
+    ASSERT_TRUE(WriteWholeFile(folder + "/model.txt", model.listing));
+    ASSERT_EQ(RunProgramInFolder(folder, {HIFMAKE_PROGRAM, "model.txt", "model.hin"}).status, 0);
+    const std::string commands =
+        "open hin model.hin\nmodel select R100\nresult selectcase 1 5 1\ndisplayinfo infobox off\n"
+        "displayinfo navigationcube off\ndisplayinfo superelementlegend off\neye rotto\n"
+        "result select Resultpoints G-STRESS SIGXX\nsection define 1 1 1 1.3 0 0 1\nsection show 1\neye frame\n"
+        "plot BMP points.bmp 480 400\nresult select Nodes G-STRESS SIGXX\nresult save nodes.txt\n"
+        "plot BMP nodes.bmp 480 400\n";
+    ASSERT_TRUE(WriteWholeFile(folder + "/commands.jnl", commands));
+    const ProgramRunResult ran =
+        RunProgramInFolder(folder, {YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
+    ASSERT_EQ(ran.status, 0) << ran.err << ran.out;
+    const auto picture = [&](const char* name) {
+        return QImage(QString::fromStdString(folder + "/" + name)).convertToFormat(QImage::Format_RGB888);
+    };
+    EXPECT_TRUE(LegendColours(picture("points.bmp")).empty()) << "a legend beside the section at result points";
+    const FaceCheck check = CheckFace(picture("nodes.bmp"), model, ReadListing(folder + "/nodes.txt"), "Nodes", true);
+    ASSERT_TRUE(check.failure.empty()) << check.failure;
+    EXPECT_GT(check.checked, 1500);
+    EXPECT_LE(check.wrong, check.checked / 200) << check.firstWrong;
 }
