@@ -33,7 +33,7 @@ struct Listed
     double min = 1e300, max = -1e300;
 };
 
-Listed ReadListing(const std::string& path)
+inline Listed ReadListing(const std::string& path)
 {
     Listed listed;
     std::istringstream lines(ReadWholeFile(path));
@@ -61,13 +61,14 @@ Listed ReadListing(const std::string& path)
 // of the shown result there.
 struct Section
 {
+    int element = 0;             // its number
     std::vector<Point> corners;  // x, y and the value in z
 };
 
 // The value the listing gives an element at its corner: the node's (Nodes), the element's at
 // that node (Elements: the listing gives the corners first, in the type's corner order) or the
 // element's own (Element average).
-double CornerValue(const Model& model, const Listed& listed, const char* position, size_t element, int corner)
+inline double CornerValue(const Model& model, const Listed& listed, const char* position, size_t element, int corner)
 {
     const std::string where = position;
     if (where == "Nodes")
@@ -79,7 +80,7 @@ double CornerValue(const Model& model, const Listed& listed, const char* positio
     return where == "Elements" ? row.at(size_t(corner)) : row.at(0);
 }
 
-std::vector<Section> Sections(const Model& model, const Listed& listed, const char* position)
+inline std::vector<Section> Sections(const Model& model, const Listed& listed, const char* position)
 {
     std::vector<Section> sections;
     for (size_t e = 0; e < model.elements.size(); ++e)
@@ -87,6 +88,7 @@ std::vector<Section> Sections(const Model& model, const Listed& listed, const ch
         const Element& element = model.elements[e];
         const std::vector<int> corners = Corners(element.type);
         Section section;
+        section.element = int(e) + 1;
         for (const auto& [a, b] : Edges(element.type))
         {
             const Point& p = element.nodes[size_t(corners[size_t(a)])];
@@ -113,7 +115,7 @@ std::vector<Section> Sections(const Model& model, const Listed& listed, const ch
     return sections;
 }
 
-bool Inside(const Section& s, double x, double y)
+inline bool Inside(const Section& s, double x, double y)
 {
     const size_t n = s.corners.size();
     for (size_t i = 0; i < n; ++i)
@@ -128,7 +130,7 @@ bool Inside(const Section& s, double x, double y)
 
 // The value of a linear field through the section's corners at (x, y): the plane through the
 // first three corners that are not on one line.
-double LinearValue(const Section& s, double x, double y)
+inline double LinearValue(const Section& s, double x, double y)
 {
     const Point& a = s.corners[0];
     for (size_t i = 1; i + 1 < s.corners.size(); ++i)
@@ -148,7 +150,7 @@ double LinearValue(const Section& s, double x, double y)
 // The legend's band colours as the picture shows them, from the highest band down: the first
 // column left of the model that crosses eleven differently coloured swatches (black, white,
 // the text and the "Above" and "Below" boxes left out).
-std::vector<QColor> LegendColours(const QImage& picture)
+inline std::vector<QColor> LegendColours(const QImage& picture)
 {
     for (int x = 4; x < picture.width() / 4; ++x)
     {
@@ -169,7 +171,7 @@ std::vector<QColor> LegendColours(const QImage& picture)
 
 // The band (0 the lowest) whose colour the pixel shows, lit by any brightness; -1 for none (a
 // grey face, the background, a line).
-int BandOf(const QColor& pixel, const std::vector<QColor>& legend)
+inline int BandOf(const QColor& pixel, const std::vector<QColor>& legend)
 {
     for (size_t i = 0; i < legend.size(); ++i)
     {
@@ -191,7 +193,7 @@ int BandOf(const QColor& pixel, const std::vector<QColor>& legend)
     return -1;
 }
 
-int BandOfValue(double v, const Listed& listed)
+inline int BandOfValue(double v, const Listed& listed)
 {
     const int band = int(std::floor((v - listed.min) / (listed.max - listed.min) * 11));
     return std::clamp(band, 0, 10);
@@ -244,6 +246,68 @@ struct Homography
     }
 };
 
+// Where a picture shows the face: the square the section makes of the block (x and y from 0
+// to 2), the pixels in the legend's colours right of the legend, seen from +z with x to the
+// right and y upwards. Its corners are the pixels furthest out along the diagonals; the view is
+// taken as it comes, so the square may show turned or in perspective.
+struct Face
+{
+    std::string failure;  // why no face was found; empty when it was
+    std::vector<QColor> legend;
+    Homography toWorld, toPicture;
+    int left = 0, right = -1, top = 0, bottom = -1;
+
+    Point World(double px, double py) const { return toWorld.Map(px, py); }
+};
+
+inline Face FindFace(const QImage& picture)
+{
+    Face face;
+    face.legend = LegendColours(picture);
+    if (face.legend.size() != 11)
+    {
+        face.failure = "no legend of eleven bands";
+        return face;
+    }
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = picture.width() / 4; x < picture.width(); ++x)
+            if (BandOf(picture.pixelColor(x, y), face.legend) >= 0)
+                pixels.push_back({x, y});
+    if (pixels.size() < size_t(picture.width() * picture.height() / 10))
+    {
+        face.failure = "no face in the legend's colours";
+        return face;
+    }
+    auto extreme = [&](int sx, int sy) {
+        return *std::max_element(pixels.begin(), pixels.end(), [&](const auto& a, const auto& b) {
+            return sx * a.first + sy * a.second < sx * b.first + sy * b.second;
+        });
+    };
+    // World (0, 0), (2, 0), (2, 2), (0, 2) at the lower left, lower right, upper right and
+    // upper left corner.
+    const std::pair<int, int> corners[4] = {extreme(-1, 1), extreme(1, 1), extreme(1, -1), extreme(-1, -1)};
+    std::array<std::array<double, 2>, 4> picturePoints;
+    for (size_t k = 0; k < 4; ++k)
+        picturePoints[k] = {double(corners[k].first), double(corners[k].second)};
+    face.toWorld = Homography::Between(picturePoints, {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}});
+    face.toPicture = Homography::Between({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, picturePoints);
+    face.left = picture.width(), face.top = picture.height();
+    for (const auto& [x, y] : pixels)
+        face.left = std::min(face.left, x), face.right = std::max(face.right, x), face.top = std::min(face.top, y),
+        face.bottom = std::max(face.bottom, y);
+    return face;
+}
+
+// The section polygon of the model that holds a point of the plane; null outside the model.
+inline const Section* SectionAt(const std::vector<Section>& sections, const Point& at)
+{
+    for (const Section& section : sections)
+        if (Inside(section, at.x, at.y))
+            return &section;
+    return nullptr;
+}
+
 // What the check of a picture found.
 struct FaceCheck
 {
@@ -259,95 +323,51 @@ inline FaceCheck CheckFace(const QImage& picture, const Model& model, const List
                            bool linear)
 {
     FaceCheck result;
-    const int kWidth = picture.width(), kHeight = picture.height();
     if (listed.elements.empty() || listed.max - listed.min <= 1.0)
     {
         result.failure = "no listed values with bands to tell apart";
         return result;
     }
+    const Face face = FindFace(picture);
+    if (!face.failure.empty())
+    {
+        result.failure = face.failure;
+        return result;
+    }
     const std::vector<Section> sections = Sections(model, listed, position);
-            const std::vector<QColor> legend = LegendColours(picture);
-            if (legend.size() != 11)
+    for (int py = face.top + 3; py <= face.bottom - 3; py += 3)
+        for (int px = face.left + 3; px <= face.right - 3; px += 3)
+        {
+            // The bands the pixel and its neighbours three pixels away should show.
+            int lowest = 99, highest = -1;
+            bool covered = true;
+            for (const auto& [dx, dy] : {std::pair{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}})
             {
-                result.failure = "no legend of eleven bands";
-                return result;
-            }
-
-            // The face: the square the section makes of the block (x and y from 0 to 2), the
-            // pixels in the legend's colours right of it, seen from +z: x runs to the right, y
-            // upwards. Its corners are the pixels furthest out along the diagonals; the view
-            // is taken as it comes, so the square may show turned or in perspective.
-            std::vector<std::pair<int, int>> face;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = kWidth / 4; x < kWidth; ++x)
-                    if (BandOf(picture.pixelColor(x, y), legend) >= 0)
-                        face.push_back({x, y});
-            if (face.size() < size_t(kWidth * kHeight / 10))
-            {
-                result.failure = "no face in the legend's colours";
-                return result;
-            }
-            auto extreme = [&](int sx, int sy) {
-                return *std::max_element(face.begin(), face.end(), [&](const auto& a, const auto& b) {
-                    return sx * a.first + sy * a.second < sx * b.first + sy * b.second;
-                });
-            };
-            // World (0, 0), (2, 0), (2, 2), (0, 2) at the lower left, lower right, upper right
-            // and upper left corner.
-            const std::pair<int, int> corners[4] = {extreme(-1, 1), extreme(1, 1), extreme(1, -1), extreme(-1, -1)};
-            std::array<std::array<double, 2>, 4> picturePoints;
-            for (size_t k = 0; k < 4; ++k)
-                picturePoints[k] = {double(corners[k].first), double(corners[k].second)};
-            const Homography toWorld = Homography::Between(picturePoints, {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}});
-            auto world = [&](double px, double py) { return toWorld.Map(px, py); };
-            int left = kWidth, right = -1, top = kHeight, bottom = -1;
-            for (const auto& [x, y] : face)
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-
-            int checked = 0, wrong = 0;
-            std::string firstWrong;
-            for (int py = top + 3; py <= bottom - 3; py += 3)
-                for (int px = left + 3; px <= right - 3; px += 3)
+                const Section* s = SectionAt(sections, face.World(px + dx, py + dy));
+                if (!s)
                 {
-                    // The bands the pixel and its neighbours three pixels away should show.
-                    int lowest = 99, highest = -1;
-                    bool covered = true;
-                    for (const auto& [dx, dy] : {std::pair{0, 0}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}})
-                    {
-                        const Point at = world(px + dx, py + dy);
-                        const Section* s = nullptr;
-                        for (const Section& section : sections)
-                            if (Inside(section, at.x, at.y))
-                                s = &section;
-                        if (!s)
-                        {
-                            covered = false;
-                            break;
-                        }
-                        double low = s->corners[0].z, high = low;
-                        if (linear)
-                            low = high = LinearValue(*s, at.x, at.y);
-                        else
-                            for (const Point& c : s->corners)
-                                low = std::min(low, c.z), high = std::max(high, c.z);
-                        lowest = std::min(lowest, BandOfValue(low, listed));
-                        highest = std::max(highest, BandOfValue(high, listed));
-                    }
-                    if (!covered || (linear && lowest != highest))
-                        continue;
-                    ++checked;
-                    const int band = BandOf(picture.pixelColor(px, py), legend);
-                    if (band < lowest || band > highest)
-                    {
-                        if (++wrong == 1)
-                            firstWrong = "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") band " +
-                                         std::to_string(band) + ", expected " + std::to_string(lowest) + " to " +
-                                         std::to_string(highest);
-                    }
+                    covered = false;
+                    break;
                 }
-    result.checked = checked;
-    result.wrong = wrong;
-    result.firstWrong = firstWrong;
+                const Point at = face.World(px + dx, py + dy);
+                double low = s->corners[0].z, high = low;
+                if (linear)
+                    low = high = LinearValue(*s, at.x, at.y);
+                else
+                    for (const Point& c : s->corners)
+                        low = std::min(low, c.z), high = std::max(high, c.z);
+                lowest = std::min(lowest, BandOfValue(low, listed));
+                highest = std::max(highest, BandOfValue(high, listed));
+            }
+            if (!covered || (linear && lowest != highest))
+                continue;
+            ++result.checked;
+            const int band = BandOf(picture.pixelColor(px, py), face.legend);
+            if ((band < lowest || band > highest) && ++result.wrong == 1)
+                result.firstWrong = "pixel (" + std::to_string(px) + ", " + std::to_string(py) + ") band " +
+                                    std::to_string(band) + ", expected " + std::to_string(lowest) + " to " +
+                                    std::to_string(highest);
+        }
     return result;
 }
 
