@@ -89,8 +89,9 @@ int SectionCommands::SectionDefine(int id, const float point[3], const float nor
     // The section shows what the model's fringe shows: the viewport's result, or nothing while
     // that result is shown as values at its result points (no fringe, no values on a cut).
     const PZFrameGenerator* generator = frameSet->GetFrameGenerator();
-    const PZIntPair shown = generator ? generator->GetFringeResultID()
-                                      : PZIntPair(manager->FindResultId(record->resultKey, GetActiveView()->GetViewID()), -1);
+    const PZIntPair shown = generator
+                                ? generator->GetFringeResultID()
+                                : PZIntPair(manager->FindResultId(record->resultKey, GetActiveView()->GetViewID()), -1);
     planes->SetMapScalarResultID(index, shown.first >= 0 ? shown : PZIntPair(-1, -1));
     if (added)
     {

@@ -43,7 +43,11 @@ enum Type
 // sxx syy szz sxy syz szx at a point.
 inline std::array<double, 6> Field(const Point& p)
 {
-    return {10 + 20 * p.x + 5 * p.y + 3 * p.z, 30 - 8 * p.x + 6 * p.y - 2 * p.z, -5 + 2 * p.z, 4 + 3 * p.y - p.x, 1,
+    return {10 + 20 * p.x + 5 * p.y + 3 * p.z,
+            30 - 8 * p.x + 6 * p.y - 2 * p.z,
+            -5 + 2 * p.z,
+            4 + 3 * p.y - p.x,
+            1,
             2 + p.x};
 }
 
@@ -90,7 +94,8 @@ inline std::vector<Point> Ring(const std::vector<Point>& corners)
 
 inline double Volume(const Point& a, const Point& b, const Point& c, const Point& d)
 {
-    const Point u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z}, w{d.x - a.x, d.y - a.y, d.z - a.z};
+    const Point u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z},
+        w{d.x - a.x, d.y - a.y, d.z - a.z};
     return u.x * (v.y * w.z - v.z * w.y) - u.y * (v.x * w.z - v.z * w.x) + u.z * (v.x * w.y - v.y * w.x);
 }
 
@@ -223,8 +228,9 @@ inline Model MakeModel(int type)
     Model m;
     m.elements = Block(type);
     std::string& text = m.listing;
-    text = "content results\nformat database\nrecord 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\n"
-           "record 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
+    text =
+        "content results\nformat database\nrecord 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\n"
+        "record 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
     std::vector<Point> order;
     for (const Element& e : m.elements)
         for (const Point& p : e.nodes)
@@ -265,8 +271,9 @@ inline Model MakeModel(int type)
     text += "record 2 RDIELCOR 7 : 0 0 -1 1 -1 1";
     for (double a : alpha)
         text += " " + number(a);
-    text += "\nrecord 2 RDSTRESS 1 : 0 6 1 2 3 4 5 6\nrecord 2 RDNODRES 1 : 0 3 1 2 3\n"
-            "record 2 RDRESREF 1 : 1 1 5 0 0 1 2 1 1\n";
+    text +=
+        "\nrecord 2 RDSTRESS 1 : 0 6 1 2 3 4 5 6\nrecord 2 RDNODRES 1 : 0 3 1 2 3\n"
+        "record 2 RDRESREF 1 : 1 1 5 0 0 1 2 1 1\n";
     for (size_t i = 0; i < m.elements.size(); ++i)
     {
         const std::string e = std::to_string(i + 1);

@@ -76,14 +76,15 @@ TEST_F(CutFaceValues, SectionOfEverySolidTypeShowsTheListedStresses)
         ASSERT_EQ(made.status, 0) << made.err;
         // Seen from +z, the section hides the rest of the model (the part beyond it is cut away).
         // The first result is selected before the section is defined, the others after it.
-        std::string commands = "open hin model.hin\nmodel select R100\nresult selectcase 1 5 1\n"
-                               "displayinfo infobox off\ndisplayinfo navigationcube off\n"
-                               "displayinfo superelementlegend off\neye rotto\n";
+        std::string commands =
+            "open hin model.hin\nmodel select R100\nresult selectcase 1 5 1\n"
+            "displayinfo infobox off\ndisplayinfo navigationcube off\n"
+            "displayinfo superelementlegend off\neye rotto\n";
         for (size_t i = 0; i < std::size(shown); ++i)
         {
             const std::string attribute = std::string(shown[i].component) == "P1" ? "P-STRESS" : "G-STRESS";
-            commands += std::string("result select ") + shown[i].position + " " + attribute + " " +
-                        shown[i].component + "\nresult save shown" + std::to_string(i) + ".txt\n";
+            commands += std::string("result select ") + shown[i].position + " " + attribute + " " + shown[i].component +
+                        "\nresult save shown" + std::to_string(i) + ".txt\n";
             if (i == 0)
                 commands += "section define 1 1 1 " + std::to_string(kPlaneZ) + " 0 0 1\nsection show 1\neye frame\n";
             commands += "plot BMP shown" + std::to_string(i) + ".bmp " + std::to_string(kWidth) + " " +

@@ -4501,9 +4501,10 @@ TEST_F(YarroWindow, ViewSectionShowsTheListedStressOnTheCutFace)
     Type("display setviewport 1");
     Type("display viewports 1");
     ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"cutface.hin"}, frame), 0);
-    for (const char* line : {"model select R100", "result selectcase 1 5 1", "result select Elements G-STRESS SIGXX",
-                             "result save cutface_listed.txt", "displayinfo infobox off", "displayinfo navigationcube off",
-                             "displayinfo superelementlegend off", "eye rotto", "eye frame"})
+    for (const char* line :
+         {"model select R100", "result selectcase 1 5 1", "result select Elements G-STRESS SIGXX",
+          "result save cutface_listed.txt", "displayinfo infobox off", "displayinfo navigationcube off",
+          "displayinfo superelementlegend off", "eye rotto", "eye frame"})
         Type(line);
 
     ASSERT_TRUE(ChooseMenuItem(frame, "&Model", 32899));
@@ -4558,7 +4559,7 @@ TEST_F(YarroWindow, ViewSectionShowsTheListedStressOnTheCutFace)
         for (const auto& [dx, dy] : {std::pair{0.06, 0.0}, {-0.06, 0.0}, {0.0, 0.06}, {0.0, -0.06}})
             clear = clear && cut_face::SectionAt(sections, {x + dx, y + dy, 0}) == section;
         if (!clear || picked.count(section->element))
-            continue;   // too near the edge of an element's section, or picked already
+            continue;  // too near the edge of an element's section, or picked already
         const cut_face::Point at = face.toPicture.Map(x, y);
         const QPoint pixel(int(std::lround(at.x)), int(std::lround(at.y)));
         const double value = averages.elements.at(section->element).at(0);
