@@ -4487,13 +4487,6 @@ TEST_F(YarroWindow, BeamsArePickedByTheMouse)
 TEST_F(YarroWindow, ViewSectionShowsTheListedStressOnTheCutFace)
 {
     SKIP_UNLESS_ON_OWN_DISPLAY();
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs the X11 platform";
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != frame && window->isVisible())
-            window->hide();
-    frame->raise();
-    frame->activateWindow();
     const cut_face::Model model = cut_face::MakeModel(cut_face::kTetrahedron10);
     const std::string folder = TheProgram().Folder();
     ASSERT_TRUE(WriteWholeFile(folder + "cutface.txt", model.listing));
@@ -4520,20 +4513,15 @@ TEST_F(YarroWindow, ViewSectionShowsTheListedStressOnTheCutFace)
     QTest::qWait(20);
     EXPECT_NE(Journal().substr(before.size()).find("section define 0 1 1 1.3 0 0 1"), std::string::npos)
         << Journal().substr(before.size());
-    dialog->hide();
 
     View* view = frame->GetViewForViewport(0);
+    // The view's picture as the window saves it, at the view's size, so that a pixel of it is
+    // the point of the view a click at it picks.
     const auto grab = [&] {
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            view->DrawNow();
-            QTest::qWait(30);
-        }
-        const QPoint origin = view->mapTo(frame, QPoint(0, 0));
-        return frame->screen()
-            ->grabWindow(frame->winId(), origin.x(), origin.y(), view->width(), view->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB888);
+        const std::string name = "cutface_view.bmp";
+        std::filesystem::remove(folder + name);
+        Type(("plot BMP " + name + " " + std::to_string(view->width()) + " " + std::to_string(view->height())).c_str());
+        return QImage(QString::fromStdString(folder + name)).convertToFormat(QImage::Format_RGB888);
     };
     const QImage shown = grab();
     const cut_face::FaceCheck check =
