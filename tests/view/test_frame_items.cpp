@@ -291,7 +291,9 @@ TEST_F(FrameItems, CutPlanePartsTakeTheScalarMappingTheSettingsAsk)
         PZIntPair result;
         bool perNode;
         int mapping;
-    } cases[] = {{kElementScalar, false, 6}, {kElementScalar, true, 1}, {kElementNodeScalar, false, 7},
+    } cases[] = {{kElementScalar, false, 6},
+                 {kElementScalar, true, 1},
+                 {kElementNodeScalar, false, 7},
                  {kElementNodeScalar, true, 7}};
     for (const auto& c : cases)
     {
