@@ -96,17 +96,23 @@ PZPart* PZPart::CreateCutPlanePart(const PZCutPlaneSettings& settings) const
         return nullptr;
     const PZPartKey key = DataKeyOf(*this);
 
+    // Node values when asked for and there are any; otherwise the result's own values. A result
+    // kept per element or element node without node averages (a postprocessor's stresses) would
+    // else leave the cut uncoloured while the model beside it shows the result.
     int mapping = 99;
     const PZFloatArray* scalars = nullptr;
     if (const PZDataPartScalarResult* scalar = m_frame->GetStateScalarResult(key, settings.GetMapScalarResultID()))
     {
         mapping = scalar->GetMapping();
         scalars = scalar->GetValueArray(mapping);
-        if (!scalars || settings.GetUsePerNodeScalar())
+        const PZFloatArray* nodeValues = scalar->GetValueArray(1);
+        if (nodeValues && (!scalars || settings.GetUsePerNodeScalar()))
         {
             mapping = 1;
-            scalars = scalar->GetValueArray(1);
+            scalars = nodeValues;
         }
+        if (!scalars)
+            mapping = 99;
     }
     int contourMapping;
     const PZFloatArray* contours;

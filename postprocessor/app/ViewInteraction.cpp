@@ -549,7 +549,10 @@ void ViewInteraction::NormalClick(Qt::KeyboardModifiers modifiers, const QPoint&
     const PZYarroModel* model = manager ? manager->GetModel(modelId) : nullptr;
     if (!model)
         return;
-    if (type == 1)
+    // A section's points are none of the model's nodes: a node pick on its face (a part of a
+    // cut plane, not of the model) selects nothing. An element pick there takes the element
+    // the section cuts.
+    if (type == 1 && item->m_partType == 0)
         session->result.ResultSelectNode(model->GetName(), item->m_node.id);
     else if (type == 4)
         session->result.ResultSelectElement(model->GetName(), item->m_element.id);

@@ -86,9 +86,13 @@ int SectionCommands::SectionDefine(int id, const float point[3], const float nor
     PZYarroViewAttributes* record = ActiveViewAttributes();
     if (!manager || !record)
         return 1;
-    planes->SetMapScalarResultID(index, PZIntPair(manager->FindResultId(record->resultKey,
-                                                                         GetActiveView()->GetViewID()),
-                                                  -1));
+    // The section shows what the model's fringe shows: the viewport's result, or nothing while
+    // that result is shown as values at its result points (no fringe, no values on a cut).
+    const PZFrameGenerator* generator = frameSet->GetFrameGenerator();
+    const PZIntPair shown = generator
+                                ? generator->GetFringeResultID()
+                                : PZIntPair(manager->FindResultId(record->resultKey, GetActiveView()->GetViewID()), -1);
+    planes->SetMapScalarResultID(index, shown.first >= 0 ? shown : PZIntPair(-1, -1));
     if (added)
     {
         if (PZCutPlanePartAttributes* attributes = planes->GetPartAttributes(index))

@@ -848,14 +848,16 @@ void SwitchDisplayForNewResult(PZYarroViewAttributes& r, const Key& previous, bo
     }
 }
 
-// The cut planes map the selected result (resultId -1: none).
-void MapCutPlanes(PZFrameSet& frameSet, int resultId)
+// The cut planes map what the model's fringe shows (none while the result is shown as values at
+// its result points or the items are coloured): a result without fringe would give the cut a
+// legend of no values.
+void MapCutPlanes(PZFrameSet& frameSet, const PZIntPair& fringe)
 {
     if (PZCutPlaneManager* cutPlanes = frameSet.GetCutPlaneManager())
     {
         for (int i = 0; i < cutPlanes->GetNumCutPlanes(); ++i)
             if (PZCutPlaneSettings* plane = cutPlanes->GetCutPlane(i))
-                plane->SetMapScalarResultID(resultId >= 0 ? ResultPair(resultId) : kNoResult);
+                plane->SetMapScalarResultID(fringe.first >= 0 ? fringe : kNoResult);
     }
 }
 
@@ -912,7 +914,7 @@ bool PZYarroDisplayState::ApplyResultSelection(int caseIndex, int key, bool forc
     if (realKey)
         SwitchDisplayForNewResult(r, previous, valuesAutoEnabled);
     r.keepPartChoices = false;
-    MapCutPlanes(*frameSet, r.resultKey != -1 ? findId(r.resultKey) : -1);
+    MapCutPlanes(*frameSet, generator.GetFringeResultID());
     return ApplyResultDisplay();
 }
 

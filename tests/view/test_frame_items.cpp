@@ -283,19 +283,27 @@ TEST_F(FrameItems, CutPlanePartsTakeTheScalarMappingTheSettingsAsk)
 {
     GiveNodeAverages(kElementScalar);
     PZCutPlaneSettings& plane = AddPlane(PZVector(0.5f, 0, 0), PZVector(1, 0, 0));
-    plane.SetMapScalarResultID(kElementScalar);
+    // Element values become per-polygon values of the section, element-node values per-polygon
+    // node values; node values are taken when asked for and there are any, else the result's own
+    // (a result without node averages would otherwise leave the section uncoloured).
     const struct
     {
+        PZIntPair result;
         bool perNode;
         int mapping;
-    } cases[] = {{false, 6}, {true, 1}};   // element values become per-polygon values of the section
+    } cases[] = {{kElementScalar, false, 6},
+                 {kElementScalar, true, 1},
+                 {kElementNodeScalar, false, 7},
+                 {kElementNodeScalar, true, 7}};
     for (const auto& c : cases)
     {
+        plane.SetMapScalarResultID(c.result);
         plane.SetUsePerNodeScalar(c.perNode);
         UpdatePlanes();
         const PZPart& cut = *frame->GetCutPlane(0)->GetPart(0);
-        ASSERT_NE(cut.GetScalarResult(), nullptr) << c.perNode;
-        EXPECT_EQ(PZPartScalarResult::GetDataResult(cut.GetScalarResult())->GetMapping(), c.mapping) << c.perNode;
+        ASSERT_NE(cut.GetScalarResult(), nullptr) << c.result.first << " " << c.perNode;
+        EXPECT_EQ(PZPartScalarResult::GetDataResult(cut.GetScalarResult())->GetMapping(), c.mapping)
+            << c.result.first << " " << c.perNode;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "postprocessor/app/View.h"
 #include "postprocessor/app/ViewInteraction.h"
 #include "postprocessor/dialogs/CaptureSituationDialog.h"
+#include "postprocessor/dialogs/PZCuttingPlanesDialog.h"
 #include "postprocessor/dialogs/HYAnimMaxFPSDialog.h"
 #include "postprocessor/dialogs/PZCombinedExport.h"
 #include "postprocessor/dialogs/PZYarroFrequencyAnimationDialog.h"
@@ -68,6 +69,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/QtPicture.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/postprocessor/app/CutFacePicture.h"
 #include "tests/support/TempEnvironment.h"
 #include "tests/postprocessor/commands/hif_database.h"
 #include "tests/support/ShellResultsDatabase.h"
@@ -4545,4 +4547,100 @@ TEST_F(YarroWindow, BeamsArePickedByTheMouse)
         EXPECT_EQ(items->topLevelItem(k)->text(1).toInt(), beams[k].element);
     }
     dialog->close();
+}
+
+// Model > View section on a solid of an interface file, as a user sweeps a section into it: Add
+// puts a plane through the model's centre, a typed point and Apply move it; the window shows the
+// stress on the cut face in the legend's colours, each pixel the band of the value the listing's
+// node values give there (tests/postprocessor/app/CutFacePicture.h).
+TEST_F(YarroWindow, ViewSectionShowsTheListedStressOnTheCutFace)
+{
+    SKIP_UNLESS_ON_OWN_DISPLAY();
+    const cut_face::Model model = cut_face::MakeModel(cut_face::kTetrahedron10);
+    const std::string folder = TheProgram().Folder();
+    ASSERT_TRUE(WriteWholeFile(folder + "cutface.txt", model.listing));
+    ASSERT_EQ(RunProgramInFolder(folder, {HIFMAKE_PROGRAM, "cutface.txt", "cutface.hin"}).status, 0);
+    Type("display setviewport 1");
+    Type("display viewports 1");
+    ASSERT_EQ(TheProgram().app.GetDocument()->OpenChosenFiles({"cutface.hin"}, frame), 0);
+    for (const char* line :
+         {"model select R100", "result selectcase 1 5 1", "result select Elements G-STRESS SIGXX",
+          "result save cutface_listed.txt", "displayinfo infobox off", "displayinfo navigationcube off",
+          "displayinfo superelementlegend off", "eye rotto", "eye frame"})
+        Type(line);
+
+    ASSERT_TRUE(ChooseMenuItem(frame, "&Model", 32899));
+    auto* dialog = qobject_cast<PZCuttingPlanesDialog*>(frame->GetDialog(MainFrame::Dialog::CuttingPlanes));
+    ASSERT_NE(dialog, nullptr);
+    const std::string before = Journal();
+    QTest::mouseClick(dialog->FindControl<QPushButton>(PZCuttingPlanesDialog::AddPlaneButton), Qt::LeftButton);
+    auto* z = dialog->FindControl<QLineEdit>(PZCuttingPlanesDialog::ZEdit);
+    ASSERT_NE(z, nullptr);
+    z->selectAll();
+    QTest::keyClicks(z, "1.3");
+    QTest::mouseClick(dialog->FindControl<QPushButton>(PZCuttingPlanesDialog::ApplyButton), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_NE(Journal().substr(before.size()).find("section define 0 1 1 1.3 0 0 1"), std::string::npos)
+        << Journal().substr(before.size());
+
+    View* view = frame->GetViewForViewport(0);
+    // The view's picture as the window saves it, at the view's size, so that a pixel of it is
+    // the point of the view a click at it picks.
+    const auto grab = [&] {
+        const std::string name = "cutface_view.bmp";
+        std::filesystem::remove(folder + name);
+        Type(("plot BMP " + name + " " + std::to_string(view->width()) + " " + std::to_string(view->height())).c_str());
+        return QImage(QString::fromStdString(folder + name)).convertToFormat(QImage::Format_RGB888);
+    };
+    const QImage shown = grab();
+    const cut_face::FaceCheck check =
+        cut_face::CheckFace(shown, model, cut_face::ReadListing(folder + "cutface_listed.txt"), "Elements", true);
+    ASSERT_TRUE(check.failure.empty()) << check.failure;
+    EXPECT_GT(check.checked, 500);
+    EXPECT_LE(check.wrong, check.checked / 100) << check.wrong << " of " << check.checked << "; " << check.firstWrong;
+
+    // Element averages on the same section: a Ctrl+Shift+click on the cut face labels the element
+    // cut there with the value the listing gives it, and the face shows that value's band there.
+    Type("result select \"Element average\" G-STRESS SIGXX");
+    Type("result save cutface_averages.txt");
+    const cut_face::Listed averages = cut_face::ReadListing(folder + "cutface_averages.txt");
+    const std::vector<cut_face::Section> sections = cut_face::Sections(model, averages, "Element average");
+    const QImage averaged = grab();
+    const cut_face::Face face = cut_face::FindFace(averaged);
+    ASSERT_TRUE(face.failure.empty()) << face.failure;
+    std::set<int> picked;
+    for (const auto& [x, y] : {std::pair{0.3, 0.4}, {1.6, 0.7}, {0.8, 1.7}, {1.4, 1.5}, {0.6, 1.1}, {1.7, 1.8}})
+    {
+        const cut_face::Section* section = cut_face::SectionAt(sections, {x, y, 0});
+        bool clear = section != nullptr;
+        for (const auto& [dx, dy] : {std::pair{0.06, 0.0}, {-0.06, 0.0}, {0.0, 0.06}, {0.0, -0.06}})
+            clear = clear && cut_face::SectionAt(sections, {x + dx, y + dy, 0}) == section;
+        if (!clear || picked.count(section->element))
+            continue;  // too near the edge of an element's section, or picked already
+        const cut_face::Point at = face.toPicture.Map(x, y);
+        const QPoint pixel(int(std::lround(at.x)), int(std::lround(at.y)));
+        const double value = averages.elements.at(section->element).at(0);
+        EXPECT_EQ(cut_face::BandOf(averaged.pixelColor(pixel), face.legend), cut_face::BandOfValue(value, averages))
+            << "element " << section->element;
+        QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, pixel);
+        QTest::qWait(20);
+        const std::vector<std::string> labels = PickLabelTexts(view, 4);
+        ASSERT_FALSE(labels.empty());
+        const std::string& label = labels.back();
+        EXPECT_EQ(label.rfind("G-STRESS (Elt " + std::to_string(section->element) + "):", 0), 0u) << label;
+        EXPECT_NEAR(LabelSigxx(label), value, 1e-4 * (1 + std::fabs(value))) << label;
+        picked.insert(section->element);
+    }
+    EXPECT_GE(picked.size(), 3u);
+    // A node pick on the face finds no node of the model there: nothing is selected.
+    const std::string beforeNodePick = Journal();
+    const cut_face::Point inside = face.toPicture.Map(0.45, 0.55);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ControlModifier, QPoint(int(inside.x), int(inside.y)));
+    QTest::qWait(20);
+    EXPECT_EQ(Journal().substr(beforeNodePick.size()).find("result selectnode"), std::string::npos)
+        << Journal().substr(beforeNodePick.size());
+    Type("result clearlabels");
+    for (const char* line : {"section delete all", "displayinfo infobox on", "displayinfo navigationcube on",
+                             "displayinfo superelementlegend on"})
+        Type(line);
 }
