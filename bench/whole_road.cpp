@@ -83,6 +83,7 @@
 #include "API/view/PZODisplayManager.h"
 #include "API/render/PZODrawContext.h"
 #include "API/image/PZOImage.h"
+#include "API/image/PZOPngWriter.h"
 #include "API/view/PZOImageExport.h"
 #include "API/view/PZONavigationHandler.h"
 #include "API/view/PZOView.h"
@@ -243,15 +244,11 @@ bool Render(PZFrameSet* frameSet, PZRGBImage& picture)
     return ok || Fail("the view did not draw");
 }
 
-// OpenGL's rows run from the bottom up, an image file's from the top down.
+// The library's PNG writer, the one the viewer's PNG saves take.
 bool WritePng(const PZRGBImage& picture, const char* path)
 {
-    const int bpp = picture.GetBytesPerPixel();
-    QImage image(kWidth, kHeight, bpp == 4 ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
-    const size_t row = size_t(kWidth) * size_t(bpp);
-    for (int y = 0; y < kHeight; ++y)
-        std::memcpy(image.scanLine(kHeight - 1 - y), picture.GetData() + row * size_t(y), row);
-    return image.save(QString::fromUtf8(path), "PNG") || Fail("the PNG was not written");
+    return PZImageSaveRGBDataToPNG(picture.GetData(), picture.GetBytesPerPixel(), picture.GetSize(), path) ||
+           Fail("the PNG was not written");
 }
 
 int RunChild(const char* pzfPath, const char* pngPath)
