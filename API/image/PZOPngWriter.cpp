@@ -13,10 +13,11 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
-constexpr size_t kOutputBytes = size_t(1) << 18;   // one IDAT chunk's data
-constexpr size_t kBandBytes = size_t(1) << 18;     // filtered rows handed to zlib at once
+constexpr size_t kOutputBytes = size_t(1) << 18;  // one IDAT chunk's data
+constexpr size_t kBandBytes = size_t(1) << 18;    // filtered rows handed to zlib at once
 
 void PutBE32(PZubyte* p, uint32_t v)
 {
@@ -84,20 +85,19 @@ bool Compress(Deflater& z, PZubyte* band, size_t bytes, bool finish, PZubyte* ou
     }
 }
 
-} // namespace
+}  // namespace
 
-bool PZImageSaveRGBDataToPNG(const PZubyte* pixels, int bytesPerPixel, const PZIntPair& size,
-                             const PZString& fileName)
+bool PZImageSaveRGBDataToPNG(const PZubyte* pixels, int bytesPerPixel, const PZIntPair& size, const PZString& fileName)
 {
     const int w = size.first, h = size.second;
     if (!pixels || w <= 0 || h <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4))
         return false;
     if (size_t(w) > (SIZE_MAX - 1) / 3)
         return false;
-    const size_t rowBytes = size_t(w) * 3;        // one row of the file, without its filter byte
+    const size_t rowBytes = size_t(w) * 3;  // one row of the file, without its filter byte
     const size_t sourceRow = size_t(w) * size_t(bytesPerPixel);
     if (rowBytes + 1 > size_t(UINT_MAX))
-        return false;   // zlib takes a row at most in one call
+        return false;  // zlib takes a row at most in one call
     const size_t bandRows = std::max<size_t>(2, kBandBytes / (rowBytes + 1));
     std::unique_ptr<PZubyte[]> band(new (std::nothrow) PZubyte[bandRows * (rowBytes + 1)]);
     std::unique_ptr<PZubyte[]> output(new (std::nothrow) PZubyte[kOutputBytes]);
@@ -123,11 +123,11 @@ bool PZImageSaveRGBDataToPNG(const PZubyte* pixels, int bytesPerPixel, const PZI
     PZubyte header[13];
     PutBE32(header, uint32_t(w));
     PutBE32(header + 4, uint32_t(h));
-    header[8] = 8;    // bits per channel
-    header[9] = 2;    // RGB
-    header[10] = 0;   // deflate
-    header[11] = 0;   // adaptive filters, one type byte per row
-    header[12] = 0;   // no interlace
+    header[8] = 8;   // bits per channel
+    header[9] = 2;   // RGB
+    header[10] = 0;  // deflate
+    header[11] = 0;  // adaptive filters, one type byte per row
+    header[12] = 0;  // no interlace
     if (std::fwrite(kSignature, 1, 8, file) != 8 || !WriteChunk(file, "IHDR", header, sizeof header))
         return false;
 
@@ -148,12 +148,12 @@ bool PZImageSaveRGBDataToPNG(const PZubyte* pixels, int bytesPerPixel, const PZI
         PZubyte* out = band.get() + inBand * (rowBytes + 1);
         if (!above)
         {
-            out[0] = 0;   // none
+            out[0] = 0;  // none
             std::memcpy(out + 1, row, rowBytes);
         }
         else
         {
-            out[0] = 2;   // up
+            out[0] = 2;  // up
             for (size_t i = 0; i < rowBytes; ++i)
                 out[1 + i] = PZubyte(row[i] - above[i]);
         }

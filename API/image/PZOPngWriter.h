@@ -19,5 +19,4 @@
 // pixels: rows bottom row first (PZRGBImage's layout), bytesPerPixel 3 (R, G, B) or 4 (R, G, B and
 // a byte left out). Sides must be 1 to 2^31 - 1. False when the file is not written (a bad
 // argument, a failed allocation or write); an existing file then stays whole.
-bool PZImageSaveRGBDataToPNG(const PZubyte* pixels, int bytesPerPixel, const PZIntPair& size,
-                             const PZString& fileName);
+bool PZImageSaveRGBDataToPNG(const PZubyte* pixels, int bytesPerPixel, const PZIntPair& size, const PZString& fileName);

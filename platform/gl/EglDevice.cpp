@@ -325,10 +325,7 @@ AheadOpening& Ahead()
 }
 }  // namespace
 
-void PZGLOpenDeviceAhead(void* x11Display)
-{
-    Ahead().Start(x11Display);
-}
+void PZGLOpenDeviceAhead(void* x11Display) { Ahead().Start(x11Display); }
 
 namespace
 {

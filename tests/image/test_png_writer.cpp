@@ -11,7 +11,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 class PngWriter : public QuietErrorsTest
 {
@@ -53,9 +54,9 @@ TEST_F(PngWriter, NetpbmReadsThePixelsWritten)
         bool noise;
     };
     const Case cases[] = {
-        {"one pixel", 1, 1, 3, false},          {"one row", 9, 1, 3, false},
-        {"one column", 1, 7, 3, false},         {"pattern", 7, 5, 3, false},
-        {"pattern with alpha", 7, 5, 4, false}, {"noise of many chunks", 700, 400, 3, true},
+        {"one pixel", 1, 1, 3, false},           {"one row", 9, 1, 3, false},
+        {"one column", 1, 7, 3, false},          {"pattern", 7, 5, 3, false},
+        {"pattern with alpha", 7, 5, 4, false},  {"noise of many chunks", 700, 400, 3, true},
         {"noise with alpha", 301, 203, 4, true},
     };
     for (const Case& c : cases)
@@ -67,7 +68,7 @@ TEST_F(PngWriter, NetpbmReadsThePixelsWritten)
             for (int x = 0; x < c.w; ++x)
             {
                 if (!c.noise && y % 2 == 1)
-                    image.SetPixel(x, y, image.GetPixel(x, y - 1));   // a row the same as the row below
+                    image.SetPixel(x, y, image.GetPixel(x, y - 1));  // a row the same as the row below
                 if (c.noise)
                 {
                     state = state * 1664525u + 1013904223u;
@@ -79,7 +80,7 @@ TEST_F(PngWriter, NetpbmReadsThePixelsWritten)
             ASSERT_TRUE(image.SetBytesPerPixel(4));
             for (int y = 0; y < c.h; ++y)
                 for (int x = 0; x < c.w; ++x)
-                    image.SetAlpha(x, y, PZubyte(x * 31 + y));   // never in the file
+                    image.SetAlpha(x, y, PZubyte(x * 31 + y));  // never in the file
         }
         const std::string png = m_folder.File("p.png");
         ASSERT_TRUE(PZImageSaveRGBDataToPNG(image.GetData(), image.GetBytesPerPixel(), image.GetSize(), png.c_str()))
@@ -92,7 +93,7 @@ TEST_F(PngWriter, NetpbmReadsThePixelsWritten)
         EXPECT_EQ(bytes.substr(16, 13), BE32(uint32_t(c.w)) + BE32(uint32_t(c.h)) + Bytes({8, 2, 0, 0, 0})) << c.what;
         EXPECT_EQ(bytes.substr(bytes.size() - 12), BE32(0) + "IEND" + Bytes({0xae, 0x42, 0x60, 0x82})) << c.what;
         ExpectPixelsThroughPngtopnm(image, png, c.what);
-        if (c.noise && c.bytesPerPixel == 3)   // 840,400 bytes of noise: more than one chunk
+        if (c.noise && c.bytesPerPixel == 3)  // 840,400 bytes of noise: more than one chunk
         {
             EXPECT_NE(bytes.find("IDAT", 33), bytes.rfind("IDAT")) << c.what;
         }
@@ -115,10 +116,11 @@ TEST_F(PngWriter, RefusalsLeaveTheOldFile)
     EXPECT_EQ(ReadFileBytes(png), "old content");
     EXPECT_FALSE(PZImageSaveRGBDataToPNG(pixels, 3, PZIntPair(4, 3), m_folder.File("no/such/folder.png").c_str()));
     // The folder's only files: the old one.
-    struct stat info{};
+    struct stat info
+    {};
     EXPECT_NE(stat(m_folder.File("no").c_str(), &info), 0);
     ASSERT_TRUE(PZImageSaveRGBDataToPNG(pixels, 3, PZIntPair(4, 3), png.c_str()));
     ExpectPixelsThroughPngtopnm(image, png, "over the old file");
 }
 
-} // namespace
+}  // namespace

@@ -67,7 +67,7 @@ TEST(RenderContext, PBufferReportsItsVersionAndFeatures)
 TEST(RenderContext, DeviceOpenedAheadServesTheNextPBuffer)
 {
     PZGLOpenDeviceAhead(nullptr);
-    PZGLOpenDeviceAhead(nullptr);   // one runs already: nothing more
+    PZGLOpenDeviceAhead(nullptr);  // one runs already: nothing more
     PZGLDevice* device = PZGLGetDevice(nullptr);
     if (!device)
         GTEST_SKIP() << "no EGL device without a display on this machine";

@@ -60,10 +60,7 @@ const char* ToolkitFormatName(int type)
 
 // PNG is the library's own writer (the road the library's users take); the other toolkit formats
 // go through Qt.
-bool IsPng(const char* format)
-{
-    return format && QByteArray(format).compare("PNG", Qt::CaseInsensitive) == 0;
-}
+bool IsPng(const char* format) { return format && QByteArray(format).compare("PNG", Qt::CaseInsensitive) == 0; }
 
 bool SavePng(const PZRGBImage& image, const PZString& fileName)
 {
