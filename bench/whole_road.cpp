@@ -82,7 +82,6 @@
 #include "API/view/PZOAPIInstance.h"
 #include "API/view/PZODisplayManager.h"
 #include "API/render/PZODrawContext.h"
-#include "API/render/PZORenderContextWin.h"
 #include "API/image/PZOImage.h"
 #include "API/image/PZOPngWriter.h"
 #include "API/view/PZOImageExport.h"
@@ -256,17 +255,10 @@ int RunChild(const char* pzfPath, const char* pngPath)
 {
     using Clock = BenchClock;
     const auto t0 = Clock::now();
-    // The off-screen device (the software renderer's driver) opens while the model is read.
-    PZGLOpenDeviceAhead(nullptr);
     PZDatabase* database = ReadModel(pzfPath);
     if (!database)
         return 1;
     const auto t1 = Clock::now();
-    // The device is open before the surface step, on every grid alike: its memory then lies in
-    // the fixed part of each step's figures, and the wait for it (where the read was the shorter)
-    // counts to the render, whose part it is.
-    PZGLGetDevice(nullptr);
-    const auto t1Device = Clock::now();
     const double readPeak = StatusKilobytes("VmHWM:") / 1024.0;
     const double heldAfterRead = StatusKilobytes("VmRSS:") / 1024.0;
     PZAPISetRegisterInstance(false);
@@ -286,8 +278,8 @@ int RunChild(const char* pzfPath, const char* pngPath)
     if (!WritePng(picture, pngPath))
         return 1;
     const auto t4 = Clock::now();
-    std::printf("read_s %.6f\nsurface_s %.6f\nrender_s %.6f\npng_s %.6f\n", Seconds(t0, t1), Seconds(t1Device, t2),
-                Seconds(t2, t3) + Seconds(t1, t1Device), Seconds(t3, t4));
+    std::printf("read_s %.6f\nsurface_s %.6f\nrender_s %.6f\npng_s %.6f\n", Seconds(t0, t1), Seconds(t1, t2),
+                Seconds(t2, t3), Seconds(t3, t4));
     std::printf("read_peak_MiB %.3f\nheld_after_read_MiB %.3f\nsurface_peak_MiB %.3f\nheld_before_render_MiB %.3f\n",
                 readPeak, heldAfterRead, surfacePeak, heldBeforeRender);
     return 0;

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct PZGLDevice
@@ -290,45 +289,6 @@ PZGLDevice* PZGLGetDevice(void* x11Display)
 
 namespace
 {
-// The thread of PZGLOpenDeviceAhead, joined before the devices are released and at the exit (a
-// function's static: its destructor runs then), so that no device is opened while they go.
-class AheadOpening
-{
-public:
-    ~AheadOpening() { Join(); }
-    void Start(void* x11Display)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_thread.joinable())
-            return;
-        m_thread = std::thread([x11Display] {
-            PZGLGetDevice(x11Display);
-            eglReleaseThread();
-        });
-    }
-    void Join()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::mutex m_lock;
-    std::thread m_thread;
-};
-
-AheadOpening& Ahead()
-{
-    static AheadOpening ahead;
-    return ahead;
-}
-}  // namespace
-
-void PZGLOpenDeviceAhead(void* x11Display) { Ahead().Start(x11Display); }
-
-namespace
-{
 // Marks the GL driver modules loaded as never to be unloaded: a terminated display lets its
 // driver go, and the memory the driver keeps to its end would lose the only references to it
 // (in the driver's own data) with the module's mapping.
@@ -351,7 +311,6 @@ void KeepDriverModulesLoaded()
 
 void PZGLReleaseDevices()
 {
-    Ahead().Join();
     std::lock_guard<std::mutex> lock(g_devicesLock);
     KeepDriverModulesLoaded();
     for (PZGLDevice* device : Devices())

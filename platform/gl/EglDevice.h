@@ -95,11 +95,6 @@ struct PZGLContext;   // an OpenGL context
 // The device of an X11 display (a Display pointer), or the display-less one for null; null
 // when EGL cannot open it. The same device is returned for the same display.
 PZGLDevice* PZGLGetDevice(void* x11Display);
-// Opens the device of the display (as PZGLGetDevice) on a thread of its own while the caller
-// goes on with other work: the first open loads the renderer's driver, tens of milliseconds. A
-// PZGLGetDevice meanwhile waits for it and returns the same device; a call while one runs does
-// nothing.
-void PZGLOpenDeviceAhead(void* x11Display);
 // Ends every device opened (the thread's current context released, each display terminated):
 // the driver's worker threads end with their display instead of running on through the exit,
 // where the libraries' own teardown and the leak checker meet them. For a program's end, once

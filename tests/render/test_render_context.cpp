@@ -61,48 +61,6 @@ TEST(RenderContext, PBufferReportsItsVersionAndFeatures)
     EXPECT_EQ(PZGetCurrentRenderContext(), nullptr);
 }
 
-// The device opened on a thread of its own while this one goes on is the one the next
-// PZGLGetDevice returns and a pbuffer is made on; a release while an opening runs waits for it,
-// so the device it leaves behind is ended too and the next open is a fresh one that works.
-TEST(RenderContext, DeviceOpenedAheadServesTheNextPBuffer)
-{
-    PZGLOpenDeviceAhead(nullptr);
-    PZGLOpenDeviceAhead(nullptr);  // one runs already: nothing more
-    PZGLDevice* device = PZGLGetDevice(nullptr);
-    if (!device)
-        GTEST_SKIP() << "no EGL device without a display on this machine";
-    EXPECT_EQ(PZGLGetDevice(nullptr), device);
-    {
-        PZRenderContextWin context;
-        ASSERT_TRUE(context.CreatePBuffer(nullptr, nullptr, 16, 8));
-        EXPECT_EQ(context.GetDeviceContext(), device);
-        ASSERT_TRUE(context.MakeCurrent());
-        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        GLubyte pixel[4] = {};
-        glReadPixels(3, 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        EXPECT_EQ(pixel[0], 255);
-        EXPECT_EQ(pixel[1], 0);
-        context.Destroy();
-    }
-    for (int round = 0; round < 3; ++round)
-    {
-        PZGLReleaseDevices();
-        PZGLOpenDeviceAhead(nullptr);
-    }
-    PZGLReleaseDevices();
-    PZRenderContextWin again;
-    ASSERT_TRUE(again.CreatePBuffer(nullptr, nullptr, 16, 8)) << ~PZError::GetInnermostText(again.GetErrorRecord());
-    EXPECT_NE(again.GetDeviceContext(), nullptr);
-    ASSERT_TRUE(again.MakeCurrent());
-    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    GLubyte pixel[4] = {};
-    glReadPixels(3, 3, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(pixel[1], 255);
-    again.Destroy();
-}
-
 TEST(RenderContext, CurrentContextIsKeptPerThreadWithoutRedundantCalls)
 {
     REQUIRE_OFFSCREEN();
