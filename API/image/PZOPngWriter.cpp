@@ -97,7 +97,7 @@ bool PZImageSaveRGBDataToPNG(const PZubyte* pixels, int bytesPerPixel, const PZI
     const size_t rowBytes = size_t(w) * 3;  // one row of the file, without its filter byte
     const size_t sourceRow = size_t(w) * size_t(bytesPerPixel);
     if (rowBytes + 1 > size_t(UINT_MAX) / 2)
-        return false;   // zlib takes a band of at least two rows in one call
+        return false;  // zlib takes a band of at least two rows in one call
     const size_t bandRows = std::max<size_t>(2, kBandBytes / (rowBytes + 1));
     std::unique_ptr<PZubyte[]> band(new (std::nothrow) PZubyte[bandRows * (rowBytes + 1)]);
     std::unique_ptr<PZubyte[]> output(new (std::nothrow) PZubyte[kOutputBytes]);
