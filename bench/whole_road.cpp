@@ -16,8 +16,8 @@
 // the library's thread count follows the mask it is started with.
 // Counters: ours_*_s and ref_*_s per step, ours_peak_MiB, ref_peak_MiB and the ratios against
 // the goals, each a whole step against the same whole step of the reference: read (goal <= 0.4),
-// surface (<= 0.4; ours includes the fringe and the legend), render_png (<= 0.4), whole wall
-// time (<= 0.3) and peak memory (<= 0.33 at 1,000,000 hexahedra, <= 0.25 at 8,000,000).
+// surface (<= 0.35; ours includes the fringe and the legend), render_png (<= 0.35), whole wall
+// time (<= 0.3) and peak memory (<= 0.3 at 1,000,000 hexahedra, <= 0.25 at 8,000,000).
 // HESKO_WHOLE_ROAD_SIDE=200 runs the whole comparison on the 8,000,000-hexahedron grid; every
 // goal line names its core count and size.
 // The library road's peak net of the one-hexahedron road's, split by what holds it (the
@@ -43,8 +43,8 @@
 // It writes BMP (the postprocessor has no PNG type) where the library road and the reference
 // write PNG; the library road's render_png step stands beside it. Counters yarro_wall_s,
 // yarro_peak_MiB, yarro_startup_s (a command file that only exits), yarro_vs_ref_wall (goal
-// <= 0.4), yarro_vs_ref_peak (<= 0.5), yarro_vs_library_wall (<= 1.15) and
-// yarro_vs_library_peak (<= 1.2).
+// <= 0.35), yarro_vs_ref_peak (<= 0.45), yarro_vs_library_wall (<= 1.1) and
+// yarro_vs_library_peak (<= 1.1).
 // The viewer's row: the viewer program itself, as a user runs it with no display
 // (`yarroviewer grid.pzf -snapshot out.jpg w1920 h1080 ep.. rp.. up..`), in a child of its own,
 // three runs in turn with the other sides. Its file is the same grid with a *PROPERTIES block
@@ -54,8 +54,8 @@
 // box and the view's field of view. The viewer writes JPEG (the snapshot's format) where the
 // reference writes PNG: both encoders are timed on the viewer's picture in a child of their own.
 // Counters viewer_wall_s, viewer_peak_MiB, viewer_startup_s (a "-help" run: start-up, library,
-// window and exit, no file), viewer_jpeg_s, viewer_png_s, viewer_vs_ref_wall (goal <= 0.4) and
-// viewer_vs_ref_peak (<= 0.5).
+// window and exit, no file), viewer_jpeg_s, viewer_png_s, viewer_vs_ref_wall (goal <= 0.35) and
+// viewer_vs_ref_peak (<= 0.45).
 // After both core counts, one table shows the whole run: a line per row (library, yarro, viewer)
 // and core count with the load and every ratio over the reference (the programs' rows have wall
 // and peak only; vs_lib is a program's wall over the library road's).
@@ -83,6 +83,7 @@
 #include "API/view/PZODisplayManager.h"
 #include "API/render/PZODrawContext.h"
 #include "API/image/PZOImage.h"
+#include "API/image/PZOPngWriter.h"
 #include "API/view/PZOImageExport.h"
 #include "API/view/PZONavigationHandler.h"
 #include "API/view/PZOView.h"
@@ -243,15 +244,11 @@ bool Render(PZFrameSet* frameSet, PZRGBImage& picture)
     return ok || Fail("the view did not draw");
 }
 
-// OpenGL's rows run from the bottom up, an image file's from the top down.
+// The library's PNG writer, the one the viewer's PNG saves take.
 bool WritePng(const PZRGBImage& picture, const char* path)
 {
-    const int bpp = picture.GetBytesPerPixel();
-    QImage image(kWidth, kHeight, bpp == 4 ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
-    const size_t row = size_t(kWidth) * size_t(bpp);
-    for (int y = 0; y < kHeight; ++y)
-        std::memcpy(image.scanLine(kHeight - 1 - y), picture.GetData() + row * size_t(y), row);
-    return image.save(QString::fromUtf8(path), "PNG") || Fail("the PNG was not written");
+    return PZImageSaveRGBDataToPNG(picture.GetData(), picture.GetBytesPerPixel(), picture.GetSize(), path) ||
+           Fail("the PNG was not written");
 }
 
 int RunChild(const char* pzfPath, const char* pngPath)
@@ -316,17 +313,25 @@ int WriteViewerGrid(const char* path)
     return 0;
 }
 
-// JPEG (the viewer's snapshot format) and PNG (the reference's) written from one picture.
+// JPEG (the viewer's snapshot format) and PNG (the reference's) written from one picture, each
+// by the writer the viewer saves it with (Qt's JPEG, the library's PNG).
 int TimeEncoders(const char* jpeg)
 {
     QImage picture(QString::fromUtf8(jpeg));
     if (picture.isNull())
         return Fail("the viewer's picture cannot be read"), 1;
+    const QImage rows = picture.convertToFormat(QImage::Format_RGB888).mirrored();
+    PZRGBImage pixels;
+    if (rows.isNull() || !pixels.Alloc(rows.width(), rows.height(), false))
+        return Fail("the viewer's picture cannot be copied"), 1;
+    for (int y = 0; y < rows.height(); ++y)
+        std::memcpy(pixels.GetData() + size_t(y) * size_t(rows.width()) * 3, rows.constScanLine(y),
+                    size_t(rows.width()) * 3);
     const std::string base(jpeg);
     const auto t0 = BenchClock::now();
     const bool jpegWritten = picture.save(QString::fromStdString(base + ".again.jpg"), "JPEG");
     const auto t1 = BenchClock::now();
-    const bool pngWritten = picture.save(QString::fromStdString(base + ".png"), "PNG");
+    const bool pngWritten = WritePng(pixels, (base + ".png").c_str());
     const auto t2 = BenchClock::now();
     if (!jpegWritten || !pngWritten)
         return Fail("the encoders did not write"), 1;
@@ -614,9 +619,9 @@ void PrintTable()
         return std::string(text);
     };
     std::printf(
-        "\nWhole road, ours over the reference in the same run (goals: read, surface, render+PNG <= 0.4;\n"
-        "wall <= 0.3 and peak <= 0.33 (1M) or 0.25 (8M) for the library, <= 0.4 wall and <= 0.5 peak\n"
-        "for yarro and the viewer; yarro's wall <= 1.15x and peak <= 1.2x the library road's)\n");
+        "\nWhole road, ours over the reference in the same run (goals: read <= 0.4, surface, render+PNG\n"
+        "<= 0.35; wall <= 0.3 and peak <= 0.3 (1M) or 0.25 (8M) for the library, <= 0.35 wall and <= 0.45\n"
+        "peak for yarro and the viewer; yarro's wall and peak <= 1.1x the library road's)\n");
     std::printf("%-8s %5s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n", "row", "cores", "load", "read", "surface", "rnd+png",
                 "wall", "peak", "vs_lib", "peakMiB", "netMiB");
     for (const TableRow& r : Table())
@@ -804,9 +809,9 @@ void BM_WholeRoad(benchmark::State& state)
     const std::string coresText =
         ", " + std::to_string(pinned.Cores()) + " cores, " + std::to_string(int(Hexahedra() / 1e6 + 0.5)) + "M";
     if (ours["wall_s"] > 0)
-        GoalAtMost(("whole road yarro_vs_library_wall" + coresText).c_str(), yarro["wall_s"] / ours["wall_s"], 1.15);
+        GoalAtMost(("whole road yarro_vs_library_wall" + coresText).c_str(), yarro["wall_s"] / ours["wall_s"], 1.1);
     if (ours["peak_MiB"] > 0 && yarro["peak_MiB"] > 0)
-        GoalAtMost(("whole road yarro_vs_library_peak" + coresText).c_str(), yarro["peak_MiB"] / ours["peak_MiB"], 1.2);
+        GoalAtMost(("whole road yarro_vs_library_peak" + coresText).c_str(), yarro["peak_MiB"] / ours["peak_MiB"], 1.1);
     GoalAtMost(("whole road model's share of the surface step's peak, bytes per hexahedron" + coresText).c_str(),
                surfaceBytesPerHexahedron, 59);
     if (reference)
@@ -819,16 +824,16 @@ void BM_WholeRoad(benchmark::State& state)
         };
         auto over = [](Steps& a, const char* key, Steps& b) { return b[key] > 0 ? a[key] / b[key] : -1.0; };
         ratio("read_ratio", over(ours, "read_s", ref), 0.4);
-        ratio("surface_ratio", over(ours, "surface_s", ref), 0.4);
-        ratio("render_png_ratio", over(ours, "render_png_s", ref), 0.4);
+        ratio("surface_ratio", over(ours, "surface_s", ref), 0.35);
+        ratio("render_png_ratio", over(ours, "render_png_s", ref), 0.35);
         ratio("wall_ratio", over(ours, "wall_s", ref), 0.3);
-        ratio("peak_ratio", over(ours, "peak_MiB", ref), large ? 0.25 : 0.33);
-        ratio("yarro_vs_ref_wall", over(yarro, "wall_s", ref), 0.4);
-        ratio("yarro_vs_ref_peak", over(yarro, "peak_MiB", ref), 0.5);
-        ratio("viewer_vs_ref_wall", over(viewer, "wall_s", ref), 0.4);
-        ratio("viewer_vs_ref_peak", over(viewer, "peak_MiB", ref), 0.5);
-        state.SetLabel(large ? "goals: read, surface, render_png <= 0.4; wall <= 0.3, peak <= 0.25"
-                             : "goals: read, surface, render_png <= 0.4; wall <= 0.3, peak <= 0.33");
+        ratio("peak_ratio", over(ours, "peak_MiB", ref), large ? 0.25 : 0.3);
+        ratio("yarro_vs_ref_wall", over(yarro, "wall_s", ref), 0.35);
+        ratio("yarro_vs_ref_peak", over(yarro, "peak_MiB", ref), 0.45);
+        ratio("viewer_vs_ref_wall", over(viewer, "wall_s", ref), 0.35);
+        ratio("viewer_vs_ref_peak", over(viewer, "peak_MiB", ref), 0.45);
+        state.SetLabel(large ? "goals: read <= 0.4, surface, render_png <= 0.35; wall <= 0.3, peak <= 0.25"
+                             : "goals: read <= 0.4, surface, render_png <= 0.35; wall <= 0.3, peak <= 0.3");
     }
     else
         state.SetLabel("our side alone: the reference does not run here");

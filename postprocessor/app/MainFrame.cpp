@@ -121,8 +121,8 @@ bool MainFrame::Create(int pixelFormat, bool software)
             auto* view = new View(m_document, m_splitter);
             m_splitter->SetPane(row, column, view);
             view->resize(std::max(1, width() / 2), std::max(1, height() / 2));
-            // Only the first pane shows from the start; it is made at once, so that a missing
-            // surface is told at start-up.
+            // Only the first pane shows from the start; on a window it is made at once, so that a
+            // missing surface is told at start-up (a pbuffer waits for the first draw).
             if (!view->Create(m_splitter->GetPaneId(view), pixelFormat, software, row + column > 0))
                 return false;
             const int number = kPaneNumbers[row][column];

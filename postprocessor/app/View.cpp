@@ -140,17 +140,15 @@ bool View::Create(int firstViewId, int pixelFormat, bool software, bool surfaceW
         made = pixelFormat >= 0 ? context->Create(&window, pixelFormat)
                                 : context->Create(&window, 24, 32, true, software, false);
     }
-    else if (surfaceWhenShown)
-    {
-        m_pBuffer = made = true;
-        delete context;
-        context = nullptr;
-    }
     else
     {
-        m_pBufferSize = DeviceSize();
-        made = context->CreatePBuffer(nullptr, nullptr, m_pBufferSize.width(), m_pBufferSize.height());
-        m_pBuffer = made;
+        // Without a window (batch runs on the off-screen platform) the pbuffer is made when the
+        // view first draws: opening the software renderer's device loads its driver (some
+        // 50 MiB), which a session then no longer holds beside the first model's build.
+        m_pBuffer = made = true;
+        m_pBufferAtFirstDraw = !surfaceWhenShown;
+        delete context;
+        context = nullptr;
     }
     if (!made)
     {
@@ -212,7 +210,7 @@ void View::ResizeSurface()
     const QSize size = DeviceSize();
     // A pbuffer has a fixed size: a larger pane needs a new one, handed to the view again. A view
     // whose pbuffer waits for its first showing gets it then.
-    const bool first = m_pBuffer && !m_context && isVisible();
+    const bool first = m_pBuffer && !m_context && isVisible() && !m_pBufferAtFirstDraw;
     if (first || (m_pBuffer && m_context && m_pBufferSize.expandedTo(size) != m_pBufferSize))
     {
         if (m_libraryView)
@@ -416,6 +414,16 @@ void View::DrawNow()
 {
     if (!m_libraryView || !isVisible())
         return;
+    if (m_pBufferAtFirstDraw)
+    {
+        // A pbuffer's picture is seen only through an export, which draws in a context of its
+        // own: the picture of a view with no model yet (the background) waits, and with it
+        // the renderer's driver, until a model is there to draw.
+        if (!m_libraryView->GetCurrentFrameSet())
+            return;
+        m_pBufferAtFirstDraw = false;
+        ResizeSurface();
+    }
     m_paintWaits = false;
     bool interrupted = false;
     {

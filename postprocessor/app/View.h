@@ -48,8 +48,8 @@ public:
     ~View() override;
 
     // Creates the render context and the library view; false when either cannot be made. A view
-    // without a window of its own draws into a pbuffer; with surfaceWhenShown that pbuffer is
-    // made when the view is first shown (a pane its layout hides is never drawn into).
+    // without a window of its own draws into a pbuffer, made when the view first draws; with
+    // surfaceWhenShown when the view is first shown (a pane its layout hides is never drawn into).
     bool Create(int firstViewId, int pixelFormat, bool software, bool surfaceWhenShown = false);
     void SetViewportNumber(int number);
     int GetViewportNumber() const { return m_viewportNumber; }
@@ -145,6 +145,8 @@ private:
     // This view's key in the hook's table of live views (a case keeps only two integers).
     int m_overlayKey = 0;
     bool m_pBuffer = false;
+    // A pbuffer not made yet that the view's first draw makes (not its first showing).
+    bool m_pBufferAtFirstDraw = false;
     // A paint asked for while paints wait (DrawInterruption::PaintsWait) and not drawn since.
     bool m_paintWaits = false;
     QSize m_pBufferSize;

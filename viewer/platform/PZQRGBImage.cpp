@@ -4,6 +4,7 @@
 #include "viewer/platform/PZQWholeFile.h"
 
 #include "API/files/PZOPath.h"
+#include "API/image/PZOPngWriter.h"
 #include "API/view/PZOImageExport.h"
 #include "API/view/PZOView.h"
 #include "platform/fileio/WriteFailure.h"
@@ -55,6 +56,15 @@ const char* ToolkitFormatName(int type)
         if (format.type == type)
             return format.name;
     return nullptr;
+}
+
+// PNG is the library's own writer (the road the library's users take); the other toolkit formats
+// go through Qt.
+bool IsPng(const char* format) { return format && QByteArray(format).compare("PNG", Qt::CaseInsensitive) == 0; }
+
+bool SavePng(const PZRGBImage& image, const PZString& fileName)
+{
+    return PZImageSaveRGBDataToPNG(image.GetData(), image.GetBytesPerPixel(), image.GetSize(), fileName);
 }
 
 // PNG keeps Qt's default compression; every other format is written at full quality.
@@ -231,6 +241,14 @@ bool PZQRGBImage::Save(int type, const PZString& name)
     const char* formatName = ToolkitFormatName(type);
     if (!formatName)
         return SetError(PZ_LOCATION, PZ_ERROR_UNSUPPORTED_IMAGE_FORMAT, "Type %d: %s", type, ~name);
+    if (IsPng(formatName))
+    {
+        if (!GetData())
+            return SetError(PZ_LOCATION, PZ_ERROR_IMAGE_MODULE, "%s", ~name);
+        if (!SavePng(*this, name))
+            return SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~name);
+        return true;
+    }
     QImage picture;
     if (!ToQImage(picture))
         return SetError(PZ_LOCATION, PZ_ERROR_IMAGE_MODULE, "%s", ~name);
@@ -307,6 +325,13 @@ bool PZQSaveViewImage(const PZString& fileName, const PZString& format, PZView* 
     // The off-screen context, its frame buffers and bitmap, and the library's copy of the pixels
     // are done with once the toolkit's picture is made: the encoder does not run on top of them.
     exporter.ReleaseOffscreenRC();
+    if (IsPng(~name))
+    {
+        if (SavePng(image, file))
+            return true;
+        SetText(errorText, SaveFailure(fileName));
+        return false;
+    }
     QImage picture;
     const bool converted = image.ToQImage(picture);
     image.Free();
@@ -330,6 +355,8 @@ bool PZQSaveImage(PZQRGBImage* image, const PZString& fileName, const PZString& 
     PZString refusal;
     if (libraryType != 0)
         saved = image->Save(libraryType, file);
+    else if (IsPng(~name))
+        saved = image->GetData() && SavePng(*image, file);
     else
     {
         QImage picture;

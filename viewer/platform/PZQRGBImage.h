@@ -1,6 +1,7 @@
 // The library's RGB image with the toolkit's image formats: PNG, JPEG and the other formats of
-// Qt's image plug-ins load and save through QImage (types 901 to 910), the library's own formats
-// (BMP, SGI RGB, PPM dump, TIFF, GIF, EPS) through PZRGBImage. Beside the class, the helpers that
+// Qt's image plug-ins load and save through QImage (types 901 to 910), but PNG is saved by the
+// library's PNG writer (API/image/PZOPngWriter.h); the library's own formats (BMP, SGI RGB, PPM
+// dump, TIFF, GIF, EPS) through PZRGBImage. Beside the class, the helpers that
 // render a library view off screen into an image or a file and list the writable formats.
 //
 // Reading keeps Qt's image allocation limit and the library's own, and a damaged file leaves the
@@ -63,7 +64,7 @@ bool PZQRenderViewToImage(PZRGBImage* image, PZView* view, const PZIntPair* size
                           bool usePBuffer);
 // Renders the view into a file. The format comes from the format name or, when that is empty,
 // from the file's extension; a file without extension gets "." and the format name appended.
-// PPM, RGB, TIF/TIFF, BMP, GIF and EPS use the library's writers, every other name Qt's.
+// PPM, RGB, TIF/TIFF, BMP, GIF, EPS and PNG use the library's writers, every other name Qt's.
 bool PZQSaveViewImage(const PZString& fileName, const PZString& format, PZView* view, const PZIntPair* size,
                       PZString* errorText, bool usePBuffer);
 // Writes the image to a file by the same format rules; false for a null image.
