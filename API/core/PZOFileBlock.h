@@ -6,6 +6,12 @@
 // that process back and signals this one, whose handler turns every block of the file into a
 // private copy at the same address before it lets the lease go. Where no lease can be had, no
 // block is mapped and the caller reads the range as usual.
+//
+// No read of a block ends the program. A process stopped (a debugger, Ctrl+Z) past the system's
+// lease break time finds its file changed when it runs again: the break then copies only what
+// the file still holds and gives the rest zero pages; a copy without memory does the same; a
+// page read after its file was cut under it becomes zeros (the bus-error handler). Such a
+// block is stale: its bytes are no longer all the file's as mapped.
 #pragma once
 
 #include <cstddef>
@@ -24,3 +30,6 @@ void* PZMapFileBlock(int fd, int64_t offset, size_t bytes);
 // false for any other block.
 bool PZFreeFileBlock(void* block);
 bool PZReallocFileBlock(void* block, size_t size, void** moved);
+// A block that PZMapFileBlock gave some of whose bytes were lost to a change of its file (zeros
+// in their place); false for a whole one and for any other block.
+bool PZIsFileBlockStale(const void* block);

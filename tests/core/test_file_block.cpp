@@ -10,7 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,10 +28,10 @@ struct TestFile
     std::string name;
     int fd = -1;
 
-    explicit TestFile(const std::vector<unsigned char>& bytes)
+    explicit TestFile(const std::vector<unsigned char>& bytes, const std::string& folder = "/tmp")
     {
-        char pattern[] = "/tmp/trovik_file_block_XXXXXX";
-        const int writer = mkstemp(pattern);
+        std::string pattern = folder + "/trovik_file_block_XXXXXX";
+        const int writer = mkstemp(pattern.data());
         name = pattern;
         if (writer >= 0)
         {
@@ -188,6 +193,9 @@ TEST(FileBlocks, BlocksKeepTheirBytesWhenTheFileIsRewrittenOrTruncated)
         EXPECT_EQ(file.OnDisk(), c.rewritten ? fresh : std::vector<unsigned char>());
         EXPECT_EQ(std::memcmp(first, expected.data(), length), 0);
         EXPECT_EQ(std::memcmp(second, bytes.data() + 8, 4096), 0);
+        // Copied whole under the lease: nothing of them is stale.
+        EXPECT_FALSE(PZIsFileBlockStale(first));
+        EXPECT_FALSE(PZIsFileBlockStale(second));
         // Still blocks of their own: written, grown and freed as before.
         first[length - 1] = 0;
         auto* grown = static_cast<unsigned char*>(PZRealloc(second, 8192));
@@ -203,6 +211,195 @@ TEST(FileBlocks, BlocksKeepTheirBytesWhenTheFileIsRewrittenOrTruncated)
             ASSERT_NE(again, nullptr);
             EXPECT_EQ(std::memcmp(again, fresh.data(), fresh.size()), 0);
             PZFree(again);
+        }
+    }
+}
+
+// A child process that maps the whole file as a block and then waits on a pipe for the parent's
+// go, reads the whole block and answers by its exit status: 0 when the block holds the expected
+// bytes and is stale as expected, 12 for other bytes, 13 for another staleness; a bus error
+// ends it by signal. `prepare` runs in the child after the mapping.
+struct BlockChild
+{
+    pid_t pid = -1;
+    int go = -1;     // the parent writes a byte here when the child may read
+    int ready = -1;  // the child writes a byte here once it has mapped
+
+    BlockChild(const TestFile& file, const std::vector<unsigned char>& expected, bool stale,
+               const std::function<void()>& prepare)
+    {
+        int goPipe[2], readyPipe[2];
+        EXPECT_EQ(pipe(goPipe), 0);
+        EXPECT_EQ(pipe(readyPipe), 0);
+        pid = fork();
+        if (pid == 0)
+        {
+            auto* block = static_cast<const unsigned char*>(PZMapFileBlock(file.fd, 0, expected.size()));
+            if (!block)
+                _exit(10);
+            prepare();
+            char byte = 1;
+            if (write(readyPipe[1], &byte, 1) != 1 || read(goPipe[0], &byte, 1) != 1)
+                _exit(11);
+            if (std::memcmp(block, expected.data(), expected.size()) != 0)
+                _exit(12);
+            _exit(PZIsFileBlockStale(block) == stale ? 0 : 13);
+        }
+        close(goPipe[0]);
+        close(readyPipe[1]);
+        go = goPipe[1];
+        ready = readyPipe[0];
+        char byte = 0;
+        EXPECT_EQ(read(ready, &byte, 1), 1) << "the child did not map the block";
+    }
+    // The child's exit status, or 128 + the signal that ended it.
+    int Finish()
+    {
+        char byte = 1;
+        EXPECT_EQ(write(go, &byte, 1), 1);
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        close(go);
+        close(ready);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+};
+
+// The system's lease break time (the longest a writer waits for a lease), set short for one test
+// where the system lets it be set, and put back.
+class ShortLeaseBreak
+{
+public:
+    ShortLeaseBreak()
+    {
+        std::ifstream("/proc/sys/fs/lease-break-time") >> m_saved;
+        std::ofstream out("/proc/sys/fs/lease-break-time");
+        m_set = bool(out << 1 << std::endl);
+    }
+    ~ShortLeaseBreak()
+    {
+        if (m_set)
+            std::ofstream("/proc/sys/fs/lease-break-time") << m_saved << std::endl;
+    }
+    // The seconds a writer waits now.
+    int Seconds() const { return m_set ? 1 : m_saved; }
+
+private:
+    int m_saved = 45;
+    bool m_set = false;
+};
+
+// A process that holds blocks of a file and is stopped (a debugger, Ctrl+Z) past the lease break
+// time while the file is emptied or rewritten shorter: the writer goes on without it, and when
+// the process runs again its blocks hold what the file still holds and zeros after it, are
+// stale, and no read of them ends it. The same where the break's notice does not come at all
+// (its signal blocked): a read of a page past the new end is mended where it faults. On disk and
+// on tmpfs.
+TEST(FileBlocks, ALateBreakOrAFileCutUnderTheBlockEndsNothing)
+{
+    ShortLeaseBreak leaseBreak;
+    if (leaseBreak.Seconds() > 60)
+        GTEST_SKIP() << "the lease break time is " << leaseBreak.Seconds() << " s and cannot be shortened";
+    const auto emptied = [](const std::string& name) { EXPECT_EQ(truncate(name.c_str(), 0), 0); };
+    // O_TRUNC and a third of the bytes again, other ones.
+    const std::vector<unsigned char> fresh = Pattern((2 << 20) / 3, 7);
+    const auto rewritten = [&fresh](const std::string& name) {
+        const int out = open(name.c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(out, 0);
+        EXPECT_EQ(write(out, fresh.data(), fresh.size()), ssize_t(fresh.size()));
+        close(out);
+    };
+    struct Case
+    {
+        const char* what;
+        const char* folder;
+        bool stop;        // stopped (else: the break's signal blocked)
+        bool rewrite;     // rewritten shorter (else: emptied)
+    };
+    const Case cases[] = {{"stopped, emptied, on disk", "/tmp", true, false},
+                          {"stopped, rewritten shorter, on tmpfs", "/dev/shm", true, true},
+                          {"notice blocked, emptied, on tmpfs", "/dev/shm", false, false},
+                          {"notice blocked, rewritten shorter, on disk", "/tmp", false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<unsigned char> bytes = Pattern((2 << 20) + 300, 5);
+        TestFile file(bytes, c.folder);
+        ASSERT_GE(file.fd, 0);
+        // What the file holds when the block is read again, zeros after it: never a fault.
+        std::vector<unsigned char> expected(bytes.size(), 0);
+        if (c.rewrite)
+            std::copy(fresh.begin(), fresh.end(), expected.begin());
+        const bool stop = c.stop;
+        BlockChild child(file, expected, true, [stop] {
+            if (stop)
+                return;
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            // A bus error must still reach its handler.
+            sigset_t fault;
+            sigemptyset(&fault);
+            sigaddset(&fault, SIGBUS);
+            pthread_sigmask(SIG_UNBLOCK, &fault, nullptr);
+        });
+        if (c.stop)
+        {
+            ASSERT_EQ(kill(child.pid, SIGSTOP), 0);
+        }
+        // The writer waits the lease break time for the child, which cannot answer.
+        const auto start = std::chrono::steady_clock::now();
+        if (c.rewrite)
+            rewritten(file.name);
+        else
+            emptied(file.name);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900))
+            << "the writer did not wait for the lease: the child held none";
+        if (c.stop)
+        {
+            ASSERT_EQ(kill(child.pid, SIGCONT), 0);
+        }
+        EXPECT_EQ(child.Finish(), 0);
+    }
+}
+// A break whose private copy cannot get memory (the address space is at its limit): the lease
+// is not let go with the block still on the file's pages, which the writer then cuts. The
+// block's pages become zeros and it is stale; no read of it ends the program; the writer goes on
+// at once.
+TEST(FileBlocks, ABreakWithoutMemoryForTheCopyEndsNothing)
+{
+    for (const char* folder : {"/tmp", "/dev/shm"})
+    {
+        for (bool rewrite : {false, true})
+        {
+            SCOPED_TRACE(std::string(folder) + (rewrite ? ", rewritten" : ", emptied"));
+            const std::vector<unsigned char> bytes = Pattern(8 << 20, 3);
+            TestFile file(bytes, folder);
+            ASSERT_GE(file.fd, 0);
+            BlockChild child(file, std::vector<unsigned char>(bytes.size(), 0), true, [] {
+                // Room for less than a piece of the copy beyond what is mapped now.
+                long pages = 0;
+                std::ifstream("/proc/self/statm") >> pages;
+                const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (1 << 20);
+                const struct rlimit space = {limit, limit};
+                if (pages <= 0 || setrlimit(RLIMIT_AS, &space) != 0)
+                    _exit(14);
+            });
+            const auto start = std::chrono::steady_clock::now();
+            if (rewrite)
+            {
+                const int out = open(file.name.c_str(), O_WRONLY | O_TRUNC);
+                ASSERT_GE(out, 0);
+                EXPECT_EQ(write(out, "new", 3), 3);
+                close(out);
+            }
+            else
+            {
+                EXPECT_EQ(truncate(file.name.c_str(), 0), 0);
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800))
+                << "the writer waited for the lease break time";
+            EXPECT_EQ(child.Finish(), 0);
         }
     }
 }
