@@ -2,6 +2,7 @@
 // start-up ends the run, as a batch run does) and its shut-down.
 #include "postprocessor/app/App.h"
 
+#include "platform/gl/EglDevice.h"
 #include "platform/process/WriteSignals.h"
 
 int main(int argc, char** argv)
@@ -10,5 +11,10 @@ int main(int argc, char** argv)
     App app;
     if (app.InitInstance(argc, argv))
         app.Run();
-    return app.ExitInstance();
+    const int exitCode = app.ExitInstance();
+    // The library's contexts and surfaces are gone with it: the GL driver's displays end here,
+    // and their threads with them, rather than running on through the libraries' teardown at
+    // the exit (as the viewer does).
+    PZGLReleaseDevices();
+    return exitCode;
 }
