@@ -313,8 +313,8 @@ TEST(FileBlocks, ALateBreakOrAFileCutUnderTheBlockEndsNothing)
     {
         const char* what;
         const char* folder;
-        bool stop;        // stopped (else: the break's signal blocked)
-        bool rewrite;     // rewritten shorter (else: emptied)
+        bool stop;     // stopped (else: the break's signal blocked)
+        bool rewrite;  // rewritten shorter (else: emptied)
     };
     const Case cases[] = {{"stopped, emptied, on disk", "/tmp", true, false},
                           {"stopped, rewritten shorter, on tmpfs", "/dev/shm", true, true},
