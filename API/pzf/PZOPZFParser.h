@@ -90,9 +90,9 @@ public:
     // The unread rest of an open decompressed section of 4-byte values, handed over when it is
     // exactly bytes long: moved to the buffer's start, in this machine's byte order, owned by
     // the caller (a PZMalloc block). A section read from the file (stored, not compressed) in
-    // this machine's byte order comes as the file's pages mapped (PZMapFileBlock, which holds
-    // them against another program rewriting the file) when fileBytesKept says the caller never
-    // rewrites the values in place. Null otherwise (also when the file cannot be mapped), or when
+    // this machine's byte order comes as the file's pages mapped (MapFileBlock,
+    // platform/fileio/FileBlocks.h, which holds them against another program rewriting the
+    // file) when fileBytesKept says the caller never rewrites the values in place. Null otherwise (also when the file cannot be mapped), or when
     // the rest differs from bytes: the caller reads the values as usual.
     void* TakeDataBlockRest(int64_t bytes, bool fileBytesKept = false);
     virtual bool SkipBytes(int64_t count);

@@ -17,19 +17,25 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace hesko::fileio
+{
+
 // bytes of the open file fd from offset on, mapped privately (a write changes this process's copy
 // only), so that neither fresh pages nor a copy are paid for where the file's pages lie in the
-// system's page cache; freed (and unmapped) with PZFree, grown with PZRealloc into a heap block.
-// Null when the range cannot be mapped safely (not a regular file, past its end, fd not opened
-// read-only, no lease on the file: someone has it open for writing, not this user's file, a file
-// system without leases; no address space): the caller reads it as usual.
-void* PZMapFileBlock(int fd, int64_t offset, size_t bytes);
+// system's page cache; freed (and unmapped) with FreeFileBlock, grown with ReallocFileBlock into
+// a heap block (the library's PZFree and PZRealloc do both). Null when the range cannot be mapped
+// safely (not a regular file, past its end, fd not opened read-only, no lease on the file:
+// someone has it open for writing, not this user's file, a file system without leases; no
+// address space): the caller reads it as usual.
+void* MapFileBlock(int fd, int64_t offset, size_t bytes);
 
-// For PZFree and PZRealloc: a block that PZMapFileBlock gave is unmapped (true) or moved into a
-// heap block of size bytes (true, *moved null when the heap has none: the block stays as it was);
-// false for any other block.
-bool PZFreeFileBlock(void* block);
-bool PZReallocFileBlock(void* block, size_t size, void** moved);
-// A block that PZMapFileBlock gave some of whose bytes were lost to a change of its file (zeros
+// For the heap's free and realloc: a block that MapFileBlock gave is unmapped (true) or moved
+// into a heap block of size bytes (true, *moved null when the heap has none: the block stays as
+// it was); false for any other block.
+bool FreeFileBlock(void* block);
+bool ReallocFileBlock(void* block, size_t size, void** moved);
+// A block that MapFileBlock gave some of whose bytes were lost to a change of its file (zeros
 // in their place); false for a whole one and for any other block.
-bool PZIsFileBlockStale(const void* block);
+bool IsFileBlockStale(const void* block);
+
+}  // namespace hesko::fileio

@@ -1,4 +1,4 @@
-#include "API/core/PZOFileBlock.h"
+#include "platform/fileio/FileBlocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +12,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace hesko::fileio
+{
 
 namespace
 {
@@ -366,7 +369,7 @@ void RemoveBlock(int slot)
 }
 }  // namespace
 
-void* PZMapFileBlock(int fd, int64_t offset, size_t bytes)
+void* MapFileBlock(int fd, int64_t offset, size_t bytes)
 {
     struct stat status = {};
     if (fd < 0 || offset < 0 || bytes == 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -428,7 +431,7 @@ void* PZMapFileBlock(int fd, int64_t offset, size_t bytes)
     return data;
 }
 
-bool PZFreeFileBlock(void* block)
+bool FreeFileBlock(void* block)
 {
     const int slot = FindBlock(block);
     if (slot < 0)
@@ -437,7 +440,7 @@ bool PZFreeFileBlock(void* block)
     return true;
 }
 
-bool PZReallocFileBlock(void* block, size_t size, void** moved)
+bool ReallocFileBlock(void* block, size_t size, void** moved)
 {
     const int slot = FindBlock(block);
     if (slot < 0)
@@ -456,8 +459,10 @@ bool PZReallocFileBlock(void* block, size_t size, void** moved)
     return true;
 }
 
-bool PZIsFileBlockStale(const void* block)
+bool IsFileBlockStale(const void* block)
 {
     const int slot = FindBlock(const_cast<void*>(block));
     return slot >= 0 && g_blocks[slot].stale;
 }
+
+}  // namespace hesko::fileio

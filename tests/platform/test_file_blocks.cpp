@@ -1,9 +1,9 @@
-#include "API/core/PZOFileBlock.h"
-#include "API/core/PZOObject.h"
+#include "platform/fileio/FileBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,6 +18,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace hesko::fileio;
 
 namespace
 {
@@ -54,6 +56,20 @@ struct TestFile
     }
 };
 
+// The heap's realloc and free as the library's allocator makes them (PZRealloc and PZFree): a
+// file block first, any other block the heap's.
+void* Grow(void* block, size_t size)
+{
+    void* moved = nullptr;
+    return ReallocFileBlock(block, size, &moved) ? moved : std::realloc(block, size);
+}
+
+void Release(void* block)
+{
+    if (!FreeFileBlock(block))
+        std::free(block);
+}
+
 std::vector<unsigned char> Pattern(size_t size, unsigned step)
 {
     std::vector<unsigned char> bytes(size);
@@ -63,8 +79,8 @@ std::vector<unsigned char> Pattern(size_t size, unsigned step)
 }
 
 // A file block is the file's bytes from any offset on: a write to it stays in this process
-// (the file keeps its bytes), a block grown or shrunk by PZRealloc keeps what it held, and
-// PZFree lets it go. Ranges past the file's end and files that are no regular files give none.
+// (the file keeps its bytes), a block grown or shrunk keeps what it held, and a freed one is let
+// go. Ranges past the file's end and files that are no regular files give none.
 TEST(FileBlocks, MappedBlocksAreThisProcesssCopyOfTheFile)
 {
     const std::vector<unsigned char> bytes = Pattern(3 * 4096 + 100, 7);
@@ -74,54 +90,54 @@ TEST(FileBlocks, MappedBlocksAreThisProcesssCopyOfTheFile)
 
     // From inside a page to the file's last byte.
     const size_t offset = 4096 + 12, length = bytes.size() - offset;
-    auto* block = static_cast<unsigned char*>(PZMapFileBlock(fd, int64_t(offset), length));
+    auto* block = static_cast<unsigned char*>(MapFileBlock(fd, int64_t(offset), length));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::memcmp(block, bytes.data() + offset, length), 0);
     block[0] ^= 0xff;
     block[length - 1] ^= 0xff;
     EXPECT_EQ(file.OnDisk(), bytes);
 
-    auto* grown = static_cast<unsigned char*>(PZRealloc(block, length + 5000));
+    auto* grown = static_cast<unsigned char*>(Grow(block, length + 5000));
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(grown[0], bytes[offset] ^ 0xff);
     EXPECT_EQ(std::memcmp(grown + 1, bytes.data() + offset + 1, length - 2), 0);
     EXPECT_EQ(grown[length - 1], bytes.back() ^ 0xff);
     grown[length + 4999] = 1;  // the heap block's new end is its own
-    PZFree(grown);
+    Release(grown);
 
-    auto* shrunk = static_cast<unsigned char*>(PZMapFileBlock(fd, 8, 4096));
+    auto* shrunk = static_cast<unsigned char*>(MapFileBlock(fd, 8, 4096));
     ASSERT_NE(shrunk, nullptr);
-    shrunk = static_cast<unsigned char*>(PZRealloc(shrunk, 16));
+    shrunk = static_cast<unsigned char*>(Grow(shrunk, 16));
     ASSERT_NE(shrunk, nullptr);
     EXPECT_EQ(std::memcmp(shrunk, bytes.data() + 8, 16), 0);
-    PZFree(shrunk);
+    Release(shrunk);
 
-    void* whole = PZMapFileBlock(fd, 0, bytes.size());
+    void* whole = MapFileBlock(fd, 0, bytes.size());
     ASSERT_NE(whole, nullptr);
-    PZFree(whole);
+    Release(whole);
 
-    EXPECT_EQ(PZMapFileBlock(fd, 1, bytes.size()), nullptr);
-    EXPECT_EQ(PZMapFileBlock(fd, int64_t(bytes.size()) + 4096, 1), nullptr);
-    EXPECT_EQ(PZMapFileBlock(fd, 0, 0), nullptr);
-    EXPECT_EQ(PZMapFileBlock(-1, 0, 16), nullptr);
+    EXPECT_EQ(MapFileBlock(fd, 1, bytes.size()), nullptr);
+    EXPECT_EQ(MapFileBlock(fd, int64_t(bytes.size()) + 4096, 1), nullptr);
+    EXPECT_EQ(MapFileBlock(fd, 0, 0), nullptr);
+    EXPECT_EQ(MapFileBlock(-1, 0, 16), nullptr);
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    EXPECT_EQ(PZMapFileBlock(pipeEnds[0], 0, 16), nullptr);
+    EXPECT_EQ(MapFileBlock(pipeEnds[0], 0, 16), nullptr);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
 
     // Heap blocks are freed and grown as ever while file blocks are held.
-    void* held = PZMapFileBlock(fd, 0, 64);
+    void* held = MapFileBlock(fd, 0, 64);
     ASSERT_NE(held, nullptr);
-    auto* heap = static_cast<char*>(PZMalloc(32));
+    auto* heap = static_cast<char*>(std::malloc(32));
     ASSERT_NE(heap, nullptr);
     std::memset(heap, 'a', 32);
-    heap = static_cast<char*>(PZRealloc(heap, 1 << 20));
+    heap = static_cast<char*>(Grow(heap, 1 << 20));
     ASSERT_NE(heap, nullptr);
     EXPECT_EQ(heap[31], 'a');
-    PZFree(heap);
+    Release(heap);
     EXPECT_EQ(std::memcmp(held, bytes.data(), 64), 0);
-    PZFree(held);
+    Release(held);
 }
 
 // A file someone may write to is not mapped (its pages could change or go under the block):
@@ -133,13 +149,13 @@ TEST(FileBlocks, AFileOpenForWritingIsNotMapped)
     ASSERT_GE(file.fd, 0);
     const int writer = open(file.name.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    EXPECT_EQ(PZMapFileBlock(writer, 0, bytes.size()), nullptr);
-    EXPECT_EQ(PZMapFileBlock(file.fd, 0, bytes.size()), nullptr);
+    EXPECT_EQ(MapFileBlock(writer, 0, bytes.size()), nullptr);
+    EXPECT_EQ(MapFileBlock(file.fd, 0, bytes.size()), nullptr);
     close(writer);
-    void* block = PZMapFileBlock(file.fd, 0, bytes.size());
+    void* block = MapFileBlock(file.fd, 0, bytes.size());
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(std::memcmp(block, bytes.data(), bytes.size()), 0);
-    PZFree(block);
+    Release(block);
 }
 
 // Another process (or thread) truncating or rewriting the file in place while blocks of it are
@@ -180,8 +196,8 @@ TEST(FileBlocks, BlocksKeepTheirBytesWhenTheFileIsRewrittenOrTruncated)
         TestFile file(bytes);
         ASSERT_GE(file.fd, 0);
         const size_t offset = 4096 + 20, length = bytes.size() - offset;
-        auto* first = static_cast<unsigned char*>(PZMapFileBlock(file.fd, int64_t(offset), length));
-        auto* second = static_cast<unsigned char*>(PZMapFileBlock(file.fd, 8, 4096));
+        auto* first = static_cast<unsigned char*>(MapFileBlock(file.fd, int64_t(offset), length));
+        auto* second = static_cast<unsigned char*>(MapFileBlock(file.fd, 8, 4096));
         ASSERT_NE(first, nullptr);
         ASSERT_NE(second, nullptr);
         first[1] ^= 0xff;  // a page of this process's own
@@ -194,23 +210,23 @@ TEST(FileBlocks, BlocksKeepTheirBytesWhenTheFileIsRewrittenOrTruncated)
         EXPECT_EQ(std::memcmp(first, expected.data(), length), 0);
         EXPECT_EQ(std::memcmp(second, bytes.data() + 8, 4096), 0);
         // Copied whole under the lease: nothing of them is stale.
-        EXPECT_FALSE(PZIsFileBlockStale(first));
-        EXPECT_FALSE(PZIsFileBlockStale(second));
+        EXPECT_FALSE(IsFileBlockStale(first));
+        EXPECT_FALSE(IsFileBlockStale(second));
         // Still blocks of their own: written, grown and freed as before.
         first[length - 1] = 0;
-        auto* grown = static_cast<unsigned char*>(PZRealloc(second, 8192));
+        auto* grown = static_cast<unsigned char*>(Grow(second, 8192));
         ASSERT_NE(grown, nullptr);
         EXPECT_EQ(std::memcmp(grown, bytes.data() + 8, 4096), 0);
-        PZFree(grown);
-        PZFree(first);
+        Release(grown);
+        Release(first);
 
         // The file as it is now maps again under a fresh lease.
         if (c.rewritten)
         {
-            void* again = PZMapFileBlock(file.fd, 0, fresh.size());
+            void* again = MapFileBlock(file.fd, 0, fresh.size());
             ASSERT_NE(again, nullptr);
             EXPECT_EQ(std::memcmp(again, fresh.data(), fresh.size()), 0);
-            PZFree(again);
+            Release(again);
         }
     }
 }
@@ -234,7 +250,7 @@ struct BlockChild
         pid = fork();
         if (pid == 0)
         {
-            auto* block = static_cast<const unsigned char*>(PZMapFileBlock(file.fd, 0, expected.size()));
+            auto* block = static_cast<const unsigned char*>(MapFileBlock(file.fd, 0, expected.size()));
             if (!block)
                 _exit(10);
             prepare();
@@ -243,7 +259,7 @@ struct BlockChild
                 _exit(11);
             if (std::memcmp(block, expected.data(), expected.size()) != 0)
                 _exit(12);
-            _exit(PZIsFileBlockStale(block) == stale ? 0 : 13);
+            _exit(IsFileBlockStale(block) == stale ? 0 : 13);
         }
         close(goPipe[0]);
         close(readyPipe[1]);
