@@ -1,5 +1,7 @@
 #include "platform/fileio/FileBlocks.h"
 
+#include "tests/support/ShortLeaseBreak.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -279,30 +281,6 @@ struct BlockChild
         close(ready);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     }
-};
-
-// The system's lease break time (the longest a writer waits for a lease), set short for one test
-// where the system lets it be set, and put back.
-class ShortLeaseBreak
-{
-public:
-    ShortLeaseBreak()
-    {
-        std::ifstream("/proc/sys/fs/lease-break-time") >> m_saved;
-        std::ofstream out("/proc/sys/fs/lease-break-time");
-        m_set = bool(out << 1 << std::endl);
-    }
-    ~ShortLeaseBreak()
-    {
-        if (m_set)
-            std::ofstream("/proc/sys/fs/lease-break-time") << m_saved << std::endl;
-    }
-    // The seconds a writer waits now.
-    int Seconds() const { return m_set ? 1 : m_saved; }
-
-private:
-    int m_saved = 45;
-    bool m_set = false;
 };
 
 // A process that holds blocks of a file and is stopped (a debugger, Ctrl+Z) past the lease break

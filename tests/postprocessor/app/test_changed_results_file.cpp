@@ -6,6 +6,8 @@
 // while the run is between its open and its listing (the run's own output proves the order).
 #include "tests/support/TempEnvironment.h"
 
+#include "tests/support/ShortLeaseBreak.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -116,28 +118,6 @@ public:
 
 private:
     std::string m_path;
-};
-
-// The system's lease break time set short for one test and put back; false when it cannot be.
-class ShortLeaseBreak
-{
-public:
-    ShortLeaseBreak()
-    {
-        std::ifstream("/proc/sys/fs/lease-break-time") >> m_saved;
-        std::ofstream out("/proc/sys/fs/lease-break-time");
-        m_set = bool(out << 1 << std::endl);
-    }
-    ~ShortLeaseBreak()
-    {
-        if (m_set)
-            std::ofstream("/proc/sys/fs/lease-break-time") << m_saved << std::endl;
-    }
-    int Seconds() const { return m_set ? 1 : m_saved; }
-
-private:
-    int m_saved = 45;
-    bool m_set = false;
 };
 
 constexpr const char* kSelect = "Nodes SCALARS stress selected";
