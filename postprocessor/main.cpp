@@ -4,6 +4,7 @@
 // the signal, so its status is the signal's.
 #include "postprocessor/app/App.h"
 
+#include "platform/gl/EglDevice.h"
 #include "platform/process/EndingSignals.h"
 #include "platform/process/WriteSignals.h"
 
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
             app.Run();
         status = app.ExitInstance();
     }
+    // The library's contexts and surfaces are gone with it: the GL driver's displays end here,
+    // and their threads with them, rather than running on through the libraries' teardown at
+    // the exit (as the viewer does).
+    PZGLReleaseDevices();
     hesko::process::EndByEndingSignal();
     return status;
 }

@@ -1,6 +1,6 @@
 #include "API/core/PZOObject.h"
 
-#include "API/core/PZOFileBlock.h"
+#include "platform/fileio/FileBlocks.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -92,12 +92,12 @@ void* PZCalloc(size_t count, size_t size)
 void* PZRealloc(void* block, size_t size)
 {
     void* moved = nullptr;
-    return PZReallocFileBlock(block, size, &moved) ? moved : std::realloc(block, size);
+    return hesko::fileio::ReallocFileBlock(block, size, &moved) ? moved : std::realloc(block, size);
 }
 
 void PZFree(void* block)
 {
-    if (!PZFreeFileBlock(block))
+    if (!hesko::fileio::FreeFileBlock(block))
         std::free(block);
 }
 

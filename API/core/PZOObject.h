@@ -85,7 +85,7 @@ struct PZHeldReference
 void* PZMalloc(size_t size);                 // null for size 0
 void* PZCalloc(size_t count, size_t size);   // null when either is 0; zeroed
 void* PZRealloc(void* block, size_t size);
-void PZFree(void* block);  // also the blocks of PZMapFileBlock (core/PZOFileBlock.h)
+void PZFree(void* block);  // also the blocks of MapFileBlock (platform/fileio/FileBlocks.h)
 // For large transient tables (2 MB and up): the block is asked for in transparent
 // huge pages, since filling fresh memory 4 KB page by page can cost more than the work done in
 // it, in a mapping of its own (at least 32 MB of address space, resident only where written)

@@ -150,6 +150,7 @@ bool PZFParser::OpenInput()
     if (!m_input)
         return false;
     m_inputLength = PZGetStreamLength(m_input);
+    m_inputStamp = hesko::fileio::FileStamp::Of(m_input);
     return true;
 }
 
@@ -159,7 +160,10 @@ void PZFParser::CloseInput()
         std::fclose(m_input);
     m_input = nullptr;
     m_inputLength = 0;
+    m_inputStamp = {};
 }
+
+bool PZFParser::IsInputChanged() const { return m_input && m_inputStamp.IsChangedIn(m_input); }
 
 namespace
 {

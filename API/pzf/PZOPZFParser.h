@@ -27,6 +27,7 @@
 #include "API/files/PZOFile.h"
 #include "API/files/PZOSafeWrite.h"
 #include "API/pzf/PZOPZFBlockTypes.h"
+#include "platform/fileio/FileStamp.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -89,9 +90,9 @@ public:
     // The unread rest of an open decompressed section of 4-byte values, handed over when it is
     // exactly bytes long: moved to the buffer's start, in this machine's byte order, owned by
     // the caller (a PZMalloc block). A section read from the file (stored, not compressed) in
-    // this machine's byte order comes as the file's pages mapped (PZMapFileBlock, which holds
-    // them against another program rewriting the file) when fileBytesKept says the caller never
-    // rewrites the values in place. Null otherwise (also when the file cannot be mapped), or when
+    // this machine's byte order comes as the file's pages mapped (MapFileBlock,
+    // platform/fileio/FileBlocks.h, which holds them against another program rewriting the
+    // file) when fileBytesKept says the caller never rewrites the values in place. Null otherwise (also when the file cannot be mapped), or when
     // the rest differs from bytes: the caller reads the values as usual.
     void* TakeDataBlockRest(int64_t bytes, bool fileBytesKept = false);
     virtual bool SkipBytes(int64_t count);
@@ -151,6 +152,9 @@ public:
     bool IsBinaryFile(FILE* stream);
     // Length of the input file when it was opened (0 without one).
     int64_t GetInputLength() const { return m_inputLength; }
+    // True when another program wrote to the open input file, cut or emptied it since it was
+    // opened: what is read from it now is not what the first pass found.
+    bool IsInputChanged() const;
     // True when count more bytes lie between the input position and the end of the file.
     bool FitsInInput(int64_t count);
 
@@ -226,6 +230,7 @@ protected:
     bool m_compressed = false;
 
     int64_t m_inputLength = 0;
+    hesko::fileio::FileStamp m_inputStamp;  // the input file as it was opened
     // Output bookkeeping: the temporary written in place of the target, or for an append the
     // length the file had before; a write that failed keeps the target as it was.
     PZReplaceFile m_outputReplacement;   // a new output file until it is complete

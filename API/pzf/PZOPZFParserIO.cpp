@@ -3,7 +3,7 @@
 #include "API/pzf/PZOPZFParser.h"
 
 #include "API/core/PZOCNumberScope.h"
-#include "API/core/PZOFileBlock.h"
+#include "platform/fileio/FileBlocks.h"
 #include "API/core/PZOParallel.h"
 #include "API/files/PZOCompression.h"
 #include "API/files/PZOSafeWrite.h"
@@ -403,7 +403,7 @@ void* PZFParser::TakeDataBlockRest(int64_t bytes, bool fileBytesKept)
         // Values a mapping places on their own alignment only.
         if (at < 0 || at % 4 != 0)
             return nullptr;
-        void* data = PZMapFileBlock(fileno(m_input), int64_t(at), size_t(bytes));
+        void* data = hesko::fileio::MapFileBlock(fileno(m_input), int64_t(at), size_t(bytes));
         if (!data)
             return nullptr;
         if (fseeko(m_input, at + off_t(bytes), SEEK_SET) != 0)

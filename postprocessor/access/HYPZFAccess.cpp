@@ -136,7 +136,10 @@ void HYPZFAccess::Close()
     m_elementScalarIDs.SetCount(0);
     m_elementNodeScalarIDs.SetCount(0);
     m_open = false;
+    m_changeReported = false;
 }
+
+bool HYPZFAccess::IsFileChanged() const { return m_parser && m_parser->IsInputChanged(); }
 
 bool HYPZFAccess::Open(const PZStringArray& files)
 {

@@ -79,6 +79,8 @@ public:
                             PZIntArray* sectionIndices, ElementRules& rules) override;
     // Each reference is checked against the part's node count on the way into its array.
     bool ChecksElementNodeIndices() const override { return true; }
+    // The parser's input file no longer as it was opened; its results are then not read again.
+    bool IsFileChanged() const override;
     bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) override;
     bool ReadGeneralResults(int position, int attribute, int component, PZYarroModelList* manager,
                             PZYarroResultCase* resultCase, float scale, PZFloatArray& values) override;
@@ -197,4 +199,5 @@ private:
     PZIntArray m_elementScalarIDs;
     PZIntArray m_elementNodeScalarIDs;
     HYPZFComponents m_components;
+    bool m_changeReported = false;
 };

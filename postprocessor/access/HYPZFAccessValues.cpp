@@ -564,6 +564,18 @@ PZYarroResultCase* HYPZFAccess::ResolveCase(PZYarroModelList* manager, PZYarroRe
     }
     if (!resultCase->IsFromDatabase())
         return nullptr;
+    // Values of a file changed under the session would be another file's (or none): refused,
+    // and said once.
+    if (IsFileChanged())
+    {
+        if (!m_changeReported)
+            ShowErrorMessage(
+                "The results file %s was changed by another program after it was opened: its values are "
+                "not read again. Open it again to read what it holds now.",
+                ~GetFileName());
+        m_changeReported = true;
+        return nullptr;
+    }
     const int part = GetPartIndex(resultCase->GetModelId());
     return IsPart(part) && resultCase->GetModelId() < kFirstForeignModelID && GetStepIndex(resultCase->GetID()) >= 0
                ? resultCase

@@ -135,6 +135,9 @@ public:
     // Whether ReadElements refuses every node index outside 0 .. nodeCount - 1 of the model's
     // nodes (ReadNodes' count): the elements it hands out then need no second range check.
     virtual bool ChecksElementNodeIndices() const { return false; }
+    // Whether another program wrote to the open results file, cut or emptied it since it was
+    // opened, so that what it would read now is not what the session read and shows.
+    virtual bool IsFileChanged() const { return false; }
 
     // Marks in the case's availability every result it can deliver for the model.
     virtual bool GetAvailableResults(PZYarroModel& model, PZYarroResultCase& resultCase) = 0;

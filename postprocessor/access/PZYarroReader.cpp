@@ -370,6 +370,14 @@ bool PZYarroReader::ChecksElementNodeIndices(const PZYarroModel* model) const
     return access && access->ChecksElementNodeIndices();
 }
 
+PZString PZYarroReader::GetChangedFile() const
+{
+    for (const PZYarroDBAccess* access : {m_first.get(), m_second.get()})
+        if (access && access->IsFileChanged())
+            return access->GetFileName();
+    return PZString("");
+}
+
 bool PZYarroReader::ReadElements(PZYarroModel* model, PZIntArray* nodeIndices, PZIntArray* firstNode,
                                  PZIntArray* numbers, PZIntArray* familyTypes, PZIntArray* materials,
                                  PZFloatArray* thicknesses, PZYarroBeamSectionTable** beamSections,

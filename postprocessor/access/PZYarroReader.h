@@ -111,6 +111,9 @@ public:
     // (PZYarroDBAccess::ChecksElementNodeIndices).
     bool ChecksElementNodeIndices(const PZYarroModel* model) const;
     bool GetAvailableResults(PZYarroModel* model, PZYarroResultCase* resultCase);
+    // The name of an open results file that another program changed since it was opened
+    // (PZYarroDBAccess::IsFileChanged); empty when none was.
+    PZString GetChangedFile() const;
 
     // The result forwarders: the first access's reader, then the values it filled converted by
     // the factors of the attribute.

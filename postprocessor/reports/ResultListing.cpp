@@ -1,6 +1,7 @@
 #include "postprocessor/reports/ResultListing.h"
 
 #include "postprocessor/access/PZYarroApplicationServices.h"
+#include "postprocessor/access/PZYarroReader.h"
 #include "postprocessor/access/ResultKeys.h"
 #include "postprocessor/database/PZYarroDatabaseManager.h"
 #include "postprocessor/access/YarroResultNames.h"
@@ -56,6 +57,17 @@ bool BuildResultListing(const PZView* view, PZYarroDatabaseManager* manager, con
     if (record->resultKey == -1 || caseNumber <= 0 || !IsValidResultTriple(position, attribute, component) ||
         component == 60 || !manager->GetResultCase(record->modelId, caseNumber))
         return false;
+    // The rows are read again from the results file: from a file another program changed
+    // since it was opened they would be another file's values, or none, under the header of
+    // this one.
+    if (const PZYarroReader* reader = manager->GetReader())
+        if (const PZString changed = reader->GetChangedFile(); !changed.IsEmpty())
+        {
+            ShowErrorMessage(PZString("The results file ") + changed +
+                             " was changed by another program after it was opened: its values are not listed. Open "
+                             "it again to list what it holds now.");
+            return false;
+        }
     const char* word = "";
     const int kind = GetListingFormatterKind(position, attribute, &word);
     ResultListingRequest request;

@@ -52,8 +52,9 @@ int GetListingFormatterKind(int position, int attribute, const char** keyword);
 // The listing of the result the manager's active viewport record shows in the view, into text
 // (and its keyword when asked). False, text unchanged, without a database manager, view,
 // viewport record, model or a valid shown result (case above 0, not the scan index, a case
-// record of the model); false with the text so far when the rows hit the limit. Host null: the
-// built-in one.
+// record of the model), or when another program changed the results file since it was opened
+// (said in the message window, naming the file); false with the text so far when the rows hit
+// the limit. Host null: the built-in one.
 bool BuildResultListing(const PZView* view, PZYarroDatabaseManager* manager, const ResultListingOptions& options,
                         PZString* text, PZString* keyword = nullptr, ResultListingHost* host = nullptr);
 

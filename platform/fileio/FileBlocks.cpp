@@ -1,4 +1,4 @@
-#include "API/core/PZOFileBlock.h"
+#include "platform/fileio/FileBlocks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +12,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace hesko::fileio
+{
 
 namespace
 {
@@ -28,7 +31,9 @@ struct Block
     void* mapping = nullptr;           // the page-aligned mapping that holds it
     size_t mapped = 0;                 // the mapping's length
     size_t bytes = 0;                  // the block's length
+    int64_t offset = 0;                // where the mapping starts in the file
     int file = -1;                     // its leased file, -1 once it is a private copy
+    bool stale = false;                // some of its bytes are no longer the file's as mapped
 };
 
 struct LeasedFile
@@ -36,6 +41,11 @@ struct LeasedFile
     int fd = -1;  // our own descriptor of the file, holding the lease; -1: a free slot
     dev_t device = 0;
     ino_t inode = 0;
+    // The file as it was when leased: a break that finds it otherwise came too late (the
+    // process was stopped past the system's lease break time) and the file was changed meanwhile.
+    off_t size = 0;
+    struct timespec modified = {};
+    struct timespec changed = {};
     int users = 0;  // blocks mapped from it
 };
 
@@ -48,6 +58,7 @@ std::atomic<uintptr_t> g_lowestBlock{UINTPTR_MAX};
 std::atomic<uintptr_t> g_highestBlock{0};
 std::atomic_flag g_registryLock = ATOMIC_FLAG_INIT;
 int g_breakSignal = 0;
+uintptr_t g_pageSize = 4096;  // the system's, found when the handlers are installed
 
 void LockRegistry()
 {
@@ -88,17 +99,65 @@ void LetFileGo(LeasedFile& file)
     file = LeasedFile{};
 }
 
-// The block's pages become anonymous ones holding the same bytes, at the same address, so that
-// neither a truncation nor new bytes in the file reach it. Async-signal-safe: system calls and a
-// copy only.
-void MakePrivateCopy(Block& block)
+bool SameTime(const struct timespec& a, const struct timespec& b)
 {
-    void* copy = mmap(nullptr, block.mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (copy == MAP_FAILED)
-        return;  // no memory for the copy: the block stays the file's pages
-    std::memcpy(copy, block.mapping, block.mapped);
-    if (mremap(copy, block.mapped, block.mapped, MREMAP_MAYMOVE | MREMAP_FIXED, block.mapping) == MAP_FAILED)
-        munmap(copy, block.mapped);
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The block the break handler copies on this thread: a fault in the copy is its own.
+thread_local Block* t_copying = nullptr;
+
+// Anonymous zero pages in place of the block's pages from at on: they are read as zeros where
+// the file's would end the program. False when even that cannot be had.
+// The whole pages a length takes.
+size_t WholePages(uint64_t bytes) { return size_t((bytes + g_pageSize - 1) / g_pageSize * g_pageSize); }
+
+bool ZeroFrom(Block& block, char* at)
+{
+    char* begin = static_cast<char*>(block.mapping);
+    char* end = begin + WholePages(block.mapped);
+    if (at < begin || at >= end)
+        return false;
+    block.stale = true;
+    return mmap(at, size_t(end - at), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE,
+                -1, 0) != MAP_FAILED;
+}
+
+// The block's pages become anonymous ones holding the same bytes, at the same address, so that
+// neither a truncation nor new bytes in the file reach it. Only the bytes the file still holds
+// are copied (size: its length now); past them, and where no memory for a copy can be had,
+// the pages are zeros and the block is stale. Copied a piece at a time, so that the copy
+// needs memory of a piece beyond what the block holds. Async-signal-safe: system calls and a
+// copy only.
+void MakePrivateCopy(Block& block, int64_t fileOffset, off_t size)
+{
+    constexpr size_t kPiece = size_t(2) << 20;
+    char* const begin = static_cast<char*>(block.mapping);
+    // The page the file ends in is read whole (past the end it reads zeros); pages after it
+    // would fault.
+    const size_t pages = WholePages(block.mapped);
+    const size_t kept = std::min(pages, WholePages(uint64_t(std::max<int64_t>(0, int64_t(size) - fileOffset))));
+    t_copying = &block;
+    size_t done = 0;
+    while (done < kept)
+    {
+        const size_t piece = std::min(kPiece, kept - done);
+        void* copy = mmap(nullptr, piece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (copy == MAP_FAILED)
+            break;
+        // The file may still be cut while this runs: a page gone meanwhile reads as zeros (the
+        // fault handler below).
+        std::memcpy(copy, begin + done, piece);
+        if (mremap(copy, piece, piece, MREMAP_MAYMOVE | MREMAP_FIXED, begin + done) == MAP_FAILED)
+        {
+            munmap(copy, piece);
+            break;
+        }
+        done += piece;
+    }
+    t_copying = nullptr;
+    if (done < pages)
+        ZeroFrom(block, begin + done);
 }
 
 // Another process opens a leased file for writing or truncates it, and waits until the lease
@@ -114,18 +173,78 @@ void OnLeaseBreak(int, siginfo_t* info, void*)
     {
         if (file.fd < 0 || file.fd != info->si_fd)
             continue;
+        // Under the lease the file is as it was: the other program waits in its open or its
+        // truncation. A file changed already (the lease was broken while this process was
+        // stopped) is copied as far as it still goes, and its blocks are stale.
+        struct stat now = {};
+        const bool seen = fstat(file.fd, &now) == 0;
+        const bool unchanged = seen && now.st_size == file.size && SameTime(now.st_mtim, file.modified) &&
+                               SameTime(now.st_ctim, file.changed);
         const int index = int(&file - g_files);
         const int used = g_blockSlotsUsed.load(std::memory_order_relaxed);
         for (int i = 0; i < used; ++i)
-            if (g_blocks[i].data.load(std::memory_order_relaxed) && g_blocks[i].file == index)
-            {
-                MakePrivateCopy(g_blocks[i]);
-                g_blocks[i].file = -1;
-            }
+        {
+            Block& block = g_blocks[i];
+            if (!block.data.load(std::memory_order_relaxed) || block.file != index)
+                continue;
+            MakePrivateCopy(block, block.offset, seen ? now.st_size : 0);
+            if (!unchanged)
+                block.stale = true;
+            block.file = -1;
+        }
         LetFileGo(file);
     }
     UnlockRegistry();
     errno = savedErrno;
+}
+
+// A page of a block read after its file was cut under it (the break came too late, or the copy
+// had no memory): it becomes zeros, the block stale, and the read goes on. Any other fault is
+// the previous handler's.
+struct sigaction g_previousFault = {};
+
+void OnFault(int signal, siginfo_t* info, void* context)
+{
+    char* const at = info ? static_cast<char*>(info->si_addr) : nullptr;
+    const int savedErrno = errno;
+    bool mended = false;
+    if (Block* copying = t_copying)
+    {
+        // The break handler's copy on this thread, which holds the registry.
+        mended = ZeroFrom(*copying, reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(at) / g_pageSize * g_pageSize));
+    }
+    else if (at)
+    {
+        LockRegistry();
+        const int used = g_blockSlotsUsed.load(std::memory_order_relaxed);
+        for (int i = 0; i < used && !mended; ++i)
+        {
+            Block& block = g_blocks[i];
+            char* const begin = static_cast<char*>(block.mapping);
+            if (block.data.load(std::memory_order_relaxed) && at >= begin && at < begin + block.mapped)
+                mended = ZeroFrom(block, begin + uintptr_t(at - begin) / g_pageSize * g_pageSize);
+        }
+        UnlockRegistry();
+    }
+    errno = savedErrno;
+    if (mended)
+        return;
+    if (g_previousFault.sa_flags & SA_SIGINFO)
+    {
+        g_previousFault.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (g_previousFault.sa_handler != SIG_DFL && g_previousFault.sa_handler != SIG_IGN)
+    {
+        g_previousFault.sa_handler(signal);
+        return;
+    }
+    // The fault is no block's: it ends the program as it would have (the faulting access runs
+    // again).
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
 }
 
 // The break signal: a realtime one the programs do not otherwise use. False when something else
@@ -138,6 +257,17 @@ bool InstallBreakHandler()
     struct sigaction previous = {};
     if (sigaction(g_breakSignal, nullptr, &previous) != 0 || (previous.sa_flags & SA_SIGINFO) ||
         previous.sa_handler != SIG_DFL)
+        return false;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0)
+        return false;
+    g_pageSize = uintptr_t(page);
+    // The fault handler first: no block is mapped before a page cut under it can be mended.
+    struct sigaction fault = {};
+    fault.sa_sigaction = OnFault;
+    fault.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&fault.sa_mask);
+    if (sigaction(SIGBUS, &fault, &g_previousFault) != 0)
         return false;
     struct sigaction action = {};
     action.sa_sigaction = OnLeaseBreak;
@@ -179,13 +309,22 @@ int LeaseFile(int fd, const struct stat& status)
         close(own);
         return -1;
     }
-    if (fcntl(own, F_SETOWN_EX, &owner) != 0)
+    // The file as it is under the lease: no writer can change it from here on unseen.
+    struct stat leased = {};
+    if (fcntl(own, F_SETOWN_EX, &owner) != 0 || fstat(own, &leased) != 0)
     {
         fcntl(own, F_SETLEASE, F_UNLCK);
         close(own);
         return -1;
     }
-    g_files[freeSlot] = LeasedFile{own, status.st_dev, status.st_ino, 1};
+    LeasedFile& file = g_files[freeSlot];
+    file.fd = own;
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+    file.size = leased.st_size;
+    file.modified = leased.st_mtim;
+    file.changed = leased.st_ctim;
+    file.users = 1;
     return freeSlot;
 }
 
@@ -230,7 +369,7 @@ void RemoveBlock(int slot)
 }
 }  // namespace
 
-void* PZMapFileBlock(int fd, int64_t offset, size_t bytes)
+void* MapFileBlock(int fd, int64_t offset, size_t bytes)
 {
     struct stat status = {};
     if (fd < 0 || offset < 0 || bytes == 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -256,10 +395,16 @@ void* PZMapFileBlock(int fd, int64_t offset, size_t bytes)
         slot = used;
     if (slot < 0)
         return nullptr;
-    // The lease first: no writer may change the file between the mapping and the lease.
+    // The lease first: no writer may change the file between the mapping and the lease. The
+    // range is in the file as leased (it may have been cut before).
     const int file = LeaseFile(fd, status);
     if (file < 0)
         return nullptr;
+    if (uint64_t(g_files[file].size) < uint64_t(offset) || uint64_t(g_files[file].size) - uint64_t(offset) < bytes)
+    {
+        DropUser(file);
+        return nullptr;
+    }
     void* mapping = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE, g_files[file].fd, off_t(start));
     if (mapping == MAP_FAILED)
     {
@@ -271,7 +416,9 @@ void* PZMapFileBlock(int fd, int64_t offset, size_t bytes)
     block.mapping = mapping;
     block.mapped = mapped;
     block.bytes = bytes;
+    block.offset = start;
     block.file = file;
+    block.stale = false;
     const uintptr_t at = reinterpret_cast<uintptr_t>(data);
     if (at < g_lowestBlock.load(std::memory_order_relaxed))
         g_lowestBlock.store(at, std::memory_order_relaxed);
@@ -284,7 +431,7 @@ void* PZMapFileBlock(int fd, int64_t offset, size_t bytes)
     return data;
 }
 
-bool PZFreeFileBlock(void* block)
+bool FreeFileBlock(void* block)
 {
     const int slot = FindBlock(block);
     if (slot < 0)
@@ -293,7 +440,7 @@ bool PZFreeFileBlock(void* block)
     return true;
 }
 
-bool PZReallocFileBlock(void* block, size_t size, void** moved)
+bool ReallocFileBlock(void* block, size_t size, void** moved)
 {
     const int slot = FindBlock(block);
     if (slot < 0)
@@ -311,3 +458,11 @@ bool PZReallocFileBlock(void* block, size_t size, void** moved)
     RemoveBlock(slot);
     return true;
 }
+
+bool IsFileBlockStale(const void* block)
+{
+    const int slot = FindBlock(const_cast<void*>(block));
+    return slot >= 0 && g_blocks[slot].stale;
+}
+
+}  // namespace hesko::fileio
