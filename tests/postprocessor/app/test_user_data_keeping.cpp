@@ -227,7 +227,7 @@ TEST_F(UserDataKeeping, AHeadOrIndexThatCannotBeTrustedIsToldAndNeverWritten)
          false},
         {"index count -1", 24, -1, -1, -1, At(8) + "index of -1 entries in 1024 bytes", false},
         {"version 3", 4, 3, -1, -1,
-         modPath + ", position 4: version 3, where its index file " + indexPath + " has version 5", false},
+         modPath + ", position 4: version 3, where its index file " + indexPath + " has version 4", false},
         {"index block type 0", 8, 0, -1, -1, At(8) + "the first block is not the index", false},
         {"index file cut by its last entry", 0, 0, -1, int64_t(index.size()) - 16,
          indexPath + ": the index file holds 4 whole entries of the 5 counted; the whole ones are read", true},
@@ -361,6 +361,7 @@ TEST_F(UserDataKeeping, UserCasesListInTheUnitsOfTheSessionThatReadsThem)
     ASSERT_EQ(make("OLD", false).status, 0);
     std::string pair = ReadWholeFile(folder + "/Yarro-super.hin.mod");
     SetI32(pair, 4, 4);
+    SetI32(pair, 28, 0);  // without the mark of this build's values
     WriteBytes(folder + "/Yarro-super.hin.mod", pair);
     ASSERT_EQ(make("NEW", true).status, 0);
     const ProgramRunResult later =
@@ -419,6 +420,7 @@ int32_t GetI32(const std::string& bytes, size_t at)
 void MakeEarlierLayout(std::string& pair, int position)
 {
     SetI32(pair, 4, 4);
+    SetI32(pair, 28, 0);  // without the mark of this build's values
     size_t block = 0;
     for (size_t at = 8; at + 48 <= pair.size() && !block; at += 4)
         if (GetI32(pair, at) == 1003 && GetI32(pair, at + 16) == position && GetI32(pair, at + 36) == 2003)

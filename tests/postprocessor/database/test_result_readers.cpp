@@ -922,9 +922,12 @@ TEST_F(ResultReaders, StoredScanSourcesOfAnEarlierBuildFollowTheTurnedShellFaces
 
     const std::string modPath = ~manager->GetModFile()->GetModPath();
     std::fstream mod(modPath, std::ios::in | std::ios::out | std::ios::binary);
-    const int32_t version = 4;
+    // As an earlier build left it: version 4 without the mark in the index block's extra word.
+    const int32_t version = 4, extra = 0;
     mod.seekp(4);
     mod.write(reinterpret_cast<const char*>(&version), 4);
+    mod.seekp(28);
+    mod.write(reinterpret_cast<const char*>(&extra), 4);
     mod.close();
     ASSERT_TRUE(manager->ScanModFile());
     // Read top first, the stored first eight locations are now the upper face.
