@@ -383,6 +383,15 @@ private:
     // what the file holds is told once and kept for the loader. Returns result.
     int NoteValueReadFailure(int result, int64_t offset, const PZYarroResultCase* resultCase, int modelID, int position,
                              int attribute);
+    // What in a whole case block does not fit the database (a model it lacks, a run number or
+    // derivation kind no user case has): a word overwritten; empty when it fits.
+    PZString CaseMisfit(const PZYarroBlock1002Header& header) const;
+    // The items of a set (part IDs and element indices, part by part) that the database does
+    // not have; empty when it has them all.
+    PZString SetMisfit(const PZIntArray& parts, const PZIntArray& indices) const;
+    // The slot table of a whole 1003 block: every offset -1 or a sub-block inside the block;
+    // empty when it is so.
+    PZString CheckSlotTable(const PZYarroModIndexEntry& entry, const PZYarroBlock1003Header& header);
     // The value blocks a whole case block lists are checked; a damaged one is told and kept
     // against the case, and its result is not offered.
     bool IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id, const PZYarroBlock1002Header& owner,

@@ -79,6 +79,15 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
         return -7;
     if (items > 0 && ReadInts(indices.GetData(), int(items)) != int(items))
         return -1;
+    // A set of elements the model lacks (an index overwritten, or a pair of other results) is
+    // told and left out: used, it would hold other elements or none.
+    if (const PZString misfit = SetMisfit(parts, indices); !misfit.IsEmpty())
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s", ~DamageText(position - 8 - 16,
+                 PZString::FromFormat("set definition \"%s\": ", ~FromTextField(texts, true)) + misfit +
+                     "; the set is left out"));
+        return -1;
+    }
 
     auto set = std::make_unique<PZDataSet>();
     set->RemoveAllItems();
@@ -479,6 +488,13 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
             continue;
         }
         const auto& h = static_cast<const PZYarroBlock1002Header&>(*header);
+        // A word of the header overwritten: the case is told, not offered, and not written into
+        // (its number is still taken, so that no new case lands in its block).
+        if (const PZString misfit = CaseMisfit(h); !misfit.IsEmpty())
+        {
+            ReportDamage(DamageText(entry.offset, CaseLabel(h) + ": " + misfit + "; the case is left out"));
+            continue;
+        }
         if (h.derivationKind != PZYarroResultCase::kUserScale)
         {
             PZIntArray values;
