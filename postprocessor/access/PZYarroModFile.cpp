@@ -8,6 +8,8 @@
 #include "API/files/PZOPath.h"
 #include "API/files/PZOSafeWrite.h"
 #include "postprocessor/access/PZYarroModelList.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <fcntl.h>
 #include <strings.h>
@@ -258,31 +261,94 @@ void PZYarroModFile::BuildEarlierPaths(const PZString& databaseName, PZString& m
     indexPath = base + ".idx";
 }
 
-bool PZYarroModFile::NamesOnlyModelsOfTheDatabase()
+PZString PZYarroModFile::EarlierPairMisfit(bool* empty)
 {
+    *empty = false;
     if (OpenForRead() != 1)
-        return false;
+        return "it cannot be read";
     PZYarroModIndexEntries entries;
-    bool own = CheckHeader() == 1 && ReadAllEntries(entries) == 1 && entries.GetCount() > 0;
+    PZString why;
+    if (CheckHeader() != 1 || ReadAllEntries(entries) != 1)
+        why = "it cannot be read";
+    else if (entries.GetCount() == 0)
+        *empty = true;
+    const std::set<std::pair<int, int>> cases = CaseNumbersInPair();
+    std::map<int32_t, int> owners;  // value block ID -> the model of the case listing it
     std::unique_ptr<PZYarroBlockHeader> header;
     PZString what;
-    for (int i = 0; own && i < entries.GetCount(); ++i)
+    for (int i = 0; why.IsEmpty() && i < entries.GetCount(); ++i)
     {
         const PZYarroModIndexEntry& entry = entries[i];
         if (entry.type != kModCaseBlock && entry.type != kModSetBlock)
             continue;
-        int32_t model = -1;
         if (ReadIndexedBlock(entry, header, what) != 1)
-            own = false;
-        else if (entry.type == kModCaseBlock)
-            model = static_cast<const PZYarroBlock1002Header&>(*header).modelID;
-        else if (!Seek(entry.offset + 8 + 16 + 2 * kTextBytes + 4) || ReadInts(&model, 1) != 1)
-            own = false;
-        own = own && model >= 0 && m_manager->GetModel(model) != nullptr;
+        {
+            why = DamageText(entry.offset, what);
+            break;
+        }
+        if (entry.type == kModSetBlock)
+        {
+            // Name, description, set and model numbers, the parts and their element indices.
+            int32_t head[3];
+            PZIntArray parts, indices;
+            if (!Seek(entry.offset + 8 + 16 + 2 * kTextBytes) || ReadInts(head, 3) != 3 || head[2] < 0 ||
+                int64_t(head[2]) * 8 + 172 > header->payloadSize || !SizeArray(parts, 2 * head[2]) ||
+                (head[2] > 0 && ReadInts(parts.GetData(), 2 * head[2]) != 2 * head[2]) || header->count < 0 ||
+                172 + 8LL * head[2] + 4LL * header->count > header->payloadSize || !SizeArray(indices, header->count) ||
+                (header->count > 0 && ReadInts(indices.GetData(), header->count) != header->count))
+                why = DamageText(entry.offset, "a set definition cannot be read");
+            else if (const PZString misfit = SetMisfit(parts, indices); !misfit.IsEmpty())
+                why = "a set: " + misfit;
+            continue;
+        }
+        const auto& h = static_cast<const PZYarroBlock1002Header&>(*header);
+        if (const PZString misfit = CaseMisfit(h); !misfit.IsEmpty())
+        {
+            why = CaseLabel(h) + ": " + misfit;
+            break;
+        }
+        // Each source a case of the model, of the database or of the pair.
+        const PZYarroModel* model = m_manager->GetModel(h.modelID);
+        PZIntArray terms;
+        if (!SizeArray(terms, 4 * h.termCount) || !Seek(entry.offset + kCaseDataOffset) ||
+            (h.termCount > 0 && ReadInts(terms.GetData(), terms.GetCount()) != terms.GetCount()))
+        {
+            why = DamageText(entry.offset, CaseLabel(h) + ": its terms cannot be read");
+            break;
+        }
+        for (int t = 0; why.IsEmpty() && t < h.termCount; ++t)
+            if (!model->FindResultCase(terms[4 * t]) && cases.count({h.modelID, terms[4 * t]}) == 0)
+                why = CaseLabel(h) + PZString::FromFormat(" is made of case %d, which model %d does not have",
+                                                          terms[4 * t], h.modelID);
+        PZIntArray values;
+        bool records = false;
+        if (h.derivationKind != PZYarroResultCase::kUserScale && ReadCaseValueList(h, entry.offset, values, &records) == 1)
+            for (int v = 0; v < values.GetCount(); v += records ? 5 : 1)
+                owners.emplace(values[v], h.modelID);
+    }
+    // The values fit the model's elements and nodes.
+    for (const auto& [id, modelID] : owners)
+    {
+        const PZYarroModIndexEntry* entry = FindEntry(entries, id);
+        const PZYarroModel* model = m_manager->GetModel(modelID);
+        if (!why.IsEmpty() || !entry || !model || ReadIndexedBlock(*entry, header, what) != 1)
+            continue;
+        const int elements = model->GetElementCount(), nodes = model->GetNodeCount();
+        if (header->blockType == kModElementValueBlock && elements > 0 &&
+            static_cast<const PZYarroBlock1003Header&>(*header).slotCount != elements)
+            why = PZString::FromFormat("element values of model %d are for %d elements, where it has %d", modelID,
+                                       static_cast<const PZYarroBlock1003Header&>(*header).slotCount, elements);
+        else if (header->blockType == kModItemValueBlock && nodes > 0 &&
+                 static_cast<const PZYarroBlock1004Header&>(*header).position == 3 &&
+                 static_cast<const PZYarroBlock1004Header&>(*header).storageCode == 1 &&
+                 static_cast<const PZYarroBlock1004Header&>(*header).valueCount % nodes != 0)
+            why = PZString::FromFormat("node values of model %d are %d, which are no whole number per node of "
+                                       "its %d",
+                                       modelID, static_cast<const PZYarroBlock1004Header&>(*header).valueCount, nodes);
     }
     Close();
     ClearError();
-    return own;
+    return why;
 }
 
 namespace
@@ -324,15 +390,18 @@ void PZYarroModFile::TakeOnEarlierPair(const PZString& databaseName)
         return;
     const PZString ownMod = m_modPath, ownIndex = m_indexPath;
     SetPaths(earlierMod, earlierIndex);
-    const bool own = NamesOnlyModelsOfTheDatabase();
+    // Every results file of a folder may have left its sets there (and every PZF model has ID
+    // 0): taken only when all it holds fits this file's models, elements, nodes and cases.
+    bool empty = false;
+    const PZString misfit = EarlierPairMisfit(&empty);
     SetPaths(ownMod, ownIndex);
-    if (!own)
+    if (empty)
+        return;  // nothing to take, nothing to tell
+    if (!misfit.IsEmpty())
     {
-        ReportDamage(PZString::FromFormat(
-            "%s holds user sets and cases of an earlier build for other models than "
-            "%s has; it is not read. To use them with this file, copy it and %s to "
-            "%s and %s",
-            ~earlierMod, ~PZGetFileName(databaseName, true), ~earlierIndex, ~m_modPath, ~m_indexPath));
+        ReportDamage(PZString::FromFormat("%s holds user sets and cases of an earlier build that do not fit %s (%s); "
+                                          "nothing of it is taken, and this file's are kept in %s",
+                                          ~earlierMod, ~PZGetFileName(databaseName, true), ~misfit, ~m_modPath));
         return;
     }
     // This file's from now on under its own names: a copy, so that other results files of the

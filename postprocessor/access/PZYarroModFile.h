@@ -323,12 +323,14 @@ protected:
 
 private:
     int OpenMod(const char* mode, bool exclusive);
-    // Without a pair of its own names, a pair under the earlier names that names only models of
-    // the database is this file's: it is copied to the own names (read in place when that
-    // fails); one that names other models is told, with how to use it, and left alone.
+    // Without a pair of its own names, a pair under the earlier names whose contents fit the
+    // database is this file's: it is copied to the own names (read in place when that fails);
+    // one that does not fit is told and left alone.
     void TakeOnEarlierPair(const PZString& databaseName);
-    // The pair under the current names holds cases or sets, each of a model the manager has.
-    bool NamesOnlyModelsOfTheDatabase();
+    // Why the pair under the current names is not this database's (a set naming items it lacks,
+    // a case of a model or source it lacks, values for other element or node counts, nothing
+    // stored: *empty); empty when all of it fits.
+    PZString EarlierPairMisfit(bool* empty);
     // Keeps why the pair is not to be written, tells it once; -1.
     int Distrust(const PZString& text);
     // The checks of the head and the index made at the open (see above); 1 when trusted.

@@ -681,16 +681,16 @@ TEST_F(ModFile, DigitlessDatabasesInOneFolderKeepTheirCasesApart)
 }  // namespace
 
 // A pair under the names earlier builds gave it (the program word and the first run of digits of
-// the file name, nothing without digits): read when it names only models the database has, as a
-// copy under the file's own names (the earlier files left for other results files of the folder);
-// else told once, with how to use it, and left alone.
+// the file name, nothing without digits): read when all it holds fits the database, as a copy
+// under the file's own names (the earlier files left for other results files of the folder);
+// else told once, with what does not fit, and left alone.
 TEST_F(ModFile, PairsUnderTheEarlierNamesAreReadWhenTheyAreTheFilesOwn)
 {
     const struct
     {
         const char* database;
         const char* earlier;
-        int model;  // the model the stored case belongs to; the manager has model 1 only
+        int model;  // the model the stored case belongs to; the manager has models 1 and 2
         bool read;
     } cases[] = {
         {"/bridge.pzf", "/Yarro.mod", 1, true},
@@ -739,7 +739,11 @@ TEST_F(ModFile, PairsUnderTheEarlierNamesAreReadWhenTheyAreTheFilesOwn)
             EXPECT_NE(services.errors[0].find(real + c.earlier + " holds user sets and cases of an earlier build"),
                       std::string::npos)
                 << services.errors[0];
-            EXPECT_NE(services.errors[0].find("copy it and " + earlierIndex + " to " + own), std::string::npos)
+            EXPECT_NE(services.errors[0].find("that do not fit plate.pzf (user case \"stored case\" (case 40, model "
+                                              "7): it names model 7, which plate.pzf does not have); nothing of it is "
+                                              "taken, and this file's are kept in " +
+                                              own),
+                      std::string::npos)
                 << services.errors[0];
         }
         EXPECT_EQ(ReadPairFileBytes(real + c.earlier), earlier);
