@@ -208,6 +208,41 @@ TEST_F(UserDataKeeping, TwoRunsAtOnceLoseNothingTheyReportMade)
     }
 }
 
+// Sessions that each delete one case and make one: the space of the deleted case is taken again,
+// so the data file stays within twice what its blocks hold (each case block alone is 100 kB), and
+// the last case and KEPT list their values.
+TEST_F(UserDataKeeping, DeletedCasesLeaveNoSpaceThatGrowsWithSessions)
+{
+    std::string previous = "CUT";
+    for (int i = 1; i <= 20; ++i)
+    {
+        const std::string name = "D" + std::to_string(i);
+        const ProgramRunResult run = Yarro(std::string(kOpen) + "result deletecase " + previous + "\ncombine " + name +
+                                           " Elements G-STRESS 1 5 1 " + std::to_string(i) + ".0\n");
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+        previous = name;
+    }
+    // What the blocks the index names hold: the head and the index block, then each block's type,
+    // ID, header and payload.
+    const std::string data = ReadWholeFile(modPath), entries = ReadWholeFile(indexPath);
+    int64_t live = 8 + 8 + 16 + 1024;
+    for (size_t at = 8; at + 16 <= entries.size() && (at - 8) / 16 < size_t(GetI32(data, 24)); at += 16)
+    {
+        const int64_t offset = int64_t(uint32_t(GetI32(entries, at + 8))) | (int64_t(GetI32(entries, at + 12)) << 32);
+        const int32_t type = GetI32(data, size_t(offset));
+        live += 8 + (type == 1002 ? 120 : type == 1001 ? 16 : 32) + GetI32(data, size_t(offset) + 12);
+    }
+    EXPECT_EQ(GetI32(data, 24), 5);  // KEPT's case and values, the set, D20's case and values
+    EXPECT_LE(int64_t(data.size()), 2 * live) << "live " << live;
+    const ProgramRunResult later =
+        Yarro(std::string(kOpen) + "result selectcase User D20 1\nresult select Elements G-STRESS SIGXX\n"
+                                   "result save d20.txt\n" + kUseStored);
+    ASSERT_EQ(later.status, 0) << later.err;
+    ExpectListed(ReadWholeFile(folder + "/d20.txt"), {1, 2}, 2000.0);
+    ExpectListed(ReadWholeFile(folder + "/kept.txt"), {2}, 200.0);
+    EXPECT_EQ(Yarro(std::string(kOpen) + "result selectcase User D19 1\n").status, 1);
+}
+
 // One word of the head or the index overwritten, or a file cut: told at the open, naming the file
 // and the position; a combination is refused with that reason and writes nothing; with the
 // damage undone the stored set and cases are all there.
