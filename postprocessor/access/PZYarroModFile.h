@@ -394,6 +394,11 @@ private:
     // The slot table of a whole 1003 block: every offset -1 or a sub-block inside the block;
     // empty when it is so.
     PZString CheckSlotTable(const PZYarroModIndexEntry& entry, const PZYarroBlock1003Header& header);
+    // A whole 1003 block from before the pair's mark (see kCurrentVersion) that holds layered
+    // shells (an element of more than one surface) is told once: its surfaces are read from the
+    // top down, so values a build stored from the bottom up without the mark show turned.
+    void TellEarlierLayerOrder(const PZYarroModIndexEntry& entry, const PZYarroBlock1003Header& header,
+                               const PZYarroBlock1002Header& owner);
     // The value blocks a whole case block lists are checked; a damaged one is told and kept
     // against the case, and its result is not offered.
     bool IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id, const PZYarroBlock1002Header& owner,

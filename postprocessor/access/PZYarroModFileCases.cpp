@@ -701,6 +701,9 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
             }
             if (!IsValidPair(position, attribute))
                 continue;
+            if (block->blockType == kModElementValueBlock)
+                if (const PZYarroModIndexEntry* valueEntry = FindEntry(entries, values[v]))
+                    TellEarlierLayerOrder(*valueEntry, static_cast<const PZYarroBlock1003Header&>(*block), header);
             rc->SetAttributeAvailable(position, attribute, true);
             rc->SetEvaluationKind(position, attribute, evaluation);
             rc->SetDefaultComponent(position, attribute, component);

@@ -248,6 +248,34 @@ PZString PZYarroModFile::CheckSlotTable(const PZYarroModIndexEntry& entry, const
     return PZString();
 }
 
+void PZYarroModFile::TellEarlierLayerOrder(const PZYarroModIndexEntry& entry, const PZYarroBlock1003Header& header,
+                                           const PZYarroBlock1002Header& owner)
+{
+    if (entry.id >= m_fileUnitsFrom)
+        return;
+    const int64_t width = m_version >= 4 ? 8 : 4;
+    const int64_t tableStart = entry.offset + 8 + 32;
+    std::vector<int64_t> offsets(4096);
+    bool layered = false;
+    for (int first = 0; first < header.slotCount && !layered; first += int(offsets.size()))
+    {
+        const int n = std::min(int(offsets.size()), header.slotCount - first);
+        if (!Seek(tableStart + width * first) || ReadOffsets(offsets.data(), n) != n)
+            return;
+        for (int i = 0; i < n && !layered; ++i)
+        {
+            int32_t fields[5];  // header size, payload size, slot, point groups, surfaces
+            layered = offsets[size_t(i)] >= 0 && Seek(offsets[size_t(i)]) && ReadInts(fields, 5) == 5 && fields[4] > 1;
+        }
+    }
+    if (layered)
+        ReportDamage(DamageText(entry.offset,
+                                BlockKindName(entry.type) + " of " + CaseLabel(owner) +
+                                    ": layered shells stored by an earlier build; their surfaces are read from the "
+                                    "top down, as the builds before this pair's mark stored them (a build that "
+                                    "stored them from the bottom up without the mark shows them turned)"));
+}
+
 bool PZYarroModFile::IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id,
                                        const PZYarroBlock1002Header& owner, int position, int attribute,
                                        std::unique_ptr<PZYarroBlockHeader>& header)

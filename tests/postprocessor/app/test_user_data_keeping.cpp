@@ -407,6 +407,47 @@ TEST_F(UserDataKeeping, UserCasesListInTheUnitsOfTheSessionThatReadsThem)
     EXPECT_EQ(listed("later12.txt"), millimetres);
 }
 
+// Every pair written is of version 4 (data file and index file), which every reader of the format
+// opens; its mark that values are in the file's units is the index block's extra word, where such
+// a reader does not look. So a combination made in millimetres and kilonewtons holds the file's
+// N/m2 (a reader without conversion lists the right values), and a pair of version 5, as the
+// build before this one wrote it, takes version 4 at its next write and still lists its values.
+TEST_F(UserDataKeeping, PairsAreOfTheVersionEveryReaderOpens)
+{
+    EXPECT_EQ(GetI32(mod, 4), 4);
+    EXPECT_EQ(GetI32(index, 4), 4);
+    EXPECT_EQ(GetI32(mod, 28), 1);  // values in the file's units from block 1 on
+    // The pair as the build before wrote it: version 5 in both files, the mark 0 (all blocks).
+    std::string m = mod, x = index;
+    SetI32(m, 4, 5);
+    SetI32(m, 28, 0);
+    SetI32(x, 4, 5);
+    WriteBytes(modPath, m);
+    WriteBytes(indexPath, x);
+    const ProgramRunResult made = Yarro(std::string("model unitconversion on m mm N kN\n") + kOpen +
+                                        "combine MM Elements G-STRESS 1 5 1 3.0\n");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string after = ReadWholeFile(modPath), afterIndex = ReadWholeFile(indexPath);
+    EXPECT_EQ(GetI32(after, 4), 4);
+    EXPECT_EQ(GetI32(afterIndex, 4), 4);
+    EXPECT_EQ(GetI32(after, 28), 1);
+    // MM's element values, the last block: the shell's (slot 1) first value after its 44-byte
+    // header, as the file's units have it.
+    const size_t last = afterIndex.size() - 16;
+    ASSERT_EQ(GetI32(afterIndex, last), 1003);
+    const size_t block = size_t(uint32_t(GetI32(afterIndex, last + 8)));
+    const size_t shell = size_t(uint32_t(GetI32(after, block + 8 + 32 + 8)));
+    float stored = 0.0f;
+    std::memcpy(&stored, after.data() + shell + 44, 4);
+    EXPECT_FLOAT_EQ(stored, 300.0f);
+    const ProgramRunResult later =
+        Yarro(std::string(kOpen) + "result selectcase User MM 1\nresult select Elements G-STRESS SIGXX\n"
+                                   "result save mm.txt\n" + kUseStored);
+    ASSERT_EQ(later.status, 0) << later.err;
+    ExpectListed(ReadWholeFile(folder + "/mm.txt"), {1, 2}, 300.0);
+    ExpectListed(ReadWholeFile(folder + "/kept.txt"), {2}, 200.0);
+}
+
 // The same at the elements: KEPT (twice case 5, made in the file's units) lists 200 x 10^-9 kN/mm2
 // in millimetres and kilonewtons; one made there lists 200 N/m2 in the file's units.
 TEST_F(UserDataKeeping, ElementValuesOfUserCasesListInTheReadingSessionsUnits)
@@ -554,6 +595,12 @@ TEST_F(UserDataKeeping, LayeredShellValuesOfEarlierBuildsListTheirOwnFaces)
             YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "earlier") + "combine FROMOLD " + at +
                                 " " + attribute + " User OLD 1 1.0\n");
         ASSERT_EQ(earlier.status, 0) << earlier.err;
+        // The element values of layered shells before the mark (at the elements, and at the
+        // element nodes that the node results are made of) are told at the open.
+        EXPECT_EQ(Count(earlier.err, ": element values of user case \"OLD\" (case 101, model 2): layered shells "
+                                     "stored by an earlier build; their surfaces are read from the top down"),
+                  1u)
+            << earlier.err;
         expectFaces("earlier");
         const ProgramRunResult later = YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "later") +
                                                            listFaces("result selectcase User FROMOLD 1\n", "fromold"));
