@@ -149,12 +149,10 @@ TEST_F(UserDataKeeping, SessionsDoNotPileUpCopiesOfTheSets)
     ExpectListed(ReadWholeFile(folder + "/kept.txt"), {2}, 200.0);
 }
 
-// Two runs at once on one results file, each making eight combinations and a set: whatever
-// either reports made, a later run finds with its values; a run that could not store its work
-// was told that the pair is in use.
+// Two runs at once on one results file, each making eight combinations and a set: both end well,
+// and a later run finds all of it with its values (each set under the number the pair gives it).
 TEST_F(UserDataKeeping, TwoRunsAtOnceLoseNothingTheyReportMade)
 {
-    const std::string inUse = "User-data file " + modPath + " is in use by another program";
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -186,15 +184,14 @@ TEST_F(UserDataKeeping, TwoRunsAtOnceLoseNothingTheyReportMade)
                 if (result.out.find("Result case combination \"" + name + "\" created.") != std::string::npos)
                     made.emplace_back(name, 100.0 * k);
             }
-            std::smatch set;
-            if (std::regex_search(result.out, set, std::regex("Set \"([0-9]+: SET" + names[r] + ")\" updated")))
-                sets += "set select \"" + set[1].str() + "\"\n";
-            if (result.status != 0)
-            {
-                EXPECT_GE(Count(result.err, inUse), 1u) << result.err;
-            }
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_TRUE(std::regex_search(result.out, std::regex("Set \"[0-9]+: SET" + names[r] + "\" updated")))
+                << result.out;
+            const std::map<std::string, std::string> stored = StoredSets(ReadWholeFile(modPath), ReadWholeFile(indexPath));
+            ASSERT_EQ(stored.count("SET" + names[r]), 1u);
+            sets += "set select \"" + stored.at("SET" + names[r]) + "\"\n";
         }
-        EXPECT_GE(made.size(), 8u);
+        EXPECT_EQ(made.size(), 16u);
         for (size_t i = 0; i < made.size(); ++i)
             check += "result selectcase User " + made[i].first +
                      " 1\nresult select Elements G-STRESS SIGXX\n"
