@@ -322,7 +322,8 @@ PZString PZYarroModFile::EarlierPairMisfit(bool* empty)
                                                           terms[4 * t], h.modelID);
         PZIntArray values;
         bool records = false;
-        if (h.derivationKind != PZYarroResultCase::kUserScale && ReadCaseValueList(h, entry.offset, values, &records) == 1)
+        if (h.derivationKind != PZYarroResultCase::kUserScale &&
+            ReadCaseValueList(h, entry.offset, values, &records) == 1)
             for (int v = 0; v < values.GetCount(); v += records ? 5 : 1)
                 owners.emplace(values[v], h.modelID);
     }
@@ -342,9 +343,10 @@ PZString PZYarroModFile::EarlierPairMisfit(bool* empty)
                  static_cast<const PZYarroBlock1004Header&>(*header).position == 3 &&
                  static_cast<const PZYarroBlock1004Header&>(*header).storageCode == 1 &&
                  static_cast<const PZYarroBlock1004Header&>(*header).valueCount % nodes != 0)
-            why = PZString::FromFormat("node values of model %d are %d, which are no whole number per node of "
-                                       "its %d",
-                                       modelID, static_cast<const PZYarroBlock1004Header&>(*header).valueCount, nodes);
+            why = PZString::FromFormat(
+                "node values of model %d are %d, which are no whole number per node of "
+                "its %d",
+                modelID, static_cast<const PZYarroBlock1004Header&>(*header).valueCount, nodes);
     }
     Close();
     ClearError();
@@ -399,9 +401,10 @@ void PZYarroModFile::TakeOnEarlierPair(const PZString& databaseName)
         return;  // nothing to take, nothing to tell
     if (!misfit.IsEmpty())
     {
-        ReportDamage(PZString::FromFormat("%s holds user sets and cases of an earlier build that do not fit %s (%s); "
-                                          "nothing of it is taken, and this file's are kept in %s",
-                                          ~earlierMod, ~PZGetFileName(databaseName, true), ~misfit, ~m_modPath));
+        ReportDamage(
+            PZString::FromFormat("%s holds user sets and cases of an earlier build that do not fit %s (%s); "
+                                 "nothing of it is taken, and this file's are kept in %s",
+                                 ~earlierMod, ~PZGetFileName(databaseName, true), ~misfit, ~m_modPath));
         return;
     }
     // This file's from now on under its own names: a copy, so that other results files of the
@@ -489,8 +492,8 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
         SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is being written by another session", ~m_modPath);
         if (m_writeFailure.IsEmpty())
             m_writeFailure = PZString::FromFormat(
-                "%s cannot be written: another session on these results has been writing into it for %d s",
-                ~m_modPath, kWriterWaitMilliseconds / 1000);
+                "%s cannot be written: another session on these results has been writing into it for %d s", ~m_modPath,
+                kWriterWaitMilliseconds / 1000);
         return -6;
     }
     m_mod = file;
@@ -1179,9 +1182,9 @@ int PZYarroModFile::ReadIndexBlock(PZYarroBlockHeader** out)
         return -1;
     }
     const bool inFile = m_version <= 2;
-    m_fileUnitsFrom = m_version >= 5                          ? std::max(header->extra, 0)
+    m_fileUnitsFrom = m_version >= 5                        ? std::max(header->extra, 0)
                       : m_version == 4 && header->extra > 0 ? header->extra
-                                                              : INT32_MAX;
+                                                            : INT32_MAX;
     if (header->payloadSize != GetIndexCapacity() || header->count < 0 ||
         (inFile && int64_t(header->count) * 12 > GetIndexCapacity()))
     {

@@ -483,12 +483,12 @@ private:
     PZString m_refusal;
     PZString m_distrust;
     PZString m_writeFailure;
-    int32_t m_fileUnitsFrom = INT32_MAX;  // first block ID of values in the file's units
-    std::vector<float> m_readCycle;       // UnitCycle of the element block being read
-    std::vector<float> m_writeCycle;      // and of the one being streamed
+    int32_t m_fileUnitsFrom = INT32_MAX;      // first block ID of values in the file's units
+    std::vector<float> m_readCycle;           // UnitCycle of the element block being read
+    std::vector<float> m_writeCycle;          // and of the one being streamed
     std::map<int, std::string> m_storedSets;  // StoredSetsFingerprint of the sets as the pair holds them
     std::map<int, int> m_storedSetIDs;        // a set's ID in the pair where it is not its own
-    std::set<int> m_readSetIDs;  // the sets the open registered from the pair
+    std::set<int> m_readSetIDs;               // the sets the open registered from the pair
     // The case blocks this store listed or wrote, by (model, case number): only they are this
     // session's cases once the cases were listed; a block of another number's owner is another
     // session's (m_caseNumberTaken tells the last lookup met one).

@@ -83,9 +83,10 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
     // told and left out: used, it would hold other elements or none.
     if (const PZString misfit = SetMisfit(parts, indices); !misfit.IsEmpty())
     {
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s", ~DamageText(position - 8 - 16,
-                 PZString::FromFormat("set definition \"%s\": ", ~FromTextField(texts, true)) + misfit +
-                     "; the set is left out"));
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s",
+                 ~DamageText(position - 8 - 16,
+                             PZString::FromFormat("set definition \"%s\": ", ~FromTextField(texts, true)) + misfit +
+                                 "; the set is left out"));
         return -1;
     }
 
@@ -821,7 +822,7 @@ namespace
 {
 // Case numbers beyond what a result key holds are no numbers a session gives.
 constexpr int kLargestCaseNumber = 131071;
-}
+}  // namespace
 
 int PZYarroModFile::StoredCaseNumber(int modelID, int caseNumber) const
 {

@@ -306,7 +306,8 @@ int PZYarroModFile::PrepareValueBlock(int modelID, const PZYarroResultCase* rc, 
             return -6;
         }
         int64_t caseOffset = 0;
-        if (!create || GetNewBlockPlace(caseID, &caseOffset, 8 + kCaseHeaderSize + int64_t(GetCaseBlockCapacity())) != 1)
+        if (!create ||
+            GetNewBlockPlace(caseID, &caseOffset, 8 + kCaseHeaderSize + int64_t(GetCaseBlockCapacity())) != 1)
             result = -1;
         if (result == 1)
             result = WriteUserCaseBlock(rc, modelID, *caseID, caseOffset);

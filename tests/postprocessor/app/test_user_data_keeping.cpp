@@ -187,7 +187,8 @@ TEST_F(UserDataKeeping, TwoRunsAtOnceLoseNothingTheyReportMade)
             EXPECT_EQ(result.status, 0) << result.err;
             EXPECT_TRUE(std::regex_search(result.out, std::regex("Set \"[0-9]+: SET" + names[r] + "\" updated")))
                 << result.out;
-            const std::map<std::string, std::string> stored = StoredSets(ReadWholeFile(modPath), ReadWholeFile(indexPath));
+            const std::map<std::string, std::string> stored =
+                StoredSets(ReadWholeFile(modPath), ReadWholeFile(indexPath));
             ASSERT_EQ(stored.count("SET" + names[r]), 1u);
             sets += "set select \"" + stored.at("SET" + names[r]) + "\"\n";
         }
@@ -231,9 +232,10 @@ TEST_F(UserDataKeeping, DeletedCasesLeaveNoSpaceThatGrowsWithSessions)
     }
     EXPECT_EQ(GetI32(data, 24), 5);  // KEPT's case and values, the set, D20's case and values
     EXPECT_LE(int64_t(data.size()), 2 * live) << "live " << live;
-    const ProgramRunResult later =
-        Yarro(std::string(kOpen) + "result selectcase User D20 1\nresult select Elements G-STRESS SIGXX\n"
-                                   "result save d20.txt\n" + kUseStored);
+    const ProgramRunResult later = Yarro(std::string(kOpen) +
+                                         "result selectcase User D20 1\nresult select Elements G-STRESS SIGXX\n"
+                                         "result save d20.txt\n" +
+                                         kUseStored);
     ASSERT_EQ(later.status, 0) << later.err;
     ExpectListed(ReadWholeFile(folder + "/d20.txt"), {1, 2}, 2000.0);
     ExpectListed(ReadWholeFile(folder + "/kept.txt"), {2}, 200.0);
@@ -421,8 +423,8 @@ TEST_F(UserDataKeeping, PairsAreOfTheVersionEveryReaderOpens)
     SetI32(x, 4, 5);
     WriteBytes(modPath, m);
     WriteBytes(indexPath, x);
-    const ProgramRunResult made = Yarro(std::string("model unitconversion on m mm N kN\n") + kOpen +
-                                        "combine MM Elements G-STRESS 1 5 1 3.0\n");
+    const ProgramRunResult made =
+        Yarro(std::string("model unitconversion on m mm N kN\n") + kOpen + "combine MM Elements G-STRESS 1 5 1 3.0\n");
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string after = ReadWholeFile(modPath), afterIndex = ReadWholeFile(indexPath);
     EXPECT_EQ(GetI32(after, 4), 4);
@@ -437,9 +439,10 @@ TEST_F(UserDataKeeping, PairsAreOfTheVersionEveryReaderOpens)
     float stored = 0.0f;
     std::memcpy(&stored, after.data() + shell + 44, 4);
     EXPECT_FLOAT_EQ(stored, 300.0f);
-    const ProgramRunResult later =
-        Yarro(std::string(kOpen) + "result selectcase User MM 1\nresult select Elements G-STRESS SIGXX\n"
-                                   "result save mm.txt\n" + kUseStored);
+    const ProgramRunResult later = Yarro(std::string(kOpen) +
+                                         "result selectcase User MM 1\nresult select Elements G-STRESS SIGXX\n"
+                                         "result save mm.txt\n" +
+                                         kUseStored);
     ASSERT_EQ(later.status, 0) << later.err;
     ExpectListed(ReadWholeFile(folder + "/mm.txt"), {1, 2}, 300.0);
     ExpectListed(ReadWholeFile(folder + "/kept.txt"), {2}, 200.0);
@@ -594,8 +597,9 @@ TEST_F(UserDataKeeping, LayeredShellValuesOfEarlierBuildsListTheirOwnFaces)
         ASSERT_EQ(earlier.status, 0) << earlier.err;
         // The element values of layered shells before the mark (at the elements, and at the
         // element nodes that the node results are made of) are told at the open.
-        EXPECT_EQ(Count(earlier.err, ": element values of user case \"OLD\" (case 101, model 2): layered shells "
-                                     "stored by an earlier build; their surfaces are read from the top down"),
+        EXPECT_EQ(Count(earlier.err,
+                        ": element values of user case \"OLD\" (case 101, model 2): layered shells "
+                        "stored by an earlier build; their surfaces are read from the top down"),
                   1u)
             << earlier.err;
         expectFaces("earlier");

@@ -43,8 +43,12 @@ public:
         std::filesystem::create_directories(folder);
         WriteBytes(folder + "/commands.jnl", commands + (window ? "exit\n" : ""));
         std::vector<std::string> arguments =
-            window ? std::vector<std::string>{"/usr/bin/xvfb-run", "-a", "/bin/sh", "-c",
-                                              "echo $$ > yarro.pid; exec \"$0\" -command-file=commands.jnl", YARRO_PROGRAM}
+            window ? std::vector<std::string>{"/usr/bin/xvfb-run",
+                                              "-a",
+                                              "/bin/sh",
+                                              "-c",
+                                              "echo $$ > yarro.pid; exec \"$0\" -command-file=commands.jnl",
+                                              YARRO_PROGRAM}
                    : std::vector<std::string>{YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"};
         std::vector<std::string> environment;
         for (char** entry = environ; *entry; ++entry)
@@ -125,7 +129,8 @@ class WriterLock
 public:
     explicit WriterLock(const std::string& path) : m_fd(open(path.c_str(), O_RDWR | O_CLOEXEC))
     {
-        struct flock range{};
+        struct flock range
+        {};
         range.l_type = F_WRLCK;
         range.l_whence = SEEK_SET;
         m_taken = m_fd >= 0 && fcntl(m_fd, F_OFD_SETLK, &range) == 0;
@@ -206,7 +211,8 @@ TEST_F(UserDataSessions, SessionsSideBySideEachKeepWhatTheyMadeAndReadAllTheWhil
             const std::string commands = std::string("open hin ../results/stresses.hin\nmodel select R100\n") +
                                          "set select \"1: PLATE\"\nresult selectcase User KEPT 1\n"
                                          "result select Elements G-STRESS SIGXX\nresult save marker.txt\n"
-                                         "combine " + names[s] + " Elements G-STRESS 1 5 1 " + std::to_string(s + 3) +
+                                         "combine " +
+                                         names[s] + " Elements G-STRESS 1 5 1 " + std::to_string(s + 3) +
                                          ".0\nset new " + names[s] + "\nset addelement SEL21.IND1 2\n";
             const bool last = s + 1 == count;
             if (last)
@@ -266,15 +272,15 @@ TEST_F(UserDataSessions, AWriteKeptOutFailsWithTheReason)
     const std::string before = ReadWholeFile(modPath);
     WriterLock gate(modPath);
     ASSERT_TRUE(gate.Taken());
-    const ProgramRunResult kept =
-        Batch(std::string(kOpen) + "result selectcase User KEPT 1\nresult select Elements G-STRESS SIGXX\n"
-                                   "result save kept.txt\ncombine LATE Elements G-STRESS 1 5 1 4.0\n");
+    const ProgramRunResult kept = Batch(std::string(kOpen) +
+                                        "result selectcase User KEPT 1\nresult select Elements G-STRESS SIGXX\n"
+                                        "result save kept.txt\ncombine LATE Elements G-STRESS 1 5 1 4.0\n");
     EXPECT_EQ(kept.status, 1);
     ExpectListed(ReadWholeFile(folder + "/kept.txt"), {1, 2}, 200.0);
-    EXPECT_EQ(Count(kept.err, "Error creating result case combination \"LATE\": " +
-                                  std::filesystem::canonical(modPath).string() +
-                                  " cannot be written: another session on these results has been writing into it "
-                                  "for 10 s"),
+    EXPECT_EQ(Count(kept.err,
+                    "Error creating result case combination \"LATE\": " + std::filesystem::canonical(modPath).string() +
+                        " cannot be written: another session on these results has been writing into it "
+                        "for 10 s"),
               1u)
         << kept.err;
     EXPECT_EQ(kept.out.find("\"LATE\" created"), std::string::npos) << kept.out;

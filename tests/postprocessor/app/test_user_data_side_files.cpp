@@ -243,8 +243,8 @@ TEST_F(UserDataSideFiles, AnEarlierPairOfAnotherFileOfTheFolderIsToldAndNotTaken
     EXPECT_TRUE(Contains(small.err, real + "/Yarro10.mod holds user sets and cases of an earlier build that do not fit "
                                            "small10.pzf (a set: it names element index "))
         << small.err;
-    EXPECT_TRUE(Contains(small.err, "nothing of it is taken, and this file's are kept in " + real +
-                                        "/Yarro-small10.pzf.mod"))
+    EXPECT_TRUE(
+        Contains(small.err, "nothing of it is taken, and this file's are kept in " + real + "/Yarro-small10.pzf.mod"))
         << small.err;
     EXPECT_FALSE(std::filesystem::exists(File("Yarro-small10.pzf.mod")));
     EXPECT_EQ(ReadWholeFile(File("Yarro10.mod")), earlier);

@@ -247,7 +247,7 @@ TEST_F(ManagerOpen, UserSetsSurviveOpeningAnotherDatabase)
     auto* set = new PZDataSet;
     set->SetID(PackSetID(3, 120));
     PZPartItemKey item;
-    item.SetPart(3, 3);   // model 3's part, as the set commands name it
+    item.SetPart(3, 3);  // model 3's part, as the set commands name it
     item.itemIndex = 2;
     set->Add(item);
     ASSERT_GE(GetDatabaseSets()->AddSet(set), 0);
@@ -461,7 +461,7 @@ class ManagerModScan : public ModFileTest
 protected:
     void SetUp() override
     {
-        ModFileTest::SetUp();   // models 1 and 2
+        ModFileTest::SetUp();  // models 1 and 2
         InstallApplicationServices(&services);
         auto* database = new PZYarroResultCase();
         database->SetID(150);

@@ -593,9 +593,9 @@ TEST_F(ModFile, AWriteWaitsForAnotherWriterAndReadsNeverWait)
     ASSERT_EQ(holder.BeginWriteElementSlots(2, 2, 1, rc.get(), 2), 1);
     other.ClearWriteFailure();
     EXPECT_EQ(other.WriteNodalValues(1, 1, rc.get(), values), -6);
-    EXPECT_NE(std::string(~other.GetWriteFailure()).find(std::string(~other.GetModPath()) +
-                                                          " cannot be written: another session on these results has "
-                                                          "been writing into it for 10 s"),
+    EXPECT_NE(std::string(~other.GetWriteFailure())
+                  .find(std::string(~other.GetModPath()) + " cannot be written: another session on these results has "
+                                                           "been writing into it for 10 s"),
               std::string::npos)
         << ~other.GetWriteFailure();
     EXPECT_EQ(holder.EndWriteElementSlots(), 1);
