@@ -983,6 +983,11 @@ int PZYarroModFile::AppendComponentList(int modelID, const PZYarroResultCase* rc
 
 int PZYarroModFile::DeleteUserCase(int modelID, int caseNumber)
 {
+    // Once the cases are listed, a case this session neither listed nor stored is none of its
+    // own (another session's of that number, or one whose write never took place): not looked
+    // for under the writer's lock.
+    if (m_casesListed && m_caseBlocks.count({modelID, caseNumber}) == 0)
+        return -8;
     // Held for update from the start, so that nothing changes between reading and removing.
     const int opened = OpenForUpdate();
     if (opened != 1)
