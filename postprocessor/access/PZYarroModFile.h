@@ -261,7 +261,7 @@ public:
     int FindValueRecordBlock(const PZYarroResultCase* resultCase, int position, int attribute, int component,
                              int sourceCase, int modelID, int64_t* offset);
     // Whether the case's value block of (position, attribute; 60 its scan index) was stored
-    // before the pair's version 5 (see kCurrentVersion), by builds whose layered-shell values
+    // before the pair's mark (see kCurrentVersion), by builds whose layered-shell values
     // list the surfaces of the interface file's layered split from the top down; false when the
     // case has no such block.
     bool IsOfEarlierLayerOrder(const PZYarroResultCase* resultCase, int position, int attribute, int modelID);

@@ -489,7 +489,7 @@ int32_t GetI32(const std::string& bytes, size_t at)
     return value;
 }
 
-// Turns the pair into the layout of builds before version 5: that version and, in the element
+// Turns the pair into the layout of builds before the mark: version 4 without it and, in the element
 // block, the shell's values surface by surface end for end (those builds kept the layered
 // split's surfaces from the top down). The block is found by its fields (type 1003, the
 // position, sub-blocks of type 2003); the shell is element index 1.
