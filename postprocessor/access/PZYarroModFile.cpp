@@ -8,6 +8,8 @@
 #include "API/files/PZOPath.h"
 #include "API/files/PZOSafeWrite.h"
 #include "postprocessor/access/PZYarroModelList.h"
+#include "postprocessor/access/PZYarroModel.h"
+#include "postprocessor/access/PZYarroResultCase.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,7 +18,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <strings.h>
@@ -92,11 +94,12 @@ void PutLittle(std::string& bytes, int32_t value)
         bytes += char((uint32_t(value) >> (8 * i)) & 0xFF);
 }
 
-// The bytes of a new data file: header, and the index block with its filler and no entries.
-std::string NewDataFile(int32_t version = PZYarroModFile::kCurrentVersion)
+// The bytes of a new data file: header, and the index block with its filler and no entries;
+// its extra word marks the blocks from ID 1 on as this program's (see kCurrentVersion).
+std::string NewDataFile(int32_t version = PZYarroModFile::kWrittenVersion, int32_t extra = 1)
 {
     std::string bytes;
-    for (int32_t value : {PZYarroModFile::kMagic, version, int32_t(kModIndexBlock), 0, 16, 1024, 0, 0})
+    for (int32_t value : {PZYarroModFile::kMagic, version, int32_t(kModIndexBlock), 0, 16, 1024, 0, extra})
         PutLittle(bytes, value);
     for (int i = 0; i < 1024; ++i)
         bytes += char(kFiller[i % 4]);
@@ -108,7 +111,7 @@ std::string NewIndexFile()
 {
     std::string bytes;
     PutLittle(bytes, PZYarroModFile::kIndexMagic);
-    PutLittle(bytes, PZYarroModFile::kCurrentVersion);
+    PutLittle(bytes, PZYarroModFile::kWrittenVersion);
     return bytes;
 }
 
@@ -143,73 +146,30 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLO
 
 namespace
 {
-// The pairs this program holds for a session, by file identity: the lock is the program's, so
-// that every store of the program may use a pair one of them holds (a second lock of the same
-// program would conflict with it), while other programs are kept out.
-struct HeldPair
-{
-    int descriptor = -1;
-    int users = 0;
-};
-std::mutex g_heldMutex;
-std::map<std::pair<dev_t, ino_t>, HeldPair> g_heldPairs;
+// How long a write waits for another session's write to end: the others' writes are short
+// (one block appended and indexed), an element value write holds the pair while it streams.
+constexpr int kWriterWaitMilliseconds = 10000;
 
-bool IdentityOf(int fd, std::pair<dev_t, ino_t>& key)
+// The writer's lock: a write lock on the open file description of the data file, so that two
+// stores (of this program or of two) never write at once, while readers take no lock at all and
+// a lock another program takes with flock (shared or not) stands in no one's way. 1 taken (or
+// none to be had on this file system: written as before), -6 another writer kept it.
+int TakeWriterLock(int fd)
 {
-    struct stat status
+    struct flock range
     {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    key = {status.st_dev, status.st_ino};
-    return true;
-}
-
-// Takes fd's file into the held pairs (fd is kept when it takes the lock, else closed): 1 held,
-// -6 locked by another program, 0 not a regular file or no lock to be had.
-int HoldFile(int fd, std::pair<dev_t, ino_t>& key)
-{
-    if (!IdentityOf(fd, key))
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    for (int waited = 0;; waited += 10)
     {
-        close(fd);
-        return 0;
+        if (fcntl(fd, F_OFD_SETLK, &range) == 0)
+            return 1;
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR)
+            return 1;
+        if (waited >= kWriterWaitMilliseconds)
+            return -6;
+        usleep(10000);
     }
-    std::lock_guard<std::mutex> lock(g_heldMutex);
-    HeldPair& held = g_heldPairs[key];
-    if (held.users > 0)
-    {
-        close(fd);
-        ++held.users;
-        return 1;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-    {
-        // Only a lock held elsewhere means in use; a file system without locks is used as before.
-        const bool elsewhere = errno == EWOULDBLOCK;
-        close(fd);
-        g_heldPairs.erase(key);
-        return elsewhere ? -6 : 0;
-    }
-    held = {fd, 1};
-    return 1;
-}
-
-void LetGo(const std::pair<dev_t, ino_t>& key)
-{
-    std::lock_guard<std::mutex> lock(g_heldMutex);
-    const auto found = g_heldPairs.find(key);
-    if (found == g_heldPairs.end() || --found->second.users > 0)
-        return;
-    close(found->second.descriptor);
-    g_heldPairs.erase(found);
-}
-
-bool HeldByThisProgram(FILE* file)
-{
-    std::pair<dev_t, ino_t> key;
-    if (!IdentityOf(fileno(file), key))
-        return false;
-    std::lock_guard<std::mutex> lock(g_heldMutex);
-    return g_heldPairs.count(key) > 0;
 }
 }  // namespace
 
@@ -223,7 +183,6 @@ PZYarroModFile::~PZYarroModFile()
         std::fclose(m_second);
     delete[] m_slotTable;
     Close();
-    ReleasePair();
     std::free(m_ioBuffer);   // after the stream that used it is closed
 }
 
@@ -302,31 +261,96 @@ void PZYarroModFile::BuildEarlierPaths(const PZString& databaseName, PZString& m
     indexPath = base + ".idx";
 }
 
-bool PZYarroModFile::NamesOnlyModelsOfTheDatabase()
+PZString PZYarroModFile::EarlierPairMisfit(bool* empty)
 {
+    *empty = false;
     if (OpenForRead() != 1)
-        return false;
+        return "it cannot be read";
     PZYarroModIndexEntries entries;
-    bool own = CheckHeader() == 1 && ReadAllEntries(entries) == 1 && entries.GetCount() > 0;
+    PZString why;
+    if (CheckHeader() != 1 || ReadAllEntries(entries) != 1)
+        why = "it cannot be read";
+    else if (entries.GetCount() == 0)
+        *empty = true;
+    const std::set<std::pair<int, int>> cases = CaseNumbersInPair();
+    std::map<int32_t, int> owners;  // value block ID -> the model of the case listing it
     std::unique_ptr<PZYarroBlockHeader> header;
     PZString what;
-    for (int i = 0; own && i < entries.GetCount(); ++i)
+    for (int i = 0; why.IsEmpty() && i < entries.GetCount(); ++i)
     {
         const PZYarroModIndexEntry& entry = entries[i];
         if (entry.type != kModCaseBlock && entry.type != kModSetBlock)
             continue;
-        int32_t model = -1;
         if (ReadIndexedBlock(entry, header, what) != 1)
-            own = false;
-        else if (entry.type == kModCaseBlock)
-            model = static_cast<const PZYarroBlock1002Header&>(*header).modelID;
-        else if (!Seek(entry.offset + 8 + 16 + 2 * kTextBytes + 4) || ReadInts(&model, 1) != 1)
-            own = false;
-        own = own && model >= 0 && m_manager->GetModel(model) != nullptr;
+        {
+            why = DamageText(entry.offset, what);
+            break;
+        }
+        if (entry.type == kModSetBlock)
+        {
+            // Name, description, set and model numbers, the parts and their element indices.
+            int32_t head[3];
+            PZIntArray parts, indices;
+            if (!Seek(entry.offset + 8 + 16 + 2 * kTextBytes) || ReadInts(head, 3) != 3 || head[2] < 0 ||
+                int64_t(head[2]) * 8 + 172 > header->payloadSize || !SizeArray(parts, 2 * head[2]) ||
+                (head[2] > 0 && ReadInts(parts.GetData(), 2 * head[2]) != 2 * head[2]) || header->count < 0 ||
+                172 + 8LL * head[2] + 4LL * header->count > header->payloadSize || !SizeArray(indices, header->count) ||
+                (header->count > 0 && ReadInts(indices.GetData(), header->count) != header->count))
+                why = DamageText(entry.offset, "a set definition cannot be read");
+            else if (const PZString misfit = SetMisfit(parts, indices); !misfit.IsEmpty())
+                why = "a set: " + misfit;
+            continue;
+        }
+        const auto& h = static_cast<const PZYarroBlock1002Header&>(*header);
+        if (const PZString misfit = CaseMisfit(h); !misfit.IsEmpty())
+        {
+            why = CaseLabel(h) + ": " + misfit;
+            break;
+        }
+        // Each source a case of the model, of the database or of the pair.
+        const PZYarroModel* model = m_manager->GetModel(h.modelID);
+        PZIntArray terms;
+        if (!SizeArray(terms, 4 * h.termCount) || !Seek(entry.offset + kCaseDataOffset) ||
+            (h.termCount > 0 && ReadInts(terms.GetData(), terms.GetCount()) != terms.GetCount()))
+        {
+            why = DamageText(entry.offset, CaseLabel(h) + ": its terms cannot be read");
+            break;
+        }
+        for (int t = 0; why.IsEmpty() && t < h.termCount; ++t)
+            if (!model->FindResultCase(terms[4 * t]) && cases.count({h.modelID, terms[4 * t]}) == 0)
+                why = CaseLabel(h) + PZString::FromFormat(" is made of case %d, which model %d does not have",
+                                                          terms[4 * t], h.modelID);
+        PZIntArray values;
+        bool records = false;
+        if (h.derivationKind != PZYarroResultCase::kUserScale &&
+            ReadCaseValueList(h, entry.offset, values, &records) == 1)
+            for (int v = 0; v < values.GetCount(); v += records ? 5 : 1)
+                owners.emplace(values[v], h.modelID);
+    }
+    // The values fit the model's elements and nodes.
+    for (const auto& [id, modelID] : owners)
+    {
+        const PZYarroModIndexEntry* entry = FindEntry(entries, id);
+        const PZYarroModel* model = m_manager->GetModel(modelID);
+        if (!why.IsEmpty() || !entry || !model || ReadIndexedBlock(*entry, header, what) != 1)
+            continue;
+        const int elements = model->GetElementCount(), nodes = model->GetNodeCount();
+        if (header->blockType == kModElementValueBlock && elements > 0 &&
+            static_cast<const PZYarroBlock1003Header&>(*header).slotCount != elements)
+            why = PZString::FromFormat("element values of model %d are for %d elements, where it has %d", modelID,
+                                       static_cast<const PZYarroBlock1003Header&>(*header).slotCount, elements);
+        else if (header->blockType == kModItemValueBlock && nodes > 0 &&
+                 static_cast<const PZYarroBlock1004Header&>(*header).position == 3 &&
+                 static_cast<const PZYarroBlock1004Header&>(*header).storageCode == 1 &&
+                 static_cast<const PZYarroBlock1004Header&>(*header).valueCount % nodes != 0)
+            why = PZString::FromFormat(
+                "node values of model %d are %d, which are no whole number per node of "
+                "its %d",
+                modelID, static_cast<const PZYarroBlock1004Header&>(*header).valueCount, nodes);
     }
     Close();
     ClearError();
-    return own;
+    return why;
 }
 
 namespace
@@ -367,20 +391,20 @@ void PZYarroModFile::TakeOnEarlierPair(const PZString& databaseName)
     if (std::strcmp(~earlierMod, ~m_modPath) == 0 || lstat(~earlierMod, &status) != 0 || !S_ISREG(status.st_mode))
         return;
     const PZString ownMod = m_modPath, ownIndex = m_indexPath;
-    // Only looked at: the session holds the pair it ends up with.
-    const bool hold = m_holdForSession;
-    m_holdForSession = false;
     SetPaths(earlierMod, earlierIndex);
-    const bool own = NamesOnlyModelsOfTheDatabase();
+    // Every results file of a folder may have left its sets there (and every PZF model has ID
+    // 0): taken only when all it holds fits this file's models, elements, nodes and cases.
+    bool empty = false;
+    const PZString misfit = EarlierPairMisfit(&empty);
     SetPaths(ownMod, ownIndex);
-    m_holdForSession = hold;
-    if (!own)
+    if (empty)
+        return;  // nothing to take, nothing to tell
+    if (!misfit.IsEmpty())
     {
-        ReportDamage(PZString::FromFormat(
-            "%s holds user sets and cases of an earlier build for other models than "
-            "%s has; it is not read. To use them with this file, copy it and %s to "
-            "%s and %s",
-            ~earlierMod, ~PZGetFileName(databaseName, true), ~earlierIndex, ~m_modPath, ~m_indexPath));
+        ReportDamage(
+            PZString::FromFormat("%s holds user sets and cases of an earlier build that do not fit %s (%s); "
+                                 "nothing of it is taken, and this file's are kept in %s",
+                                 ~earlierMod, ~PZGetFileName(databaseName, true), ~misfit, ~m_modPath));
         return;
     }
     // This file's from now on under its own names: a copy, so that other results files of the
@@ -425,8 +449,6 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
         m_writeFailure = PZString::FromFormat("%s cannot be written: %s", ~m_modPath, ~m_distrust);
     if (exclusive && !m_distrust.IsEmpty())
         return -6;
-    if (m_refusal.IsEmpty())
-        HoldPair();
     if (!m_refusal.IsEmpty())
     {
         if (exclusive && m_writeFailure.IsEmpty())
@@ -435,14 +457,24 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     }
     // A regular file only: a FIFO or device named like the pair would block or never end; a
     // link is refused, not followed to a file elsewhere.
-    FILE* file = hesko::fileio::OpenRegularFile(~m_modPath, mode, hesko::fileio::LinkRule::kRefuse);
-    if (!file)
+    FILE* file = nullptr;
+    for (int tries = 0;; ++tries)
     {
-        const int code = errno;
-        if (IsTakenName(code))
-            Refuse(m_modPath, code);
-        errno = code;
-        return -2;
+        file = hesko::fileio::OpenRegularFile(~m_modPath, mode, hesko::fileio::LinkRule::kRefuse);
+        if (!file)
+        {
+            const int code = errno;
+            if (IsTakenName(code))
+                Refuse(m_modPath, code);
+            errno = code;
+            return -2;
+        }
+        // An empty data file is one that another session has just made and is about to lock
+        // and fill (Create): given that moment, a writer never takes it for half-made.
+        if (!exclusive || tries >= 5 || StreamLength(file) != 0)
+            break;
+        std::fclose(file);
+        usleep(10000);
     }
     // Element values are read and written a few hundred bytes at a time: a larger buffer saves
     // most of the system calls. Without one the stream keeps its own.
@@ -451,15 +483,17 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
         m_ioBuffer = static_cast<char*>(std::malloc(kBufferBytes));
     if (m_ioBuffer)
         setvbuf(file, m_ioBuffer, _IOFBF, kBufferBytes);
-    // One writer at a time, across processes; a lock held elsewhere is reported at once. The
-    // session's own lock covers every operation (a second lock of this process would conflict
-    // with it).
-    if (!HeldByThisProgram(file) && flock(fileno(file), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    // One writer at a time, across processes and sessions; readers never wait (the pair is
+    // readable at every step of a write). A write that another one keeps out too long fails
+    // with that reason.
+    if (exclusive && TakeWriterLock(fileno(file)) != 1)
     {
         std::fclose(file);
-        SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is in use by another program", ~m_modPath);
-        if (exclusive && m_writeFailure.IsEmpty())
-            m_writeFailure = PZString::FromFormat("%s cannot be written: it is in use by another program", ~m_modPath);
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s is being written by another session", ~m_modPath);
+        if (m_writeFailure.IsEmpty())
+            m_writeFailure = PZString::FromFormat(
+                "%s cannot be written: another session on these results has been writing into it for %d s", ~m_modPath,
+                kWriterWaitMilliseconds / 1000);
         return -6;
     }
     m_mod = file;
@@ -469,41 +503,6 @@ int PZYarroModFile::OpenMod(const char* mode, bool exclusive)
     m_length = -1;
     m_position = 0;
     return 1;
-}
-
-int PZYarroModFile::HoldPair()
-{
-    if (!m_holdForSession || m_holdsPair)
-        return 1;
-    const int fd = open(~m_modPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return 1;  // no pair yet: taken when it is made; any other reason is told by the open
-    // A data file shorter than a new one is being made by another program (which holds it once
-    // it is whole) or was left half-made (made again by the open): not held.
-    struct stat status
-    {};
-    if (fstat(fd, &status) != 0 || status.st_size < off_t(NewDataFile().size()))
-    {
-        close(fd);
-        return 1;
-    }
-    const int held = HoldFile(fd, m_heldKey);
-    m_holdsPair = held == 1;
-    if (held != -6)
-        return 1;
-    m_refusal = PZString::FromFormat(
-        "User-data file %s is in use by another program (another Yarro on these "
-        "results); this session neither reads nor stores user sets and cases",
-        ~m_modPath);
-    SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s", ~m_refusal);
-    return -6;
-}
-
-void PZYarroModFile::ReleasePair()
-{
-    if (m_holdsPair)
-        LetGo(m_heldKey);
-    m_holdsPair = false;
 }
 
 int PZYarroModFile::OpenForRead() { return OpenMod("rb", false); }
@@ -598,21 +597,15 @@ int PZYarroModFile::Create()
         NoteWriteFailure(m_modPath, errno);
         return -3;
     }
-    flock(fd, LOCK_EX);   // readers see the file only once it is whole
+    // Writers wait until the pair is whole; a reader that finds it half-made waits for it as a
+    // writer (RemakeHalfMadePair).
+    TakeWriterLock(fd);
     // The index file first, the data file's bytes last: a pair cut short at any point has a data
     // file that is a beginning of a new one, which Scan knows as half-made.
     const int index = CreateIndexFile();
     bool ok = index == 1 && WriteAll(fd, NewDataFile());
     if (index == 1 && !ok)
         NoteWriteFailure(m_modPath, errno);
-    // The new pair is this session's from the start: the lock goes on with a second descriptor
-    // of the same open file.
-    if (ok && m_holdForSession)
-    {
-        ReleasePair();
-        const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        m_holdsPair = lock >= 0 && HoldFile(lock, m_heldKey) == 1;
-    }
     if (ok && close(fd) != 0)
     {
         NoteWriteFailure(m_modPath, errno);
@@ -622,12 +615,12 @@ int PZYarroModFile::Create()
         close(fd);
     if (!ok)
     {
-        ReleasePair();
         if (index == 1)
             unlink(~m_indexPath);
         unlink(~m_modPath);
     }
-    m_version = kCurrentVersion;
+    m_version = kWrittenVersion;
+    m_fileUnitsFrom = 1;
     return ok ? 1 : -3;
 }
 
@@ -707,9 +700,12 @@ bool PZYarroModFile::IsHalfMade()
     std::string bytes(size_t(length), '\0');
     if (length > 0 && (!Seek(0) || ReadBytes(bytes.data(), int(length)) != int(length)))
         return false;
-    // Earlier builds made pairs of version 4: one of theirs left half-made is made again too.
-    if (bytes.compare(0, bytes.size(), fresh, 0, bytes.size()) != 0 &&
-        bytes.compare(0, bytes.size(), NewDataFile(4), 0, bytes.size()) != 0)
+    // Earlier builds made pairs of version 4 and 5 without a mark: one of theirs left half-made
+    // is made again too.
+    const auto begins = [&bytes](const std::string& whole) {
+        return bytes.compare(0, bytes.size(), whole, 0, bytes.size()) == 0;
+    };
+    if (!begins(fresh) && !begins(NewDataFile(4, 0)) && !begins(NewDataFile(5, 0)))
         return false;
     struct stat status{};
     if (lstat(~m_indexPath, &status) != 0)
@@ -786,18 +782,19 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     PZString modPath, indexPath;
     BuildPaths(manager->GetDatabaseName(), modPath, indexPath);
     Close();
-    ReleasePair();
     SetPaths(modPath, indexPath);
     m_refusal = "";
     m_distrust = "";
     m_readSetIDs.clear();
+    m_storedSetIDs.clear();
+    m_caseBlocks.clear();
+    m_storedCaseNumbers.clear();
+    m_casesListed = false;
     TakeOnEarlierPair(manager->GetDatabaseName());
     m_toldDamage.clear();
     m_resultDamage.clear();
     ClearError();
-    int names = CheckPairNames();
-    if (names == 1)
-        names = HoldPair();
+    const int names = CheckPairNames();
     const int result = names == 1 ? Scan() : names;
     // A pair that is there but cannot be read at all is told (a missing one is no fault, and a
     // refused or locked one is told by its own message).
@@ -1185,7 +1182,9 @@ int PZYarroModFile::ReadIndexBlock(PZYarroBlockHeader** out)
         return -1;
     }
     const bool inFile = m_version <= 2;
-    m_fileUnitsFrom = m_version >= 5 ? std::max(header->extra, 0) : INT32_MAX;
+    m_fileUnitsFrom = m_version >= 5                        ? std::max(header->extra, 0)
+                      : m_version == 4 && header->extra > 0 ? header->extra
+                                                            : INT32_MAX;
     if (header->payloadSize != GetIndexCapacity() || header->count < 0 ||
         (inFile && int64_t(header->count) * 12 > GetIndexCapacity()))
     {
@@ -1288,6 +1287,23 @@ int PZYarroModFile::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, 8, "%s: the index file does not hold the %d entries counted (code %d)",
                  ~m_indexPath, n, result);
     return result;
+}
+
+int PZYarroModFile::LowerIndexFileVersion()
+{
+    FILE* index = OpenIndex("r+b");
+    if (!index)
+        return -2;
+    int32_t head[2] = {0, 0};
+    bool ok = GetWords(index, head, 4, 2) == 2;
+    if (ok && head[0] == kIndexMagic && head[1] == 5)
+    {
+        const int32_t version = kWrittenVersion;
+        ok = fseeko(index, 4, SEEK_SET) == 0 && PutWords(index, &version, 4, 1) == 1;
+    }
+    if (std::fclose(index) != 0)
+        ok = false;
+    return ok ? 1 : -3;
 }
 
 int PZYarroModFile::ReadAllEntries(PZYarroModIndexEntries& entries)
@@ -1446,6 +1462,36 @@ int PZYarroModFile::GetNewBlockPlace(int32_t* id, int64_t* offset)
     return EndsInsideLastBlock(*offset, true) ? -1 : 1;
 }
 
+int PZYarroModFile::GetNewBlockPlace(int32_t* id, int64_t* offset, int64_t bytes)
+{
+    m_deadSpacePlace = -1;
+    const int result = GetNewBlockPlace(id, offset);
+    if (result != 1 || bytes <= 0)
+        return result;
+    // Under the writer's lock the index is this moment's: space no entry names is dead (blocks
+    // of deleted cases, replaced sets) and is taken again, so that the pair does not grow with
+    // sessions that delete a case and make one.
+    PZYarroModIndexEntries entries;
+    std::vector<std::pair<int64_t, int64_t>> live;
+    if (ReadAllEntries(entries) != 1 || !GetLiveRanges(entries, live))
+    {
+        ClearError();
+        return 1;
+    }
+    int64_t end = 0;
+    for (const auto& range : live)
+    {
+        if (end > 0 && range.first - end >= bytes)
+        {
+            *offset = end;
+            m_deadSpacePlace = end;
+            return 1;
+        }
+        end = std::max(end, range.second);
+    }
+    return 1;
+}
+
 bool PZYarroModFile::EndsInsideLastBlock(int64_t length, bool tell)
 {
     PZYarroModIndexEntries entries;
@@ -1489,6 +1535,13 @@ int PZYarroModFile::CutBackFailedAppend(int result, int64_t place)
 {
     if (result == 1 || !m_mod || place < 8)
         return result;
+    // A block put into dead space is no append: the blocks after it stay, and what was written
+    // there is dead space again.
+    if (place == m_deadSpacePlace)
+    {
+        Close();
+        return result;
+    }
     FILE* stream = m_mod;
     m_mod = nullptr;
     if (!PZTruncateAppended(stream, m_modPath, place))

@@ -11,12 +11,15 @@
 // error code and a message (file, position, what), and a file that was refused is never written.
 //
 // The pair is updated in place (a block is appended, then indexed, then counted), in an order
-// that leaves it readable at every step; a writing operation holds an exclusive lock on the
-// data file from open to close, a reading one a shared lock, and a lock held by another process
-// gives -6 at once. A store held for the session (the database manager's) keeps the exclusive
-// lock from its first use of the pair to its end: the numbers of new cases and the sets saved at
-// the close are this session's alone, so a second program on the same results is told at once
-// that the pair is in use and stores nothing, instead of writing cases and sets over this one's.
+// that leaves it readable at every step, so that readers take no lock and never wait. Every
+// session on the results shares the pair: a writing operation takes the writer's lock (a write
+// lock on its open data file; a write of another session is waited for, up to 10 s, then -6
+// with the reason), reads the index again under it, appends and publishes. Each session keeps
+// the cases and sets it made and sees the others' at its next open: a new case takes a number
+// no case of the pair has, a number another session took meanwhile fails the write with that
+// reason, and a save of the sets replaces only the sets this session read or stored and
+// changed (one another session stored under the same number meanwhile is kept, and this
+// session's set takes a free number).
 //
 // The user sets are stored only when they changed, and a save is whole or not at all: the new
 // set blocks are written first (into dead space of replaced blocks when it is large enough, else
@@ -58,6 +61,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -93,16 +97,21 @@ class PZYarroModFile : public PZErrorBase
 public:
     static constexpr int32_t kMagic = 0x6DEDA665;
     static constexpr int32_t kIndexMagic = 200276;
-    // Version 5 is version 4 whose value blocks hold user-case values in the file's units (as
-    // the database holds its own), converted when read as the database's values are, and whose
-    // layered-shell values list their surfaces from the bottom up. A pair of version 4 takes
-    // version 5 at the first value block this program writes into it; the index block's extra
-    // word then names the first block ID of version 5, and the blocks before it keep the units
-    // of the session that made them and are read as they are (as are the value blocks of every
-    // pair of versions 1 to 4). Those earlier blocks hold the surfaces of the layered split from
-    // the top down, as the builds that wrote them read them (IsOfEarlierLayerOrder): the readers
-    // of the database layer turn them, since only they know the elements' types.
+    // The pairs this program writes are of version 4, which every reader of the format opens.
+    // Value blocks from the block ID in the index block's extra word on (a word a reader of
+    // version 4 keeps and never looks at; 0 in the pairs of earlier builds) hold user-case
+    // values in the file's units (as the database holds its own), converted when read as the
+    // database's values are, and list the surfaces of layered shells from the bottom up; a pair
+    // this program makes marks all its blocks so, and a pair of an earlier build is marked from
+    // the first block this program writes into it. The blocks before the mark keep the units of
+    // the session that made them and are read as they are (as are the value blocks of every
+    // pair of versions 1 to 3), and hold the surfaces of the layered split from the top down, as
+    // the builds that wrote them read them (IsOfEarlierLayerOrder): the readers of the database
+    // layer turn them, since only they know the elements' types. Version 5 is how the build
+    // before this one marked a pair (its extra word naming the first marked block, 0 all): it is
+    // read, and written as version 4 with its mark from its first write on.
     static constexpr int32_t kCurrentVersion = 5;
+    static constexpr int32_t kWrittenVersion = 4;
     static constexpr int32_t kRecordMarker = 25082003;
     static constexpr int32_t kPairMarker = 10001;
     static constexpr int kTextBytes = 80;
@@ -126,8 +135,6 @@ public:
     // <reason>"; empty when none was.
     const PZString& GetWriteFailure() const { return m_writeFailure; }
     void ClearWriteFailure() { m_writeFailure = ""; }
-    // The pair is held from the store's first use of it to its end (see above); before Open.
-    void HoldForSession() { m_holdForSession = true; }
     // Why nothing is written into the pair (its head or index cannot be trusted); empty when
     // it may be written.
     const PZString& GetDistrust() const { return m_distrust; }
@@ -196,6 +203,9 @@ public:
     int AppendIndexEntry(int32_t type, int32_t id, int64_t offset);
     int GetNextFreeID(int32_t* id);
     int GetNewBlockPlace(int32_t* id, int64_t* offset);
+    // The same for a block of the given size: the start of the first stretch of dead space
+    // (between the blocks the index names) that takes it, else the end.
+    int GetNewBlockPlace(int32_t* id, int64_t* offset, int64_t bytes);
     // After a block appended at place: when its write or its index entry failed (result != 1),
     // the data file is cut back to place and closed, so failed tries leave no bytes behind and
     // the file does not grow with each. Returns result.
@@ -223,7 +233,8 @@ public:
 
     // --- set definitions ---
     int ReadSetDefinition(const PZYarroBlockHeader* header);
-    int WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t offset);
+    // storedSetID: the set's ID in the pair when it differs from its ID in the session.
+    int WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t offset, int storedSetID = -1);
     int SaveSetDefinitions();
 
     // --- user cases ---
@@ -233,6 +244,9 @@ public:
     int WriteUserCaseBlock(const PZYarroResultCase* resultCase, int modelID, int32_t id, int64_t offset);
     int WriteUserCase(int modelID, const PZYarroResultCase* resultCase);
     int64_t FindCaseBlock(int caseNumber, int modelID, int32_t* id = nullptr);
+    // The first case number from on that no case of the pair has (of any model, whichever
+    // session stored it): the number a new case of this session takes.
+    int GetFirstUnusedCaseNumber(int from);
     int AppendCaseValueID(int32_t caseID, int32_t valueID);
     int AppendCaseValueRecord(int32_t caseID, int32_t valueID, int position, int attribute, int component,
                               int sourceCase);
@@ -247,7 +261,7 @@ public:
     int FindValueRecordBlock(const PZYarroResultCase* resultCase, int position, int attribute, int component,
                              int sourceCase, int modelID, int64_t* offset);
     // Whether the case's value block of (position, attribute; 60 its scan index) was stored
-    // before the pair's version 5 (see kCurrentVersion), by builds whose layered-shell values
+    // before the pair's mark (see kCurrentVersion), by builds whose layered-shell values
     // list the surfaces of the interface file's layered split from the top down; false when the
     // case has no such block.
     bool IsOfEarlierLayerOrder(const PZYarroResultCase* resultCase, int position, int attribute, int modelID);
@@ -309,16 +323,14 @@ protected:
 
 private:
     int OpenMod(const char* mode, bool exclusive);
-    // Without a pair of its own names, a pair under the earlier names that names only models of
-    // the database is this file's: it is copied to the own names (read in place when that
-    // fails); one that names other models is told, with how to use it, and left alone.
+    // Without a pair of its own names, a pair under the earlier names whose contents fit the
+    // database is this file's: it is copied to the own names (read in place when that fails);
+    // one that does not fit is told and left alone.
     void TakeOnEarlierPair(const PZString& databaseName);
-    // The pair under the current names holds cases or sets, each of a model the manager has.
-    bool NamesOnlyModelsOfTheDatabase();
-    // Takes the session's lock on the data file when the store is held for the session and the
-    // file is there; -6 (the refusal kept) when another program holds it.
-    int HoldPair();
-    void ReleasePair();
+    // Why the pair under the current names is not this database's (a set naming items it lacks,
+    // a case of a model or source it lacks, values for other element or node counts, nothing
+    // stored: *empty); empty when all of it fits.
+    PZString EarlierPairMisfit(bool* empty);
     // Keeps why the pair is not to be written, tells it once; -1.
     int Distrust(const PZString& text);
     // The checks of the head and the index made at the open (see above); 1 when trusted.
@@ -356,9 +368,9 @@ private:
     int Wrote(int done, int wanted, int itemSize);
     // A set of the kind the pair stores: a user set with items, not one of the database's own.
     bool IsStoredKind(const PZDataSet* set) const;
-    // The user sets the pair stores (IDs, names, items), in the set manager's order, as bytes;
+    // The user sets the pair stores, by set ID: each one's name, description and items as bytes;
     // with a list, only the sets of those IDs.
-    std::string StoredSetsFingerprint(const std::set<int>* only = nullptr) const;
+    std::map<int, std::string> StoredSetsFingerprint(const std::set<int>* only = nullptr) const;
     // Keeps "<path> cannot be written: <reason of code>" unless a failure is kept already.
     void NoteWriteFailure(const PZString& path, int code);
     // What the block's type allows its sizes to be; empty when they fit.
@@ -373,6 +385,20 @@ private:
     // what the file holds is told once and kept for the loader. Returns result.
     int NoteValueReadFailure(int result, int64_t offset, const PZYarroResultCase* resultCase, int modelID, int position,
                              int attribute);
+    // What in a whole case block does not fit the database (a model it lacks, a run number or
+    // derivation kind no user case has): a word overwritten; empty when it fits.
+    PZString CaseMisfit(const PZYarroBlock1002Header& header) const;
+    // The items of a set (part IDs and element indices, part by part) that the database does
+    // not have; empty when it has them all.
+    PZString SetMisfit(const PZIntArray& parts, const PZIntArray& indices) const;
+    // The slot table of a whole 1003 block: every offset -1 or a sub-block inside the block;
+    // empty when it is so.
+    PZString CheckSlotTable(const PZYarroModIndexEntry& entry, const PZYarroBlock1003Header& header);
+    // A whole 1003 block from before the pair's mark (see kCurrentVersion) that holds layered
+    // shells (an element of more than one surface) is told once: its surfaces are read from the
+    // top down, so values a build stored from the bottom up without the mark show turned.
+    void TellEarlierLayerOrder(const PZYarroModIndexEntry& entry, const PZYarroBlock1003Header& header,
+                               const PZYarroBlock1002Header& owner);
     // The value blocks a whole case block lists are checked; a damaged one is told and kept
     // against the case, and its result is not offered.
     bool IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id, const PZYarroBlock1002Header& owner,
@@ -391,8 +417,10 @@ private:
                      PZYarroBlock1002Header* header);
     int FindCaseHeader(int32_t caseID, int64_t* offset, PZYarroBlock1002Header* header);
     int CheckCaseHeader(const PZYarroBlock1002Header& header, int64_t offset);
+    // bytes: the value block's size when it is known before it is written (a place in dead
+    // space may take it), else -1.
     int PrepareValueBlock(int modelID, const PZYarroResultCase* resultCase, bool create, int32_t* valueID,
-                          int64_t* place, int32_t* caseID);
+                          int64_t* place, int32_t* caseID, int64_t bytes = -1);
     int ListValueBlock(int32_t caseID, int32_t valueID, const int32_t* record);
     // Writes at place a value block's start (type, ID) and its header; the payload follows.
     bool StartValueBlock(int64_t place, int32_t type, int32_t valueID, PZYarroBlockHeader& header);
@@ -421,8 +449,11 @@ private:
     std::vector<float> UnitCycle(int32_t blockID, int attribute, int component, const PZYarroResultCase* rc) const;
     // To the file's units (toFile) or to the session's; undefined values kept.
     static void ApplyUnits(const std::vector<float>& cycle, float* values, int64_t count, bool toFile);
-    // A pair of version 4 takes version 5 before this program's first value block (see above).
+    // Before this program's first write into a pair: an unmarked pair of version 4 is marked
+    // from its next block on, and one of version 5 takes version 4 with its mark (see above).
     int TakeFileUnits();
+    // An index file of version 5 takes version 4 (its entries are alike); 1 done or not needed.
+    int LowerIndexFileVersion();
     bool PutFloatsStreamed(const float* values, int n);
     bool PutVectorsStreamed(const PZVector* vectors, int n);
 
@@ -434,7 +465,7 @@ private:
     bool m_lastWasRead = true;
     bool m_writable = false;
     bool m_readable = false;
-    int32_t m_version = kCurrentVersion;
+    int32_t m_version = kWrittenVersion;
     FILE* m_second = nullptr;
     int64_t m_streamHeader = -1;
     int32_t m_streamPayload = -1;
@@ -446,19 +477,34 @@ private:
     int64_t m_streamPosition = -1;   // end of the streaming handle's file
     bool m_streamBroken = false;     // a slot failed half-way: later slots would land at wrong offsets
     int64_t m_length = -1;   // cached length of the open data file; -1 when stale
+    int64_t m_deadSpacePlace = -1;  // the last place GetNewBlockPlace gave inside dead space
     int64_t m_position = -1;   // position of the open data file as the store moved it; -1 unknown
     char* m_ioBuffer = nullptr;   // the data file's stream buffer, kept for the store's life
     PZString m_refusal;
     PZString m_distrust;
     PZString m_writeFailure;
-    bool m_holdForSession = false;
-    int32_t m_fileUnitsFrom = INT32_MAX;  // first block ID of values in the file's units
-    std::vector<float> m_readCycle;       // UnitCycle of the element block being read
-    std::vector<float> m_writeCycle;      // and of the one being streamed
-    bool m_holdsPair = false;             // the data file's identity is among the program's held pairs
-    std::pair<dev_t, ino_t> m_heldKey{};
-    std::string m_storedSets;    // StoredSetsFingerprint as the pair holds them
-    std::set<int> m_readSetIDs;  // the sets the open registered from the pair
+    int32_t m_fileUnitsFrom = INT32_MAX;      // first block ID of values in the file's units
+    std::vector<float> m_readCycle;           // UnitCycle of the element block being read
+    std::vector<float> m_writeCycle;          // and of the one being streamed
+    std::map<int, std::string> m_storedSets;  // StoredSetsFingerprint of the sets as the pair holds them
+    std::map<int, int> m_storedSetIDs;        // a set's ID in the pair where it is not its own
+    std::set<int> m_readSetIDs;               // the sets the open registered from the pair
+    // The case blocks this store listed or wrote, by (model, case number): only they are this
+    // session's cases once the cases were listed; a block of another number's owner is another
+    // session's (m_caseNumberTaken tells the last lookup met one).
+    std::map<std::pair<int, int>, int32_t> m_caseBlocks;
+    bool m_casesListed = false;
+    bool m_caseNumberTaken = false;
+    // A new case whose number another session gave its own case meanwhile is stored under a
+    // number free in the pair (the same for each model where it can be): its number in the
+    // pair by (model, number in the session), where the two differ.
+    std::map<std::pair<int, int>, int> m_storedCaseNumbers;
+    int StoredCaseNumber(int modelID, int caseNumber) const;
+    // On the open file: the (model, case number) of every case block the index names.
+    std::set<std::pair<int, int>> CaseNumbersInPair();
+    // Gives the new case (model, number) a number of its own in the pair; false when none is
+    // left (then the write failure says so).
+    bool RenumberNewCase(int modelID, int caseNumber);
     // Damage shown since the open (each text once) and kept against results of stored cases.
     struct ResultDamage
     {

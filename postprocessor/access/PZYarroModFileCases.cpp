@@ -20,6 +20,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace yarro_mod;
 
@@ -76,6 +79,16 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
         return -7;
     if (items > 0 && ReadInts(indices.GetData(), int(items)) != int(items))
         return -1;
+    // A set of elements the model lacks (an index overwritten, or a pair of other results) is
+    // told and left out: used, it would hold other elements or none.
+    if (const PZString misfit = SetMisfit(parts, indices); !misfit.IsEmpty())
+    {
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s",
+                 ~DamageText(position - 8 - 16,
+                             PZString::FromFormat("set definition \"%s\": ", ~FromTextField(texts, true)) + misfit +
+                                 "; the set is left out"));
+        return -1;
+    }
 
     auto set = std::make_unique<PZDataSet>();
     set->RemoveAllItems();
@@ -115,21 +128,23 @@ bool PZYarroModFile::IsStoredKind(const PZDataSet* set) const
     return model && !model->FindSet(setNumber);  // sets of the database itself are not stored
 }
 
-std::string PZYarroModFile::StoredSetsFingerprint(const std::set<int>* only) const
+std::map<int, std::string> PZYarroModFile::StoredSetsFingerprint(const std::set<int>* only) const
 {
-    std::string bytes;
-    const auto put = [&bytes](const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); };
-    if (const PZDataSetManager* sets = m_manager ? GetDatabaseSets() : nullptr)
-        for (int i = 0; i < sets->GetNumSets(); ++i)
+    std::map<int, std::string> sets;
+    if (const PZDataSetManager* manager = m_manager ? GetDatabaseSets() : nullptr)
+        for (int i = 0; i < manager->GetNumSets(); ++i)
         {
-            const PZDataSet* set = sets->GetSet(i);
+            const PZDataSet* set = manager->GetSet(i);
             if (!IsStoredKind(set) || (only && only->count(set->GetID()) == 0))
                 continue;
+            std::string bytes;
+            const auto put = [&bytes](const void* data, size_t size) {
+                bytes.append(static_cast<const char*>(data), size);
+            };
             PZString name, description;
             set->GetName(name);
             set->GetDescription(description);
-            const int id = set->GetID(), n = set->GetNumItems();
-            put(&id, sizeof id);
+            const int n = set->GetNumItems();
             bytes += std::string(~name) + '\0' + std::string(~description) + '\0';
             put(&n, sizeof n);
             for (int k = 0; k < n; ++k)
@@ -137,13 +152,14 @@ std::string PZYarroModFile::StoredSetsFingerprint(const std::set<int>* only) con
                 const int item[2] = {set->GetItem(k)->partID, set->GetItem(k)->itemIndex};
                 put(item, sizeof item);
             }
+            sets.emplace(set->GetID(), std::move(bytes));
         }
-    return bytes;
+    return sets;
 }
 
 bool PZYarroModFile::HasUnstoredSetChanges() const { return StoredSetsFingerprint() != m_storedSets; }
 
-int PZYarroModFile::WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t offset)
+int PZYarroModFile::WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t offset, int storedSetID)
 {
     if (!set)
         return -9;
@@ -152,7 +168,7 @@ int PZYarroModFile::WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t
     if (!IsStoredKind(set))
         return 0;
     int modelNumber = 0, setNumber = 0;
-    UnpackSetID(set->GetID(), &modelNumber, &setNumber);
+    UnpackSetID(storedSetID >= 0 ? storedSetID : set->GetID(), &modelNumber, &setNumber);
 
     // Parts in order of first appearance, with their item counts.
     PZIntArray partIDs, counts;
@@ -238,27 +254,93 @@ int PZYarroModFile::SaveSetDefinitions()
     }
     std::unique_ptr<PZYarroBlockHeader> index(raw);
     int32_t id = 0;
+    if (TakeFileUnits() != 1)
+    {
+        Close();
+        return -3;
+    }
+    if (m_fileUnitsFrom != INT32_MAX)
+        index->extra = m_fileUnitsFrom;  // the index block's header is written again with the mark
     if (ReadIndexEntries(entries, index->count) != 1 || GetNextFreeID(&id) != 1)
     {
         Close();
         return -1;
     }
-    // The entries of the new index: everything but the old definitions, then the new ones.
+    // The pair as it is now, another session's saves included: this session replaces the sets
+    // it read or stored and has changed or deleted since, and adds its new ones; every other set
+    // entry stays (one that cannot be read tells no one anything and goes).
+    const std::map<int, std::string> current = StoredSetsFingerprint();
+    std::map<int, int> storedIDs = m_storedSetIDs;
+    const auto storedID = [&storedIDs](int id) {
+        const auto found = storedIDs.find(id);
+        return found == storedIDs.end() ? id : found->second;
+    };
+    std::set<int> replaced;
+    for (const auto& [setID, bytes] : m_storedSets)
+        if (const auto now = current.find(setID); now == current.end() || now->second != bytes)
+            replaced.insert(storedID(setID));
     std::vector<const PZDataSet*> stored;
-    int64_t need = 0;
     for (int i = 0; i < sets->GetNumSets(); ++i)
         if (const PZDataSet* set = sets->GetSet(i); IsStoredKind(set))
         {
-            stored.push_back(set);
-            need += SetBlockBytes(set);
+            const auto known = m_storedSets.find(set->GetID());
+            if (known == m_storedSets.end() || known->second != current.at(set->GetID()))
+                stored.push_back(set);
         }
     PZYarroModIndexEntries counted, old;
+    std::set<int> taken;  // the set IDs of the set entries kept
+    std::unique_ptr<PZYarroBlockHeader> block;
+    PZString what;
     for (int i = 0; i < entries.GetCount(); ++i)
-        if (!(entries[i].type == kModSetBlock ? old : counted).AddGrow(entries[i]))
+    {
+        const PZYarroModIndexEntry& entry = entries[i];
+        int32_t numbers[2] = {-1, -1};  // set number, model number
+        const bool set = entry.type == kModSetBlock;
+        const bool readable = set && ReadIndexedBlock(entry, block, what) == 1 &&
+                              Seek(entry.offset + 8 + 16 + 2 * kTextBytes) && ReadInts(numbers, 2) == 2;
+        const int setID = readable ? PackSetID(numbers[1], numbers[0]) : -1;
+        const bool keep = !set || (readable && replaced.count(setID) == 0);
+        if (keep && set)
+            taken.insert(setID);
+        if (!(keep ? counted : old).AddGrow(entry))
         {
             Close();
             return -7;
         }
+    }
+    ClearError();
+    // A new set of this session whose number another session gave its own set meanwhile takes
+    // a number free in the pair, among the model's own sets and among this session's sets.
+    std::set<int> used = taken;
+    for (const auto& [setID, bytes] : current)
+        used.insert(storedID(setID));
+    for (const PZDataSet* set : stored)
+    {
+        const int id = set->GetID();
+        if (m_storedSets.count(id) > 0 || taken.count(storedID(id)) == 0)
+            continue;
+        int modelNumber = 0, setNumber = 0;
+        UnpackSetID(id, &modelNumber, &setNumber);
+        const PZYarroModel* model = m_manager->GetModel(modelNumber);
+        // The next number up that is free (the numbers wrap round to 1).
+        int free = -1;
+        for (int k = 0; k < 0xFFFF && free < 0; ++k)
+        {
+            const int number = (setNumber + k) % 0xFFFF + 1;
+            if (used.count(PackSetID(modelNumber, number)) == 0 && !(model && model->FindSet(number)))
+                free = number;
+        }
+        if (free < 0)
+        {
+            Close();
+            return -10;
+        }
+        storedIDs[id] = PackSetID(modelNumber, free);
+        used.insert(PackSetID(modelNumber, free));
+    }
+    int64_t need = 0;
+    for (const PZDataSet* set : stored)
+        need += SetBlockBytes(set);
     if (m_version <= 2 && int64_t(counted.GetCount() + stored.size()) * 12 + 12 >= GetIndexCapacity())
     {
         Close();
@@ -286,7 +368,7 @@ int PZYarroModFile::SaveSetDefinitions()
     int64_t at = place;
     for (const PZDataSet* set : stored)
     {
-        result = WriteSetDefinition(set, id, at);
+        result = WriteSetDefinition(set, id, at, storedID(set->GetID()));
         if (result == 1 && !counted.AddGrow(PZYarroModIndexEntry{id, kModSetBlock, at}))
             result = -7;
         if (result != 1)
@@ -312,7 +394,8 @@ int PZYarroModFile::SaveSetDefinitions()
     }
     if (!Close())
         return -3;
-    m_storedSets = StoredSetsFingerprint();
+    m_storedSets = current;
+    m_storedSetIDs = storedIDs;
     return 1;
 }
 
@@ -333,19 +416,30 @@ int PZYarroModFile::CheckCaseHeader(const PZYarroBlock1002Header& header, int64_
 int64_t PZYarroModFile::LoadCase(int caseNumber, int modelID, PZYarroModIndexEntries& entries, int32_t* id,
                                  PZYarroBlock1002Header* out)
 {
+    m_caseNumberTaken = false;
     if (CheckHeader() != 1 || ReadAllEntries(entries) != 1)
         return -1;
+    const auto known = m_caseBlocks.find({modelID, caseNumber});
     for (int i = 0; i < entries.GetCount(); ++i)
     {
         const PZYarroModIndexEntry& entry = entries[i];
-        if (entry.type != kModCaseBlock || !Seek(entry.offset))
+        if (entry.type != kModCaseBlock || (known != m_caseBlocks.end() && entry.id != known->second) ||
+            !Seek(entry.offset))
             continue;
         std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
         if (!header || header->blockType != kModCaseBlock || header->blockID != entry.id)
             continue;
         const auto* found = static_cast<const PZYarroBlock1002Header*>(header.get());
-        if (found->caseNumber != caseNumber || found->modelID != modelID || CheckCaseHeader(*found, entry.offset) != 1)
+        if (found->caseNumber != StoredCaseNumber(modelID, caseNumber) || found->modelID != modelID ||
+            CheckCaseHeader(*found, entry.offset) != 1)
             continue;
+        // Once this session's cases are listed, a case it neither listed nor wrote is another
+        // session's, whatever its number.
+        if (known == m_caseBlocks.end() && m_casesListed)
+        {
+            m_caseNumberTaken = true;
+            continue;
+        }
         if (id)
             *id = entry.id;
         if (out)
@@ -364,6 +458,7 @@ int64_t PZYarroModFile::FindCaseBlock(int caseNumber, int modelID, int32_t* id)
 int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers, PZTypedArray<int64_t>& offsets,
                                   PZYarroModIndexEntries& entries, PZProgress* progress)
 {
+    m_casesListed = true;
     int result = OpenForRead();
     if (result != 1)
         return result;
@@ -394,6 +489,13 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
             continue;
         }
         const auto& h = static_cast<const PZYarroBlock1002Header&>(*header);
+        // A word of the header overwritten: the case is told, not offered, and not written into
+        // (its number is still taken, so that no new case lands in its block).
+        if (const PZString misfit = CaseMisfit(h); !misfit.IsEmpty())
+        {
+            ReportDamage(DamageText(entry.offset, CaseLabel(h) + ": " + misfit + "; the case is left out"));
+            continue;
+        }
         if (h.derivationKind != PZYarroResultCase::kUserScale)
         {
             PZIntArray values;
@@ -410,6 +512,7 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
         modelIDs.AddGrow(h.modelID);
         caseNumbers.AddGrow(h.caseNumber);
         offsets.AddGrow(entry.offset);
+        m_caseBlocks.emplace(std::make_pair(h.modelID, h.caseNumber), entry.id);
     }
     for (int i = 0; result == 1 && i < n; ++i)
     {
@@ -599,6 +702,9 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
             }
             if (!IsValidPair(position, attribute))
                 continue;
+            if (block->blockType == kModElementValueBlock)
+                if (const PZYarroModIndexEntry* valueEntry = FindEntry(entries, values[v]))
+                    TellEarlierLayerOrder(*valueEntry, static_cast<const PZYarroBlock1003Header&>(*block), header);
             rc->SetAttributeAvailable(position, attribute, true);
             rc->SetEvaluationKind(position, attribute, evaluation);
             rc->SetDefaultComponent(position, attribute, component);
@@ -635,7 +741,7 @@ int PZYarroModFile::WriteUserCaseBlock(const PZYarroResultCase* rc, int modelID,
     header.blockID = id;
     header.headerSize = kCaseHeaderSize;
     header.payloadSize = GetCaseBlockCapacity();
-    header.caseNumber = rc->GetCaseNumber();
+    header.caseNumber = StoredCaseNumber(modelID, rc->GetCaseNumber());
     header.modelID = modelID;
     header.runNumber = rc->GetRunNumber();
     header.analysisType = rc->GetKind();
@@ -652,7 +758,7 @@ int PZYarroModFile::WriteUserCaseBlock(const PZYarroResultCase* rc, int modelID,
         int32_t f, p;
         std::memcpy(&f, &factor, 4);
         std::memcpy(&p, &phase, 4);
-        if (!words.AddGrow(rc->GetSourceCase(t)) || !words.AddGrow(f) || !words.AddGrow(p) ||
+        if (!words.AddGrow(StoredCaseNumber(modelID, rc->GetSourceCase(t))) || !words.AddGrow(f) || !words.AddGrow(p) ||
             !words.AddGrow(rc->GetSourceCriterion(t)))
             return -7;
     }
@@ -686,18 +792,99 @@ int PZYarroModFile::WriteUserCase(int modelID, const PZYarroResultCase* rc)
     int result = 0;
     if (FindCaseBlock(rc->GetCaseNumber(), modelID) < 0)
     {
+        if (m_caseNumberTaken && !RenumberNewCase(modelID, rc->GetCaseNumber()))
+        {
+            Close();
+            return -6;
+        }
         int32_t id = 0;
         int64_t offset = 0;
+        if (const int units = TakeFileUnits(); units != 1)
+        {
+            Close();
+            return units;
+        }
         // The block first, then its entry: a stop in between leaves only unindexed bytes.
-        result = GetNewBlockPlace(&id, &offset) == 1 ? 1 : -1;
+        result = GetNewBlockPlace(&id, &offset, 8 + kCaseHeaderSize + int64_t(GetCaseBlockCapacity())) == 1 ? 1 : -1;
         if (result == 1)
             result = WriteUserCaseBlock(rc, modelID, id, offset);
         if (result == 1)
             result = AppendIndexEntry(kModCaseBlock, id, offset);
         result = CutBackFailedAppend(result, offset);
+        if (result == 1)
+            m_caseBlocks[{modelID, rc->GetCaseNumber()}] = id;
     }
     Close();
     return result;
+}
+
+namespace
+{
+// Case numbers beyond what a result key holds are no numbers a session gives.
+constexpr int kLargestCaseNumber = 131071;
+}  // namespace
+
+int PZYarroModFile::StoredCaseNumber(int modelID, int caseNumber) const
+{
+    const auto found = m_storedCaseNumbers.find({modelID, caseNumber});
+    return found == m_storedCaseNumbers.end() ? caseNumber : found->second;
+}
+
+std::set<std::pair<int, int>> PZYarroModFile::CaseNumbersInPair()
+{
+    std::set<std::pair<int, int>> numbers;
+    PZYarroModIndexEntries entries;
+    if (CheckHeader() == 1 && ReadAllEntries(entries) == 1)
+        for (int i = 0; i < entries.GetCount(); ++i)
+        {
+            int32_t fields[2] = {-1, -1};  // case number, model ID
+            if (entries[i].type == kModCaseBlock && Seek(entries[i].offset + 16) && ReadInts(fields, 2) == 2)
+                numbers.emplace(fields[1], fields[0]);
+        }
+    ClearError();
+    return numbers;
+}
+
+bool PZYarroModFile::RenumberNewCase(int modelID, int caseNumber)
+{
+    const std::set<std::pair<int, int>> used = CaseNumbersInPair();
+    // The number the case took in the pair for another model, when this model has it free.
+    int number = -1;
+    for (const auto& [key, stored] : m_storedCaseNumbers)
+        if (key.second == caseNumber && used.count({modelID, stored}) == 0)
+            number = stored;
+    if (number < 0)
+    {
+        int largest = caseNumber;
+        for (const auto& [model, n] : used)
+            if (n < kLargestCaseNumber)
+                largest = std::max(largest, n);
+        number = largest + 1;
+    }
+    if (number >= kLargestCaseNumber)
+    {
+        if (m_writeFailure.IsEmpty())
+            m_writeFailure = PZString::FromFormat(
+                "%s cannot be written: case number %d of model %d was given to a case of another session on "
+                "these results, and no free number is left",
+                ~m_modPath, caseNumber, modelID);
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~m_writeFailure);
+        return false;
+    }
+    m_storedCaseNumbers[{modelID, caseNumber}] = number;
+    return true;
+}
+
+int PZYarroModFile::GetFirstUnusedCaseNumber(int from)
+{
+    if (OpenForRead() != 1)
+        return from;
+    int next = from;
+    for (const auto& [model, number] : CaseNumbersInPair())
+        if (number >= next && number < kLargestCaseNumber)
+            next = number + 1;
+    Close();
+    return next;
 }
 
 int PZYarroModFile::FindCaseHeader(int32_t caseID, int64_t* offset, PZYarroBlock1002Header* header)
@@ -796,6 +983,11 @@ int PZYarroModFile::AppendComponentList(int modelID, const PZYarroResultCase* rc
 
 int PZYarroModFile::DeleteUserCase(int modelID, int caseNumber)
 {
+    // Once the cases are listed, a case this session neither listed nor stored is none of its
+    // own (another session's of that number, or one whose write never took place): not looked
+    // for under the writer's lock.
+    if (m_casesListed && m_caseBlocks.count({modelID, caseNumber}) == 0)
+        return -8;
     // Held for update from the start, so that nothing changes between reading and removing.
     const int opened = OpenForUpdate();
     if (opened != 1)
@@ -831,6 +1023,11 @@ int PZYarroModFile::DeleteUserCase(int modelID, int caseNumber)
         std::unique_ptr<PZYarroBlockHeader> index(raw);
         if (result == 1)
             result = RemoveMatching(*index, &drop);
+    }
+    if (result == 1)
+    {
+        m_caseBlocks.erase({modelID, caseNumber});
+        m_storedCaseNumbers.erase({modelID, caseNumber});
     }
     Close();
     return result;

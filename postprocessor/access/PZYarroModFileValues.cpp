@@ -244,7 +244,7 @@ int PZYarroModFile::FindValueRecordBlock(const PZYarroResultCase* rc, int positi
         result = -8;
         for (int r = 0; r + 4 < records.GetCount(); r += 5)
             if (records[r + 1] == position && records[r + 2] == attribute && records[r + 3] == component &&
-                records[r + 4] == sourceCase)
+                records[r + 4] == StoredCaseNumber(modelID, sourceCase))
             {
                 const int64_t at = FindBlockOffset(entries, records[r]);
                 if (at >= 0)
@@ -273,7 +273,7 @@ bool PZYarroModFile::IsOfEarlierLayerOrder(const PZYarroResultCase* rc, int posi
             if (MatchValueBlock(entries, ids[i], position, attribute, &offset))
                 id = ids[i];
     Close();
-    return id >= 0 && (m_version < 5 || id < m_fileUnitsFrom);
+    return id >= 0 && id < m_fileUnitsFrom;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,7 +284,7 @@ std::vector<float> PZYarroModFile::UnitCycle(int32_t blockID, int attribute, int
 {
     std::vector<float> cycle;
     const UnitConversion* conversion = GetUnitSettings();
-    if (m_version < 5 || blockID < m_fileUnitsFrom || !conversion || !conversion->IsEnabled())
+    if (blockID < m_fileUnitsFrom || !conversion || !conversion->IsEnabled())
         return cycle;
     // The pattern the database's own values are converted with (the reader's conversion).
     PZFloatArray factors;
@@ -338,22 +338,30 @@ void PZYarroModFile::ApplyUnits(const std::vector<float>& cycle, float* values, 
 
 int PZYarroModFile::TakeFileUnits()
 {
-    if (m_version != 4)
-        return 1;
-    int32_t first = 0;
-    if (GetNextFreeID(&first) != 1)
-        return -1;
-    // The extra word first: a version 4 pair keeps it as it is, so a stop in between leaves a
-    // pair of version 4 as it was.
     constexpr int64_t kExtraOffset = 28, kVersionOffset = 4;
-    const int32_t version = 5;
-    if (!Seek(kExtraOffset) || WriteInts(&first, 1) != 1 || std::fflush(m_mod) != 0 || !Seek(kVersionOffset) ||
-        WriteInts(&version, 1) != 1 || std::fflush(m_mod) != 0)
+    if (m_version == 4 && m_fileUnitsFrom != INT32_MAX)
+        return 1;
+    if (m_version != 4 && m_version != 5)
+        return 1;
+    int32_t first = std::max(m_fileUnitsFrom, 1);
+    if (m_version == 4 && GetNextFreeID(&first) != 1)
+        return -1;
+    // The mark first: a reader of version 4 does not look at it, and the build before this one
+    // reads the word of version 5 alike (from 1 is from 0: IDs start at 1). Then the index
+    // file's version and the data file's: a stop in between leaves a pair read as before.
+    bool ok = Seek(kExtraOffset) && WriteInts(&first, 1) == 1 && std::fflush(m_mod) == 0;
+    if (ok && m_version == 5)
+    {
+        ok = LowerIndexFileVersion() == 1;
+        const int32_t version = kWrittenVersion;
+        ok = ok && Seek(kVersionOffset) && WriteInts(&version, 1) == 1 && std::fflush(m_mod) == 0;
+    }
+    if (!ok)
     {
         NoteWriteFailure(m_modPath, errno);
         return -3;
     }
-    m_version = 5;
+    m_version = kWrittenVersion;
     m_fileUnitsFrom = first;
     return 1;
 }
@@ -364,7 +372,7 @@ int PZYarroModFile::TakeFileUnits()
 // Opens the pair for update (creating it when asked), finds or writes the case block and takes
 // the place of the new value block. The file stays open on success.
 int PZYarroModFile::PrepareValueBlock(int modelID, const PZYarroResultCase* rc, bool create, int32_t* valueID,
-                                      int64_t* place, int32_t* caseID)
+                                      int64_t* place, int32_t* caseID, int64_t bytes)
 {
     if (!rc)
         return -9;
@@ -373,18 +381,26 @@ int PZYarroModFile::PrepareValueBlock(int modelID, const PZYarroResultCase* rc, 
     int result = 1;
     if (FindCaseBlock(rc->GetCaseNumber(), modelID, caseID) < 0)
     {
+        if (m_caseNumberTaken && !RenumberNewCase(modelID, rc->GetCaseNumber()))
+        {
+            Close();
+            return -6;
+        }
         int64_t caseOffset = 0;
-        if (!create || GetNewBlockPlace(caseID, &caseOffset) != 1)
+        if (!create ||
+            GetNewBlockPlace(caseID, &caseOffset, 8 + kCaseHeaderSize + int64_t(GetCaseBlockCapacity())) != 1)
             result = -1;
         if (result == 1)
             result = WriteUserCaseBlock(rc, modelID, *caseID, caseOffset);
         if (result == 1)
             result = AppendIndexEntry(kModCaseBlock, *caseID, caseOffset);
         result = CutBackFailedAppend(result, caseOffset);
+        if (result == 1)
+            m_caseBlocks[{modelID, rc->GetCaseNumber()}] = *caseID;
     }
     if (result == 1)
         result = TakeFileUnits();
-    if (result == 1 && GetNewBlockPlace(valueID, place) != 1)
+    if (result == 1 && GetNewBlockPlace(valueID, place, bytes) != 1)
         result = -1;
     if (result != 1)
         Close();
@@ -434,7 +450,7 @@ int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroRe
         return -10;
     int32_t valueID = 0, caseID = 0;
     int64_t place = 0;
-    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID);
+    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID, 8 + 32 + 4LL * n);
     if (result != 1)
         return result;
     PZYarroBlock1004Header h;
@@ -458,7 +474,7 @@ int PZYarroModFile::WriteRecordValues(int position, int attribute, int component
         return -10;
     int32_t valueID = 0, caseID = 0;
     int64_t place = 0;
-    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID);
+    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID, 8 + 32 + 4LL * count);
     if (result != 1)
         return result;
     PZYarroBlock1004Header h;
@@ -467,7 +483,7 @@ int PZYarroModFile::WriteRecordValues(int position, int attribute, int component
     ApplyUnits(UnitCycle(valueID, attribute, component, rc), stored.data(), count, true);
     const bool written = StartValueBlock(place, kModItemValueBlock, valueID, h) &&
                          (count <= 0 || WriteFloats(stored.data(), count) == count);
-    const int32_t record[4] = {position, attribute, component, sourceCase};
+    const int32_t record[4] = {position, attribute, component, StoredCaseNumber(modelID, sourceCase)};
     result = EnterValueBlock(written, kModItemValueBlock, valueID, place, caseID, record);
     Close();
     return result;
@@ -484,7 +500,7 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
     int32_t valueID = 0, caseID = 0;
     int64_t place = 0;
     // Only an existing pair and an existing case take a scan index.
-    int result = PrepareValueBlock(modelID, rc, false, &valueID, &place, &caseID);
+    int result = PrepareValueBlock(modelID, rc, false, &valueID, &place, &caseID, 8 + 16 + 8 + 4LL * (ni + nf));
     if (result != 1)
         return result;
     PZYarroBlock1005Header h;
@@ -515,7 +531,7 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
     int32_t valueID = 0, caseID = 0;
     int64_t place = 0;
     // Only an existing pair and an existing case take a scan index.
-    int result = PrepareValueBlock(modelID, rc, false, &valueID, &place, &caseID);
+    int result = PrepareValueBlock(modelID, rc, false, &valueID, &place, &caseID, 8 + 16 + 8 + 8LL * n);
     if (result != 1)
         return result;
     PZYarroBlock1005Header h;
@@ -557,7 +573,7 @@ int PZYarroModFile::WriteUserVectors(int modelID, const PZYarroResultCase* rc, c
         return -10;
     int32_t valueID = 0, caseID = 0;
     int64_t place = 0;
-    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID);
+    int result = PrepareValueBlock(modelID, rc, true, &valueID, &place, &caseID, 8 + 8 + 4 + 12LL * n);
     if (result != 1)
         return result;
     PZYarroBlock1006Header h;

@@ -207,9 +207,6 @@ bool PZYarroDatabaseManager::ScanModFile()
     m_modFile.reset(new (std::nothrow) PZYarroModFile);
     if (!m_modFile)
         return false;
-    // The session's pair alone: a second program on these results is told at once that it is
-    // in use, instead of numbering its cases alike and saving its sets over these.
-    m_modFile->HoldForSession();
     const int opened = m_modFile->Open(this);
     // A pair that is refused (a link or FIFO under its name) is not touched again; the database
     // goes on without it.

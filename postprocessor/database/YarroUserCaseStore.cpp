@@ -471,6 +471,13 @@ YarroUserCaseStore::YarroUserCaseStore(const YarroDatabaseParts& database, Stati
 
 YarroUserCaseStore::~YarroUserCaseStore() = default;
 
+int YarroUserCaseStore::TakeNextUserCaseNumber()
+{
+    if (PZYarroModFile* mod = m_database.ModFile())
+        m_nextUserCaseNumber = mod->GetFirstUnusedCaseNumber(m_nextUserCaseNumber);
+    return m_nextUserCaseNumber++;
+}
+
 namespace yarro_user_cases
 {
 

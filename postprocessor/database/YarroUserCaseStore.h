@@ -89,7 +89,9 @@ public:
     int GetNextUserCaseNumber() const { return m_nextUserCaseNumber; }
     void SetNextUserCaseNumber(int number) { m_nextUserCaseNumber = number; }
     // The next number, taken for one new case (a build that then fails has used it up).
-    int TakeNextUserCaseNumber() { return m_nextUserCaseNumber++; }
+    // The next number, past every case of the pair (another session on these results may have
+    // stored cases since the open).
+    int TakeNextUserCaseNumber();
     bool EnsureStaticStateModel(int modelId) const { return m_ensureStaticStateModel(modelId); }
 
 private:

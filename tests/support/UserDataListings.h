@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,25 @@ inline void ExpectListed(const std::string& listing, const std::vector<int>& ele
         for (size_t k = 1; k < rows[e].size(); ++k)
             EXPECT_DOUBLE_EQ(rows[e][k], value) << "element " << elements[e] << ", node " << k;
     }
+}
+
+// The user sets the pair names, as "<number>: <name>" by name, read from its bytes: the index
+// file's entries (16 bytes after its head) and each set block's name and number.
+inline std::map<std::string, std::string> StoredSets(const std::string& mod, const std::string& index)
+{
+    std::map<std::string, std::string> sets;
+    const int32_t count = GetI32(mod, 24);
+    for (int32_t i = 0; i < count && 8 + 16 * size_t(i + 1) <= index.size(); ++i)
+    {
+        const size_t entry = 8 + 16 * size_t(i);
+        const int64_t offset = int64_t(uint32_t(GetI32(index, entry + 8))) | (int64_t(GetI32(index, entry + 12)) << 32);
+        if (GetI32(index, entry) != 1001 || size_t(offset) + 24 + 172 > mod.size())
+            continue;
+        const std::string name = mod.substr(size_t(offset) + 24, 80).c_str();
+        const std::string label = std::to_string(GetI32(mod, size_t(offset) + 24 + 160)) + ": " + name;
+        EXPECT_TRUE(sets.emplace(name, label).second) << name << " stored twice";
+    }
+    return sets;
 }
 
 inline const char* const kOpen = "open hin stresses.hin\nmodel select R100\n";

@@ -210,6 +210,45 @@ TEST_F(DamagedUserData, EachDamagedBlockIsToldAndTheWholeCaseAndSetAreStillUsed)
          {At(valuesAt) + kCutValues + ": a table of 1000000 slots (of sub-blocks of type 2003) in 880 bytes"},
          kResultLeftOut,
          true},
+        // A word of CUT's case header overwritten (after type, ID, header size, capacity and
+        // the case number: the model ID, then the run number): the case is told, not a phantom.
+        {"CUT's model ID overwritten",
+         -1,
+         size_t(cutAt) + 20,
+         0,
+         77,
+         {At(cutAt) + "user case \"CUT\" (case 102, model 77): it names model 77, which stresses.hin does not "
+                      "have; the case is left out"},
+         kCaseLeftOut,
+         true},
+        {"CUT's run number overwritten",
+         -1,
+         size_t(cutAt) + 24,
+         0,
+         0,
+         {At(cutAt) + kCut + ": its run number is 0, where every user case has 9999; the case is left out"},
+         kCaseLeftOut,
+         true},
+        // The set's one element index (after type and ID, the base header, name, description,
+        // set and model numbers, the part count and the part's pair).
+        {"the set's element overwritten",
+         -1,
+         size_t(set) + 24 + 172 + 8,
+         0,
+         60,
+         {At(set) + "set definition \"PLATE\": it names element index 60 of model 2, which has "},
+         kCaseWhole,
+         false},
+        // The high word of the shell's slot in CUT's table of 8-byte offsets.
+        {"CUT's slot offset overwritten",
+         -1,
+         size_t(valuesAt) + 8 + 32 + 8 + 4,
+         0,
+         1,
+         {At(valuesAt) + kCutValues + ": slot 1 points to position " +
+          std::to_string(shellValuesAt + (int64_t(1) << 32)) + ", outside the block's sub-blocks"},
+         kResultLeftOut,
+         true},
         // The value count of the shell's values (its sub-block found through the block's table
         // of 8-byte offsets, after type, ID and the 32-byte header).
         {"CUT's element values overwritten", -1, size_t(shellValuesAt) + 28, 0, 100000, {}, kValuesUnreadable, true},

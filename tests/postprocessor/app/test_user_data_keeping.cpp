@@ -149,12 +149,10 @@ TEST_F(UserDataKeeping, SessionsDoNotPileUpCopiesOfTheSets)
     ExpectListed(ReadWholeFile(folder + "/kept.txt"), {2}, 200.0);
 }
 
-// Two runs at once on one results file, each making eight combinations and a set: whatever
-// either reports made, a later run finds with its values; a run that could not store its work
-// was told that the pair is in use.
+// Two runs at once on one results file, each making eight combinations and a set: both end well,
+// and a later run finds all of it with its values (each set under the number the pair gives it).
 TEST_F(UserDataKeeping, TwoRunsAtOnceLoseNothingTheyReportMade)
 {
-    const std::string inUse = "User-data file " + modPath + " is in use by another program";
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -186,15 +184,15 @@ TEST_F(UserDataKeeping, TwoRunsAtOnceLoseNothingTheyReportMade)
                 if (result.out.find("Result case combination \"" + name + "\" created.") != std::string::npos)
                     made.emplace_back(name, 100.0 * k);
             }
-            std::smatch set;
-            if (std::regex_search(result.out, set, std::regex("Set \"([0-9]+: SET" + names[r] + ")\" updated")))
-                sets += "set select \"" + set[1].str() + "\"\n";
-            if (result.status != 0)
-            {
-                EXPECT_GE(Count(result.err, inUse), 1u) << result.err;
-            }
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_TRUE(std::regex_search(result.out, std::regex("Set \"[0-9]+: SET" + names[r] + "\" updated")))
+                << result.out;
+            const std::map<std::string, std::string> stored =
+                StoredSets(ReadWholeFile(modPath), ReadWholeFile(indexPath));
+            ASSERT_EQ(stored.count("SET" + names[r]), 1u);
+            sets += "set select \"" + stored.at("SET" + names[r]) + "\"\n";
         }
-        EXPECT_GE(made.size(), 8u);
+        EXPECT_EQ(made.size(), 16u);
         for (size_t i = 0; i < made.size(); ++i)
             check += "result selectcase User " + made[i].first +
                      " 1\nresult select Elements G-STRESS SIGXX\n"
@@ -206,6 +204,42 @@ TEST_F(UserDataKeeping, TwoRunsAtOnceLoseNothingTheyReportMade)
         for (size_t i = 0; i < made.size(); ++i)
             ExpectListed(ReadWholeFile(folder + "/made" + std::to_string(i) + ".txt"), {1, 2}, made[i].second);
     }
+}
+
+// Sessions that each delete one case and make one: the space of the deleted case is taken again,
+// so the data file stays within twice what its blocks hold (each case block alone is 100 kB), and
+// the last case and KEPT list their values.
+TEST_F(UserDataKeeping, DeletedCasesLeaveNoSpaceThatGrowsWithSessions)
+{
+    std::string previous = "CUT";
+    for (int i = 1; i <= 20; ++i)
+    {
+        const std::string name = "D" + std::to_string(i);
+        const ProgramRunResult run = Yarro(std::string(kOpen) + "result deletecase " + previous + "\ncombine " + name +
+                                           " Elements G-STRESS 1 5 1 " + std::to_string(i) + ".0\n");
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+        previous = name;
+    }
+    // What the blocks the index names hold: the head and the index block, then each block's type,
+    // ID, header and payload.
+    const std::string data = ReadWholeFile(modPath), entries = ReadWholeFile(indexPath);
+    int64_t live = 8 + 8 + 16 + 1024;
+    for (size_t at = 8; at + 16 <= entries.size() && (at - 8) / 16 < size_t(GetI32(data, 24)); at += 16)
+    {
+        const int64_t offset = int64_t(uint32_t(GetI32(entries, at + 8))) | (int64_t(GetI32(entries, at + 12)) << 32);
+        const int32_t type = GetI32(data, size_t(offset));
+        live += 8 + (type == 1002 ? 120 : type == 1001 ? 16 : 32) + GetI32(data, size_t(offset) + 12);
+    }
+    EXPECT_EQ(GetI32(data, 24), 5);  // KEPT's case and values, the set, D20's case and values
+    EXPECT_LE(int64_t(data.size()), 2 * live) << "live " << live;
+    const ProgramRunResult later = Yarro(std::string(kOpen) +
+                                         "result selectcase User D20 1\nresult select Elements G-STRESS SIGXX\n"
+                                         "result save d20.txt\n" +
+                                         kUseStored);
+    ASSERT_EQ(later.status, 0) << later.err;
+    ExpectListed(ReadWholeFile(folder + "/d20.txt"), {1, 2}, 2000.0);
+    ExpectListed(ReadWholeFile(folder + "/kept.txt"), {2}, 200.0);
+    EXPECT_EQ(Yarro(std::string(kOpen) + "result selectcase User D19 1\n").status, 1);
 }
 
 // One word of the head or the index overwritten, or a file cut: told at the open, naming the file
@@ -227,7 +261,7 @@ TEST_F(UserDataKeeping, AHeadOrIndexThatCannotBeTrustedIsToldAndNeverWritten)
          false},
         {"index count -1", 24, -1, -1, -1, At(8) + "index of -1 entries in 1024 bytes", false},
         {"version 3", 4, 3, -1, -1,
-         modPath + ", position 4: version 3, where its index file " + indexPath + " has version 5", false},
+         modPath + ", position 4: version 3, where its index file " + indexPath + " has version 4", false},
         {"index block type 0", 8, 0, -1, -1, At(8) + "the first block is not the index", false},
         {"index file cut by its last entry", 0, 0, -1, int64_t(index.size()) - 16,
          indexPath + ": the index file holds 4 whole entries of the 5 counted; the whole ones are read", true},
@@ -361,6 +395,7 @@ TEST_F(UserDataKeeping, UserCasesListInTheUnitsOfTheSessionThatReadsThem)
     ASSERT_EQ(make("OLD", false).status, 0);
     std::string pair = ReadWholeFile(folder + "/Yarro-super.hin.mod");
     SetI32(pair, 4, 4);
+    SetI32(pair, 28, 0);  // without the mark of this build's values
     WriteBytes(folder + "/Yarro-super.hin.mod", pair);
     ASSERT_EQ(make("NEW", true).status, 0);
     const ProgramRunResult later =
@@ -369,6 +404,48 @@ TEST_F(UserDataKeeping, UserCasesListInTheUnitsOfTheSessionThatReadsThem)
     EXPECT_EQ(listed("laterOLD.txt"), metres);
     EXPECT_EQ(listed("laterNEW.txt"), listed("later12.txt"));
     EXPECT_EQ(listed("later12.txt"), millimetres);
+}
+
+// Every pair written is of version 4 (data file and index file), which every reader of the format
+// opens; its mark that values are in the file's units is the index block's extra word, where such
+// a reader does not look. So a combination made in millimetres and kilonewtons holds the file's
+// N/m2 (a reader without conversion lists the right values), and a pair of version 5, as the
+// build before this one wrote it, takes version 4 at its next write and still lists its values.
+TEST_F(UserDataKeeping, PairsAreOfTheVersionEveryReaderOpens)
+{
+    EXPECT_EQ(GetI32(mod, 4), 4);
+    EXPECT_EQ(GetI32(index, 4), 4);
+    EXPECT_EQ(GetI32(mod, 28), 1);  // values in the file's units from block 1 on
+    // The pair as the build before wrote it: version 5 in both files, the mark 0 (all blocks).
+    std::string m = mod, x = index;
+    SetI32(m, 4, 5);
+    SetI32(m, 28, 0);
+    SetI32(x, 4, 5);
+    WriteBytes(modPath, m);
+    WriteBytes(indexPath, x);
+    const ProgramRunResult made =
+        Yarro(std::string("model unitconversion on m mm N kN\n") + kOpen + "combine MM Elements G-STRESS 1 5 1 3.0\n");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string after = ReadWholeFile(modPath), afterIndex = ReadWholeFile(indexPath);
+    EXPECT_EQ(GetI32(after, 4), 4);
+    EXPECT_EQ(GetI32(afterIndex, 4), 4);
+    EXPECT_EQ(GetI32(after, 28), 1);
+    // MM's element values, the last block: the shell's (slot 1) first value after its 44-byte
+    // header, as the file's units have it.
+    const size_t last = afterIndex.size() - 16;
+    ASSERT_EQ(GetI32(afterIndex, last), 1003);
+    const size_t block = size_t(uint32_t(GetI32(afterIndex, last + 8)));
+    const size_t shell = size_t(uint32_t(GetI32(after, block + 8 + 32 + 8)));
+    float stored = 0.0f;
+    std::memcpy(&stored, after.data() + shell + 44, 4);
+    EXPECT_FLOAT_EQ(stored, 300.0f);
+    const ProgramRunResult later = Yarro(std::string(kOpen) +
+                                         "result selectcase User MM 1\nresult select Elements G-STRESS SIGXX\n"
+                                         "result save mm.txt\n" +
+                                         kUseStored);
+    ASSERT_EQ(later.status, 0) << later.err;
+    ExpectListed(ReadWholeFile(folder + "/mm.txt"), {1, 2}, 300.0);
+    ExpectListed(ReadWholeFile(folder + "/kept.txt"), {2}, 200.0);
 }
 
 // The same at the elements: KEPT (twice case 5, made in the file's units) lists 200 x 10^-9 kN/mm2
@@ -412,13 +489,14 @@ int32_t GetI32(const std::string& bytes, size_t at)
     return value;
 }
 
-// Turns the pair into the layout of builds before version 5: that version and, in the element
+// Turns the pair into the layout of builds before the mark: version 4 without it and, in the element
 // block, the shell's values surface by surface end for end (those builds kept the layered
 // split's surfaces from the top down). The block is found by its fields (type 1003, the
 // position, sub-blocks of type 2003); the shell is element index 1.
 void MakeEarlierLayout(std::string& pair, int position)
 {
     SetI32(pair, 4, 4);
+    SetI32(pair, 28, 0);  // without the mark of this build's values
     size_t block = 0;
     for (size_t at = 8; at + 48 <= pair.size() && !block; at += 4)
         if (GetI32(pair, at) == 1003 && GetI32(pair, at + 16) == position && GetI32(pair, at + 36) == 2003)
@@ -517,6 +595,13 @@ TEST_F(UserDataKeeping, LayeredShellValuesOfEarlierBuildsListTheirOwnFaces)
             YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "earlier") + "combine FROMOLD " + at +
                                 " " + attribute + " User OLD 1 1.0\n");
         ASSERT_EQ(earlier.status, 0) << earlier.err;
+        // The element values of layered shells before the mark (at the elements, and at the
+        // element nodes that the node results are made of) are told at the open.
+        EXPECT_EQ(Count(earlier.err,
+                        ": element values of user case \"OLD\" (case 101, model 2): layered shells "
+                        "stored by an earlier build; their surfaces are read from the top down"),
+                  1u)
+            << earlier.err;
         expectFaces("earlier");
         const ProgramRunResult later = YarroIn(shells, open + listFaces("result selectcase User OLD 1\n", "later") +
                                                            listFaces("result selectcase User FROMOLD 1\n", "fromold"));

@@ -218,3 +218,40 @@ TEST_F(UserDataSideFiles, APairUnderTheEarlierNameIsStillRead)
     EXPECT_EQ(ReadWholeFile(File("Yarro.mod")), earlier);
 }
 }  // namespace
+
+namespace
+{
+// An earlier build's pair under the name every results file of the folder with the digits 10
+// shared ("Yarro10.mod"), made for a grid of 64 elements: its set of elements 60-64 does not fit
+// a grid of 8 (both PZF models have ID 0, so the models alone cannot tell). The run on the small
+// grid says the pair is there and why it is not this file's, and takes nothing; the big grid's
+// run takes it as its own.
+TEST_F(UserDataSideFiles, AnEarlierPairOfAnotherFileOfTheFolderIsToldAndNotTaken)
+{
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "4", "-s", "1", "big10.pzf"}).status, 0);
+    ASSERT_EQ(RunProgramInFolder(folder, {PZFGRID_PROGRAM, "-n", "2", "-s", "1", "small10.pzf"}).status, 0);
+    const ProgramRunResult made =
+        Yarro("open pzf big10.pzf\nmodel select grid\nset new FAR\nset addelements GRID 60-64\n");
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::filesystem::rename(File("Yarro-big10.pzf.mod"), File("Yarro10.mod"));
+    std::filesystem::rename(File("Yarro-big10.pzf.idx"), File("Yarro10.idx"));
+    const std::string earlier = ReadWholeFile(File("Yarro10.mod"));
+
+    const ProgramRunResult small = Yarro("open pzf small10.pzf\nmodel select grid\nset select \"1: FAR\"\n");
+    EXPECT_EQ(small.status, 1);
+    const std::string real = std::filesystem::canonical(folder).string();
+    EXPECT_TRUE(Contains(small.err, real + "/Yarro10.mod holds user sets and cases of an earlier build that do not fit "
+                                           "small10.pzf (a set: it names element index "))
+        << small.err;
+    EXPECT_TRUE(
+        Contains(small.err, "nothing of it is taken, and this file's are kept in " + real + "/Yarro-small10.pzf.mod"))
+        << small.err;
+    EXPECT_FALSE(std::filesystem::exists(File("Yarro-small10.pzf.mod")));
+    EXPECT_EQ(ReadWholeFile(File("Yarro10.mod")), earlier);
+
+    const ProgramRunResult big = Yarro("open pzf big10.pzf\nmodel select grid\nset select \"1: FAR\"\n");
+    EXPECT_EQ(big.status, 0) << big.err;
+    EXPECT_TRUE(Contains(big.out, "Set \"1: FAR\" set active.")) << big.out << big.err;
+    EXPECT_EQ(ReadWholeFile(File("Yarro-big10.pzf.mod")), earlier);
+}
+}  // namespace

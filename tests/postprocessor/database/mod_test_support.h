@@ -208,6 +208,11 @@ protected:
         set->SetID(3);
         model->AddElementSet(set);
         manager.AddModel(model);
+        // A second model, so that cases and sets of two models are this database's.
+        auto* second = new PZYarroModel();
+        second->SetID(2);
+        second->SetLevel(1);
+        manager.AddModel(second);
         manager.RebuildModelIndex();
         manager.SetDatabaseName((folder + "/R12.HIN").c_str());
         services.database = &database;

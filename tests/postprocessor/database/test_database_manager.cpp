@@ -247,7 +247,7 @@ TEST_F(ManagerOpen, UserSetsSurviveOpeningAnotherDatabase)
     auto* set = new PZDataSet;
     set->SetID(PackSetID(3, 120));
     PZPartItemKey item;
-    item.SetPart(3, 0);
+    item.SetPart(3, 3);  // model 3's part, as the set commands name it
     item.itemIndex = 2;
     set->Add(item);
     ASSERT_GE(GetDatabaseSets()->AddSet(set), 0);
@@ -461,13 +461,8 @@ class ManagerModScan : public ModFileTest
 protected:
     void SetUp() override
     {
-        ModFileTest::SetUp();
+        ModFileTest::SetUp();  // models 1 and 2
         InstallApplicationServices(&services);
-        auto* second = new PZYarroModel();
-        second->SetID(2);
-        second->SetLevel(1);
-        manager.AddModel(second);
-        manager.RebuildModelIndex();
         auto* database = new PZYarroResultCase();
         database->SetID(150);
         manager.GetModel(1)->AddResultCase(database);

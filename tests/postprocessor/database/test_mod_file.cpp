@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,16 +24,17 @@ TEST_F(ModFile, NewPairIsByteExact)
     PZYarroModFile store;
     store.SetPaths(modPath, indexPath);
     ASSERT_EQ(store.Create(), 1);
-    // Version 5: the values of user cases in the file's units from the first block on (extra 0).
+    // Version 4, which every reader of the format opens; the extra word marks the values of user
+    // cases in the file's units from block 1 on.
     Bytes expected;
-    for (int32_t v : {0x6DEDA665, 5, 1000, 0, 16, 1024, 0, 0})
+    for (int32_t v : {0x6DEDA665, 4, 1000, 0, 16, 1024, 0, 1})
         PutI32(expected, v);
     PutFiller(expected, 1024);
     EXPECT_EQ(ReadPairFileBytes(Mod()), expected);
     EXPECT_EQ(expected.size(), 1056u);
     Bytes index;
     PutI32(index, 200276);
-    PutI32(index, 5);
+    PutI32(index, 4);
     EXPECT_EQ(ReadPairFileBytes(Index()), index);
 }
 
@@ -554,21 +560,54 @@ TEST_F(ModFile, TwoProcessesWritingLeaveAReadablePair)
         }
 }
 
-TEST_F(ModFile, ALockHeldElsewhereGivesMinus6AtOnce)
+// A streaming write holds the writer's lock: another store reads all the while, its write waits
+// for the end of the streaming write and is then done; a write kept out too long fails with
+// the reason. A lock another program takes with flock stands in no one's way.
+TEST_F(ModFile, AWriteWaitsForAnotherWriterAndReadsNeverWait)
 {
     PZYarroModFile holder, other;
     OpenStore(holder);
     OpenStore(other);
-    std::unique_ptr<PZYarroResultCase> rc(NewCase(40));
-    ASSERT_EQ(holder.BeginWriteElementSlots(2, 1, 1, rc.get(), 2), 1);
+    std::unique_ptr<PZYarroResultCase> kept(NewCase(39)), rc(NewCase(40));
     PZFloatArray values;
-    values.AddGrow(1.0f);
-    EXPECT_EQ(other.WriteNodalValues(0, 1, rc.get(), values), -6);
-    EXPECT_EQ(other.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), -6);
+    values.AddGrow(7.0f);
+    ASSERT_EQ(holder.WriteNodalValues(0, 1, kept.get(), values), 1);
+    ASSERT_EQ(holder.BeginWriteElementSlots(2, 1, 1, rc.get(), 2), 1);
+    const auto started = std::chrono::steady_clock::now();
+    PZFloatArray read;
+    EXPECT_EQ(other.ReadNodalValues(0, 1, kept.get(), 1.0f, read, nullptr, 0), 1);
+    EXPECT_EQ(read[0], 7.0f);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     // The streaming writer itself takes no other operation until the write ends.
     EXPECT_EQ(holder.WriteNodalValues(0, 1, rc.get(), values), -6);
-    EXPECT_EQ(holder.EndWriteElementSlots(), 1);
+    std::thread ending([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        holder.EndWriteElementSlots();
+    });
     EXPECT_EQ(other.WriteNodalValues(0, 1, rc.get(), values), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    ending.join();
+    EXPECT_EQ(CountEntries(other, 1003), 1);
+    EXPECT_EQ(CountEntries(other, 1004), 2);
+
+    ASSERT_EQ(holder.BeginWriteElementSlots(2, 2, 1, rc.get(), 2), 1);
+    other.ClearWriteFailure();
+    EXPECT_EQ(other.WriteNodalValues(1, 1, rc.get(), values), -6);
+    EXPECT_NE(std::string(~other.GetWriteFailure())
+                  .find(std::string(~other.GetModPath()) + " cannot be written: another session on these results has "
+                                                           "been writing into it for 10 s"),
+              std::string::npos)
+        << ~other.GetWriteFailure();
+    EXPECT_EQ(holder.EndWriteElementSlots(), 1);
+
+    for (int kind : {LOCK_SH, LOCK_EX})
+    {
+        const int fd = open(~other.GetModPath(), O_RDONLY);
+        ASSERT_EQ(flock(fd, kind), 0);
+        EXPECT_EQ(other.ReadNodalValues(0, 1, kept.get(), 1.0f, read, nullptr, 0), 1);
+        EXPECT_EQ(other.WriteNodalValues(2, 1, rc.get(), values), 1);
+        close(fd);
+    }
 }
 
 // Stops the program between replacing the index file and lowering the count.
@@ -642,16 +681,16 @@ TEST_F(ModFile, DigitlessDatabasesInOneFolderKeepTheirCasesApart)
 }  // namespace
 
 // A pair under the names earlier builds gave it (the program word and the first run of digits of
-// the file name, nothing without digits): read when it names only models the database has, as a
-// copy under the file's own names (the earlier files left for other results files of the folder);
-// else told once, with how to use it, and left alone.
+// the file name, nothing without digits): read when all it holds fits the database, as a copy
+// under the file's own names (the earlier files left for other results files of the folder);
+// else told once, with what does not fit, and left alone.
 TEST_F(ModFile, PairsUnderTheEarlierNamesAreReadWhenTheyAreTheFilesOwn)
 {
     const struct
     {
         const char* database;
         const char* earlier;
-        int model;  // the model the stored case belongs to; the manager has model 1 only
+        int model;  // the model the stored case belongs to; the manager has models 1 and 2
         bool read;
     } cases[] = {
         {"/bridge.pzf", "/Yarro.mod", 1, true},
@@ -700,7 +739,11 @@ TEST_F(ModFile, PairsUnderTheEarlierNamesAreReadWhenTheyAreTheFilesOwn)
             EXPECT_NE(services.errors[0].find(real + c.earlier + " holds user sets and cases of an earlier build"),
                       std::string::npos)
                 << services.errors[0];
-            EXPECT_NE(services.errors[0].find("copy it and " + earlierIndex + " to " + own), std::string::npos)
+            EXPECT_NE(services.errors[0].find("that do not fit plate.pzf (user case \"stored case\" (case 40, model "
+                                              "7): it names model 7, which plate.pzf does not have); nothing of it is "
+                                              "taken, and this file's are kept in " +
+                                              own),
+                      std::string::npos)
                 << services.errors[0];
         }
         EXPECT_EQ(ReadPairFileBytes(real + c.earlier), earlier);

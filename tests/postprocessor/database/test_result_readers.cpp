@@ -849,7 +849,7 @@ TEST_F(ResultReaders, ComplexNodalValuesUnderEachLinearKind)
 
 // Element MISC values of a stored scan: per element node the source's number and its text, per
 // element the same for element averages; a list not of the model's size is refused.
-// A scan an earlier build stored (a pair before version 5) names the sources of a layered
+// A scan an earlier build stored (a pair of version 4 without the mark) names the sources of a layered
 // shell's element nodes surface by surface from the top down, as its values are: they are
 // turned as the values are, so under `shell lower` and `shell upper` the element nodes take the
 // sources of the face the setting names; a pair of the current version is read as it stands, and
@@ -922,9 +922,12 @@ TEST_F(ResultReaders, StoredScanSourcesOfAnEarlierBuildFollowTheTurnedShellFaces
 
     const std::string modPath = ~manager->GetModFile()->GetModPath();
     std::fstream mod(modPath, std::ios::in | std::ios::out | std::ios::binary);
-    const int32_t version = 4;
+    // As an earlier build left it: version 4 without the mark in the index block's extra word.
+    const int32_t version = 4, extra = 0;
     mod.seekp(4);
     mod.write(reinterpret_cast<const char*>(&version), 4);
+    mod.seekp(28);
+    mod.write(reinterpret_cast<const char*>(&extra), 4);
     mod.close();
     ASSERT_TRUE(manager->ScanModFile());
     // Read top first, the stored first eight locations are now the upper face.
