@@ -41,8 +41,9 @@ PACKAGES=(
   python3
   # the style of the changed lines (tools/check-style.sh: git clang-format)
   clang-format git
-  # independent zip readers and writers (archive round-trip tests)
-  p7zip-full
+  # independent zip readers and writers (archive round-trip tests; zip and unzip edit and list the
+  # entries of exported files in the viewer's tests)
+  p7zip-full zip unzip
   # the sanitizer build with clang and the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )
