@@ -4,6 +4,8 @@
 // the lease break time while its mapped file is emptied goes on when it runs again. The runs are
 // real Yarro processes in a folder on disk and on tmpfs; the files are changed by this process
 // while the run is between its open and its listing (the run's own output proves the order).
+#include "tests/support/ProgramRun.h"
+#include "tests/support/RunningProgram.h"
 #include "tests/support/TempEnvironment.h"
 
 #include "tests/support/ShortLeaseBreak.h"
@@ -22,81 +24,20 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
 
-// A program started in a folder, its standard output and error caught in one file there.
-class StartedProgram
-{
-public:
-    StartedProgram(const std::string& folder, std::vector<std::string> arguments) : m_output(folder + "/.output")
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry; ++entry)
-        {
-            const std::string text(*entry);
-            if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-                text.rfind("QT_QPA_PLATFORM=", 0) != 0)
-                environment.push_back(text);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~StartedProgram()
-    {
-        if (m_pid > 0 && m_status == kRunning)
-        {
-            kill(m_pid, SIGKILL);
-            Wait();
-        }
-    }
-    pid_t Pid() const { return m_pid; }
-    std::string Output() const { return ReadWholeFile(m_output); }
-    // Waits (at most a minute) until the output holds text; false when the program ended first.
-    bool WaitForOutput(const std::string& text) const
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (Output().find(text) == std::string::npos)
-        {
-            int status = 0;
-            if (std::chrono::steady_clock::now() > end || waitpid(m_pid, &status, WNOHANG) != 0)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-    // The exit status; -1 - the signal that ended it.
-    int Wait()
-    {
-        int status = 0;
-        if (m_status == kRunning && waitpid(m_pid, &status, 0) == m_pid)
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1 - (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        return m_status;
-    }
+// The run's output and errors together, as a user at the terminal reads them.
+std::string Output(const RunningProgram& run) { return run.Out() + run.Err(); }
 
-private:
-    static constexpr int kRunning = -1000;
-    std::string m_output;
-    pid_t m_pid = -1;
-    int m_status = kRunning;
-};
+// Waits (at most a minute) until the run's output holds text; false when it ended first.
+bool WaitForOutput(const RunningProgram& run, const std::string& text)
+{
+    const auto holds = [&] { return Output(run).find(text) != std::string::npos; };
+    return RunningProgram::WaitFor([&] { return holds() || !run.Running(); }) && holds();
+}
 
 // A folder of the test's own on tmpfs, removed at the end.
 class TmpfsFolder
@@ -207,8 +148,8 @@ protected:
             std::vector<std::string> command = {PZFGRID_PROGRAM};
             command.insert(command.end(), arguments.begin(), arguments.end());
             command.push_back(name);
-            StartedProgram grid(disk, command);
-            ASSERT_EQ(grid.Wait(), 0) << grid.Output();
+            const ProgramRunResult grid = RunProgramInFolder(disk, command);
+            ASSERT_EQ(grid.status, 0) << grid.out << grid.err;
         }
     }
     std::string Fixture(const std::string& name) const { return ReadWholeFile(disk + "/" + name); }
@@ -254,17 +195,17 @@ TEST_F(ChangedResultsFile, AListingOfAChangedFileFailsNamingIt)
                 WriteFile(folder + "/commands.jnl", Commands());
                 std::filesystem::remove(folder + "/l1.txt");
                 std::filesystem::remove(folder + "/after.bmp");
-                StartedProgram yarro(folder, {YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
+                RunningProgram yarro(folder, "yarro", {YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
                 if (change)
                 {
-                    ASSERT_TRUE(yarro.WaitForOutput(kSelect)) << yarro.Output();
+                    ASSERT_TRUE(WaitForOutput(yarro, kSelect)) << Output(yarro);
                     change(folder + "/t.pzf");
                     // The file changed between the run's open and its listing.
-                    ASSERT_EQ(yarro.Output().find("Result data"), std::string::npos)
+                    ASSERT_EQ(Output(yarro).find("Result data"), std::string::npos)
                         << "the listing ran before the file was changed";
                 }
-                const int status = yarro.Wait();
-                const std::string output = yarro.Output();
+                const int status = yarro.Wait().status;
+                const std::string output = Output(yarro);
                 EXPECT_TRUE(std::filesystem::exists(folder + "/after.bmp")) << output;
                 if (!change)
                 {
@@ -300,10 +241,10 @@ TEST_F(ChangedResultsFile, ARunStoppedWhileItsMappedFileIsEmptiedGoesOn)
             WriteFile(folder + "/commands.jnl", Commands());
             std::filesystem::remove(folder + "/l1.txt");
             std::filesystem::remove(folder + "/after.bmp");
-            StartedProgram yarro(folder, {YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
-            ASSERT_TRUE(yarro.WaitForOutput(kSelect)) << yarro.Output();
+            RunningProgram yarro(folder, "yarro", {YARRO_PROGRAM, "-command-file=commands.jnl", "-forced-exit"});
+            ASSERT_TRUE(WaitForOutput(yarro, kSelect)) << Output(yarro);
             ASSERT_EQ(kill(yarro.Pid(), SIGSTOP), 0);
-            ASSERT_EQ(yarro.Output().find("Result data"), std::string::npos) << "the listing ran before the stop";
+            ASSERT_EQ(Output(yarro).find("Result data"), std::string::npos) << "the listing ran before the stop";
             const auto start = std::chrono::steady_clock::now();
             if (rewrite)
                 WriteFile(folder + "/t.pzf", other);
@@ -312,8 +253,8 @@ TEST_F(ChangedResultsFile, ARunStoppedWhileItsMappedFileIsEmptiedGoesOn)
             // The writer waited for the stopped run's lease until the system broke it.
             EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
             ASSERT_EQ(kill(yarro.Pid(), SIGCONT), 0);
-            const int status = yarro.Wait();
-            const std::string output = yarro.Output();
+            const int status = yarro.Wait().status;
+            const std::string output = Output(yarro);
             EXPECT_EQ(status, 1) << output.substr(output.size() - std::min<size_t>(output.size(), 2000));
             EXPECT_NE(output.find(kChanged), std::string::npos);
             EXPECT_EQ(output.find("Result data saved"), std::string::npos);
