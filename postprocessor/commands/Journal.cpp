@@ -190,29 +190,29 @@ bool MoveAside(const PZString& name, const KeptPlace& place)
     return (errno == EINVAL || errno == ENOSYS) && rename(~name, ~place.name) == 0;
 }
 
+// The name with mark put in front of its extension ("Yarro.jnl" -> "Yarro<mark>.jnl"; a name
+// without one, or a dot only in a folder's name, takes it at the end).
+PZString WithMark(const PZString& name, const std::string& mark)
+{
+    const std::string path(~name);
+    const size_t slash = path.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        dot = path.size();
+    return PZString((path.substr(0, dot) + mark + path.substr(dot)).c_str());
+}
+
 }  // namespace
 
 PZString PZJournalFile::KeptName(const PZString& name, int number)
 {
-    const std::string path(~name);
-    const size_t slash = path.find_last_of('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot <= nameStart)
-        dot = path.size();
-    const std::string mark = number > 1 ? "-previous-" + std::to_string(number) : std::string("-previous");
-    return PZString((path.substr(0, dot) + mark + path.substr(dot)).c_str());
+    return WithMark(name, number > 1 ? "-previous-" + std::to_string(number) : std::string("-previous"));
 }
 
 PZString PZJournalFile::SessionName(const PZString& name, int number)
 {
-    const std::string path(~name);
-    const size_t slash = path.find_last_of('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot <= nameStart)
-        dot = path.size();
-    return PZString((path.substr(0, dot) + "-" + std::to_string(number) + path.substr(dot)).c_str());
+    return WithMark(name, "-" + std::to_string(number));
 }
 
 bool PZJournalFile::LooksLikeJournal(const std::string& start, bool whole)
