@@ -2,6 +2,7 @@
 // archive's entries: the displacements of a model shown deformed at a large factor are the
 // analysis' own at every state, with the factor beside them, and a result block that holds the
 // states of an animation names no single state.
+#include "tests/support/DisplacedBlockListing.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempEnvironment.h"
 
@@ -24,8 +25,7 @@ namespace
 {
 
 constexpr int kStates = 4;
-constexpr int kNx = 4, kNy = 3, kNz = 2;
-constexpr int kNodes = kNx * kNy * kNz;
+constexpr int kNodes = kDisplacedBlockNodes;
 
 // Displacement component c of node n (1-based) in state s, as the listing writes it: seven
 // significant digits, signs mixed, far below the coordinates (which are about 1000) in size.
@@ -34,49 +34,6 @@ std::string Component(int s, int n, int c)
     const double value = 0.0261384 * std::sin(1.7 * s + 0.93 * n + 2.1 * c) * (c == 1 ? 0.3 : c == 2 ? 0.05 : 1.0);
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", value);
-    return text;
-}
-
-// A block of hexahedra far from the origin, one superelement under a top model, with nodal
-// displacements in four occurrences of run 1, case 12 ("1: Time 1 s" to "4: Time 4 s").
-std::string Listing()
-{
-    std::string text =
-        "content results\nformat database\n"
-        "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\nrecord 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
-    int n = 0;
-    for (int k = 0; k < kNz; ++k)
-        for (int j = 0; j < kNy; ++j)
-            for (int i = 0; i < kNx; ++i)
-            {
-                ++n;
-                char line[160];
-                std::snprintf(line, sizeof line, "record 2 GNODE %d : %d %d\nrecord 2 GCOORD %d : %d %.4f %.4f %.4f\n",
-                              n, n, n, n, n, 1000.0 + 0.7 * i, -500.0 + 0.9 * j, 250.0 + 1.1 * k);
-                text += line;
-            }
-    int e = 0;
-    for (int j = 0; j < kNy - 1; ++j)
-        for (int i = 0; i < kNx - 1; ++i)
-        {
-            ++e;
-            const int b = j * kNx + i + 1, up = kNx * kNy;
-            text +=
-                "record 2 GELMNT1 " + std::to_string(e) + " : " + std::to_string(e) + " " + std::to_string(e) + " 21 0";
-            for (int node : {b, b + 1, b + kNx + 1, b + kNx, b + up, b + up + 1, b + up + kNx + 1, b + up + kNx})
-                text += " " + std::to_string(node);
-            text += "\nrecord 2 GELREF1 " + std::to_string(e) + " : 0 1 0 0 0 0 0 0 0 0 0 0\n";
-        }
-    text += "record 2 RDNODRES 1 : 0 3 1 2 3\n";
-    for (int s = 1; s <= kStates; ++s)
-    {
-        text += "record 2 RDRESREF " + std::to_string(s) + " : " + std::to_string(s) + " 1 12 0 0 1 2 " +
-                std::to_string(s) + " " + std::to_string(s) + "\n";
-        for (int node = 1; node <= kNodes; ++node)
-            text += "record 2 RVNODDIS " + std::to_string(s) + " " + std::to_string(node) + " : 0 " +
-                    std::to_string(node) + " 1 0 " + Component(s, node, 0) + " " + Component(s, node, 1) + " " +
-                    Component(s, node, 2) + "\n";
-    }
     return text;
 }
 
@@ -154,7 +111,7 @@ protected:
     {
         folder = env.Root() + "/run";
         std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/anim.txt") << Listing();
+        std::ofstream(folder + "/anim.txt") << DisplacedBlockListing(kStates, Component);
         const ProgramRunResult made = RunProgramInFolder(folder, {HIFMAKE_PROGRAM, "anim.txt", "anim.hin"});
         ASSERT_EQ(made.status, 0) << made.err;
     }

@@ -4,6 +4,7 @@
 // of its own on a virtual display (the library keeps one EGL device per X display and process).
 #include "tests/viewer/application_support.h"
 
+#include "tests/support/DisplacedBlockListing.h"
 #include "tests/support/ProgramRun.h"
 
 #include "viewer/app/LVApplication.h"
@@ -1386,51 +1387,7 @@ std::string DisplacementText(int s, int n, int c)
     return text;
 }
 
-constexpr int kBlockStates = 4, kBlockNx = 4, kBlockNy = 3, kBlockNz = 2;
-
-// A results database of a block of hexahedra far from the origin with nodal displacements in four
-// occurrences of run 1, case 12, as hifmake reads it.
-std::string DisplacedBlockListing()
-{
-    std::string text =
-        "content results\nformat database\n"
-        "record 0 HIERARCH 1 : 0 100 0 2 0 0 1 2\nrecord 0 HIERARCH 2 : 0 21 1 1 0 1 0\n";
-    int n = 0;
-    for (int k = 0; k < kBlockNz; ++k)
-        for (int j = 0; j < kBlockNy; ++j)
-            for (int i = 0; i < kBlockNx; ++i)
-            {
-                ++n;
-                char line[160];
-                std::snprintf(line, sizeof line, "record 2 GNODE %d : %d %d\nrecord 2 GCOORD %d : %d %.4f %.4f %.4f\n",
-                              n, n, n, n, n, 1000.0 + 0.7 * i, -500.0 + 0.9 * j, 250.0 + 1.1 * k);
-                text += line;
-            }
-    int e = 0;
-    for (int j = 0; j < kBlockNy - 1; ++j)
-        for (int i = 0; i < kBlockNx - 1; ++i)
-        {
-            ++e;
-            const int b = j * kBlockNx + i + 1, up = kBlockNx * kBlockNy;
-            text +=
-                "record 2 GELMNT1 " + std::to_string(e) + " : " + std::to_string(e) + " " + std::to_string(e) + " 21 0";
-            for (int node : {b, b + 1, b + kBlockNx + 1, b + kBlockNx, b + up, b + up + 1, b + up + kBlockNx + 1,
-                             b + up + kBlockNx})
-                text += " " + std::to_string(node);
-            text += "\nrecord 2 GELREF1 " + std::to_string(e) + " : 0 1 0 0 0 0 0 0 0 0 0 0\n";
-        }
-    text += "record 2 RDNODRES 1 : 0 3 1 2 3\n";
-    for (int s = 1; s <= kBlockStates; ++s)
-    {
-        text += "record 2 RDRESREF " + std::to_string(s) + " : " + std::to_string(s) + " 1 12 0 0 1 2 " +
-                std::to_string(s) + " " + std::to_string(s) + "\n";
-        for (int node = 1; node <= kBlockNx * kBlockNy * kBlockNz; ++node)
-            text += "record 2 RVNODDIS " + std::to_string(s) + " " + std::to_string(node) + " : 0 " +
-                    std::to_string(node) + " 1 0 " + DisplacementText(s, node, 0) + " " + DisplacementText(s, node, 1) +
-                    " " + DisplacementText(s, node, 2) + "\n";
-    }
-    return text;
-}
+constexpr int kBlockStates = 4;
 
 // The node page after a left click at a point of the view, on the Selection panel's Node tab.
 QString PickNode(LVMainWindow& window, LVAPIViewWidget* widget, QPoint at)
@@ -1475,7 +1432,7 @@ std::vector<std::string> BoxesShownWhile(ScriptedInteraction& script, const std:
 // difference loses the fifth digit there.
 TEST_F(ViewerInUse, DisplacementRowsAreTheStoredDisplacements)
 {
-    std::ofstream(folder + "/block.txt") << DisplacedBlockListing();
+    std::ofstream(folder + "/block.txt") << DisplacedBlockListing(kBlockStates, DisplacementText);
     const ProgramRunResult made = RunProgramInFolder(folder, {HIFMAKE_PROGRAM, "block.txt", "block.hin"});
     ASSERT_EQ(made.status, 0) << made.err;
     std::ofstream(folder + "/block.jnl")
