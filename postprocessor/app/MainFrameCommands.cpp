@@ -150,7 +150,9 @@ bool FirstLevelCasesShown(const MainFrame& frame, bool complexOnly)
     for (int i = 0; i < models.GetCount(); ++i)
         if (const PZYarroModel* model = manager->GetModel(models[i]))
             for (int c = 0; c < model->GetResultCaseCount(); ++c)
-                if (!complexOnly || model->GetResultCase(c)->IsComplex())
+                // A deleted case keeps its slot and gives no record.
+                if (const PZYarroResultCase* resultCase = model->GetResultCase(c);
+                    resultCase && (!complexOnly || resultCase->IsComplex()))
                     return true;
     return false;
 }

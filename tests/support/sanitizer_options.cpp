@@ -1,5 +1,6 @@
-// The sanitizers' settings for every test program of the sanitizer build, built into the
-// programs so that they hold however a test is started (ctest or by hand).
+// The sanitizers' settings for every test program of the sanitizer build, and for Yarro and the
+// viewer there, which the tests start as a user does: built into the programs so that they hold
+// however a program is started (ctest, a test's child process or by hand).
 extern "C" {
 
 // The floating-point trap test expects the process to die of SIGFPE itself, not of the address
