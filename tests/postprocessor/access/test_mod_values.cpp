@@ -1,4 +1,4 @@
-#include "tests/postprocessor/database/mod_test_support.h"
+#include "tests/postprocessor/access/mod_test_support.h"
 
 #include "API/core/PZOGeometricArrays.h"
 #include "postprocessor/access/PZYarroCombinationValues.h"

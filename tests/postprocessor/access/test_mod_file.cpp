@@ -1,4 +1,4 @@
-#include "tests/postprocessor/database/mod_test_support.h"
+#include "tests/postprocessor/access/mod_test_support.h"
 
 #include "postprocessor/access/ResultKeys.h"
 #include "API/data/PZODataMetaData.h"
@@ -654,7 +654,7 @@ TEST_F(ModFile, StopBetweenIndexRenameAndCountKeepsEveryEntry)
 
 TEST_F(ModFile, DigitlessDatabasesInOneFolderKeepTheirCasesApart)
 {
-    PZYarroDatabaseManager second;
+    ModModelList second;
     auto* model = new PZYarroModel();
     model->SetID(1);
     second.AddModel(model);
