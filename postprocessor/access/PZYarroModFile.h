@@ -25,26 +25,24 @@
 // whose own block is damaged is not offered; one whose value block is damaged is offered without
 // that result, and GetResultDamage gives the loader the reason to report.
 //
-// Return codes: those of the pair (YarroModPair.h).
+// Return codes, as the pair's (YarroModPair.h): 1 done; 0 nothing done; -1 wrong structure or
+// short read; -2 cannot open; -3 cannot create or short write; -4 wrong magic; -5 newer version;
+// -6 not open or locked; -7 out of memory; -8 not found or wrong type; -9 bad argument; -10 no
+// room.
 #pragma once
 
 #include "postprocessor/access/YarroModPair.h"
 #include "API/core/PZOArray.h"
 #include "API/core/PZOError.h"
 #include "API/core/PZOString.h"
-#include "platform/fileio/FilesInUse.h"
 
-#include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/types.h>
 
 class PZDataSet;
 class PZDataSetManager;
