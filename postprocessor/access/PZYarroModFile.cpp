@@ -185,7 +185,7 @@ int PZYarroModFile::Open(PZYarroModelList* manager)
     const PZError* error = GetErrorRecord();
     if ((result == -1 || result == -2 || result == -4 || result == -5) && error && error->IsError())
         m_pair.ReportDamage(error->GetMessage() + "; its stored sets and cases are not read" +
-                     (m_pair.GetDistrust().IsEmpty() ? "" : ", and nothing is written into it"));
+                            (m_pair.GetDistrust().IsEmpty() ? "" : ", and nothing is written into it"));
     // What the pair holds: the sets registered from it (sets the program had before are not
     // in the pair until a save stores them).
     m_storedSets = StoredSetsFingerprint(&m_readSetIDs);
@@ -221,9 +221,10 @@ int PZYarroModFile::Scan()
     {
         // Told by the open, with what it means.
         const PZError* error = GetErrorRecord();
-        m_pair.KeepDistrust(error && error->IsError()
-                         ? error->GetMessage()
-                         : PZString::FromFormat("%s, position 8: the index block cannot be read", ~m_pair.GetModPath()));
+        m_pair.KeepDistrust(
+            error && error->IsError()
+                ? error->GetMessage()
+                : PZString::FromFormat("%s, position 8: the index block cannot be read", ~m_pair.GetModPath()));
         m_pair.Close();
         return -1;
     }
@@ -249,8 +250,9 @@ int PZYarroModFile::Scan()
         if (!m_pair.Seek(entry.offset + 8 + m_pair.GetHeaderSize(kModSetBlock)) || ReadSetDefinition(set.get()) == -1)
         {
             const PZError* error = GetErrorRecord();
-            m_pair.ReportDamage(error && error->IsError() ? error->GetMessage()
-                                                   : m_pair.DamageText(entry.offset, label + ": its items cannot be read"));
+            m_pair.ReportDamage(error && error->IsError()
+                                    ? error->GetMessage()
+                                    : m_pair.DamageText(entry.offset, label + ": its items cannot be read"));
         }
     }
     m_pair.Close();

@@ -318,7 +318,7 @@ private:
     int64_t m_streamTableEnd = -1;
     int64_t m_streamPosition = -1;   // end of the streaming handle's file
     bool m_streamBroken = false;     // a slot failed half-way: later slots would land at wrong offsets
-    std::vector<float> m_readCycle;           // UnitCycle of the element block being read
+    std::vector<float> m_readCycle;  // UnitCycle of the element block being read
     std::vector<float> m_writeCycle;          // and of the one being streamed
     std::map<int, std::string> m_storedSets;  // StoredSetsFingerprint of the sets as the pair holds them
     std::map<int, int> m_storedSetIDs;        // a set's ID in the pair where it is not its own

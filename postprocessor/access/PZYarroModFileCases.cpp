@@ -85,8 +85,8 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
     {
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s",
                  ~m_pair.DamageText(position - 8 - 16,
-                             PZString::FromFormat("set definition \"%s\": ", ~FromTextField(texts, true)) + misfit +
-                                 "; the set is left out"));
+                                    PZString::FromFormat("set definition \"%s\": ", ~FromTextField(texts, true)) +
+                                        misfit + "; the set is left out"));
         return -1;
     }
 
@@ -246,7 +246,8 @@ int PZYarroModFile::SaveSetDefinitions()
     // A pair that can take no new block keeps the definitions it has.
     PZYarroBlockHeader* raw = nullptr;
     PZYarroModIndexEntries entries;
-    if (m_pair.CheckHeader() != 1 || m_pair.EndsInsideLastBlock(m_pair.SeekEnd(), false) || m_pair.ReadIndexBlock(&raw) != 1)
+    if (m_pair.CheckHeader() != 1 || m_pair.EndsInsideLastBlock(m_pair.SeekEnd(), false) ||
+        m_pair.ReadIndexBlock(&raw) != 1)
     {
         delete raw;
         m_pair.Close();
@@ -493,7 +494,8 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
         // (its number is still taken, so that no new case lands in its block).
         if (const PZString misfit = CaseMisfit(h); !misfit.IsEmpty())
         {
-            m_pair.ReportDamage(m_pair.DamageText(entry.offset, CaseLabel(h) + ": " + misfit + "; the case is left out"));
+            m_pair.ReportDamage(
+                m_pair.DamageText(entry.offset, CaseLabel(h) + ": " + misfit + "; the case is left out"));
             continue;
         }
         if (h.derivationKind != PZYarroResultCase::kUserScale)
@@ -502,8 +504,9 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
             bool records = false;
             if (ReadCaseValueList(h, entry.offset, values, &records) != 1)
             {
-                m_pair.ReportDamage(m_pair.DamageText(entry.offset, CaseLabel(h) + ": its list of values cannot be read; the "
-                                                                     "case is left out"));
+                m_pair.ReportDamage(m_pair.DamageText(entry.offset, CaseLabel(h) +
+                                                                        ": its list of values cannot be read; the "
+                                                                        "case is left out"));
                 continue;
             }
             for (int v = 0; v < values.GetCount(); v += records ? 5 : 1)
@@ -646,8 +649,9 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
     bool records = false;
     if (ReadCaseValueList(header, offset, values, &records) != 1)
     {
-        m_pair.ReportDamage(m_pair.DamageText(offset, CaseLabel(header) + ": its list of values cannot be read; the case is "
-                                                            "left out"));
+        m_pair.ReportDamage(m_pair.DamageText(offset, CaseLabel(header) +
+                                                          ": its list of values cannot be read; the case is "
+                                                          "left out"));
         return nullptr;
     }
     std::unique_ptr<PZYarroBlockHeader> block;
@@ -805,7 +809,10 @@ int PZYarroModFile::WriteUserCase(int modelID, const PZYarroResultCase* rc)
             return units;
         }
         // The block first, then its entry: a stop in between leaves only unindexed bytes.
-        result = m_pair.GetNewBlockPlace(&id, &offset, 8 + kCaseHeaderSize + int64_t(m_pair.GetCaseBlockCapacity())) == 1 ? 1 : -1;
+        result =
+            m_pair.GetNewBlockPlace(&id, &offset, 8 + kCaseHeaderSize + int64_t(m_pair.GetCaseBlockCapacity())) == 1
+                ? 1
+                : -1;
         if (result == 1)
             result = WriteUserCaseBlock(rc, modelID, id, offset);
         if (result == 1)
@@ -838,7 +845,8 @@ std::set<std::pair<int, int>> PZYarroModFile::CaseNumbersInPair()
         for (int i = 0; i < entries.GetCount(); ++i)
         {
             int32_t fields[2] = {-1, -1};  // case number, model ID
-            if (entries[i].type == kModCaseBlock && m_pair.Seek(entries[i].offset + 16) && m_pair.ReadInts(fields, 2) == 2)
+            if (entries[i].type == kModCaseBlock && m_pair.Seek(entries[i].offset + 16) &&
+                m_pair.ReadInts(fields, 2) == 2)
                 numbers.emplace(fields[1], fields[0]);
         }
     ClearError();
@@ -941,8 +949,8 @@ int PZYarroModFile::AppendCaseValueRecord(int32_t caseID, int32_t valueID, int p
     if (header.valueCount > 0 && (!m_pair.Seek(list) || m_pair.ReadInts(&first, 1) != 1 || first != kRecordMarker))
         return -8;
     const int32_t record[5] = {valueID, position, attribute, component, sourceCase};
-    if (!m_pair.Seek(offset + kCaseDataOffset + used) || (header.valueCount == 0 && m_pair.WriteInts(&kRecordMarker, 1) != 1) ||
-        m_pair.WriteInts(record, 5) != 5)
+    if (!m_pair.Seek(offset + kCaseDataOffset + used) ||
+        (header.valueCount == 0 && m_pair.WriteInts(&kRecordMarker, 1) != 1) || m_pair.WriteInts(record, 5) != 5)
         return -3;
     ++header.valueCount;
     return m_pair.WriteHeaderAt(offset + 8, &header);

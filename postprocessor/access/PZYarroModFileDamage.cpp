@@ -39,7 +39,6 @@ PZString yarro_mod::BlockKindName(int32_t type)
     }
 }
 
-
 void PZYarroModFile::NoteResultDamage(int modelID, int caseNumber, int position, int attribute, const PZString& text)
 {
     for (const ResultDamage& known : m_resultDamage)
@@ -129,15 +128,16 @@ void PZYarroModFile::TellEarlierLayerOrder(const PZYarroModIndexEntry& entry, co
         for (int i = 0; i < n && !layered; ++i)
         {
             int32_t fields[5];  // header size, payload size, slot, point groups, surfaces
-            layered = offsets[size_t(i)] >= 0 && m_pair.Seek(offsets[size_t(i)]) && m_pair.ReadInts(fields, 5) == 5 && fields[4] > 1;
+            layered = offsets[size_t(i)] >= 0 && m_pair.Seek(offsets[size_t(i)]) && m_pair.ReadInts(fields, 5) == 5 &&
+                      fields[4] > 1;
         }
     }
     if (layered)
-        m_pair.ReportDamage(m_pair.DamageText(entry.offset,
-                                BlockKindName(entry.type) + " of " + CaseLabel(owner) +
-                                    ": layered shells stored by an earlier build; their surfaces are read from the "
-                                    "top down, as the builds before this pair's mark stored them (a build that "
-                                    "stored them from the bottom up without the mark shows them turned)"));
+        m_pair.ReportDamage(m_pair.DamageText(
+            entry.offset, BlockKindName(entry.type) + " of " + CaseLabel(owner) +
+                              ": layered shells stored by an earlier build; their surfaces are read from the "
+                              "top down, as the builds before this pair's mark stored them (a build that "
+                              "stored them from the bottom up without the mark shows them turned)"));
 }
 
 bool PZYarroModFile::IsValueBlockWhole(const PZYarroModIndexEntries& entries, int32_t id,
@@ -191,10 +191,9 @@ int PZYarroModFile::NoteValueReadFailure(int result, int64_t offset, const PZYar
         if (result == -8)
             return result;
         text = m_pair.DamageText(offset, PZString::FromFormat("the values of user case %d of model %d cannot be read",
-                                                       rc->GetCaseNumber(), modelID));
+                                                              rc->GetCaseNumber(), modelID));
     }
     m_pair.ReportDamage(text);
     NoteResultDamage(modelID, rc->GetCaseNumber(), position, attribute, text);
     return result;
 }
-

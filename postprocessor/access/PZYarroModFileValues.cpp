@@ -357,8 +357,8 @@ int PZYarroModFile::PrepareValueBlock(int modelID, const PZYarroResultCase* rc, 
             return -6;
         }
         int64_t caseOffset = 0;
-        if (!create ||
-            m_pair.GetNewBlockPlace(caseID, &caseOffset, 8 + kCaseHeaderSize + int64_t(m_pair.GetCaseBlockCapacity())) != 1)
+        if (!create || m_pair.GetNewBlockPlace(caseID, &caseOffset,
+                                               8 + kCaseHeaderSize + int64_t(m_pair.GetCaseBlockCapacity())) != 1)
             result = -1;
         if (result == 1)
             result = WriteUserCaseBlock(rc, modelID, *caseID, caseOffset);
@@ -479,9 +479,10 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
     h.position = position;
     h.attribute = attribute;
     const int32_t counts[2] = {ni, nf};
-    const bool written = StartValueBlock(place, kModScanIndexBlock, valueID, h) && m_pair.WriteInts(&counts[0], 1) == 1 &&
-                         (ni <= 0 || m_pair.WriteInts(integers.GetData(), ni) == ni) && m_pair.WriteInts(&counts[1], 1) == 1 &&
-                         (nf <= 0 || m_pair.WriteFloats(floats.GetData(), nf) == nf);
+    const bool written =
+        StartValueBlock(place, kModScanIndexBlock, valueID, h) && m_pair.WriteInts(&counts[0], 1) == 1 &&
+        (ni <= 0 || m_pair.WriteInts(integers.GetData(), ni) == ni) && m_pair.WriteInts(&counts[1], 1) == 1 &&
+        (nf <= 0 || m_pair.WriteFloats(floats.GetData(), nf) == nf);
     result = EnterValueBlock(written, kModScanIndexBlock, valueID, place, caseID, nullptr);
     m_pair.Close();
     return result;
@@ -525,7 +526,8 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
             if (k <= 0)
                 break;
             done += k;
-            written = done <= n && (array == 0 ? m_pair.WriteInts(integers.get(), k) == k : m_pair.WriteFloats(floats.get(), k) == k);
+            written = done <= n && (array == 0 ? m_pair.WriteInts(integers.get(), k) == k
+                                               : m_pair.WriteFloats(floats.get(), k) == k);
         }
         if (written && done != n)
             result = -9;
@@ -659,8 +661,8 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
         values = stored.data();
     }
     ok = ok && (h.valueCount == 0 || m_pair.PutFloatsStreamed(values, h.valueCount));
-    ok = ok &&
-         (h.pointKindCount == 0 || m_pair.WriteIntsStreamed(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount);
+    ok = ok && (h.pointKindCount == 0 ||
+                m_pair.WriteIntsStreamed(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount);
     ok = ok && (h.cornerCount == 0 || m_pair.PutVectorsStreamed(element.GetCoordinateSystems(), h.cornerCount));
     ok = ok && (h.pointCount == 0 || m_pair.PutVectorsStreamed(element.GetPoints(), h.pointCount));
     if (!ok)
@@ -681,7 +683,8 @@ int PZYarroModFile::EndWriteElementSlots()
     // The sizes and the table last: until then the block reads as one without values.
     m_pair.EndStreaming();
     int result = 1;
-    if (!m_pair.Seek(m_streamHeader + 4) || m_pair.WriteInts(&m_streamPayload, 1) != 1 || !m_pair.Seek(m_streamHeader + 32) ||
+    if (!m_pair.Seek(m_streamHeader + 4) || m_pair.WriteInts(&m_streamPayload, 1) != 1 ||
+        !m_pair.Seek(m_streamHeader + 32) ||
         (m_slotCount > 0 && m_pair.WriteOffsets(m_slotTable, m_slotCount) != m_slotCount))
         result = -3;
     if (!m_pair.Flush())
@@ -722,8 +725,8 @@ int PZYarroModFile::ReadItemValueBlock(int64_t offset, PZFloatArray& values, int
     *blockID = result == 1 ? h->blockID : -1;
     if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
     {
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: item values: %d values in %d bytes", ~m_pair.GetModPath(),
-                 (long long)offset, h->valueCount, h->payloadSize);
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: item values: %d values in %d bytes",
+                 ~m_pair.GetModPath(), (long long)offset, h->valueCount, h->payloadSize);
         result = -1;
     }
     const int n = result == 1 ? h->valueCount : 0;
@@ -827,8 +830,8 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
         else if (nf <= 0)
         {
             if (nf < 0)
-                MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index with %d phases", ~m_pair.GetModPath(),
-                         (long long)offset, nf);
+                MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index with %d phases",
+                         ~m_pair.GetModPath(), (long long)offset, nf);
             result = -8;
         }
         else if (2 + int64_t(ni) + nf > words)
@@ -859,7 +862,8 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
     if (result == 1 && m_pair.ReadInts(&n, 1) != 1)
         result = -1;
     if (result == 1 && n < 0)
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: %d user vectors", ~m_pair.GetModPath(), (long long)offset, n);
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: %d user vectors", ~m_pair.GetModPath(),
+                 (long long)offset, n);
     if (result == 1 && n <= 0)
         result = -8;
     if (result == 1 && 4 + 12LL * n > raw->payloadSize)
@@ -908,8 +912,8 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
     const int64_t width = m_pair.GetVersion() >= 4 ? 8 : 4;
     if (out->subBlockType != kModElementSubBlock || out->slotCount < 0 || width * out->slotCount > out->payloadSize)
     {
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element block of %d slots in %d bytes", ~m_pair.GetModPath(),
-                 (long long)offset, out->slotCount, out->payloadSize);
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element block of %d slots in %d bytes",
+                 ~m_pair.GetModPath(), (long long)offset, out->slotCount, out->payloadSize);
         m_pair.Close();
         return NoteValueReadFailure(-8, offset, rc, modelID, position, attribute);
     }
@@ -923,10 +927,11 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
 // A sub-block header at offset, checked against its element block.
 int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h, int slot)
 {
-    if (offset < m_streamTableEnd || offset + kSubHeaderSize > m_streamBlockEnd || !m_pair.Seek(offset) || h.Read(&m_pair) != 1)
+    if (offset < m_streamTableEnd || offset + kSubHeaderSize > m_streamBlockEnd || !m_pair.Seek(offset) ||
+        h.Read(&m_pair) != 1)
     {
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element values outside their block", ~m_pair.GetModPath(),
-                 (long long)offset);
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element values outside their block",
+                 ~m_pair.GetModPath(), (long long)offset);
         return -1;
     }
     if (h.headerSize != kSubHeaderSize || h.valueCount < 0 || h.pointKindCount < 0 || h.cornerCount < 0 ||
@@ -1013,8 +1018,10 @@ int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only,
         PZVectorArray& points = data.PointCoordinates();
         const bool ok =
             (h.valueCount == 0 || m_pair.ReadFloats(values.GetPtr(values.GetCount()), h.valueCount) == h.valueCount) &&
-            (h.pointKindCount == 0 || m_pair.ReadInts(kinds.GetPtr(kinds.GetCount()), h.pointKindCount) == h.pointKindCount) &&
-            (h.cornerCount == 0 || m_pair.ReadVectors(corners.GetPtr(corners.GetCount()), h.cornerCount) == h.cornerCount) &&
+            (h.pointKindCount == 0 ||
+             m_pair.ReadInts(kinds.GetPtr(kinds.GetCount()), h.pointKindCount) == h.pointKindCount) &&
+            (h.cornerCount == 0 ||
+             m_pair.ReadVectors(corners.GetPtr(corners.GetCount()), h.cornerCount) == h.cornerCount) &&
             (h.pointCount == 0 || m_pair.ReadVectors(points.GetPtr(points.GetCount()), h.pointCount) == h.pointCount);
         if (!ok)
             return -1;
@@ -1055,7 +1062,8 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         PZTypedArray<int64_t> table;
         if (!SizeArray(table, h.slotCount))
             result = -7;
-        else if (!m_pair.Seek(tableStart) || (h.slotCount > 0 && m_pair.ReadOffsets(table.GetData(), h.slotCount) != h.slotCount))
+        else if (!m_pair.Seek(tableStart) ||
+                 (h.slotCount > 0 && m_pair.ReadOffsets(table.GetData(), h.slotCount) != h.slotCount))
             result = -1;
         if (result == 1)
             result = ReadSlotsInto(table.GetData(), h.slotCount, -1, slotFilter, data);
@@ -1088,7 +1096,8 @@ int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYa
     PZTypedArray<int64_t> table;
     if (!SizeArray(table, std::max(slots, 1)))
         result = -7;
-    else if (slots > 0 && (!m_pair.Seek(tableStart + width * first) || m_pair.ReadOffsets(table.GetData(), slots) != slots))
+    else if (slots > 0 &&
+             (!m_pair.Seek(tableStart + width * first) || m_pair.ReadOffsets(table.GetData(), slots) != slots))
         result = -1;
     if (result == 1)
         result = slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data, first)

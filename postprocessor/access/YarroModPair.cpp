@@ -76,13 +76,10 @@ int KindCode(const struct stat& status)
 }
 
 // A name of the pair taken by something else than a regular file.
-bool IsTakenName(int code)
-{
-    return code == ELOOP || code == EISDIR || code == hesko::fileio::kNotRegularFile;
-}
+bool IsTakenName(int code) { return code == ELOOP || code == EISDIR || code == hesko::fileio::kNotRegularFile; }
 
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-}
+}  // namespace
 
 namespace
 {
@@ -122,9 +119,8 @@ YarroModPair::~YarroModPair()
     if (m_second)
         std::fclose(m_second);
     Close();
-    std::free(m_ioBuffer);   // after the stream that used it is closed
+    std::free(m_ioBuffer);  // after the stream that used it is closed
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Paths
@@ -384,9 +380,10 @@ int YarroModPair::Refuse(const PZString& path, int code)
 {
     if (m_refusal.IsEmpty())
     {
-        m_refusal = PZString::FromFormat("User-data file %s: %s; the model is opened without its stored sets "
-                                         "and cases",
-                                         ~path, hesko::fileio::SideFileFailureText(code).c_str());
+        m_refusal = PZString::FromFormat(
+            "User-data file %s: %s; the model is opened without its stored sets "
+            "and cases",
+            ~path, hesko::fileio::SideFileFailureText(code).c_str());
         m_errors.SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s", ~m_refusal);
     }
     return -6;
@@ -396,7 +393,8 @@ int YarroModPair::CheckPairNames()
 {
     for (const PZString* path : {&m_modPath, &m_indexPath})
     {
-        struct stat status{};
+        struct stat status
+        {};
         if (lstat(~*path, &status) == 0 && !S_ISREG(status.st_mode))
             return Refuse(*path, KindCode(status));
     }
@@ -486,7 +484,8 @@ int YarroModPair::CreateIndexFile()
     {
         // The data file was not there: a regular file under the index's name is what is left of
         // a pair whose data file went, and is replaced. Anything else was put there by someone.
-        struct stat status{};
+        struct stat status
+        {};
         if (lstat(~m_indexPath, &status) != 0)
             errno = EEXIST;
         else if (!S_ISREG(status.st_mode))
@@ -502,7 +501,8 @@ int YarroModPair::CreateIndexFile()
             Refuse(m_indexPath, code);
             return -3;
         }
-        m_errors.SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s cannot be created: %s", ~m_indexPath, std::strerror(code));
+        m_errors.SetError(PZ_LOCATION, PZ_ERROR_FILE_OPEN, "%s cannot be created: %s", ~m_indexPath,
+                          std::strerror(code));
         NoteWriteFailure(m_indexPath, code);
         return -3;
     }
@@ -525,7 +525,8 @@ int YarroModPair::CreateIndexFile()
 int YarroModPair::ReplaceIndexFile(const std::string& bytes)
 {
     mode_t mode = 0644;
-    struct stat status{};
+    struct stat status
+    {};
     if (stat(~m_indexPath, &status) == 0)
         mode = status.st_mode & 07777;
     std::string temporary = std::string(~m_indexPath) + hesko::fileio::kTemporarySuffix + "XXXXXX";
@@ -562,7 +563,8 @@ bool YarroModPair::IsHalfMade()
     };
     if (!begins(fresh) && !begins(NewDataFile(4, 0)) && !begins(NewDataFile(5, 0)))
         return false;
-    struct stat status{};
+    struct stat status
+    {};
     if (lstat(~m_indexPath, &status) != 0)
         return errno == ENOENT;
     // An index file with entries beside it names blocks the data file held: it was emptied or
@@ -585,7 +587,8 @@ int YarroModPair::RemakeHalfMadePair()
         Close();
         return 1;
     }
-    struct stat status{};
+    struct stat status
+    {};
     if (lstat(~m_indexPath, &status) == 0 && S_ISREG(status.st_mode))
         unlink(~m_indexPath);
     const bool removed = unlink(~m_modPath) == 0;
@@ -609,8 +612,7 @@ int YarroModPair::CheckHeader()
     }
     if (!whole || head[0] != kMagic)
     {
-        MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 0, "%s, position 0: not a user-data file (wrong magic)",
-                 ~m_modPath);
+        MOD_FAIL(PZ_ERROR_UNSUPPORTED_FILE_FORMAT, 0, "%s, position 0: not a user-data file (wrong magic)", ~m_modPath);
         if (m_writable && m_writeFailure.IsEmpty())
             m_writeFailure =
                 PZString::FromFormat("%s cannot be written: it is not a user-data file (wrong magic)", ~m_modPath);
@@ -647,9 +649,15 @@ bool YarroModPair::Ready(bool forWrite)
     return true;
 }
 
-int YarroModPair::ReadInts(int32_t* values, int n) { return Ready(false) ? Moved(GetWords(m_mod, values, 4, n), n, 4) : 0; }
+int YarroModPair::ReadInts(int32_t* values, int n)
+{
+    return Ready(false) ? Moved(GetWords(m_mod, values, 4, n), n, 4) : 0;
+}
 
-int YarroModPair::ReadFloats(float* values, int n) { return Ready(false) ? Moved(GetWords(m_mod, values, 4, n), n, 4) : 0; }
+int YarroModPair::ReadFloats(float* values, int n)
+{
+    return Ready(false) ? Moved(GetWords(m_mod, values, 4, n), n, 4) : 0;
+}
 
 int YarroModPair::ReadVectors(PZVector* vectors, int n)
 {
@@ -769,7 +777,7 @@ bool YarroModPair::Seek(int64_t position)
         return false;
     }
     m_position = position;
-    m_lastWasRead = m_readable;   // any direction may follow a positioning call
+    m_lastWasRead = m_readable;  // any direction may follow a positioning call
     return true;
 }
 

@@ -76,8 +76,7 @@ struct PZYarroModIndexEntry
 };
 
 class PZYarroModIndexEntries : public PZTypedArray<PZYarroModIndexEntry>
-{
-};
+{};
 
 class YarroModPair
 {
@@ -314,11 +313,11 @@ private:
     bool m_writable = false;
     bool m_readable = false;
     int32_t m_version = kWrittenVersion;
-    FILE* m_second = nullptr;        // the streaming handle
-    int64_t m_length = -1;           // cached length of the open data file; -1 when stale
-    int64_t m_deadSpacePlace = -1;   // the last place GetNewBlockPlace gave inside dead space
-    int64_t m_position = -1;         // position of the open data file as the pair moved it; -1 unknown
-    char* m_ioBuffer = nullptr;      // the data file's stream buffer, kept for the pair's life
+    FILE* m_second = nullptr;       // the streaming handle
+    int64_t m_length = -1;          // cached length of the open data file; -1 when stale
+    int64_t m_deadSpacePlace = -1;  // the last place GetNewBlockPlace gave inside dead space
+    int64_t m_position = -1;        // position of the open data file as the pair moved it; -1 unknown
+    char* m_ioBuffer = nullptr;     // the data file's stream buffer, kept for the pair's life
     PZString m_refusal;
     PZString m_distrust;
     PZString m_writeFailure;

@@ -29,17 +29,12 @@ int YarroModPair::GetHeaderSize(int32_t type)
 {
     switch (type)
     {
-    case kModCaseBlock:
-        return 120;
-    case kModElementValueBlock:
-    case kModItemValueBlock:
-        return 32;
-    case kModUserVectorBlock:
-        return 8;
-    case kModElementSubBlock:
-        return 44;
-    default:
-        return 16;
+        case kModCaseBlock: return 120;
+        case kModElementValueBlock:
+        case kModItemValueBlock: return 32;
+        case kModUserVectorBlock: return 8;
+        case kModElementSubBlock: return 44;
+        default: return 16;
     }
 }
 
@@ -242,7 +237,7 @@ int YarroModPair::ReadIndexEntries(PZYarroModIndexEntries& entries, int n)
             offset = narrow;
         }
         else
-            result = GetWords(index, &offset, 8, 1) == 1 ? 1 : -1;   // two words, low first
+            result = GetWords(index, &offset, 8, 1) == 1 ? 1 : -1;  // two words, low first
         if constexpr (std::endian::native != std::endian::little)
             offset = (offset << 32) | (uint64_t(offset) >> 32);
         entries[i] = {entry[1], entry[0], offset};
@@ -299,7 +294,7 @@ int PutEntry(FILE* file, const PZYarroModIndexEntry& entry, bool wide)
     const int32_t offset = int32_t(entry.offset);
     return PutWords(file, &offset, 4, 1) == 1 ? 1 : -3;
 }
-}
+}  // namespace
 
 int YarroModPair::WriteIndexEntries(const PZYarroModIndexEntries& entries, int n)
 {
@@ -370,7 +365,7 @@ int YarroModPair::AppendIndexEntry(int32_t type, int32_t id, int64_t offset)
         int32_t head[2];
         if (GetWords(index, head, 4, 2) != 2 || head[0] != kIndexMagic || head[1] > kCurrentVersion ||
             StreamLength(index) < place)
-            result = -1;   // an index file that does not match is not written
+            result = -1;  // an index file that does not match is not written
         else if (fseeko(index, off_t(place), SEEK_SET) != 0)
             result = -3;
         else if ((result = PutEntry(index, entry, m_version >= 4)) != 1)
@@ -511,7 +506,7 @@ int YarroModPair::CutBackFailedAppend(int result, int64_t place)
     m_mod = nullptr;
     if (!PZTruncateAppended(stream, m_modPath, place))
         m_errors.SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s: a failed append could not be cut back to %lld bytes",
-                 ~m_modPath, (long long)place);
+                          ~m_modPath, (long long)place);
     Close();
     return result;
 }
@@ -594,7 +589,7 @@ int YarroModPair::RemoveMatching(const PZYarroBlockHeader& index, const PZIntArr
 }
 
 int YarroModPair::ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroModIndexEntries& counted,
-                                 const PZYarroModIndexEntries& trailing, bool* changed)
+                               const PZYarroModIndexEntries& trailing, bool* changed)
 {
     *changed = false;
     if (!m_distrust.IsEmpty())
@@ -660,7 +655,7 @@ int YarroModPair::ReplaceIndex(const PZYarroBlockHeader& index, const PZYarroMod
 }
 
 bool YarroModPair::GetLiveRanges(const PZYarroModIndexEntries& entries,
-                                   std::vector<std::pair<int64_t, int64_t>>& ranges)
+                                 std::vector<std::pair<int64_t, int64_t>>& ranges)
 {
     ranges.clear();
     ranges.emplace_back(0, kIndexBlockOffset);
@@ -710,7 +705,7 @@ const PZYarroModIndexEntry* YarroModPair::FindEntry(const PZYarroModIndexEntries
 }
 
 int YarroModPair::ReadIndexedBlock(const PZYarroModIndexEntry& entry, std::unique_ptr<PZYarroBlockHeader>& header,
-                                     PZString& what)
+                                   PZString& what)
 {
     header.reset();
     what = "";

@@ -96,7 +96,7 @@ struct ModBuilder
 {
     int version;
     Bytes mod;
-    std::vector<std::array<int64_t, 3>> entries;   // type, ID, offset
+    std::vector<std::array<int64_t, 3>> entries;  // type, ID, offset
 
     explicit ModBuilder(int v) : version(v)
     {
@@ -231,8 +231,7 @@ private:
 
 // A scratch folder holding database "R12.HIN" of one first-level model (ID 1) with database set 3,
 // and a second model (ID 2), in a model list of the kind List.
-template <class List>
-class ModFileTestOn : public QuietErrorsTest
+template <class List> class ModFileTestOn : public QuietErrorsTest
 {
 protected:
     void SetUp() override

@@ -17,7 +17,8 @@
 #include <thread>
 #include <typeinfo>
 
-namespace {
+namespace
+{
 
 class ModPair : public QuietErrorsTest
 {
@@ -107,7 +108,7 @@ TEST_F(ModPair, NewPairIsWholeAndHalfMadeOnesAreMadeAgain)
         size_t dataBytes;
         bool withIndex, withEntry, halfMade;
     } cases[] = {
-        {0, false, false, true},   {8, false, false, true},   {500, true, false, true},
+        {0, false, false, true},    {8, false, false, true},  {500, true, false, true},
         {1056, false, false, true}, {500, true, true, false}, {1056, true, false, false},
     };
     for (const auto& c : cases)
@@ -188,7 +189,7 @@ TEST_F(ModPair, TypedWritesAreTheLayoutsBytesAndReadBack)
         EXPECT_EQ(pair.ReadVectors(&backVector, 1), 1);
         EXPECT_EQ(pair.ReadOffsets(backOffsets, 2), 2);
         EXPECT_EQ(pair.Tell(), int64_t(expected.size()));
-        EXPECT_EQ(pair.ReadInts(backInts, 1), 0);   // at the end
+        EXPECT_EQ(pair.ReadInts(backInts, 1), 0);  // at the end
         EXPECT_EQ(backInts[1], -2);
         EXPECT_EQ(backInts[2], 0x7FFFFFFF);
         EXPECT_EQ(backFloats[1], -0.25f);
@@ -198,7 +199,7 @@ TEST_F(ModPair, TypedWritesAreTheLayoutsBytesAndReadBack)
         EXPECT_EQ(backOffsets[1], wide);
         pair.Close();
         EXPECT_EQ(pair.Tell(), -1);
-        EXPECT_EQ(pair.ReadInts(backInts, 1), 0);   // nothing open
+        EXPECT_EQ(pair.ReadInts(backInts, 1), 0);  // nothing open
     }
 }
 
@@ -227,8 +228,10 @@ TEST_F(ModPair, BlockHeadersOfEveryTypeRoundTrip)
         PZYarroBlockHeader* header;
         int32_t payload;
     } cases[] = {
-        {kModSetBlock, set.get(), 172}, {kModCaseBlock, caseHeader.get(), 100000},
-        {kModElementValueBlock, elements.get(), 0}, {kModItemValueBlock, items.get(), 8},
+        {kModSetBlock, set.get(), 172},
+        {kModCaseBlock, caseHeader.get(), 100000},
+        {kModElementValueBlock, elements.get(), 0},
+        {kModItemValueBlock, items.get(), 8},
         {kModScanIndexBlock, scan.get(), 12},
     };
     ASSERT_EQ(pair.Create(), 1);
@@ -297,7 +300,7 @@ TEST_F(ModPair, DeadSpaceIsReusedAndCutOffAtTheEnd)
     PZIntArray dropped;
     dropped.AddGrow(2);
     ASSERT_EQ(pair.RemoveIndexEntries(dropped), 1);
-    EXPECT_EQ(int64_t(ReadPairFileBytes(mod).size()), end);   // dead space inside the file stays
+    EXPECT_EQ(int64_t(ReadPairFileBytes(mod).size()), end);  // dead space inside the file stays
     ASSERT_EQ(pair.OpenForUpdate(), 1);
     ASSERT_EQ(pair.CheckHeader(), 1);
     const struct
@@ -365,7 +368,7 @@ TEST_F(ModPair, TheWritersLockWaitsAndTheIndexIsReadAgainUnderIt)
     while (!locked)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int opened = other.OpenForUpdate();
-    const bool waited = appended;   // the first writer had finished when the lock was had
+    const bool waited = appended;  // the first writer had finished when the lock was had
     first.join();
     ASSERT_EQ(opened, 1);
     EXPECT_TRUE(waited);
@@ -387,10 +390,17 @@ TEST_F(ModPair, ABadHeadIsToldWithItsPosition)
         const char* message;
         const char* writeFailure;
     } cases[] = {
-        {{1, 2, 3, 4, 5}, -4, ", position 0: the file ends inside its head (5 bytes)", " cannot be written: it ends inside its head"},
-        {{0, 0, 0, 0, 4, 0, 0, 0}, -4, ", position 0: not a user-data file (wrong magic)",
+        {{1, 2, 3, 4, 5},
+         -4,
+         ", position 0: the file ends inside its head (5 bytes)",
+         " cannot be written: it ends inside its head"},
+        {{0, 0, 0, 0, 4, 0, 0, 0},
+         -4,
+         ", position 0: not a user-data file (wrong magic)",
          " cannot be written: it is not a user-data file (wrong magic)"},
-        {{0x65, 0xA6, 0xED, 0x6D, 6, 0, 0, 0}, -5, ", position 4: version 6 is not supported",
+        {{0x65, 0xA6, 0xED, 0x6D, 6, 0, 0, 0},
+         -5,
+         ", position 4: version 6 is not supported",
          " cannot be written: its version 6 is not supported"},
     };
     for (const auto& c : cases)
@@ -417,7 +427,7 @@ TEST_F(ModPair, DamagedBlocksAreToldOncePerOpen)
         const char* name;
         int64_t entryOffset;
         int32_t entryType;
-        size_t word;   // a word of the block overwritten (0: none)
+        size_t word;  // a word of the block overwritten (0: none)
         int32_t value;
         std::string what;
     } cases[] = {
@@ -426,7 +436,8 @@ TEST_F(ModPair, DamagedBlocksAreToldOncePerOpen)
          "the index points past the end of the file (" + std::to_string(end) + " bytes)"},
         {"other type", block, 1003, 0, 0,
          "the block there has type 1004 and ID 2, where the index names type 1003 and ID 2"},
-        {"header size", block, 1004, 8, 99, "header size 99 and payload size 12, where the type has a header of 32 bytes"},
+        {"header size", block, 1004, 8, 99,
+         "header size 99 and payload size 12, where the type has a header of 32 bytes"},
         {"payload size", block, 1004, 12, 400,
          "the block is cut short: it ends at " + std::to_string(block + 40 + 400) + ", the file at " +
              std::to_string(end)},
