@@ -134,7 +134,7 @@ class PZYarroBlock2003Header : public PZYarroBlockHeader
 public:
     static constexpr int kSize = 44;
 
-    // The same fields through the store's streaming handle.
+    // The same fields through the pair's streaming handle.
     int WriteStreamed(YarroModPair* store);
     // 4 x (values + layers + 3 x corner positions + 3 x points), as a 64-bit number.
     int64_t ComputePayloadSize() const;
