@@ -35,28 +35,28 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
 {
     if (!header)
         return -9;
-    if (!m_mod)
+    if (!m_pair.IsOpen())
         return -6;
-    if (!m_readable)
+    if (!m_pair.IsReadable())
         return -1;
-    const int64_t position = Tell();
+    const int64_t position = m_pair.Tell();
     const int64_t payload = header->payloadSize;
     char texts[2 * kTextBytes];
     int32_t head[3];
-    if (payload < 172 || ReadBytes(texts, 2 * kTextBytes) != 2 * kTextBytes || ReadInts(head, 3) != 3)
+    if (payload < 172 || m_pair.ReadBytes(texts, 2 * kTextBytes) != 2 * kTextBytes || m_pair.ReadInts(head, 3) != 3)
         return -1;
     const int32_t setNumber = head[0], modelNumber = head[1], partCount = head[2];
     // Part count, item counts and the payload size must tell one story before anything is kept.
     if (partCount < 0 || 172 + 8 * int64_t(partCount) > payload)
     {
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s, position %lld: set definition with %d parts in %lld bytes",
-                 ~m_modPath, (long long)position, partCount, (long long)payload);
+                 ~m_pair.GetModPath(), (long long)position, partCount, (long long)payload);
         return -1;
     }
     PZIntArray parts;
     if (!SizeArray(parts, 2 * partCount))
         return -7;
-    if (partCount > 0 && ReadInts(parts.GetData(), 2 * partCount) != 2 * partCount)
+    if (partCount > 0 && m_pair.ReadInts(parts.GetData(), 2 * partCount) != 2 * partCount)
         return -1;
     int64_t items = 0;
     for (int p = 0; p < partCount; ++p)
@@ -64,7 +64,7 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
     if (items != header->count || 172 + 8 * int64_t(partCount) + 4 * items != payload)
     {
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s, position %lld: set definition counts do not add up",
-                 ~m_modPath, (long long)position);
+                 ~m_pair.GetModPath(), (long long)position);
         return -1;
     }
     PZDataSetManager* sets = GetDatabaseSets();
@@ -77,16 +77,16 @@ int PZYarroModFile::ReadSetDefinition(const PZYarroBlockHeader* header)
     PZIntArray indices;
     if (!SizeArray(indices, int(items)))
         return -7;
-    if (items > 0 && ReadInts(indices.GetData(), int(items)) != int(items))
+    if (items > 0 && m_pair.ReadInts(indices.GetData(), int(items)) != int(items))
         return -1;
     // A set of elements the model lacks (an index overwritten, or a pair of other results) is
     // told and left out: used, it would hold other elements or none.
     if (const PZString misfit = SetMisfit(parts, indices); !misfit.IsEmpty())
     {
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, position, "%s",
-                 ~DamageText(position - 8 - 16,
-                             PZString::FromFormat("set definition \"%s\": ", ~FromTextField(texts, true)) + misfit +
-                                 "; the set is left out"));
+                 ~m_pair.DamageText(position - 8 - 16,
+                                    PZString::FromFormat("set definition \"%s\": ", ~FromTextField(texts, true)) +
+                                        misfit + "; the set is left out"));
         return -1;
     }
 
@@ -192,14 +192,14 @@ int PZYarroModFile::WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t
     ToTextField(name, texts);
     ToTextField(description, texts + kTextBytes);
     const int32_t head[3] = {setNumber, modelNumber, parts};
-    if (!Seek(offset) || WriteBlockStart(kModSetBlock, id) != 1 ||
-        WriteBaseHeader(16, int32_t(172 + 8 * parts + 4 * n), n, 0) != 1 ||
-        WriteBytes(texts, 2 * kTextBytes) != 2 * kTextBytes || WriteInts(head, 3) != 3)
+    if (!m_pair.Seek(offset) || m_pair.WriteBlockStart(kModSetBlock, id) != 1 ||
+        m_pair.WriteBaseHeader(16, int32_t(172 + 8 * parts + 4 * n), n, 0) != 1 ||
+        m_pair.WriteBytes(texts, 2 * kTextBytes) != 2 * kTextBytes || m_pair.WriteInts(head, 3) != 3)
         return -3;
     for (int p = 0; p < parts; ++p)
     {
         const int32_t pair[2] = {partIDs[p], counts[p]};
-        if (WriteInts(pair, 2) != 2)
+        if (m_pair.WriteInts(pair, 2) != 2)
             return -3;
     }
     for (int p = 0; p < parts; ++p)
@@ -207,7 +207,7 @@ int PZYarroModFile::WriteSetDefinition(const PZDataSet* set, int32_t id, int64_t
             if (set->GetItem(i)->partID == partIDs[p])
             {
                 const int32_t index = set->GetItem(i)->itemIndex;
-                if (WriteInts(&index, 1) != 1)
+                if (m_pair.WriteInts(&index, 1) != 1)
                     return -3;
             }
     return 1;
@@ -232,38 +232,39 @@ int PZYarroModFile::SaveSetDefinitions()
     // costs nothing, and the pair does not grow with sessions that change no set).
     if (!HasUnstoredSetChanges())
         return 1;
-    int result = OpenForUpdate();
+    int result = m_pair.OpenForUpdate();
     if (result == -2 && errno == ENOENT)
     {
-        if (Create() != 1)
+        if (m_pair.Create() != 1)
             return -3;
-        result = OpenForUpdate();
+        result = m_pair.OpenForUpdate();
     }
     if (result == -2)
-        NoteWriteFailure(m_modPath, errno);
+        m_pair.NoteWriteFailure(m_pair.GetModPath(), errno);
     if (result != 1)
         return -6;
     // A pair that can take no new block keeps the definitions it has.
     PZYarroBlockHeader* raw = nullptr;
     PZYarroModIndexEntries entries;
-    if (CheckHeader() != 1 || EndsInsideLastBlock(SeekEnd(), false) || ReadIndexBlock(&raw) != 1)
+    if (m_pair.CheckHeader() != 1 || m_pair.EndsInsideLastBlock(m_pair.SeekEnd(), false) ||
+        m_pair.ReadIndexBlock(&raw) != 1)
     {
         delete raw;
-        Close();
+        m_pair.Close();
         return -1;
     }
     std::unique_ptr<PZYarroBlockHeader> index(raw);
     int32_t id = 0;
-    if (TakeFileUnits() != 1)
+    if (m_pair.TakeFileUnits() != 1)
     {
-        Close();
+        m_pair.Close();
         return -3;
     }
-    if (m_fileUnitsFrom != INT32_MAX)
-        index->extra = m_fileUnitsFrom;  // the index block's header is written again with the mark
-    if (ReadIndexEntries(entries, index->count) != 1 || GetNextFreeID(&id) != 1)
+    if (m_pair.GetFileUnitsFrom() != INT32_MAX)
+        index->extra = m_pair.GetFileUnitsFrom();  // the index block's header is written again with the mark
+    if (m_pair.ReadIndexEntries(entries, index->count) != 1 || m_pair.GetNextFreeID(&id) != 1)
     {
-        Close();
+        m_pair.Close();
         return -1;
     }
     // The pair as it is now, another session's saves included: this session replaces the sets
@@ -296,15 +297,15 @@ int PZYarroModFile::SaveSetDefinitions()
         const PZYarroModIndexEntry& entry = entries[i];
         int32_t numbers[2] = {-1, -1};  // set number, model number
         const bool set = entry.type == kModSetBlock;
-        const bool readable = set && ReadIndexedBlock(entry, block, what) == 1 &&
-                              Seek(entry.offset + 8 + 16 + 2 * kTextBytes) && ReadInts(numbers, 2) == 2;
+        const bool readable = set && m_pair.ReadIndexedBlock(entry, block, what) == 1 &&
+                              m_pair.Seek(entry.offset + 8 + 16 + 2 * kTextBytes) && m_pair.ReadInts(numbers, 2) == 2;
         const int setID = readable ? PackSetID(numbers[1], numbers[0]) : -1;
         const bool keep = !set || (readable && replaced.count(setID) == 0);
         if (keep && set)
             taken.insert(setID);
         if (!(keep ? counted : old).AddGrow(entry))
         {
-            Close();
+            m_pair.Close();
             return -7;
         }
     }
@@ -332,7 +333,7 @@ int PZYarroModFile::SaveSetDefinitions()
         }
         if (free < 0)
         {
-            Close();
+            m_pair.Close();
             return -10;
         }
         storedIDs[id] = PackSetID(modelNumber, free);
@@ -341,18 +342,18 @@ int PZYarroModFile::SaveSetDefinitions()
     int64_t need = 0;
     for (const PZDataSet* set : stored)
         need += SetBlockBytes(set);
-    if (m_version <= 2 && int64_t(counted.GetCount() + stored.size()) * 12 + 12 >= GetIndexCapacity())
+    if (m_pair.GetVersion() <= 2 && int64_t(counted.GetCount() + stored.size()) * 12 + 12 >= m_pair.GetIndexCapacity())
     {
-        Close();
+        m_pair.Close();
         return -10;
     }
     // The new blocks go where no counted block is, so that the pair as it is stays whole until
     // the index names them: into dead space of replaced blocks when one gap takes them all, else
     // at the end.
-    const int64_t length = SeekEnd();
+    const int64_t length = m_pair.SeekEnd();
     int64_t place = length;
     std::vector<std::pair<int64_t, int64_t>> live;
-    if (GetLiveRanges(entries, live))
+    if (m_pair.GetLiveRanges(entries, live))
     {
         int64_t end = 0;
         for (size_t i = 0; i < live.size(); ++i)
@@ -376,23 +377,23 @@ int PZYarroModFile::SaveSetDefinitions()
         at += SetBlockBytes(set);
         ++id;
     }
-    if (result == 1 && m_mod && std::fflush(m_mod) != 0)
+    if (result == 1 && m_pair.IsOpen() && !m_pair.Flush())
     {
-        NoteWriteFailure(m_modPath, errno);
+        m_pair.NoteWriteFailure(m_pair.GetModPath(), errno);
         result = -3;
     }
     bool changed = false;
     if (result == 1)
-        result = ReplaceIndex(*index, counted, old, &changed);
+        result = m_pair.ReplaceIndex(*index, counted, old, &changed);
     if (result != 1)
     {
         // The pair as it was: blocks appended for nothing are cut off again.
         if (!changed && place == length)
-            return CutBackFailedAppend(result == 0 ? -3 : result, place);
-        Close();
+            return m_pair.CutBackFailedAppend(result == 0 ? -3 : result, place);
+        m_pair.Close();
         return result == 0 ? -3 : result;
     }
-    if (!Close())
+    if (!m_pair.Close())
         return -3;
     m_storedSets = current;
     m_storedSetIDs = storedIDs;
@@ -404,12 +405,12 @@ int PZYarroModFile::SaveSetDefinitions()
 
 int PZYarroModFile::CheckCaseHeader(const PZYarroBlock1002Header& header, int64_t offset)
 {
-    const int64_t capacity = GetCaseBlockCapacity();
+    const int64_t capacity = m_pair.GetCaseBlockCapacity();
     if (header.blockType == kModCaseBlock && header.payloadSize == capacity && header.termCount >= 0 &&
         header.valueCount >= 0 && 16LL * header.termCount + 4LL * header.valueCount + 4 <= capacity)
         return 1;
     MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, offset, "%s, position %lld: user case with %d terms and %d values in %d bytes",
-             ~m_modPath, (long long)offset, header.termCount, header.valueCount, header.payloadSize);
+             ~m_pair.GetModPath(), (long long)offset, header.termCount, header.valueCount, header.payloadSize);
     return -1;
 }
 
@@ -417,16 +418,16 @@ int64_t PZYarroModFile::LoadCase(int caseNumber, int modelID, PZYarroModIndexEnt
                                  PZYarroBlock1002Header* out)
 {
     m_caseNumberTaken = false;
-    if (CheckHeader() != 1 || ReadAllEntries(entries) != 1)
+    if (m_pair.CheckHeader() != 1 || m_pair.ReadAllEntries(entries) != 1)
         return -1;
     const auto known = m_caseBlocks.find({modelID, caseNumber});
     for (int i = 0; i < entries.GetCount(); ++i)
     {
         const PZYarroModIndexEntry& entry = entries[i];
         if (entry.type != kModCaseBlock || (known != m_caseBlocks.end() && entry.id != known->second) ||
-            !Seek(entry.offset))
+            !m_pair.Seek(entry.offset))
             continue;
-        std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+        std::unique_ptr<PZYarroBlockHeader> header(m_pair.ReadBlockHeader());
         if (!header || header->blockType != kModCaseBlock || header->blockID != entry.id)
             continue;
         const auto* found = static_cast<const PZYarroBlock1002Header*>(header.get());
@@ -459,12 +460,12 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
                                   PZYarroModIndexEntries& entries, PZProgress* progress)
 {
     m_casesListed = true;
-    int result = OpenForRead();
+    int result = m_pair.OpenForRead();
     if (result != 1)
         return result;
-    result = CheckHeader();
+    result = m_pair.CheckHeader();
     if (result == 1)
-        result = ReadAllEntries(entries);
+        result = m_pair.ReadAllEntries(entries);
     const int n = entries.GetCount();
     if (result == 1 &&
         (!modelIDs.Alloc(n > 0 ? n : 1) || !caseNumbers.Alloc(n > 0 ? n : 1) || !offsets.Alloc(n > 0 ? n : 1)))
@@ -481,11 +482,11 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
         const PZYarroModIndexEntry& entry = entries[i];
         if (entry.type != kModCaseBlock)
             continue;
-        if (ReadIndexedBlock(entry, header, what) != 1)
+        if (m_pair.ReadIndexedBlock(entry, header, what) != 1)
         {
             const PZString label = header ? CaseLabel(static_cast<const PZYarroBlock1002Header&>(*header))
                                           : PZString::FromFormat("user case (block %d)", entry.id);
-            ReportDamage(DamageText(entry.offset, label + ": " + what + "; the case is left out"));
+            m_pair.ReportDamage(m_pair.DamageText(entry.offset, label + ": " + what + "; the case is left out"));
             continue;
         }
         const auto& h = static_cast<const PZYarroBlock1002Header&>(*header);
@@ -493,7 +494,8 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
         // (its number is still taken, so that no new case lands in its block).
         if (const PZString misfit = CaseMisfit(h); !misfit.IsEmpty())
         {
-            ReportDamage(DamageText(entry.offset, CaseLabel(h) + ": " + misfit + "; the case is left out"));
+            m_pair.ReportDamage(
+                m_pair.DamageText(entry.offset, CaseLabel(h) + ": " + misfit + "; the case is left out"));
             continue;
         }
         if (h.derivationKind != PZYarroResultCase::kUserScale)
@@ -502,8 +504,9 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
             bool records = false;
             if (ReadCaseValueList(h, entry.offset, values, &records) != 1)
             {
-                ReportDamage(DamageText(entry.offset, CaseLabel(h) + ": its list of values cannot be read; the "
-                                                                     "case is left out"));
+                m_pair.ReportDamage(m_pair.DamageText(entry.offset, CaseLabel(h) +
+                                                                        ": its list of values cannot be read; the "
+                                                                        "case is left out"));
                 continue;
             }
             for (int v = 0; v < values.GetCount(); v += records ? 5 : 1)
@@ -520,15 +523,15 @@ int PZYarroModFile::ListUserCases(PZIntArray& modelIDs, PZIntArray& caseNumbers,
             progress->SetProgress(50 + int(50LL * i / n));
         const PZYarroModIndexEntry& entry = entries[i];
         if (entry.type == kModIndexBlock || entry.type == kModSetBlock || entry.type == kModCaseBlock ||
-            ReadIndexedBlock(entry, header, what) == 1)
+            m_pair.ReadIndexedBlock(entry, header, what) == 1)
             continue;
         const auto owner = owners.find(entry.id);
         const PZString label = owner != owners.end()
                                    ? BlockKindName(entry.type) + " of " + owner->second
                                    : BlockKindName(entry.type) + PZString::FromFormat(" (block %d)", entry.id);
-        ReportDamage(DamageText(entry.offset, label + ": " + what));
+        m_pair.ReportDamage(m_pair.DamageText(entry.offset, label + ": " + what));
     }
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -537,13 +540,13 @@ int PZYarroModFile::ReadCaseValueList(const PZYarroBlock1002Header& header, int6
 {
     *records = false;
     values.SetCount(0);
-    const int64_t capacity = GetCaseBlockCapacity();
-    if (!Seek(offset + kCaseDataOffset + 16LL * header.termCount))
+    const int64_t capacity = m_pair.GetCaseBlockCapacity();
+    if (!m_pair.Seek(offset + kCaseDataOffset + 16LL * header.termCount))
         return -1;
     if (header.valueCount == 0)
         return 1;
     int32_t first = 0;
-    if (ReadInts(&first, 1) != 1)
+    if (m_pair.ReadInts(&first, 1) != 1)
         return -1;
     if (first == kRecordMarker)
     {
@@ -552,23 +555,23 @@ int PZYarroModFile::ReadCaseValueList(const PZYarroBlock1002Header& header, int6
             return -1;
         if (!SizeArray(values, 5 * header.valueCount))
             return -7;
-        return ReadInts(values.GetData(), values.GetCount()) == values.GetCount() ? 1 : -1;
+        return m_pair.ReadInts(values.GetData(), values.GetCount()) == values.GetCount() ? 1 : -1;
     }
     if (!SizeArray(values, header.valueCount))
         return -7;
     values[0] = first;
     const int rest = header.valueCount - 1;
-    return (rest == 0 || ReadInts(values.GetPtr(1), rest) == rest) ? 1 : -1;
+    return (rest == 0 || m_pair.ReadInts(values.GetPtr(1), rest) == rest) ? 1 : -1;
 }
 
 PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroModIndexEntries& entries)
 {
     if (offset < 0)
         return nullptr;
-    const bool opened = !m_mod;
-    if (opened && (OpenForRead() != 1 || CheckHeader() != 1))
+    const bool opened = !m_pair.IsOpen();
+    if (opened && (m_pair.OpenForRead() != 1 || m_pair.CheckHeader() != 1))
     {
-        Close();
+        m_pair.Close();
         return nullptr;
     }
     struct Closer
@@ -587,21 +590,21 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
     for (int i = 0; i < entries.GetCount() && entry.id < 0; ++i)
         if (entries[i].offset == offset && entries[i].type == kModCaseBlock)
             entry.id = entries[i].id;
-    if (entry.id < 0 && (!Seek(offset) || ReadBlockStart(nullptr, &entry.id) != 1))
+    if (entry.id < 0 && (!m_pair.Seek(offset) || m_pair.ReadBlockStart(nullptr, &entry.id) != 1))
         return nullptr;
     std::unique_ptr<PZYarroBlockHeader> raw;
     PZString what;
-    if (ReadIndexedBlock(entry, raw, what) != 1)
+    if (m_pair.ReadIndexedBlock(entry, raw, what) != 1)
     {
         const PZString label = raw ? CaseLabel(static_cast<const PZYarroBlock1002Header&>(*raw))
                                    : PZString::FromFormat("user case (block %d)", entry.id);
-        ReportDamage(DamageText(offset, label + ": " + what + "; the case is left out"));
+        m_pair.ReportDamage(m_pair.DamageText(offset, label + ": " + what + "; the case is left out"));
         return nullptr;
     }
     const auto& header = static_cast<const PZYarroBlock1002Header&>(*raw);
-    if (!Seek(offset + kCaseDataOffset))
+    if (!m_pair.Seek(offset + kCaseDataOffset))
         return nullptr;
-    const int64_t capacity = GetCaseBlockCapacity();
+    const int64_t capacity = m_pair.GetCaseBlockCapacity();
 
     auto rc = std::make_unique<PZYarroResultCase>();
     rc->SetID(header.caseNumber);
@@ -618,7 +621,7 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
     PZIntArray terms;
     if (!SizeArray(terms, 4 * header.termCount))
         return nullptr;
-    if (header.termCount > 0 && ReadInts(terms.GetData(), terms.GetCount()) != terms.GetCount())
+    if (header.termCount > 0 && m_pair.ReadInts(terms.GetData(), terms.GetCount()) != terms.GetCount())
         return nullptr;
     for (int t = 0; t < header.termCount; ++t)
     {
@@ -634,7 +637,7 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
         for (int64_t used = 16LL * header.termCount; used + 12 <= capacity; used += 12)
         {
             int32_t triple[3];
-            if (ReadInts(triple, 3) != 3 || !IsValidPair(triple[0], triple[1]) ||
+            if (m_pair.ReadInts(triple, 3) != 3 || !IsValidPair(triple[0], triple[1]) ||
                 !IsComponentOfAttribute(triple[1], triple[2]))
                 break;
             rc->SetAvailable(triple[0], triple[1], triple[2], true);
@@ -646,8 +649,9 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
     bool records = false;
     if (ReadCaseValueList(header, offset, values, &records) != 1)
     {
-        ReportDamage(DamageText(offset, CaseLabel(header) + ": its list of values cannot be read; the case is "
-                                                            "left out"));
+        m_pair.ReportDamage(m_pair.DamageText(offset, CaseLabel(header) +
+                                                          ": its list of values cannot be read; the case is "
+                                                          "left out"));
         return nullptr;
     }
     std::unique_ptr<PZYarroBlockHeader> block;
@@ -657,7 +661,7 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
         for (int r = 0; r < header.valueCount; ++r)
         {
             const int32_t* record = values.GetPtr(5 * r);
-            if (FindEntry(entries, record[0]) &&
+            if (m_pair.FindEntry(entries, record[0]) &&
                 !IsValueBlockWhole(entries, record[0], header, record[1], record[2], block))
                 continue;
             rc->SetAvailable(record[1], record[2], record[3], true);
@@ -669,18 +673,18 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
     PZIntArray pairs;
     int32_t marker = 0, pairCount = 0;
     const int64_t used = 16LL * header.termCount + 4LL * header.valueCount;
-    if (Seek(offset + kCaseDataOffset + used) && ReadInts(&marker, 1) == 1 && marker == kPairMarker &&
-        ReadInts(&pairCount, 1) == 1 && pairCount > 0 && used + 8 + 8LL * pairCount <= capacity &&
+    if (m_pair.Seek(offset + kCaseDataOffset + used) && m_pair.ReadInts(&marker, 1) == 1 && marker == kPairMarker &&
+        m_pair.ReadInts(&pairCount, 1) == 1 && pairCount > 0 && used + 8 + 8LL * pairCount <= capacity &&
         SizeArray(pairs, 2 * pairCount))
     {
-        if (ReadInts(pairs.GetData(), pairs.GetCount()) != pairs.GetCount())
+        if (m_pair.ReadInts(pairs.GetData(), pairs.GetCount()) != pairs.GetCount())
             pairs.Free();
     }
     int lastPosition = -1;
     for (int v = 0; v < values.GetCount(); ++v)
     {
         // IDs without an entry are passed over; a damaged block is told and its result not offered.
-        const PZYarroModIndexEntry* valueEntry = FindEntry(entries, values[v]);
+        const PZYarroModIndexEntry* valueEntry = m_pair.FindEntry(entries, values[v]);
         const bool scanIndex = valueEntry && valueEntry->type == kModScanIndexBlock;
         if (!IsValueBlockWhole(entries, values[v], header, scanIndex ? lastPosition : -1, scanIndex ? 10 : -1, block))
             continue;
@@ -703,7 +707,7 @@ PZYarroResultCase* PZYarroModFile::ReadUserCase(int64_t offset, const PZYarroMod
             if (!IsValidPair(position, attribute))
                 continue;
             if (block->blockType == kModElementValueBlock)
-                if (const PZYarroModIndexEntry* valueEntry = FindEntry(entries, values[v]))
+                if (const PZYarroModIndexEntry* valueEntry = m_pair.FindEntry(entries, values[v]))
                     TellEarlierLayerOrder(*valueEntry, static_cast<const PZYarroBlock1003Header&>(*block), header);
             rc->SetAttributeAvailable(position, attribute, true);
             rc->SetEvaluationKind(position, attribute, evaluation);
@@ -740,7 +744,7 @@ int PZYarroModFile::WriteUserCaseBlock(const PZYarroResultCase* rc, int modelID,
     header.blockType = kModCaseBlock;
     header.blockID = id;
     header.headerSize = kCaseHeaderSize;
-    header.payloadSize = GetCaseBlockCapacity();
+    header.payloadSize = m_pair.GetCaseBlockCapacity();
     header.caseNumber = StoredCaseNumber(modelID, rc->GetCaseNumber());
     header.modelID = modelID;
     header.runNumber = rc->GetRunNumber();
@@ -776,9 +780,9 @@ int PZYarroModFile::WriteUserCaseBlock(const PZYarroResultCase* rc, int modelID,
     // A list that would not leave room for the value-list word does not fit the block.
     if (4LL * words.GetCount() + 4 > header.payloadSize)
         return -10;
-    if (!Seek(offset) || WriteBlockStart(kModCaseBlock, id) != 1 || header.Write(this) != 1 ||
-        (words.GetCount() > 0 && WriteInts(words.GetData(), words.GetCount()) != words.GetCount()) ||
-        WriteFiller(header.payloadSize - 4LL * words.GetCount()) != 1)
+    if (!m_pair.Seek(offset) || m_pair.WriteBlockStart(kModCaseBlock, id) != 1 || header.Write(&m_pair) != 1 ||
+        (words.GetCount() > 0 && m_pair.WriteInts(words.GetData(), words.GetCount()) != words.GetCount()) ||
+        m_pair.WriteFiller(header.payloadSize - 4LL * words.GetCount()) != 1)
         return -3;
     return 1;
 }
@@ -787,34 +791,37 @@ int PZYarroModFile::WriteUserCase(int modelID, const PZYarroResultCase* rc)
 {
     if (!rc)
         return -9;
-    if (OpenOrCreateForUpdate() != 1)
+    if (m_pair.OpenOrCreateForUpdate() != 1)
         return -6;
     int result = 0;
     if (FindCaseBlock(rc->GetCaseNumber(), modelID) < 0)
     {
         if (m_caseNumberTaken && !RenumberNewCase(modelID, rc->GetCaseNumber()))
         {
-            Close();
+            m_pair.Close();
             return -6;
         }
         int32_t id = 0;
         int64_t offset = 0;
-        if (const int units = TakeFileUnits(); units != 1)
+        if (const int units = m_pair.TakeFileUnits(); units != 1)
         {
-            Close();
+            m_pair.Close();
             return units;
         }
         // The block first, then its entry: a stop in between leaves only unindexed bytes.
-        result = GetNewBlockPlace(&id, &offset, 8 + kCaseHeaderSize + int64_t(GetCaseBlockCapacity())) == 1 ? 1 : -1;
+        result =
+            m_pair.GetNewBlockPlace(&id, &offset, 8 + kCaseHeaderSize + int64_t(m_pair.GetCaseBlockCapacity())) == 1
+                ? 1
+                : -1;
         if (result == 1)
             result = WriteUserCaseBlock(rc, modelID, id, offset);
         if (result == 1)
-            result = AppendIndexEntry(kModCaseBlock, id, offset);
-        result = CutBackFailedAppend(result, offset);
+            result = m_pair.AppendIndexEntry(kModCaseBlock, id, offset);
+        result = m_pair.CutBackFailedAppend(result, offset);
         if (result == 1)
             m_caseBlocks[{modelID, rc->GetCaseNumber()}] = id;
     }
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -834,11 +841,12 @@ std::set<std::pair<int, int>> PZYarroModFile::CaseNumbersInPair()
 {
     std::set<std::pair<int, int>> numbers;
     PZYarroModIndexEntries entries;
-    if (CheckHeader() == 1 && ReadAllEntries(entries) == 1)
+    if (m_pair.CheckHeader() == 1 && m_pair.ReadAllEntries(entries) == 1)
         for (int i = 0; i < entries.GetCount(); ++i)
         {
             int32_t fields[2] = {-1, -1};  // case number, model ID
-            if (entries[i].type == kModCaseBlock && Seek(entries[i].offset + 16) && ReadInts(fields, 2) == 2)
+            if (entries[i].type == kModCaseBlock && m_pair.Seek(entries[i].offset + 16) &&
+                m_pair.ReadInts(fields, 2) == 2)
                 numbers.emplace(fields[1], fields[0]);
         }
     ClearError();
@@ -863,12 +871,11 @@ bool PZYarroModFile::RenumberNewCase(int modelID, int caseNumber)
     }
     if (number >= kLargestCaseNumber)
     {
-        if (m_writeFailure.IsEmpty())
-            m_writeFailure = PZString::FromFormat(
-                "%s cannot be written: case number %d of model %d was given to a case of another session on "
-                "these results, and no free number is left",
-                ~m_modPath, caseNumber, modelID);
-        SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~m_writeFailure);
+        m_pair.KeepWriteFailure(PZString::FromFormat(
+            "%s cannot be written: case number %d of model %d was given to a case of another session on "
+            "these results, and no free number is left",
+            ~m_pair.GetModPath(), caseNumber, modelID));
+        SetError(PZ_LOCATION, PZ_ERROR_FILE_WRITE, "%s", ~m_pair.GetWriteFailure());
         return false;
     }
     m_storedCaseNumbers[{modelID, caseNumber}] = number;
@@ -877,25 +884,25 @@ bool PZYarroModFile::RenumberNewCase(int modelID, int caseNumber)
 
 int PZYarroModFile::GetFirstUnusedCaseNumber(int from)
 {
-    if (OpenForRead() != 1)
+    if (m_pair.OpenForRead() != 1)
         return from;
     int next = from;
     for (const auto& [model, number] : CaseNumbersInPair())
         if (number >= next && number < kLargestCaseNumber)
             next = number + 1;
-    Close();
+    m_pair.Close();
     return next;
 }
 
 int PZYarroModFile::FindCaseHeader(int32_t caseID, int64_t* offset, PZYarroBlock1002Header* header)
 {
     PZYarroModIndexEntries entries;
-    if (CheckHeader() != 1 || ReadAllEntries(entries) != 1)
+    if (m_pair.CheckHeader() != 1 || m_pair.ReadAllEntries(entries) != 1)
         return -8;
-    *offset = FindBlockOffset(entries, caseID);
-    if (*offset < 0 || !Seek(*offset))
+    *offset = m_pair.FindBlockOffset(entries, caseID);
+    if (*offset < 0 || !m_pair.Seek(*offset))
         return -8;
-    std::unique_ptr<PZYarroBlockHeader> raw(ReadBlockHeader());
+    std::unique_ptr<PZYarroBlockHeader> raw(m_pair.ReadBlockHeader());
     if (!raw || raw->blockType != kModCaseBlock || raw->blockID != caseID)
         return -8;
     *header = static_cast<const PZYarroBlock1002Header&>(*raw);
@@ -914,17 +921,17 @@ int PZYarroModFile::AppendCaseValueID(int32_t caseID, int32_t valueID)
     PZYarroBlock1002Header header;
     if (FindCaseHeader(caseID, &offset, &header) != 1)
         return -8;
-    if (16LL * header.termCount + 4LL * header.valueCount + 4 >= GetCaseBlockCapacity())
+    if (16LL * header.termCount + 4LL * header.valueCount + 4 >= m_pair.GetCaseBlockCapacity())
         return -10;
     const int64_t list = offset + kCaseDataOffset + 16LL * header.termCount;
     int32_t first = 0;
     // One case keeps one form of list: plain IDs are never added after records.
-    if (header.valueCount > 0 && (!Seek(list) || ReadInts(&first, 1) != 1 || first == kRecordMarker))
+    if (header.valueCount > 0 && (!m_pair.Seek(list) || m_pair.ReadInts(&first, 1) != 1 || first == kRecordMarker))
         return -8;
-    if (!Seek(list + 4LL * header.valueCount) || WriteInts(&valueID, 1) != 1)
+    if (!m_pair.Seek(list + 4LL * header.valueCount) || m_pair.WriteInts(&valueID, 1) != 1)
         return -3;
     ++header.valueCount;
-    return WriteHeaderAt(offset + 8, &header);
+    return m_pair.WriteHeaderAt(offset + 8, &header);
 }
 
 int PZYarroModFile::AppendCaseValueRecord(int32_t caseID, int32_t valueID, int position, int attribute, int component,
@@ -935,49 +942,49 @@ int PZYarroModFile::AppendCaseValueRecord(int32_t caseID, int32_t valueID, int p
     if (FindCaseHeader(caseID, &offset, &header) != 1)
         return -8;
     const int64_t used = 16LL * header.termCount + (header.valueCount > 0 ? 4 : 0) + 20LL * header.valueCount;
-    if (used + 20 >= GetCaseBlockCapacity())
+    if (used + 20 >= m_pair.GetCaseBlockCapacity())
         return -10;
     const int64_t list = offset + kCaseDataOffset + 16LL * header.termCount;
     int32_t first = 0;
-    if (header.valueCount > 0 && (!Seek(list) || ReadInts(&first, 1) != 1 || first != kRecordMarker))
+    if (header.valueCount > 0 && (!m_pair.Seek(list) || m_pair.ReadInts(&first, 1) != 1 || first != kRecordMarker))
         return -8;
     const int32_t record[5] = {valueID, position, attribute, component, sourceCase};
-    if (!Seek(offset + kCaseDataOffset + used) || (header.valueCount == 0 && WriteInts(&kRecordMarker, 1) != 1) ||
-        WriteInts(record, 5) != 5)
+    if (!m_pair.Seek(offset + kCaseDataOffset + used) ||
+        (header.valueCount == 0 && m_pair.WriteInts(&kRecordMarker, 1) != 1) || m_pair.WriteInts(record, 5) != 5)
         return -3;
     ++header.valueCount;
-    return WriteHeaderAt(offset + 8, &header);
+    return m_pair.WriteHeaderAt(offset + 8, &header);
 }
 
 int PZYarroModFile::AppendComponentList(int modelID, const PZYarroResultCase* rc, const PZIntArray& pairs)
 {
     if (!rc)
         return -9;
-    if (OpenForUpdate() != 1)
+    if (m_pair.OpenForUpdate() != 1)
         return -6;
-    int result = CheckHeader();
+    int result = m_pair.CheckHeader();
     PZYarroModIndexEntries entries;
     PZYarroBlock1002Header header;
     const int64_t offset = result == 1 ? LoadCase(rc->GetCaseNumber(), modelID, entries, nullptr, &header) : -1;
     if (result == 1 && offset < 0)
         result = -8;
     const int n = pairs.GetCount() / 2;
-    if (result == 1 && header.GetUsedDataSize() + 8LL * n + 8 >= GetCaseBlockCapacity())
+    if (result == 1 && header.GetUsedDataSize() + 8LL * n + 8 >= m_pair.GetCaseBlockCapacity())
         result = -10;
     // Pairs follow a plain list only: after records they would overwrite them.
     int32_t first = 0;
     if (result == 1 && header.valueCount > 0 &&
-        (!Seek(offset + kCaseDataOffset + 16LL * header.termCount) || ReadInts(&first, 1) != 1 ||
+        (!m_pair.Seek(offset + kCaseDataOffset + 16LL * header.termCount) || m_pair.ReadInts(&first, 1) != 1 ||
          first == kRecordMarker))
         result = -8;
     if (result == 1)
     {
         const int32_t head[2] = {kPairMarker, n};
-        if (!Seek(offset + kCaseDataOffset + header.GetUsedDataSize()) || WriteInts(head, 2) != 2 ||
-            (n > 0 && WriteInts(pairs.GetData(), 2 * n) != 2 * n))
+        if (!m_pair.Seek(offset + kCaseDataOffset + header.GetUsedDataSize()) || m_pair.WriteInts(head, 2) != 2 ||
+            (n > 0 && m_pair.WriteInts(pairs.GetData(), 2 * n) != 2 * n))
             result = -3;
     }
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -989,12 +996,12 @@ int PZYarroModFile::DeleteUserCase(int modelID, int caseNumber)
     if (m_casesListed && m_caseBlocks.count({modelID, caseNumber}) == 0)
         return -8;
     // Held for update from the start, so that nothing changes between reading and removing.
-    const int opened = OpenForUpdate();
+    const int opened = m_pair.OpenForUpdate();
     if (opened != 1)
         return opened == -6 ? -6 : -2;
-    if (CheckHeader() != 1)
+    if (m_pair.CheckHeader() != 1)
     {
-        Close();
+        m_pair.Close();
         return -4;
     }
     PZYarroModIndexEntries entries;
@@ -1019,16 +1026,16 @@ int PZYarroModFile::DeleteUserCase(int modelID, int caseNumber)
     {
         drop.Sort(false);
         PZYarroBlockHeader* raw = nullptr;
-        result = ReadIndexBlock(&raw);
+        result = m_pair.ReadIndexBlock(&raw);
         std::unique_ptr<PZYarroBlockHeader> index(raw);
         if (result == 1)
-            result = RemoveMatching(*index, &drop);
+            result = m_pair.RemoveMatching(*index, &drop);
     }
     if (result == 1)
     {
         m_caseBlocks.erase({modelID, caseNumber});
         m_storedCaseNumbers.erase({modelID, caseNumber});
     }
-    Close();
+    m_pair.Close();
     return result;
 }

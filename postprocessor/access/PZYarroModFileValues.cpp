@@ -159,10 +159,10 @@ void ApplyElementUnits(const std::vector<float>& factors, PZYarroElementValues& 
 bool PZYarroModFile::MatchValueBlock(const PZYarroModIndexEntries& entries, int32_t id, int position, int attribute,
                                      int64_t* offset)
 {
-    const int64_t at = FindBlockOffset(entries, id);
-    if (at < 0 || !Seek(at))
+    const int64_t at = m_pair.FindBlockOffset(entries, id);
+    if (at < 0 || !m_pair.Seek(at))
         return false;
-    std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+    std::unique_ptr<PZYarroBlockHeader> header(m_pair.ReadBlockHeader());
     if (!header || header->blockID != id)
         return false;
     bool match = false;
@@ -207,7 +207,7 @@ int PZYarroModFile::FindValueBlock(const PZYarroResultCase* rc, int position, in
 {
     if (!rc)
         return -9;
-    if (OpenForRead() != 1)
+    if (m_pair.OpenForRead() != 1)
         return -6;
     PZYarroModIndexEntries entries;
     PZIntArray ids;
@@ -222,7 +222,7 @@ int PZYarroModFile::FindValueBlock(const PZYarroResultCase* rc, int position, in
             if (MatchValueBlock(entries, ids[i], position, attribute, offset))
                 result = 1;
     }
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -231,7 +231,7 @@ int PZYarroModFile::FindValueRecordBlock(const PZYarroResultCase* rc, int positi
 {
     if (!rc)
         return -9;
-    if (OpenForRead() != 1)
+    if (m_pair.OpenForRead() != 1)
         return -6;
     PZYarroModIndexEntries entries;
     PZIntArray records;
@@ -246,7 +246,7 @@ int PZYarroModFile::FindValueRecordBlock(const PZYarroResultCase* rc, int positi
             if (records[r + 1] == position && records[r + 2] == attribute && records[r + 3] == component &&
                 records[r + 4] == StoredCaseNumber(modelID, sourceCase))
             {
-                const int64_t at = FindBlockOffset(entries, records[r]);
+                const int64_t at = m_pair.FindBlockOffset(entries, records[r]);
                 if (at >= 0)
                 {
                     *offset = at;
@@ -255,13 +255,13 @@ int PZYarroModFile::FindValueRecordBlock(const PZYarroResultCase* rc, int positi
                 break;
             }
     }
-    Close();
+    m_pair.Close();
     return result;
 }
 
 bool PZYarroModFile::IsOfEarlierLayerOrder(const PZYarroResultCase* rc, int position, int attribute, int modelID)
 {
-    if (!rc || OpenForRead() != 1)
+    if (!rc || m_pair.OpenForRead() != 1)
         return false;
     PZYarroModIndexEntries entries;
     PZIntArray ids;
@@ -272,8 +272,8 @@ bool PZYarroModFile::IsOfEarlierLayerOrder(const PZYarroResultCase* rc, int posi
         for (int i = 0; i < ids.GetCount() && id < 0; ++i)
             if (MatchValueBlock(entries, ids[i], position, attribute, &offset))
                 id = ids[i];
-    Close();
-    return id >= 0 && id < m_fileUnitsFrom;
+    m_pair.Close();
+    return id >= 0 && id < m_pair.GetFileUnitsFrom();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,7 +284,7 @@ std::vector<float> PZYarroModFile::UnitCycle(int32_t blockID, int attribute, int
 {
     std::vector<float> cycle;
     const UnitConversion* conversion = GetUnitSettings();
-    if (blockID < m_fileUnitsFrom || !conversion || !conversion->IsEnabled())
+    if (blockID < m_pair.GetFileUnitsFrom() || !conversion || !conversion->IsEnabled())
         return cycle;
     // The pattern the database's own values are converted with (the reader's conversion).
     PZFloatArray factors;
@@ -336,36 +336,6 @@ void PZYarroModFile::ApplyUnits(const std::vector<float>& cycle, float* values, 
             values[i] = toFile ? float(double(values[i]) / cycle[size_t(i) % n]) : values[i] * cycle[size_t(i) % n];
 }
 
-int PZYarroModFile::TakeFileUnits()
-{
-    constexpr int64_t kExtraOffset = 28, kVersionOffset = 4;
-    if (m_version == 4 && m_fileUnitsFrom != INT32_MAX)
-        return 1;
-    if (m_version != 4 && m_version != 5)
-        return 1;
-    int32_t first = std::max(m_fileUnitsFrom, 1);
-    if (m_version == 4 && GetNextFreeID(&first) != 1)
-        return -1;
-    // The mark first: a reader of version 4 does not look at it, and the build before this one
-    // reads the word of version 5 alike (from 1 is from 0: IDs start at 1). Then the index
-    // file's version and the data file's: a stop in between leaves a pair read as before.
-    bool ok = Seek(kExtraOffset) && WriteInts(&first, 1) == 1 && std::fflush(m_mod) == 0;
-    if (ok && m_version == 5)
-    {
-        ok = LowerIndexFileVersion() == 1;
-        const int32_t version = kWrittenVersion;
-        ok = ok && Seek(kVersionOffset) && WriteInts(&version, 1) == 1 && std::fflush(m_mod) == 0;
-    }
-    if (!ok)
-    {
-        NoteWriteFailure(m_modPath, errno);
-        return -3;
-    }
-    m_version = kWrittenVersion;
-    m_fileUnitsFrom = first;
-    return 1;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Writers
 
@@ -376,34 +346,34 @@ int PZYarroModFile::PrepareValueBlock(int modelID, const PZYarroResultCase* rc, 
 {
     if (!rc)
         return -9;
-    if ((create ? OpenOrCreateForUpdate() : OpenForUpdate()) != 1)
+    if ((create ? m_pair.OpenOrCreateForUpdate() : m_pair.OpenForUpdate()) != 1)
         return -6;
     int result = 1;
     if (FindCaseBlock(rc->GetCaseNumber(), modelID, caseID) < 0)
     {
         if (m_caseNumberTaken && !RenumberNewCase(modelID, rc->GetCaseNumber()))
         {
-            Close();
+            m_pair.Close();
             return -6;
         }
         int64_t caseOffset = 0;
-        if (!create ||
-            GetNewBlockPlace(caseID, &caseOffset, 8 + kCaseHeaderSize + int64_t(GetCaseBlockCapacity())) != 1)
+        if (!create || m_pair.GetNewBlockPlace(caseID, &caseOffset,
+                                               8 + kCaseHeaderSize + int64_t(m_pair.GetCaseBlockCapacity())) != 1)
             result = -1;
         if (result == 1)
             result = WriteUserCaseBlock(rc, modelID, *caseID, caseOffset);
         if (result == 1)
-            result = AppendIndexEntry(kModCaseBlock, *caseID, caseOffset);
-        result = CutBackFailedAppend(result, caseOffset);
+            result = m_pair.AppendIndexEntry(kModCaseBlock, *caseID, caseOffset);
+        result = m_pair.CutBackFailedAppend(result, caseOffset);
         if (result == 1)
             m_caseBlocks[{modelID, rc->GetCaseNumber()}] = *caseID;
     }
     if (result == 1)
-        result = TakeFileUnits();
-    if (result == 1 && GetNewBlockPlace(valueID, place, bytes) != 1)
+        result = m_pair.TakeFileUnits();
+    if (result == 1 && m_pair.GetNewBlockPlace(valueID, place, bytes) != 1)
         result = -1;
     if (result != 1)
-        Close();
+        m_pair.Close();
     return result;
 }
 
@@ -427,7 +397,7 @@ void FillItemHeader(PZYarroBlock1004Header& h, const PZYarroResultCase* rc, int 
 
 bool PZYarroModFile::StartValueBlock(int64_t place, int32_t type, int32_t valueID, PZYarroBlockHeader& header)
 {
-    return Seek(place) && WriteBlockStart(type, valueID) == 1 && header.Write(this) == 1;
+    return m_pair.Seek(place) && m_pair.WriteBlockStart(type, valueID) == 1 && header.Write(&m_pair) == 1;
 }
 
 int PZYarroModFile::EnterValueBlock(bool written, int32_t type, int32_t valueID, int64_t place, int32_t caseID,
@@ -435,8 +405,8 @@ int PZYarroModFile::EnterValueBlock(bool written, int32_t type, int32_t valueID,
 {
     int result = written ? 1 : -3;
     if (result == 1)
-        result = AppendIndexEntry(type, valueID, place);
-    result = CutBackFailedAppend(result, place);
+        result = m_pair.AppendIndexEntry(type, valueID, place);
+    result = m_pair.CutBackFailedAppend(result, place);
     if (result == 1)
         result = ListValueBlock(caseID, valueID, record);
     return result;
@@ -459,9 +429,9 @@ int PZYarroModFile::WriteNodalValues(int attribute, int modelID, const PZYarroRe
     ApplyUnits(UnitCycle(valueID, attribute, -1, rc), stored.data(), n, true);
     // The block, then its entry, then its place in the case: each step leaves a readable pair.
     const bool written =
-        StartValueBlock(place, kModItemValueBlock, valueID, h) && (n <= 0 || WriteFloats(stored.data(), n) == n);
+        StartValueBlock(place, kModItemValueBlock, valueID, h) && (n <= 0 || m_pair.WriteFloats(stored.data(), n) == n);
     result = EnterValueBlock(written, kModItemValueBlock, valueID, place, caseID, nullptr);
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -482,10 +452,10 @@ int PZYarroModFile::WriteRecordValues(int position, int attribute, int component
     std::vector<float> stored(values, values + count);
     ApplyUnits(UnitCycle(valueID, attribute, component, rc), stored.data(), count, true);
     const bool written = StartValueBlock(place, kModItemValueBlock, valueID, h) &&
-                         (count <= 0 || WriteFloats(stored.data(), count) == count);
+                         (count <= 0 || m_pair.WriteFloats(stored.data(), count) == count);
     const int32_t record[4] = {position, attribute, component, StoredCaseNumber(modelID, sourceCase)};
     result = EnterValueBlock(written, kModItemValueBlock, valueID, place, caseID, record);
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -509,11 +479,12 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
     h.position = position;
     h.attribute = attribute;
     const int32_t counts[2] = {ni, nf};
-    const bool written = StartValueBlock(place, kModScanIndexBlock, valueID, h) && WriteInts(&counts[0], 1) == 1 &&
-                         (ni <= 0 || WriteInts(integers.GetData(), ni) == ni) && WriteInts(&counts[1], 1) == 1 &&
-                         (nf <= 0 || WriteFloats(floats.GetData(), nf) == nf);
+    const bool written =
+        StartValueBlock(place, kModScanIndexBlock, valueID, h) && m_pair.WriteInts(&counts[0], 1) == 1 &&
+        (ni <= 0 || m_pair.WriteInts(integers.GetData(), ni) == ni) && m_pair.WriteInts(&counts[1], 1) == 1 &&
+        (nf <= 0 || m_pair.WriteFloats(floats.GetData(), nf) == nf);
     result = EnterValueBlock(written, kModScanIndexBlock, valueID, place, caseID, nullptr);
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -546,7 +517,7 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
     bool written = integers && floats && StartValueBlock(place, kModScanIndexBlock, valueID, h);
     for (int array = 0; array < 2 && written; ++array)
     {
-        written = WriteInts(&n, 1) == 1;
+        written = m_pair.WriteInts(&n, 1) == 1;
         pieces.Rewind();
         long long done = 0;
         while (written)
@@ -555,14 +526,15 @@ int PZYarroModFile::WriteScanIndex(int position, int attribute, int modelID, con
             if (k <= 0)
                 break;
             done += k;
-            written = done <= n && (array == 0 ? WriteInts(integers.get(), k) == k : WriteFloats(floats.get(), k) == k);
+            written = done <= n && (array == 0 ? m_pair.WriteInts(integers.get(), k) == k
+                                               : m_pair.WriteFloats(floats.get(), k) == k);
         }
         if (written && done != n)
             result = -9;
         written = written && done == n;
     }
     const int entered = EnterValueBlock(written, kModScanIndexBlock, valueID, place, caseID, nullptr);
-    Close();
+    m_pair.Close();
     return result == -9 ? -9 : entered;
 }
 
@@ -579,10 +551,10 @@ int PZYarroModFile::WriteUserVectors(int modelID, const PZYarroResultCase* rc, c
     PZYarroBlock1006Header h;
     h.headerSize = 8;
     h.payloadSize = 4 + 12 * n;
-    const bool written = StartValueBlock(place, kModUserVectorBlock, valueID, h) && WriteInts(&n, 1) == 1 &&
-                         (n <= 0 || WriteVectors(vectors.GetData(), n) == n);
+    const bool written = StartValueBlock(place, kModUserVectorBlock, valueID, h) && m_pair.WriteInts(&n, 1) == 1 &&
+                         (n <= 0 || m_pair.WriteVectors(vectors.GetData(), n) == n);
     result = EnterValueBlock(written, kModUserVectorBlock, valueID, place, caseID, nullptr);
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -604,9 +576,9 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
 {
     if (!rc || elementCount < 0)
         return -9;
-    if (m_second)
+    if (m_pair.IsStreaming())
         return -6;
-    const int64_t width = m_version >= 4 ? 8 : 4;
+    const int64_t width = m_pair.GetVersion() >= 4 ? 8 : 4;
     // The table is allocated before anything is written, so running out of memory changes nothing.
     auto* table = new (std::nothrow) int64_t[elementCount > 0 ? elementCount : 1];
     if (!table)
@@ -619,10 +591,10 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
     if (result != 1)
     {
         delete[] table;
-        Close();
+        m_pair.Close();
         return result;
     }
-    const int64_t tableSize = (m_version >= 4 ? 8 : 4) * int64_t(elementCount);
+    const int64_t tableSize = (m_pair.GetVersion() >= 4 ? 8 : 4) * int64_t(elementCount);
     PZYarroBlock1003Header h;
     h.headerSize = 32;
     h.payloadSize = int32_t(tableSize);
@@ -635,20 +607,18 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
     for (int i = 0; i < elementCount; ++i)
         table[i] = -1;
     const bool written = StartValueBlock(place, kModElementValueBlock, valueID, h) &&
-                         (elementCount <= 0 || WriteOffsets(table, elementCount) == elementCount);
+                         (elementCount <= 0 || m_pair.WriteOffsets(table, elementCount) == elementCount);
     result = EnterValueBlock(written, kModElementValueBlock, valueID, place, caseID, nullptr);
     // The open handle becomes the streaming handle: the lock on the pair stays held until the
     // write ends, so no other program writes in between.
-    const int64_t end = result == 1 ? SeekEnd() : -1;
+    const int64_t end = result == 1 ? m_pair.SeekEnd() : -1;
     if (result != 1 || end < 0)
     {
         delete[] table;
-        Close();
+        m_pair.Close();
         return result == 1 ? -3 : result;
     }
-    m_second = m_mod;
-    m_mod = nullptr;
-    m_readable = m_writable = false;
+    m_pair.BeginStreaming();
     m_writeCycle = UnitCycle(valueID, attribute, kElementPoints, rc);
     m_slotTable = table;
     m_slotCount = elementCount;
@@ -660,7 +630,7 @@ int PZYarroModFile::BeginWriteElementSlots(int position, int attribute, int mode
 
 int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& element)
 {
-    if (!m_second || !m_slotTable)
+    if (!m_pair.IsStreaming() || !m_slotTable)
         return -6;
     if (slot < 0 || slot >= m_slotCount)
         return -9;
@@ -681,7 +651,7 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
     if (int64_t(m_streamPayload) + kSubHeaderSize + payload > INT32_MAX)
         return -10;  // the block's payload size is a 32-bit field
     h.payloadSize = int32_t(payload);
-    bool ok = h.WriteStreamed(this) == 1;
+    bool ok = h.WriteStreamed(&m_pair) == 1;
     const float* values = element.GetValues();
     std::vector<float> stored;
     if (!m_writeCycle.empty() && h.valueCount > 0)
@@ -690,11 +660,11 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
         ApplyElementUnits(m_writeCycle, stored.data(), h.valueCount, h.pointGroupCount, h.surfaceCount, true);
         values = stored.data();
     }
-    ok = ok && (h.valueCount == 0 || PutFloatsStreamed(values, h.valueCount));
-    ok = ok &&
-         (h.pointKindCount == 0 || WriteIntsStreamed(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount);
-    ok = ok && (h.cornerCount == 0 || PutVectorsStreamed(element.GetCoordinateSystems(), h.cornerCount));
-    ok = ok && (h.pointCount == 0 || PutVectorsStreamed(element.GetPoints(), h.pointCount));
+    ok = ok && (h.valueCount == 0 || m_pair.PutFloatsStreamed(values, h.valueCount));
+    ok = ok && (h.pointKindCount == 0 ||
+                m_pair.WriteIntsStreamed(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount);
+    ok = ok && (h.cornerCount == 0 || m_pair.PutVectorsStreamed(element.GetCoordinateSystems(), h.cornerCount));
+    ok = ok && (h.pointCount == 0 || m_pair.PutVectorsStreamed(element.GetPoints(), h.pointCount));
     if (!ok)
     {
         m_streamBroken = true;
@@ -708,26 +678,22 @@ int PZYarroModFile::WriteElementSlot(int slot, const PZYarroCombinationValues& e
 
 int PZYarroModFile::EndWriteElementSlots()
 {
-    if (!m_second || !m_slotTable)
+    if (!m_pair.IsStreaming() || !m_slotTable)
         return -6;
     // The sizes and the table last: until then the block reads as one without values.
-    m_mod = m_second;
-    m_second = nullptr;
-    m_position = -1;
-    m_writable = true;
-    m_readable = true;
-    m_lastWasRead = false;
+    m_pair.EndStreaming();
     int result = 1;
-    if (!Seek(m_streamHeader + 4) || WriteInts(&m_streamPayload, 1) != 1 || !Seek(m_streamHeader + 32) ||
-        (m_slotCount > 0 && WriteOffsets(m_slotTable, m_slotCount) != m_slotCount))
+    if (!m_pair.Seek(m_streamHeader + 4) || m_pair.WriteInts(&m_streamPayload, 1) != 1 ||
+        !m_pair.Seek(m_streamHeader + 32) ||
+        (m_slotCount > 0 && m_pair.WriteOffsets(m_slotTable, m_slotCount) != m_slotCount))
         result = -3;
-    if (std::fflush(m_mod) != 0)
+    if (!m_pair.Flush())
         result = -3;
     // The bytes of a slot that failed half-way end the file: cut them off, keeping the good slots.
-    if (result == 1 && ftruncate(fileno(m_mod), off_t(m_streamPosition)) != 0)
+    if (result == 1 && !m_pair.Truncate(m_streamPosition))
         result = -3;
     ResetStreaming();
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -736,13 +702,13 @@ int PZYarroModFile::EndWriteElementSlots()
 
 int PZYarroModFile::OpenValueBlock(int64_t offset, int32_t type, PZYarroBlockHeader** out)
 {
-    if (OpenForRead() != 1)
+    if (m_pair.OpenForRead() != 1)
         return -6;
-    if (CheckHeader() != 1 || !Seek(offset))
+    if (m_pair.CheckHeader() != 1 || !m_pair.Seek(offset))
         return -8;
     // Another type is a block found for the attribute alone (scan indices, user vectors): not
     // the kind looked for, no damage.
-    std::unique_ptr<PZYarroBlockHeader> header(ReadBlockHeader());
+    std::unique_ptr<PZYarroBlockHeader> header(m_pair.ReadBlockHeader());
     if (!header || header->blockType != type)
         return -8;
     *out = header.release();
@@ -759,14 +725,14 @@ int PZYarroModFile::ReadItemValueBlock(int64_t offset, PZFloatArray& values, int
     *blockID = result == 1 ? h->blockID : -1;
     if (result == 1 && (h->valueCount < 0 || 4LL * h->valueCount != h->payloadSize))
     {
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: item values: %d values in %d bytes", ~m_modPath,
-                 (long long)offset, h->valueCount, h->payloadSize);
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: item values: %d values in %d bytes",
+                 ~m_pair.GetModPath(), (long long)offset, h->valueCount, h->payloadSize);
         result = -1;
     }
     const int n = result == 1 ? h->valueCount : 0;
     if (result == 1 && !SizeArray(values, n))
         result = -7;
-    if (result == 1 && n > 0 && ReadFloats(values.GetData(), n) != n)
+    if (result == 1 && n > 0 && m_pair.ReadFloats(values.GetData(), n) != n)
         result = -1;
     return result;
 }
@@ -803,7 +769,7 @@ int PZYarroModFile::ReadNodalValues(int attribute, int modelID, const PZYarroRes
         else
             Scale(values.GetData(), n, factor);
     }
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -822,7 +788,7 @@ int PZYarroModFile::ReadRecordValues(int position, int attribute, int component,
         ApplyUnits(UnitCycle(id, attribute, component, rc), values.GetData(), n, false);
     if (result == 1)
         Scale(values.GetData(), n, factor);
-    Close();
+    m_pair.Close();
     return result;
 }
 
@@ -842,12 +808,12 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
         result = -8;  // another position's scan index: not there, no damage
     const int64_t words = result == 1 ? h->payloadSize / 4 : 0;
     int32_t ni = 0, nf = 0;
-    if (result == 1 && ReadInts(&ni, 1) != 1)
+    if (result == 1 && m_pair.ReadInts(&ni, 1) != 1)
         result = -1;
     if (result == 1 && ni <= 0)
     {
         if (ni < 0)
-            MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index of %d items", ~m_modPath,
+            MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index of %d items", ~m_pair.GetModPath(),
                      (long long)offset, ni);
         result = -8;
     }
@@ -855,29 +821,29 @@ int PZYarroModFile::ReadScanIndex(int position, int* attribute, int modelID, con
         result = -1;  // more integers than the block holds
     if (result == 1 && !SizeArray(integers, ni))
         result = -7;
-    if (result == 1 && ReadInts(integers.GetData(), ni) != ni)
+    if (result == 1 && m_pair.ReadInts(integers.GetData(), ni) != ni)
         result = -1;
     if (result == 1 && ni + 1 < words)
     {
-        if (ReadInts(&nf, 1) != 1)
+        if (m_pair.ReadInts(&nf, 1) != 1)
             result = -1;
         else if (nf <= 0)
         {
             if (nf < 0)
-                MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index with %d phases", ~m_modPath,
-                         (long long)offset, nf);
+                MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: scan index with %d phases",
+                         ~m_pair.GetModPath(), (long long)offset, nf);
             result = -8;
         }
         else if (2 + int64_t(ni) + nf > words)
             result = -1;
         else if (!SizeArray(floats, nf))
             result = -7;
-        else if (ReadFloats(floats.GetData(), nf) != nf)
+        else if (m_pair.ReadFloats(floats.GetData(), nf) != nf)
             result = -1;
     }
     if (result == 1 && attribute)
         *attribute = h->attribute;
-    Close();
+    m_pair.Close();
     return NoteValueReadFailure(result, offset, rc, modelID, position, 10);
 }
 
@@ -893,10 +859,11 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
     result = OpenValueBlock(offset, kModUserVectorBlock, &raw);
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     int32_t n = 0;
-    if (result == 1 && ReadInts(&n, 1) != 1)
+    if (result == 1 && m_pair.ReadInts(&n, 1) != 1)
         result = -1;
     if (result == 1 && n < 0)
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: %d user vectors", ~m_modPath, (long long)offset, n);
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: %d user vectors", ~m_pair.GetModPath(),
+                 (long long)offset, n);
     if (result == 1 && n <= 0)
         result = -8;
     if (result == 1 && 4 + 12LL * n > raw->payloadSize)
@@ -905,7 +872,7 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
         result = 0;
     if (result == 1 && !SizeArray(vectors, n))
         result = -7;
-    if (result == 1 && ReadVectors(vectors.GetData(), n) != n)
+    if (result == 1 && m_pair.ReadVectors(vectors.GetData(), n) != n)
         result = -1;
     if (result == 1)
     {
@@ -919,7 +886,7 @@ int PZYarroModFile::ReadUserVectors(int modelID, const PZYarroResultCase* rc, PZ
                 v = PZVector(v.x * factor, v.y * factor, v.z * factor);
         }
     }
-    Close();
+    m_pair.Close();
     return NoteValueReadFailure(result, offset, rc, modelID, 3, 14);
 }
 
@@ -938,16 +905,16 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
     std::unique_ptr<PZYarroBlockHeader> header(raw);
     if (result != 1)
     {
-        Close();
+        m_pair.Close();
         return NoteValueReadFailure(result, offset, rc, modelID, position, attribute);
     }
     *out = static_cast<const PZYarroBlock1003Header&>(*raw);
-    const int64_t width = m_version >= 4 ? 8 : 4;
+    const int64_t width = m_pair.GetVersion() >= 4 ? 8 : 4;
     if (out->subBlockType != kModElementSubBlock || out->slotCount < 0 || width * out->slotCount > out->payloadSize)
     {
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element block of %d slots in %d bytes", ~m_modPath,
-                 (long long)offset, out->slotCount, out->payloadSize);
-        Close();
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element block of %d slots in %d bytes",
+                 ~m_pair.GetModPath(), (long long)offset, out->slotCount, out->payloadSize);
+        m_pair.Close();
         return NoteValueReadFailure(-8, offset, rc, modelID, position, attribute);
     }
     *tableStart = offset + kElementHeaderEnd;
@@ -960,10 +927,11 @@ int PZYarroModFile::LocateElementBlock(int position, int attribute, int modelID,
 // A sub-block header at offset, checked against its element block.
 int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h, int slot)
 {
-    if (offset < m_streamTableEnd || offset + kSubHeaderSize > m_streamBlockEnd || !Seek(offset) || h.Read(this) != 1)
+    if (offset < m_streamTableEnd || offset + kSubHeaderSize > m_streamBlockEnd || !m_pair.Seek(offset) ||
+        h.Read(&m_pair) != 1)
     {
-        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element values outside their block", ~m_modPath,
-                 (long long)offset);
+        MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element values outside their block",
+                 ~m_pair.GetModPath(), (long long)offset);
         return -1;
     }
     if (h.headerSize != kSubHeaderSize || h.valueCount < 0 || h.pointKindCount < 0 || h.cornerCount < 0 ||
@@ -971,7 +939,7 @@ int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h, int s
         offset + kSubHeaderSize + h.ComputePayloadSize() > m_streamBlockEnd)
     {
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA, "%s, position %lld: element values with counts that do not fit",
-                 ~m_modPath, (long long)offset);
+                 ~m_pair.GetModPath(), (long long)offset);
         return -1;
     }
     // Each element's values name their element: a table entry overwritten with the place of
@@ -981,7 +949,7 @@ int PZYarroModFile::ReadSub2003(int64_t offset, PZYarroBlock2003Header& h, int s
         MOD_FAIL(PZ_ERROR_INCONSISTENT_DATA,
                  "%s, position %lld: the values of element index %d, where the table "
                  "names them for element index %d",
-                 ~m_modPath, (long long)offset, h.slot, slot);
+                 ~m_pair.GetModPath(), (long long)offset, h.slot, slot);
         return -1;
     }
     return 1;
@@ -1003,10 +971,10 @@ int PZYarroModFile::ReadSlotInto(int64_t offset, int slot, PZYarroCombinationVal
     element.SetThroughThicknessPoints(h.surfaceCount);
     element.SetKey(h.packedCornerCount);
     const bool ok =
-        (h.valueCount == 0 || ReadFloats(element.GetValues(), h.valueCount) == h.valueCount) &&
-        (h.pointKindCount == 0 || ReadInts(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount) &&
-        (h.cornerCount == 0 || ReadVectors(element.GetCoordinateSystems(), h.cornerCount) == h.cornerCount) &&
-        (h.pointCount == 0 || ReadVectors(element.GetPoints(), h.pointCount) == h.pointCount);
+        (h.valueCount == 0 || m_pair.ReadFloats(element.GetValues(), h.valueCount) == h.valueCount) &&
+        (h.pointKindCount == 0 || m_pair.ReadInts(element.GetPointsPerPly(), h.pointKindCount) == h.pointKindCount) &&
+        (h.cornerCount == 0 || m_pair.ReadVectors(element.GetCoordinateSystems(), h.cornerCount) == h.cornerCount) &&
+        (h.pointCount == 0 || m_pair.ReadVectors(element.GetPoints(), h.pointCount) == h.pointCount);
     return ok ? 1 : -1;
 }
 
@@ -1049,10 +1017,12 @@ int PZYarroModFile::ReadSlotsInto(const int64_t* table, int slotCount, int only,
         PZVectorArray& corners = data.CoordinateSystems();
         PZVectorArray& points = data.PointCoordinates();
         const bool ok =
-            (h.valueCount == 0 || ReadFloats(values.GetPtr(values.GetCount()), h.valueCount) == h.valueCount) &&
-            (h.pointKindCount == 0 || ReadInts(kinds.GetPtr(kinds.GetCount()), h.pointKindCount) == h.pointKindCount) &&
-            (h.cornerCount == 0 || ReadVectors(corners.GetPtr(corners.GetCount()), h.cornerCount) == h.cornerCount) &&
-            (h.pointCount == 0 || ReadVectors(points.GetPtr(points.GetCount()), h.pointCount) == h.pointCount);
+            (h.valueCount == 0 || m_pair.ReadFloats(values.GetPtr(values.GetCount()), h.valueCount) == h.valueCount) &&
+            (h.pointKindCount == 0 ||
+             m_pair.ReadInts(kinds.GetPtr(kinds.GetCount()), h.pointKindCount) == h.pointKindCount) &&
+            (h.cornerCount == 0 ||
+             m_pair.ReadVectors(corners.GetPtr(corners.GetCount()), h.cornerCount) == h.cornerCount) &&
+            (h.pointCount == 0 || m_pair.ReadVectors(points.GetPtr(points.GetCount()), h.pointCount) == h.pointCount);
         if (!ok)
             return -1;
         values.SetCount(int(totals.values));
@@ -1073,15 +1043,15 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         return result;
     if (slot < -1 || slot >= h.slotCount)
     {
-        Close();
+        m_pair.Close();
         return -8;
     }
-    const int64_t width = m_version >= 4 ? 8 : 4;
+    const int64_t width = m_pair.GetVersion() >= 4 ? 8 : 4;
     if (slot >= 0)
     {
         // One slot: its own table entry only.
         int64_t offset = -1;
-        if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
+        if (!m_pair.Seek(tableStart + width * slot) || m_pair.ReadOffsets(&offset, 1) != 1)
             result = -1;
         if (result == 1)
             result = ReadSlotsInto(&offset, 1, 0, nullptr, data, slot);
@@ -1092,7 +1062,8 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         PZTypedArray<int64_t> table;
         if (!SizeArray(table, h.slotCount))
             result = -7;
-        else if (!Seek(tableStart) || (h.slotCount > 0 && ReadOffsets(table.GetData(), h.slotCount) != h.slotCount))
+        else if (!m_pair.Seek(tableStart) ||
+                 (h.slotCount > 0 && m_pair.ReadOffsets(table.GetData(), h.slotCount) != h.slotCount))
             result = -1;
         if (result == 1)
             result = ReadSlotsInto(table.GetData(), h.slotCount, -1, slotFilter, data);
@@ -1102,7 +1073,7 @@ int PZYarroModFile::ReadElementSlots(int position, int attribute, const PZYarroR
         ApplyElementUnits(m_readCycle, data);
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     }
-    Close();
+    m_pair.Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
 
@@ -1116,16 +1087,17 @@ int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYa
         return result;
     if (first < 0 || count < 0)
     {
-        Close();
+        m_pair.Close();
         return -8;
     }
     // Slots past the block's end have no values, as in a whole read of a shorter block.
     const int slots = int(std::max<int64_t>(0, std::min<int64_t>(count, int64_t(h.slotCount) - first)));
-    const int64_t width = m_version >= 4 ? 8 : 4;
+    const int64_t width = m_pair.GetVersion() >= 4 ? 8 : 4;
     PZTypedArray<int64_t> table;
     if (!SizeArray(table, std::max(slots, 1)))
         result = -7;
-    else if (slots > 0 && (!Seek(tableStart + width * first) || ReadOffsets(table.GetData(), slots) != slots))
+    else if (slots > 0 &&
+             (!m_pair.Seek(tableStart + width * first) || m_pair.ReadOffsets(table.GetData(), slots) != slots))
         result = -1;
     if (result == 1)
         result = slots > 0 ? ReadSlotsInto(table.GetData(), slots, -1, nullptr, data, first)
@@ -1135,7 +1107,7 @@ int PZYarroModFile::ReadElementSlotRange(int position, int attribute, const PZYa
         ApplyElementUnits(m_readCycle, data);
         Scale(data.Values().GetData(), data.Values().GetCount(), factor);
     }
-    Close();
+    m_pair.Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
 
@@ -1149,14 +1121,14 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
         return result;
     if (slot < -1 || slot >= h.slotCount)
     {
-        Close();
+        m_pair.Close();
         return -8;  // no such slot: looked for, not damaged
     }
     if (slot >= 0)
     {
-        const int64_t width = m_version >= 4 ? 8 : 4;
+        const int64_t width = m_pair.GetVersion() >= 4 ? 8 : 4;
         int64_t offset = -1;
-        if (!Seek(tableStart + width * slot) || ReadOffsets(&offset, 1) != 1)
+        if (!m_pair.Seek(tableStart + width * slot) || m_pair.ReadOffsets(&offset, 1) != 1)
             result = -1;
         else
             result = ReadSlotInto(offset, slot, element);
@@ -1167,7 +1139,7 @@ int PZYarroModFile::ReadElementSlot(int position, int attribute, int modelID, co
             Scale(element.GetValues(), element.GetValueCount(), factor);
         }
     }
-    Close();
+    m_pair.Close();
     return NoteValueReadFailure(result, tableStart - kElementHeaderEnd, rc, modelID, position, attribute);
 }
 
@@ -1185,17 +1157,17 @@ int PZYarroModFile::BeginReadElementSlots(int position, int attribute, int model
     m_slotTable = new (std::nothrow) int64_t[slotCount > 0 ? slotCount : 1];
     if (!m_slotTable)
     {
-        Close();
+        m_pair.Close();
         return -7;
     }
     // Slots beyond the stored table have no values.
     const int stored = slotCount < h.slotCount ? slotCount : h.slotCount;
     for (int i = stored; i < slotCount; ++i)
         m_slotTable[i] = -1;
-    if (!Seek(tableStart) || (stored > 0 && ReadOffsets(m_slotTable, stored) != stored))
+    if (!m_pair.Seek(tableStart) || (stored > 0 && m_pair.ReadOffsets(m_slotTable, stored) != stored))
     {
         ResetStreaming();
-        Close();
+        m_pair.Close();
         return -1;
     }
     m_slotCount = slotCount;
@@ -1204,7 +1176,7 @@ int PZYarroModFile::BeginReadElementSlots(int position, int attribute, int model
 
 int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroElementValues& data)
 {
-    if (!m_mod || !m_slotTable)
+    if (!m_pair.IsOpen() || !m_slotTable)
         return 0;
     if (slot < 0 || slot >= m_slotCount)
         return -9;
@@ -1219,7 +1191,7 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroEleme
 
 int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroCombinationValues& element)
 {
-    if (!m_mod || !m_slotTable)
+    if (!m_pair.IsOpen() || !m_slotTable)
         return 0;
     if (slot < 0 || slot >= m_slotCount)
         return -9;
@@ -1236,6 +1208,6 @@ int PZYarroModFile::ReadStreamedElementSlot(int slot, float factor, PZYarroCombi
 int PZYarroModFile::EndReadElementSlots()
 {
     ResetStreaming();
-    Close();
+    m_pair.Close();
     return 1;
 }

@@ -1,11 +1,11 @@
 #include "postprocessor/access/YarroModBlocks.h"
 
-#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/YarroModPair.h"
 
 #include <algorithm>
 #include <cstring>
 
-int PZYarroBlockHeader::ReadFields(PZYarroModFile* store, int32_t* const* fields, int n)
+int PZYarroBlockHeader::ReadFields(YarroModPair* store, int32_t* const* fields, int n)
 {
     if (!store)
         return -1;
@@ -17,7 +17,7 @@ int PZYarroBlockHeader::ReadFields(PZYarroModFile* store, int32_t* const* fields
     return 1;
 }
 
-int PZYarroBlockHeader::WriteFields(PZYarroModFile* store, const int32_t* const* fields, int n)
+int PZYarroBlockHeader::WriteFields(YarroModPair* store, const int32_t* const* fields, int n)
 {
     if (!store)
         return -3;
@@ -38,13 +38,13 @@ int PZYarroBlockHeader::Fields(int32_t** fields)
     return ListFields(fields, {&headerSize, &payloadSize, &count, &extra});
 }
 
-int PZYarroBlockHeader::Read(PZYarroModFile* store)
+int PZYarroBlockHeader::Read(YarroModPair* store)
 {
     int32_t* fields[kMaxFields];
     return ReadFields(store, fields, Fields(fields));
 }
 
-int PZYarroBlockHeader::Write(PZYarroModFile* store)
+int PZYarroBlockHeader::Write(YarroModPair* store)
 {
     int32_t* fields[kMaxFields];
     return WriteFields(store, fields, Fields(fields));
@@ -68,7 +68,7 @@ void PZYarroBlock1002Header::SetName(const char* text)
     std::memcpy(name, text, n);
 }
 
-int PZYarroBlock1002Header::Read(PZYarroModFile* store)
+int PZYarroBlock1002Header::Read(YarroModPair* store)
 {
     int32_t* head[] = {&headerSize, &payloadSize, &caseNumber, &modelID, &runNumber, &analysisType, &referenceFlag,
                        &derivationKind};
@@ -81,7 +81,7 @@ int PZYarroBlock1002Header::Read(PZYarroModFile* store)
     return ReadFields(store, tail, 2);
 }
 
-int PZYarroBlock1002Header::Write(PZYarroModFile* store)
+int PZYarroBlock1002Header::Write(YarroModPair* store)
 {
     const int32_t* head[] = {&headerSize, &payloadSize, &caseNumber, &modelID, &runNumber, &analysisType,
                              &referenceFlag, &derivationKind};
@@ -123,7 +123,7 @@ int PZYarroBlock2003Header::Fields(int32_t** fields)
                                &packedCornerCount, &valueCount, &pointKindCount, &cornerCount, &pointCount});
 }
 
-int PZYarroBlock2003Header::WriteStreamed(PZYarroModFile* store)
+int PZYarroBlock2003Header::WriteStreamed(YarroModPair* store)
 {
     if (!store)
         return -3;

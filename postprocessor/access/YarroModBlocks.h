@@ -1,7 +1,7 @@
 // Block headers of the user-data file pair kept beside a results database (".mod" data file,
 // ".idx" index): one class per block type, each reading and writing the header fields that
-// follow the block's type and ID through the store's typed input and output, field by field,
-// little-endian. The store (PZYarroModFile.h) picks the class by block type.
+// follow the block's type and ID through the pair's typed input and output, field by field,
+// little-endian. The pair (YarroModPair.h) picks the class by block type.
 //
 // Cost: a few dozen bytes each; reading or writing a header is one buffered transfer per field.
 #pragma once
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-class PZYarroModFile;
+class YarroModPair;
 
 // Block types of the data file.
 enum : int32_t
@@ -33,9 +33,9 @@ public:
     virtual ~PZYarroBlockHeader() = default;
 
     // The fields after type and ID: 1, or -1 without a store (or a short read).
-    virtual int Read(PZYarroModFile* store);
+    virtual int Read(YarroModPair* store);
     // 1, or -3 without a store (or a short write).
-    virtual int Write(PZYarroModFile* store);
+    virtual int Write(YarroModPair* store);
 
     static constexpr int kMaxFields = 16;
 
@@ -52,8 +52,8 @@ protected:
     // cannot disagree on the order.
     virtual int Fields(int32_t** fields);
     static int ListFields(int32_t** fields, std::initializer_list<int32_t*> own);
-    int ReadFields(PZYarroModFile* store, int32_t* const* fields, int n);
-    int WriteFields(PZYarroModFile* store, const int32_t* const* fields, int n);
+    int ReadFields(YarroModPair* store, int32_t* const* fields, int n);
+    int WriteFields(YarroModPair* store, const int32_t* const* fields, int n);
 };
 
 // A user result case: identity, derivation, name and the sizes of its terms and value list.
@@ -62,8 +62,8 @@ class PZYarroBlock1002Header : public PZYarroBlockHeader
 public:
     static constexpr int kNameBytes = 80;
 
-    int Read(PZYarroModFile* store) override;
-    int Write(PZYarroModFile* store) override;
+    int Read(YarroModPair* store) override;
+    int Write(YarroModPair* store) override;
     // Bytes of the reserved region used by the terms and a plain value list.
     int64_t GetUsedDataSize() const { return 16LL * termCount + 4LL * valueCount; }
     // Stores the text cut to 80 bytes without splitting a UTF-8 character.
@@ -134,8 +134,8 @@ class PZYarroBlock2003Header : public PZYarroBlockHeader
 public:
     static constexpr int kSize = 44;
 
-    // The same fields through the store's streaming handle.
-    int WriteStreamed(PZYarroModFile* store);
+    // The same fields through the pair's streaming handle.
+    int WriteStreamed(YarroModPair* store);
     // 4 x (values + layers + 3 x corner positions + 3 x points), as a 64-bit number.
     int64_t ComputePayloadSize() const;
 

@@ -1,9 +1,10 @@
-// Helpers shared by the source files of the user-data store (PZYarroModFile.h): the layout of a
-// user-case block, the 80-byte text fields, sizing of arrays and the result-address check.
+// Helpers shared by the source files of the user-data store and its pair (PZYarroModFile.h,
+// YarroModPair.h): the layout of a user-case block, the 80-byte text fields, sizing of arrays and
+// the result-address check.
 // Cost: nothing beyond what each call copies.
 #pragma once
 
-#include "postprocessor/access/PZYarroModFile.h"
+#include "postprocessor/access/YarroModPair.h"
 #include "API/core/PZOString.h"
 #include "postprocessor/access/YarroComponentRanges.h"
 
@@ -20,15 +21,15 @@ inline void ToTextField(const PZString& text, char* field)
 {
     PZYarroBlock1002Header cut;
     cut.SetName(~text);
-    std::memcpy(field, cut.name, PZYarroModFile::kTextBytes);
+    std::memcpy(field, cut.name, PZYarroBlock1002Header::kNameBytes);
 }
 
 // The bytes up to the first zero or all 80; trimmed of blanks when asked.
 inline PZString FromTextField(const char* field, bool trim)
 {
-    char text[PZYarroModFile::kTextBytes + 1];
-    std::memcpy(text, field, PZYarroModFile::kTextBytes);
-    text[PZYarroModFile::kTextBytes] = 0;
+    char text[PZYarroBlock1002Header::kNameBytes + 1];
+    std::memcpy(text, field, PZYarroBlock1002Header::kNameBytes);
+    text[PZYarroBlock1002Header::kNameBytes] = 0;
     PZString result(text);
     if (trim)
         result.Trim();

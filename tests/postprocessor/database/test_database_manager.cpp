@@ -456,12 +456,12 @@ TEST_F(ManagerQueries, SetsThroughOwnLibraryAndAncestorSets)
 
 // The MOD store: cases attach to their models, a stored case with a used ID is skipped, the SRSS
 // combination loses its von Mises stress, and the next numbers follow.
-class ManagerModScan : public ModFileTest
+class ManagerModScan : public ManagerModFileTest
 {
 protected:
     void SetUp() override
     {
-        ModFileTest::SetUp();  // models 1 and 2
+        ManagerModFileTest::SetUp();  // models 1 and 2
         InstallApplicationServices(&services);
         auto* database = new PZYarroResultCase();
         database->SetID(150);
@@ -470,7 +470,7 @@ protected:
     void TearDown() override
     {
         InstallApplicationServices(nullptr);
-        ModFileTest::TearDown();
+        ManagerModFileTest::TearDown();
     }
     void Store(int model, PZYarroResultCase* rc)
     {

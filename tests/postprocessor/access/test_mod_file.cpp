@@ -1,4 +1,4 @@
-#include "tests/postprocessor/database/mod_test_support.h"
+#include "tests/postprocessor/access/mod_test_support.h"
 
 #include "postprocessor/access/ResultKeys.h"
 #include "API/data/PZODataMetaData.h"
@@ -15,7 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using ModFile = ModFileTest;
 
@@ -124,7 +125,7 @@ TEST_F(ModFile, Version1IndexRefusesThe834thEntry)
     EXPECT_EQ(store.GetNextFreeID(&id), 1);
     EXPECT_EQ(id, 834);
     store.Close();
-    EXPECT_FALSE(std::filesystem::exists(Index()));   // version 1 keeps its index inside
+    EXPECT_FALSE(std::filesystem::exists(Index()));  // version 1 keeps its index inside
 }
 
 TEST_F(ModFile, NextFreeIDFollowsTheLargestIndexedID)
@@ -174,7 +175,7 @@ TEST_F(ModFile, OlderVersionsReadBack)
         EXPECT_STREQ(~rc->GetUserText(), "stored case");
         EXPECT_TRUE(rc->HasComponent(3, 0, GetFirstComponentOfAttribute(0)));
         EXPECT_TRUE(rc->HasComponent(3, 5, GetLastComponentOfAttribute(5)));
-        EXPECT_TRUE(rc->HasComponent(2, 1, GetFirstComponentOfAttribute(1)));   // from the pairs
+        EXPECT_TRUE(rc->HasComponent(2, 1, GetFirstComponentOfAttribute(1)));  // from the pairs
         EXPECT_FALSE(rc->IsExtendable());
         PZFloatArray values;
         ASSERT_EQ(store.ReadNodalValues(5, 1, rc.get(), 1.0f, values, nullptr, 0), 1);
@@ -236,7 +237,7 @@ TEST_F(ModFile, SetDefinitionsAreSavedOnceAndLoadedBack)
 {
     AddSet(database, 1, 7, "deck", {{2, 5}, {1, 3}, {2, 4}});
     AddSet(database, 1, 8, "empty", {});
-    AddSet(database, 1, 3, "database set", {{1, 1}});   // the model's own set 3
+    AddSet(database, 1, 3, "database set", {{1, 1}});  // the model's own set 3
     PZYarroModFile store;
     OpenStore(store);
     EXPECT_EQ(store.SaveSetDefinitions(), 1);
@@ -281,7 +282,7 @@ TEST_F(ModFile, WritingAnExistingCaseChangesNothing)
     const Bytes before = ReadPairFileBytes(Mod());
     EXPECT_EQ(store.WriteUserCase(1, rc.get()), 0);
     EXPECT_EQ(ReadPairFileBytes(Mod()), before);
-    EXPECT_EQ(store.WriteUserCase(2, rc.get()), 1);   // another model is another case
+    EXPECT_EQ(store.WriteUserCase(2, rc.get()), 1);  // another model is another case
 
     PZIntArray models, numbers;
     PZTypedArray<int64_t> offsets;
@@ -479,7 +480,7 @@ TEST_F(ModFile, DamagedCountsAndOffsetsAreRefused)
         bool inIndex;
         size_t at;
         int32_t value;
-        bool refused;   // the whole pair is refused, so writers must not touch it either
+        bool refused;  // the whole pair is refused, so writers must not touch it either
     } damages[] = {
         {"index count 2^31-1", false, 24, INT32_MAX, true},
         {"negative index count", false, 24, -1, true},
@@ -635,7 +636,7 @@ TEST_F(ModFile, StopBetweenIndexRenameAndCountKeepsEveryEntry)
         StoppingStore stopping;
         stopping.Open(&manager);
         stopping.DeleteUserCase(1, 41);
-        _exit(1);   // not reached when the hook stops the program
+        _exit(1);  // not reached when the hook stops the program
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -654,7 +655,7 @@ TEST_F(ModFile, StopBetweenIndexRenameAndCountKeepsEveryEntry)
 
 TEST_F(ModFile, DigitlessDatabasesInOneFolderKeepTheirCasesApart)
 {
-    PZYarroDatabaseManager second;
+    ModModelList second;
     auto* model = new PZYarroModel();
     model->SetID(1);
     second.AddModel(model);
@@ -668,9 +669,9 @@ TEST_F(ModFile, DigitlessDatabasesInOneFolderKeepTheirCasesApart)
     PZFloatArray values;
     values.AddGrow(1.0f);
     ASSERT_EQ(a.WriteNodalValues(0, 1, rc.get(), values), 1);
-    EXPECT_EQ(b.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), -6);   // b has no pair yet
+    EXPECT_EQ(b.ReadNodalValues(0, 1, rc.get(), 1.0f, values, nullptr, 0), -6);  // b has no pair yet
     values[0] = 2.0f;
-    ASSERT_EQ(b.WriteNodalValues(0, 1, rc.get(), values), 1);   // the same case number, b's own
+    ASSERT_EQ(b.WriteNodalValues(0, 1, rc.get(), values), 1);  // the same case number, b's own
     PZFloatArray back;
     ASSERT_EQ(a.ReadNodalValues(0, 1, rc.get(), 1.0f, back, nullptr, 0), 1);
     EXPECT_EQ(back[0], 1.0f);

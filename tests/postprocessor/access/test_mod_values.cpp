@@ -1,4 +1,4 @@
-#include "tests/postprocessor/database/mod_test_support.h"
+#include "tests/postprocessor/access/mod_test_support.h"
 
 #include "API/core/PZOGeometricArrays.h"
 #include "postprocessor/access/PZYarroCombinationValues.h"
@@ -17,7 +17,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-namespace {
+namespace
+{
 
 using ModValues = ModFileTest;
 
@@ -281,10 +282,10 @@ TEST_F(ModValues, ScanIndexNeedsTheCaseAndTheFirstBlockCounts)
     ints.AddGrow(3);
     ints.AddGrow(4);
     floats.AddGrow(0.5f);
-    EXPECT_EQ(store.WriteScanIndex(2, 1, 1, rc.get(), ints, floats), -6);   // no pair: not created
+    EXPECT_EQ(store.WriteScanIndex(2, 1, 1, rc.get(), ints, floats), -6);  // no pair: not created
     ASSERT_EQ(store.Create(), 1);
     const Bytes empty = ReadPairFileBytes(Mod());
-    EXPECT_EQ(store.WriteScanIndex(2, 1, 1, rc.get(), ints, floats), -1);   // no case block
+    EXPECT_EQ(store.WriteScanIndex(2, 1, 1, rc.get(), ints, floats), -1);  // no case block
     EXPECT_EQ(ReadPairFileBytes(Mod()), empty);
 
     PZFloatArray nodal;
@@ -312,7 +313,7 @@ TEST_F(ModValues, ScanIndexNeedsTheCaseAndTheFirstBlockCounts)
     ASSERT_EQ(store.ListUserCases(models, numbers, offsets, entries, nullptr), 1);
     std::unique_ptr<PZYarroResultCase> loaded(store.ReadUserCase(offsets[0], entries));
     ASSERT_TRUE(loaded);
-    EXPECT_TRUE(loaded->HasComponent(3, 10, 60));   // the last position of a value block
+    EXPECT_TRUE(loaded->HasComponent(3, 10, 60));  // the last position of a value block
 }
 
 TEST_F(ModValues, ComponentListAfterPlainValues)
@@ -325,7 +326,7 @@ TEST_F(ModValues, ComponentListAfterPlainValues)
     ASSERT_EQ(store.WriteNodalValues(0, 1, rc.get(), nodal), 1);
     ASSERT_EQ(store.WriteNodalValues(5, 1, rc.get(), nodal), 1);
     PZIntArray pairs;
-    for (int v : {2, 1, 9, 1})   // position 9 is no position: passed over
+    for (int v : {2, 1, 9, 1})  // position 9 is no position: passed over
         pairs.AddGrow(v);
     ASSERT_EQ(store.AppendComponentList(1, rc.get(), pairs), 1);
     std::unique_ptr<PZYarroResultCase> missing(NewCase(77));
@@ -352,7 +353,8 @@ TEST_F(ModValues, ComponentListAfterPlainValues)
 
 }  // namespace
 
-namespace {
+namespace
+{
 
 // Appends in a child whose files may not grow beyond their size now plus a little: the value
 // block fails half-way, as on a full disk. Returns the child's result code.
